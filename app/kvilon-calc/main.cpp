@@ -1,0 +1,114 @@
+// kvilon-calc: the headless calculator. Reads and writes schemes and converts them to
+// and from JSON.
+
+#include <cstdio>
+#include <exception>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "workspace/scheme_json.hpp"
+#include "workspace/scheme_tables.hpp"
+#include "workspace/table_set_file.hpp"
+
+namespace {
+
+using namespace kvilon;
+namespace fs = std::filesystem;
+
+constexpr int kOk = 0;
+constexpr int kUsage = 2;
+
+const char* const kUsageText =
+    "Использование:\n"
+    "  kvilon-calc dump СХЕМА.sxm              таблицы схемы в JSON\n"
+    "  kvilon-calc import СХЕМА.json ВЫХОД.sxm  схема из JSON\n"
+    "  kvilon-calc copy ВХОД.sxm ВЫХОД.sxm      прочитать и записать схему\n";
+
+int Fail(const std::string& message) {
+    std::cerr << "kvilon-calc: " << message << "\n";
+    return kUsage;
+}
+
+bool LoadScheme(const std::string& path, Scheme& scheme, std::string& error) {
+    std::error_code ec;
+    if (!fs::exists(path, ec)) {
+        error = "файл не найден: " + path;
+        return false;
+    }
+    if (!fs::is_regular_file(path, ec)) {
+        error = "это не файл: " + path;
+        return false;
+    }
+    if (!ReadTableSet(path, scheme.Tables())) {
+        error = "файл поврежден или не является схемой: " + path;
+        return false;
+    }
+    return true;
+}
+
+bool SaveScheme(const std::string& path, const Scheme& scheme, std::string& error) {
+    if (!WriteTableSet(path, scheme.Tables())) {
+        error = "не удалось записать схему: " + path;
+        return false;
+    }
+    return true;
+}
+
+int Dump(const std::string& in) {
+    Scheme scheme;
+    std::string error;
+    if (!LoadScheme(in, scheme, error)) return Fail(error);
+    std::cout << SchemeToJson(scheme);
+    std::cout.flush();
+    return std::cout ? kOk : Fail("не удалось вывести результат");
+}
+
+int Import(const std::string& in, const std::string& out) {
+    std::ifstream file(in, std::ios::binary);
+    std::error_code ec;
+    if (!file || !fs::is_regular_file(in, ec)) return Fail("не удалось открыть файл: " + in);
+    std::ostringstream text;
+    text << file.rdbuf();
+    Scheme scheme;
+    std::string error;
+    if (!SchemeFromJson(text.str(), scheme, error)) return Fail(in + ": " + error);
+    if (!SaveScheme(out, scheme, error)) return Fail(error);
+    return kOk;
+}
+
+int Copy(const std::string& in, const std::string& out) {
+    Scheme scheme;
+    std::string error;
+    if (!LoadScheme(in, scheme, error)) return Fail(error);
+    if (!SaveScheme(out, scheme, error)) return Fail(error);
+    return kOk;
+}
+
+int Run(const std::vector<std::string>& args) {
+    if (args.empty()) return Fail(std::string("не указана команда\n") + kUsageText);
+    const std::string& cmd = args[0];
+    if (cmd == "-h" || cmd == "--help") {
+        std::cout << kUsageText;
+        return kOk;
+    }
+    if (cmd == "dump" && args.size() == 2) return Dump(args[1]);
+    if (cmd == "import" && args.size() == 3) return Import(args[1], args[2]);
+    if (cmd == "copy" && args.size() == 3) return Copy(args[1], args[2]);
+    return Fail("неверные аргументы\n" + std::string(kUsageText));
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    try {
+        return Run(std::vector<std::string>(argv + 1, argv + argc));
+    } catch (const std::exception& e) {
+        return Fail(std::string("внутренняя ошибка: ") + e.what());
+    } catch (...) {
+        return Fail("внутренняя ошибка");
+    }
+}

@@ -1,0 +1,18 @@
+# Installs the Debian packages the build needs, quietly, only when something is missing.
+# Sourced by scripts/run and scripts/test.
+kvilon_install_deps() {
+    local needed=(cmake ninja-build g++ pkg-config nlohmann-json3-dev libgtest-dev libgmock-dev
+                  libbenchmark-dev "$@")
+    local missing=()
+    local p
+    for p in "${needed[@]}"; do
+        dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
+    done
+    [ ${#missing[@]} -eq 0 ] && return 0
+    echo "Installing: ${missing[*]}"
+    local sudo=""
+    [ "$(id -u)" -ne 0 ] && sudo="sudo"
+    export DEBIAN_FRONTEND=noninteractive
+    $sudo apt-get update -qq >/dev/null || true
+    $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
+}

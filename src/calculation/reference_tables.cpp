@@ -1,0 +1,268 @@
+#include "calculation/reference_tables.hpp"
+
+#include <algorithm>
+#include <iterator>
+#include <vector>
+
+#include "calculation/interpolation.hpp"
+#include "support/text.hpp"
+
+namespace kvilon {
+namespace {
+
+struct RectRow {
+    double area;  // up to, m2
+    double a;     // mm
+    double b;     // mm
+};
+
+// Roughness factor: [7] table 12.14, p. 249. Rows: velocity m/s; columns: roughness mm.
+constexpr double kNtrRoughness[] = {0.1, 1, 1.5, 4, 10};
+constexpr double kNtrVelocity[] = {0.2, 0.4, 0.6, 0.8, 1, 1.2, 1.4, 1.6, 1.8, 2, 2.2, 2.4, 2.6, 2.8, 3, 3.2, 3.4, 3.6, 3.8, 4, 4.2, 4.3, 4.6, 4.8, 5, 5.2, 5.4, 5.6, 5.8, 6, 6.2, 6.4, 6.6, 6.8, 7, 7.2, 7.4, 7.6, 7.8, 8, 8.2, 8.4, 8.6, 8.8, 9, 9.2, 9.4, 9.6, 9.8, 10, 10.5, 11, 11.5, 12, 12.5, 13, 13.5, 14, 14.5, 15};
+constexpr double kNtr[][5] = {
+    {1, 1.04, 1.06, 1.15, 1.31},
+    {1, 1.08, 1.11, 1.25, 1.48},
+    {1, 1.11, 1.16, 1.33, 1.6},
+    {1, 1.13, 1.19, 1.4, 1.69},
+    {1, 1.16, 1.23, 1.46, 1.77},
+    {1, 1.18, 1.25, 1.5, 1.84},
+    {1, 1.2, 1.28, 1.55, 1.9},
+    {1, 1.22, 1.31, 1.58, 1.95},
+    {1, 1.24, 1.33, 1.62, 2},
+    {1, 1.25, 1.36, 1.65, 2.04},
+    {1, 1.27, 1.37, 1.68, 2.08},
+    {1, 1.28, 1.38, 1.7, 2.11},
+    {1, 1.29, 1.4, 1.73, 2.14},
+    {1, 1.31, 1.42, 1.75, 2.17},
+    {1, 1.31, 1.43, 1.77, 2.2},
+    {1, 1.33, 1.44, 1.79, 2.23},
+    {1, 1.34, 1.46, 1.81, 2.25},
+    {1, 1.35, 1.47, 1.83, 2.28},
+    {1, 1.36, 1.48, 1.85, 2.3},
+    {1, 1.37, 1.49, 1.86, 2.32},
+    {1, 1.38, 1.5, 1.87, 2.34},
+    {1, 1.39, 1.51, 1.89, 2.36},
+    {1, 1.4, 1.52, 1.9, 2.37},
+    {1, 1.4, 1.53, 1.92, 2.39},
+    {1, 1.41, 1.54, 1.93, 2.41},
+    {1, 1.42, 1.55, 1.94, 2.42},
+    {1, 1.43, 1.56, 1.95, 2.44},
+    {1, 1.43, 1.56, 1.96, 2.45},
+    {1, 1.44, 1.57, 1.97, 2.46},
+    {1, 1.44, 1.58, 1.98, 2.48},
+    {1, 1.45, 1.58, 1.99, 2.49},
+    {1, 1.45, 1.59, 2, 2.5},
+    {1, 1.46, 1.6, 2.01, 2.51},
+    {1, 1.47, 1.6, 2.02, 2.52},
+    {1, 1.47, 1.61, 2.03, 2.54},
+    {1, 1.48, 1.62, 2.04, 2.55},
+    {1, 1.48, 1.62, 2.04, 2.56},
+    {1, 1.48, 1.63, 2.05, 2.57},
+    {1, 1.49, 1.63, 2.05, 2.57},
+    {1, 1.49, 1.64, 2.06, 2.58},
+    {1, 1.5, 1.64, 2.07, 2.59},
+    {1, 1.5, 1.64, 2.07, 2.6},
+    {1, 1.5, 1.65, 2.08, 2.61},
+    {1, 1.51, 1.65, 2.09, 2.62},
+    {1, 1.51, 1.66, 2.1, 2.62},
+    {1, 1.52, 1.66, 2.1, 2.63},
+    {1, 1.52, 1.67, 2.11, 2.64},
+    {1, 1.52, 1.67, 2.11, 2.65},
+    {1, 1.53, 1.68, 2.12, 2.65},
+    {1, 1.53, 1.68, 2.12, 2.66},
+    {1, 1.54, 1.69, 2.14, 2.67},
+    {1, 1.54, 1.7, 2.15, 2.69},
+    {1, 1.55, 1.7, 2.16, 2.71},
+    {1, 1.56, 1.71, 2.17, 2.72},
+    {1, 1.56, 1.72, 2.18, 2.73},
+    {1, 1.57, 1.73, 2.19, 2.74},
+    {1, 1.57, 1.73, 2.2, 2.75},
+    {1, 1.58, 1.74, 2.2, 2.76},
+    {1, 1.58, 1.74, 2.21, 2.77},
+    {1, 1.59, 1.75, 2.22, 2.78},
+};
+
+// Temperature factors: [7] table 12.50, p. 273.
+constexpr double kTempKeys[] = {-30, -20, -10, 0,  10,  20,  30,  40,  50,
+                                60,  70,  80,  90, 100, 125, 150, 175, 200};
+constexpr double kK1[] = {1.18, 1.12, 1.09, 1.05, 1.02, 1,    0.98, 0.95, 0.93,
+                          0.91, 0.89, 0.87, 0.85, 0.83, 0.8,  0.77, 0.74, 0.7};
+constexpr double kK2[] = {1.2,  1.16, 1.11, 1.07, 1.03, 1,    0.97, 0.94, 0.91,
+                          0.88, 0.86, 0.83, 0.81, 0.79, 0.74, 0.7,  0.66, 0.62};
+
+// Kinematic viscosity of air, Nu * 10^6 m2/s: [9] appendix 19, p. 237.
+constexpr double kViscKeys[] = {-20, 0, 20, 40, 60, 80, 100, 150, 200, 300, 400, 600, 800};
+constexpr double kVisc[] = {11.66, 13.2, 15, 16.98, 18.85, 20.89, 23,
+                            30,    34.9, 48.2, 63.2, 96.5, 134};
+
+// Density of air, kg/m3, by temperature.
+constexpr double kDensKeys[] = {-50, -40, -30, -25, -20, -15, -10, -5, 0,  2,  4,   5,
+                                6,   8,   10,  12,  14,  15,  16,  18, 20, 22, 24,  25,
+                                26,  28,  30,  35,  100, 200, 300, 500, 800, 1000};
+constexpr double kDens[] = {1.582, 1.514, 1.452, 1.422, 1.394, 1.367, 1.341, 1.316, 1.293,
+                            1.284, 1.275, 1.269, 1.266, 1.257, 1.247, 1.239, 1.23,  1.225,
+                            1.221, 1.213, 1.205, 1.197, 1.189, 1.184, 1.181, 1.173, 1.165,
+                            1.146, 0.946, 0.746, 0.615, 0.456, 0.329, 0.277};
+
+constexpr double kDiameters[] = {100, 125, 140, 160, 180,  200,  225,  250,  280,
+                                 315, 325, 355, 400, 450,  500,  560,  630,  710,
+                                 800, 900, 1000, 1120, 1250, 1400, 1600, 1800, 2000};
+constexpr RectRow kAsbestosCement[] = {
+    {0.03, 150, 200},
+    {0.045, 150, 300},
+    {0.04, 200, 200},
+    {0.06, 200, 300},
+};
+constexpr RectRow kVinylPlastic[] = {
+    {0.016, 100, 160},
+    {0.02, 100, 200},
+    {0.032, 160, 200},
+    {0.05, 200, 250},
+    {0.08, 200, 400},
+    {0.1, 250, 400},
+    {0.125, 250, 500},
+    {0.2, 400, 500},
+    {0.32, 400, 800},
+    {0.4, 500, 800},
+    {0.5, 500, 1000},
+};
+constexpr RectRow kBrick[] = {
+    {0.02, 140, 140},
+    {0.038, 140, 270},
+    {0.073, 270, 270},
+    {0.111, 270, 400},
+    {0.143, 270, 530},
+    {0.16, 400, 400},
+    {0.21, 400, 530},
+    {0.26, 400, 650},
+    {0.28, 530, 530},
+    {0.32, 400, 790},
+    {0.35, 530, 650},
+    {0.42, 530, 790},
+    {0.43, 650, 650},
+    {0.52, 650, 790},
+    {0.56, 530, 1060},
+};
+constexpr RectRow kGeneral[] = {
+    {0.015, 100, 150},
+    {0.02, 100, 200},
+    {0.0225, 150, 150},
+    {0.025, 100, 250},
+    {0.03, 150, 200},
+    {0.0375, 150, 250},
+    {0.04, 200, 200},
+    {0.05, 200, 250},
+    {0.06, 200, 300},
+    {0.0625, 250, 250},
+    {0.075, 250, 300},
+    {0.08, 200, 400},
+    {0.09, 300, 300},
+    {0.1, 250, 400},
+    {0.12, 300, 400},
+    {0.125, 250, 500},
+    {0.15, 300, 500},
+    {0.16, 400, 400},
+    {0.18, 300, 600},
+    {0.2, 400, 500},
+    {0.24, 400, 600},  // covers its area (the stored 300 x 500 does not)
+    {0.25, 500, 500},
+    {0.3, 500, 600},
+    {0.32, 400, 800},
+    {0.36, 600, 600},
+    {0.4, 500, 800},
+    {0.48, 600, 800},
+    {0.5, 500, 1000},
+    {0.6, 600, 1000},
+    {0.64, 800, 800},
+    {0.72, 600, 1200},
+    {0.8, 800, 1000},
+    {0.96, 800, 1200},
+    {1, 1000, 1000},
+    {1.2, 1000, 1200},
+    {1.28, 800, 1600},
+    {1.44, 1200, 1200},
+    {1.6, 1000, 1600},
+    {1.92, 1200, 1600},
+    {2, 1000, 2000},
+    {2.4, 1200, 2000},
+    {2.56, 1600, 1600},
+    {2.88, 1200, 2400},
+    {3.2, 1600, 2000},
+    {3.84, 1600, 2400},
+    {4, 2000, 2000},
+    {4.8, 2000, 2400},
+    {5.12, 1600, 3200},
+    {5.76, 2400, 2400},
+    {6.4, 2000, 3200},
+    {7.68, 2400, 3200},
+    {8, 2000, 4000},
+    {9.6, 2400, 4000},
+    {10.24, 3200, 3200},
+    {12.8, 3200, 4000},
+};
+
+template <class T, std::size_t N>
+std::span<const T> Span(const T (&a)[N]) {
+    return {a, N};
+}
+
+}  // namespace
+
+long double RoughnessFactor(long double v, long double ke) {
+    v = std::clamp(v, 0.2L, 15.0L);
+    ke = std::clamp(ke, 0.1L, 10.0L);
+    static const std::vector<std::span<const double>> rows = [] {
+        std::vector<std::span<const double>> r;
+        for (const auto& row : kNtr) r.emplace_back(row, 5);
+        return r;
+    }();
+    return Interpolate2D(kNtrRoughness, kNtrVelocity, rows, static_cast<double>(ke),
+                         static_cast<double>(v), -999);
+}
+
+TemperatureFactor TemperatureFactors(long double t) {
+    auto x = static_cast<double>(std::clamp(t, -30.0L, 200.0L));
+    return {Interpolate1D(kTempKeys, kK1, x, -999), Interpolate1D(kTempKeys, kK2, x, -999)};
+}
+
+long double AirViscosity(long double t) {
+    auto x = static_cast<double>(std::clamp(t, -20.0L, 800.0L));
+    long double nu = Interpolate1D(kViscKeys, kVisc, x, 0) * 0.000001L;
+    return nu == 0 ? 0.0000149L : nu;
+}
+
+long double AirDensity(long double t) {
+    auto x = static_cast<double>(std::clamp(t, -50.0L, 1000.0L));
+    return Interpolate1D(kDensKeys, kDens, x, 0);
+}
+
+double StandardDiameter(long double required) {
+    for (double d : kDiameters)
+        if (d >= required) return d;
+    return 2000;
+}
+
+RectSize StandardRectSize(const std::string& material, long double area) {
+    std::string name = UpperCase(material);
+    std::span<const RectRow> family = Span(kGeneral);
+    if (name.find("АСБОЦЕМЕНТ") != std::string::npos)
+        family = Span(kAsbestosCement);
+    else if (name.find("ВИНИПЛАСТ") != std::string::npos)
+        family = Span(kVinylPlastic);
+    else if (name.find("КИРПИЧ") != std::string::npos)
+        family = Span(kBrick);
+    for (const auto& row : family)
+        if (row.area >= area) return {row.a, row.b};
+    return {family.back().a, family.back().b};
+}
+
+RoughnessTable RoughnessFactorTable() {
+    return {Span(kNtrVelocity), Span(kNtrRoughness), {&kNtr[0][0], std::size(kNtr) * 5}};
+}
+std::span<const double> TemperatureKeys() { return Span(kTempKeys); }
+std::span<const double> K1Values() { return Span(kK1); }
+std::span<const double> K2Values() { return Span(kK2); }
+std::span<const double> ViscosityKeys() { return Span(kViscKeys); }
+std::span<const double> ViscosityValues() { return Span(kVisc); }
+
+}  // namespace kvilon

@@ -1,0 +1,46 @@
+#pragma once
+// Correction factors, air properties and standard duct sizes.
+
+#include <span>
+#include <string>
+
+namespace kvilon {
+
+// Correction of the friction loss for the roughness of the material.
+long double RoughnessFactor(long double v, long double ke);
+
+struct TemperatureFactor {
+    long double k1;  // friction
+    long double k2;  // local resistances
+};
+TemperatureFactor TemperatureFactors(long double t);
+
+// Kinematic viscosity of air, m2/s.
+long double AirViscosity(long double t);
+// Density of air, kg/m3.
+long double AirDensity(long double t);
+
+// The first standard diameter not smaller than the one required; 2000 above it.
+double StandardDiameter(long double required);
+
+struct RectSize {
+    double a;
+    double b;
+};
+// The first size of the material's family whose area covers the one required (m2).
+RectSize StandardRectSize(const std::string& material, long double area);
+
+// The tables themselves, for the printed reference block.
+struct RoughnessTable {
+    std::span<const double> velocities;
+    std::span<const double> roughness;
+    std::span<const double> values;  // row by row, roughness.size() per row
+};
+RoughnessTable RoughnessFactorTable();
+std::span<const double> TemperatureKeys();
+std::span<const double> K1Values();
+std::span<const double> K2Values();
+std::span<const double> ViscosityKeys();
+std::span<const double> ViscosityValues();  // Nu * 10^6
+
+}  // namespace kvilon

@@ -1,0 +1,45 @@
+#include "support/folders.hpp"
+
+#include <system_error>
+#include <vector>
+
+namespace kvilon {
+namespace {
+
+namespace fs = std::filesystem;
+constexpr long kMaxEntries = 10'000'000;
+
+void DeleteTree(const fs::path& folder, long& budget) {
+    std::error_code ec;
+    // A read-only folder would keep its entries.
+    fs::permissions(folder, fs::perms::owner_all, fs::perm_options::add | fs::perm_options::nofollow,
+                    ec);
+    std::vector<fs::directory_entry> entries;
+    for (fs::directory_iterator it(folder, fs::directory_options::skip_permission_denied, ec), end;
+         !ec && it != end && budget > 0; it.increment(ec), --budget)
+        entries.push_back(*it);
+    for (const auto& entry : entries) {
+        std::error_code e;
+        if (entry.is_directory(e) && !entry.is_symlink(e)) {
+            DeleteTree(entry.path(), budget);
+        } else {
+            if (!entry.is_symlink(e))
+                fs::permissions(entry.path(), fs::perms::owner_read | fs::perms::owner_write,
+                                fs::perm_options::add, e);
+            fs::remove(entry.path(), e);
+        }
+    }
+    fs::remove(folder, ec);
+}
+
+}  // namespace
+
+void DeleteFolderTree(const fs::path& folder) {
+    std::error_code ec;
+    auto status = fs::symlink_status(folder, ec);
+    if (ec || !fs::is_directory(status)) return;
+    long budget = kMaxEntries;
+    DeleteTree(folder, budget);
+}
+
+}  // namespace kvilon

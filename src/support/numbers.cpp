@@ -1,0 +1,193 @@
+#include "support/numbers.hpp"
+
+#include <charconv>
+#include <cmath>
+#include <cstdio>
+#include <limits>
+
+#include "support/text.hpp"
+
+namespace kvilon {
+
+std::int64_t RoundHalfUp(long double x) {
+    if (std::isnan(x)) return 0;
+    constexpr long double kMax = 9.2e18L;
+    if (x >= kMax) return std::numeric_limits<std::int64_t>::max();
+    if (x <= -kMax) return std::numeric_limits<std::int64_t>::min();
+    long double t = std::trunc(x);
+    long double r = std::nearbyint(x);  // ties to even in the default rounding mode
+    bool tOdd = std::fmod(t, 2.0L) != 0.0L;
+    if (!tOdd && x - t == 0.5L) r += 1.0L;
+    return static_cast<std::int64_t>(r);
+}
+
+long double RoundDecimals(int decimals, long double x) {
+    if (!std::isfinite(x)) return x;
+    long double scale = std::pow(10.0L, static_cast<long double>(decimals));
+    long double whole = std::trunc(x);
+    return whole + static_cast<long double>(RoundHalfUp((x - whole) * scale)) / scale;
+}
+
+namespace {
+
+// |x| rounded half up at `decimals` on its exact binary value: integer digits and
+// fraction digits.
+void DecimalDigits(long double x, int decimals, std::string& intPart, std::string& fracPart) {
+    char buf[512];
+    int extra = 40;
+    std::snprintf(buf, sizeof buf, "%.*Lf", decimals + extra, std::fabs(x));
+    std::string s(buf);
+    auto dot = s.find('.');
+    std::string digits = s.substr(0, dot) + s.substr(dot + 1);
+    std::size_t keep = dot + static_cast<std::size_t>(decimals);
+    bool up = digits[keep] >= '5';
+    digits.resize(keep);
+    if (up) {
+        std::size_t i = digits.size();
+        while (i > 0) {
+            --i;
+            if (digits[i] == '9') {
+                digits[i] = '0';
+            } else {
+                ++digits[i];
+                break;
+            }
+            if (i == 0) digits.insert(digits.begin(), '1');
+        }
+        if (digits.empty()) digits = "1";
+    }
+    std::size_t intLen = digits.size() - static_cast<std::size_t>(decimals);
+    intPart = digits.substr(0, intLen);
+    fracPart = digits.substr(intLen);
+    std::size_t nz = intPart.find_first_not_of('0');
+    intPart = nz == std::string::npos ? "0" : intPart.substr(nz);
+}
+
+std::string FormatPicture(int decimals, long double x, bool grouped, const char* zeroText) {
+    if (decimals < 0) decimals = 0;
+    if (!std::isfinite(x)) return zeroText;
+    std::string intPart, fracPart;
+    DecimalDigits(x, decimals, intPart, fracPart);
+    if (intPart == "0" && fracPart.find_first_not_of('0') == std::string::npos) return zeroText;
+    std::string out;
+    if (grouped) {
+        for (std::size_t i = 0; i < intPart.size(); ++i) {
+            if (i > 0 && (intPart.size() - i) % 3 == 0) out += '`';
+            out += intPart[i];
+        }
+    } else {
+        out = intPart;
+    }
+    if (decimals > 0) out += "." + fracPart;
+    return x < 0 ? "-" + out : out;
+}
+
+}  // namespace
+
+std::string FormatGrouped(int decimals, int width, long double x) {
+    std::string s = FormatPicture(decimals, x, true, "-");
+    return width > 0 ? PadLeft(s, width) : s;
+}
+
+std::string FormatPlain(int decimals, long double x) { return FormatPicture(decimals, x, false, "0"); }
+
+std::string FormatReportNumber(int decimals, long double x) { return FormatGrouped(decimals, 0, x); }
+
+std::string FormatFloatGeneral(double x, int digits) {
+    if (std::isnan(x) || std::isinf(x)) return "0";
+    if (x == 0) return "0";
+    if (digits < 1) digits = 1;
+    if (digits > 17) digits = 17;
+    char buf[64];
+    std::snprintf(buf, sizeof buf, "%.*e", digits - 1, x);
+    std::string s(buf);
+    bool negative = s[0] == '-';
+    if (negative) s.erase(0, 1);
+    auto e = s.find('e');
+    int exponent = std::atoi(s.c_str() + e + 1);
+    std::string mantissa = s.substr(0, 1) + (e > 2 ? s.substr(2, e - 2) : "");
+    while (mantissa.size() > 1 && mantissa.back() == '0') mantissa.pop_back();
+    std::string out;
+    if (exponent < -4 || exponent >= 15) {
+        out = mantissa.substr(0, 1);
+        if (mantissa.size() > 1) out += "." + mantissa.substr(1);
+        out += "E" + std::to_string(exponent);
+    } else if (exponent < 0) {
+        out = "0." + std::string(static_cast<std::size_t>(-exponent - 1), '0') + mantissa;
+    } else {
+        auto intLen = static_cast<std::size_t>(exponent) + 1;
+        if (mantissa.size() <= intLen) {
+            out = mantissa + std::string(intLen - mantissa.size(), '0');
+        } else {
+            out = mantissa.substr(0, intLen) + "." + mantissa.substr(intLen);
+        }
+    }
+    return negative ? "-" + out : out;
+}
+
+std::string FormatFloatFitting(double x, std::size_t width) {
+    for (int digits = 15; digits >= 1; --digits) {
+        std::string s = FormatFloatGeneral(x, digits);
+        if (s.size() <= width) return s;
+        // The exponent form can carry more digits than a fixed form with many zeros.
+        if (x != 0 && std::isfinite(x)) {
+            char buf[64];
+            std::snprintf(buf, sizeof buf, "%.*e", digits - 1, x);
+            std::string t(buf);
+            auto e = t.find('e');
+            std::string mant = t.substr(0, e);
+            if (mant.find('.') != std::string::npos) {
+                while (mant.back() == '0') mant.pop_back();
+                if (mant.back() == '.') mant.pop_back();
+            }
+            t = mant + "E" + std::to_string(std::atoi(t.c_str() + e + 1));
+            if (t.size() <= width) return t;
+        }
+    }
+    return "0";
+}
+
+std::optional<double> ParseFloat(std::string_view text) {
+    std::string s = Trim(text);
+    std::size_t i = 0;
+    if (i < s.size() && (s[i] == '+' || s[i] == '-')) ++i;
+    std::size_t digitsBefore = 0, digitsAfter = 0;
+    while (i < s.size() && s[i] >= '0' && s[i] <= '9') ++i, ++digitsBefore;
+    if (i < s.size() && s[i] == '.') {
+        ++i;
+        while (i < s.size() && s[i] >= '0' && s[i] <= '9') ++i, ++digitsAfter;
+    }
+    if (digitsBefore + digitsAfter == 0) return std::nullopt;
+    if (i < s.size() && (s[i] == 'e' || s[i] == 'E')) {
+        ++i;
+        if (i < s.size() && (s[i] == '+' || s[i] == '-')) ++i;
+        std::size_t expDigits = 0;
+        while (i < s.size() && s[i] >= '0' && s[i] <= '9') ++i, ++expDigits;
+        if (expDigits == 0) return std::nullopt;
+    }
+    if (i != s.size()) return std::nullopt;
+    const char* first = s.c_str();
+    if (*first == '+') ++first;
+    double value = 0;
+    auto [ptr, ec] = std::from_chars(first, s.c_str() + s.size(), value);
+    if (ec != std::errc() || ptr != s.c_str() + s.size() || !std::isfinite(value))
+        return std::nullopt;
+    return value;
+}
+
+std::optional<std::int32_t> ParseInt32(std::string_view text) {
+    std::string s = Trim(text);
+    const char* first = s.c_str();
+    if (*first == '+' && s.size() > 1 && s[1] != '-') ++first;
+    std::int32_t value = 0;
+    auto [ptr, ec] = std::from_chars(first, s.c_str() + s.size(), value);
+    if (s.empty() || ec != std::errc() || ptr != s.c_str() + s.size()) return std::nullopt;
+    return value;
+}
+
+long double ParseFloatOrZero(std::string_view text) {
+    auto v = ParseFloat(text);
+    return v ? static_cast<long double>(*v) : 0.0L;
+}
+
+}  // namespace kvilon

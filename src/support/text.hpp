@@ -1,0 +1,33 @@
+#pragma once
+// Text helpers. Text is UTF-8 in memory; Windows-1251 exists only at the file and
+// report boundaries. Widths count characters (one character is one byte on disk).
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+namespace kvilon {
+
+// Windows-1251 bytes to UTF-8. Every byte maps to a character.
+std::string Cp1251ToUtf8(std::string_view bytes);
+// UTF-8 to Windows-1251; a character the code page cannot hold (or a broken
+// UTF-8 sequence) becomes '?'.
+std::string Utf8ToCp1251(std::string_view text);
+
+// Number of characters (code points) of a UTF-8 text.
+std::size_t CharCount(std::string_view text);
+// The first `count` characters of a UTF-8 text.
+std::string CutChars(std::string_view text, std::size_t count);
+
+// Surrounding blanks and control characters removed (as the tables trim their values).
+std::string Trim(std::string_view text);
+
+std::string RepeatText(std::string_view text, int count);
+std::string PadRight(std::string_view text, int width);
+std::string PadLeft(std::string_view text, int width);
+
+// Capitals of Latin and Cyrillic letters; other characters unchanged.
+std::string UpperCase(std::string_view text);
+bool EqualsNoCase(std::string_view a, std::string_view b);
+
+}  // namespace kvilon

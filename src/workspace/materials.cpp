@@ -1,0 +1,70 @@
+#include "workspace/materials.hpp"
+
+#include "support/text.hpp"
+#include "workspace/table_set_file.hpp"
+
+namespace kvilon {
+
+const std::vector<SherRecord>& DefaultMaterials() {
+    static const std::vector<SherRecord> list = {
+        {"cталь новые", 0.1},            // Latin c
+        {"cталь б/у", 0.2},              // Latin c
+        {"винипласт", 0.1},
+        {"асбоцементные новые", 0.11},
+        {"асбоцементные б/у", 0.4},
+        {"фанера", 0.12},
+        {"деревянные", 0.37},
+        {"чугунные новые", 1},
+        {"чугунные б/у", 1.5},
+        {"бетонные с затиркой", 0.8},
+        {"железобетонные", 2.5},
+        {"шлакоалебастр.плиты", 1},
+        {"шлакобетон.плиты", 1.5},
+        {"кирпич", 4},
+        {"каналы с цемент.штукат.", 0.12},
+        {"штукатурка по мет.сетке", 10},
+    };
+    return list;
+}
+
+std::filesystem::path MaterialsPath(const std::filesystem::path& programFolder) {
+    return programFolder / kMaterialsFile;
+}
+
+bool ReadMaterials(const std::filesystem::path& programFolder, Table<SherRecord>& sher) {
+    return ReadTableSet(MaterialsPath(programFolder), {&sher});
+}
+
+bool WriteMaterials(const std::filesystem::path& programFolder, const Table<SherRecord>& sher) {
+    return WriteTableSet(MaterialsPath(programFolder), {&sher});
+}
+
+void EnsureDefaultMaterials(const std::filesystem::path& programFolder, Table<SherRecord>& sher) {
+    if (!sher.Empty()) return;
+    for (const auto& m : DefaultMaterials()) {
+        std::size_t row = sher.AppendEmpty();
+        // Stored as a table field: names longer than the field are cut.
+        sher.Set(row, 0, m.Mater);
+        sher.Set(row, 1, m.ke);
+    }
+    WriteMaterials(programFolder, sher);
+}
+
+Table<SherRecord> LoadMaterials(const std::filesystem::path& programFolder) {
+    Table<SherRecord> sher;
+    ReadMaterials(programFolder, sher);
+    EnsureDefaultMaterials(programFolder, sher);
+    return sher;
+}
+
+std::optional<std::string> CheckMaterialEntry(const std::string& name, double ke) {
+    if (Trim(name).empty()) return "Вы забыли ввести наименование|материала ! ";
+    if (!(ke > 0)) return "Вы забыли ввести шероховатость ! ";
+    return std::nullopt;
+}
+
+SherRecord MaterialEntry(const std::string& name, double ke) {
+    return {CutChars(name, 20), ke};
+}
+
+}  // namespace kvilon

@@ -1,0 +1,35 @@
+#pragma once
+// The duct materials catalogue kept in sher.dat in the program folder.
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "workspace/scheme_tables.hpp"
+
+namespace kvilon {
+
+inline constexpr const char* kMaterialsFile = "sher.dat";
+
+// The sixteen built-in materials (the first two names begin with a Latin c).
+const std::vector<SherRecord>& DefaultMaterials();
+
+std::filesystem::path MaterialsPath(const std::filesystem::path& programFolder);
+// Reads sher.dat into `sher` (appending); a failed read keeps what was read before it.
+bool ReadMaterials(const std::filesystem::path& programFolder, Table<SherRecord>& sher);
+bool WriteMaterials(const std::filesystem::path& programFolder, const Table<SherRecord>& sher);
+// Fills an empty catalogue with the default list and rewrites sher.dat. A write failure is
+// not reported.
+void EnsureDefaultMaterials(const std::filesystem::path& programFolder, Table<SherRecord>& sher);
+// What the section and materials dialogs do on opening: read, then fill if empty.
+Table<SherRecord> LoadMaterials(const std::filesystem::path& programFolder);
+
+// The checks of the entry dialog: the warning text, or nothing when the entry is accepted.
+std::optional<std::string> CheckMaterialEntry(const std::string& name, double ke);
+// The record the entry dialog stores: the name as typed, cut to 20 characters.
+SherRecord MaterialEntry(const std::string& name, double ke);
+
+inline constexpr const char* kDeleteMaterialQuestion = "|    Удалить материал из справочника? |";
+
+}  // namespace kvilon

@@ -1,0 +1,27 @@
+#pragma once
+// The network is described only by the predecessor lists of the sections.
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "workspace/scheme_tables.hpp"
+
+namespace kvilon {
+
+// Digits accumulate into a number, a comma ends it, every other character is ignored.
+std::vector<std::int32_t> ParsePredecessors(std::string_view list);
+
+// A section with an empty predecessor list starts a branch.
+bool IsEndSection(const ShemRecord& section);
+// Indexes of the sections named in no other section's list.
+std::vector<std::size_t> RootSections(const Table<ShemRecord>& shem);
+
+// True when the list is empty or names a number that differs from N_uch by exactly 1.
+bool SledUchOdin(const ShemRecord& section);
+
+// One text per predecessor number that names no section, in table and list order.
+std::vector<std::string> NalVsehUch(const Table<ShemRecord>& shem);
+
+}  // namespace kvilon

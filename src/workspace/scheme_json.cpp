@@ -1,0 +1,125 @@
+#include "workspace/scheme_json.hpp"
+
+#include <cmath>
+#include <limits>
+#include <nlohmann/json.hpp>
+
+namespace kvilon {
+namespace {
+
+using Json = nlohmann::ordered_json;
+
+Json RecordToJson(const TableBase& table, std::size_t row) {
+    Json obj = Json::object();
+    const auto& fields = table.Fields();
+    for (std::size_t i = 0; i < fields.size(); ++i)
+        std::visit([&](const auto& v) { obj[fields[i].name] = v; }, table.Get(row, i));
+    return obj;
+}
+
+Json TableToJson(const TableBase& table) {
+    Json arr = Json::array();
+    for (std::size_t r = 0; r < table.Size(); ++r) arr.push_back(RecordToJson(table, r));
+    return arr;
+}
+
+struct ImportError {
+    std::string text;
+};
+
+std::string Where(const TableBase& table, std::size_t record) {
+    return std::string(table.Name()) + ", запись " + std::to_string(record + 1);
+}
+
+FieldValue ValueFromJson(const Json& v, const FieldInfo& field, const std::string& where) {
+    auto wrong = [&](const char* expected) {
+        return ImportError{where + ", поле \"" + field.name + "\": ожидается " + expected};
+    };
+    switch (field.type) {
+        case FieldType::String:
+            if (!v.is_string()) throw wrong("строка");
+            return v.get<std::string>();
+        case FieldType::Integer:
+            if (v.is_number_integer()) {
+                auto i = v.get<std::int64_t>();
+                if (v.is_number_unsigned() && v.get<std::uint64_t>() > std::uint64_t(INT32_MAX))
+                    throw wrong("целое число от -2147483648 до 2147483647");
+                if (i >= std::numeric_limits<std::int32_t>::min() &&
+                    i <= std::numeric_limits<std::int32_t>::max())
+                    return static_cast<std::int32_t>(i);
+                throw wrong("целое число от -2147483648 до 2147483647");
+            }
+            throw wrong("целое число");
+        case FieldType::Boolean:
+            if (!v.is_boolean()) throw wrong("true или false");
+            return v.get<bool>();
+        case FieldType::Float: {
+            if (!v.is_number()) throw wrong("число");
+            double d = v.get<double>();
+            if (!std::isfinite(d)) throw wrong("конечное число");
+            return d;
+        }
+    }
+    throw wrong("значение");
+}
+
+void RecordFromJson(const Json& obj, TableBase& table, std::size_t record) {
+    std::string where = Where(table, record);
+    if (!obj.is_object()) throw ImportError{where + ": ожидается объект"};
+    std::size_t row = table.AppendEmpty();
+    const auto& fields = table.Fields();
+    for (const auto& [key, value] : obj.items()) {
+        std::size_t i = 0;
+        while (i < fields.size() && key != fields[i].name) ++i;
+        if (i == fields.size()) throw ImportError{where + ", поле \"" + key + "\": неизвестное поле"};
+        table.Set(row, i, ValueFromJson(value, fields[i], where));
+    }
+}
+
+void TableFromJson(const Json& arr, TableBase& table) {
+    if (!arr.is_array()) throw ImportError{std::string(table.Name()) + ": ожидается массив записей"};
+    for (std::size_t r = 0; r < arr.size(); ++r) RecordFromJson(arr[r], table, r);
+}
+
+}  // namespace
+
+std::string SchemeToJson(const Scheme& scheme) {
+    Json doc = Json::object();
+    doc["Param"] = scheme.Param.Empty() ? Json(nullptr) : RecordToJson(scheme.Param, 0);
+    doc["Shem"] = TableToJson(scheme.Shem);
+    doc["Mest"] = TableToJson(scheme.Mest);
+    doc["Etaz"] = TableToJson(scheme.Etaz);
+    return doc.dump(2) + "\n";
+}
+
+bool SchemeFromJson(std::string_view text, Scheme& scheme, std::string& error) {
+    scheme.Clear();
+    try {
+        Json doc = Json::parse(text.begin(), text.end());
+        if (!doc.is_object()) throw ImportError{"ожидается объект с таблицами Param, Shem, Mest, Etaz"};
+        for (const auto& [key, value] : doc.items()) {
+            if (key == "Param") {
+                if (!value.is_null()) RecordFromJson(value, scheme.Param, 0);
+            } else if (key == "Shem") {
+                TableFromJson(value, scheme.Shem);
+            } else if (key == "Mest") {
+                TableFromJson(value, scheme.Mest);
+            } else if (key == "Etaz") {
+                TableFromJson(value, scheme.Etaz);
+            } else {
+                throw ImportError{"неизвестная таблица \"" + key + "\""};
+            }
+        }
+        return true;
+    } catch (const ImportError& e) {
+        error = e.text;
+    } catch (const Json::parse_error& e) {
+        error = std::string("JSON с ошибкой: ") + e.what();
+    } catch (const std::exception& e) {
+        error = std::string("JSON не прочитан: ") + e.what();
+    }
+    scheme.Clear();
+    return false;
+}
+
+}  // namespace kvilon

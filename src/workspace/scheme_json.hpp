@@ -1,0 +1,19 @@
+#pragma once
+// The JSON form of a scheme: {"Param": {...} or null, "Shem": [...], "Mest": [...],
+// "Etaz": [...]}, every record an object with every field in declared order.
+
+#include <string>
+#include <string_view>
+
+#include "workspace/scheme_tables.hpp"
+
+namespace kvilon {
+
+std::string SchemeToJson(const Scheme& scheme);
+
+// Fills `scheme` (emptied first) from JSON text. A missing field takes its empty value;
+// an unknown field, a wrong type or malformed JSON gives false and a one-line message
+// naming the table, the record number and the field.
+bool SchemeFromJson(std::string_view text, Scheme& scheme, std::string& error);
+
+}  // namespace kvilon

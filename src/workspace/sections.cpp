@@ -1,0 +1,197 @@
+#include "workspace/sections.hpp"
+
+#include <algorithm>
+#include <cmath>
+
+#include "support/numbers.hpp"
+#include "support/text.hpp"
+
+namespace kvilon {
+
+const char* const kNumberingWarning =
+    "|Номера предыдущих участков отличаются от текущего  не  |на  единицу.|Проверьте "
+    "пожалуйста правильность нумерации участки схемы.|Если же участки пронумерованы верно не "
+    "обращайте |внимание на это сообщение.|";
+
+MaterialChoice MaterialChoiceFrom(const Table<SherRecord>& sher) {
+    MaterialChoice c;
+    for (const auto& m : sher.rows) {
+        c.names.push_back(m.Mater);
+        c.roughness.push_back(m.ke);
+    }
+    return c;
+}
+
+std::string MaterialItemText(const std::string& name, double ke) {
+    std::string padded = CutChars(name, 20);
+    padded.append(20 - CharCount(padded), ' ');
+    return padded + "|" + FormatGrouped(2, 0, ke) + "  (мм)";
+}
+
+std::string RoughnessLabel(double ke) { return "(ke=" + FormatFloatGeneral(ke) + ")"; }
+
+SectionVisibility VidimostPolei(int kind, bool round, bool hasFlow) {
+    SectionVisibility v;
+    v.flowEnabled = hasFlow;
+    if (IsDesignKind(kind)) {
+        v.velocity = true;
+    } else {
+        v.diameter = round;
+        v.widthHeight = !round;
+        v.floor = kind == 2 && hasFlow;
+    }
+    return v;
+}
+
+SectionInput NewSectionInput(int kind) {
+    SectionInput in;
+    if (kind == 0 || kind == 1) in.velocity = 6;
+    if (kind == 3) in.velocity = 12;
+    return in;
+}
+
+SectionInput SectionInputFrom(const ShemRecord& s, const MaterialChoice& materials,
+                              const std::vector<std::string>& floors, int kind) {
+    SectionInput in;
+    in.number = s.N_uch;
+    in.length = s.L_uch;
+    in.predecessors = Trim(s.N_pred);
+    in.hasFlow = s.Rash != 0;
+    in.flow = s.Rash != 0 ? s.Rash : 0;
+    in.round = s.Konfig == kRound;
+    in.velocity = s.V_uch;
+    in.diameter = s.D;
+    in.width = s.A;
+    in.height = s.B;
+    if (kind == 2) {
+        for (const auto& f : floors)
+            if (EqualsNoCase(Trim(f), Trim(s.n_etaz))) {
+                in.floor = f;
+                break;
+            }
+    }
+    in.material = 0;
+    for (std::size_t i = 0; i < materials.names.size(); ++i)
+        if (EqualsNoCase(Trim(materials.names[i]), Trim(s.Mater))) in.material = i;  // last wins
+    return in;
+}
+
+namespace {
+
+// Fills a section from the dialog as both Add and Change do.
+void FillSection(ShemRecord& s, const SectionInput& in, const MaterialChoice& materials, int kind) {
+    s.N_uch = static_cast<std::int32_t>(std::clamp(std::trunc(in.number), -2147483648.0, 2147483647.0));
+    s.L_uch = in.length;
+    s.Rash = in.hasFlow ? in.flow : 0;
+    s.N_pred = CutChars(in.predecessors, 20);
+    if (in.material < materials.names.size()) {
+        s.Mater = CutChars(materials.names[in.material], 25);
+        s.Ke = materials.roughness[in.material];
+    }
+    bool check = IsCheckKind(kind);
+    if (in.round) {
+        s.Konfig = kRound;
+        s.D = check ? in.diameter : 0;
+        s.A = s.B = 0;
+    } else {
+        s.Konfig = kRect;
+        s.D = 0;
+        s.A = check ? in.width : 0;
+        s.B = check ? in.height : 0;
+    }
+    s.n_etaz = kind == 2 ? CutChars(Trim(in.floor), 6) : std::string();
+}
+
+}  // namespace
+
+void SortShem(Table<ShemRecord>& shem) {
+    std::stable_sort(shem.rows.begin(), shem.rows.end(),
+                     [](const ShemRecord& a, const ShemRecord& b) { return a.N_uch < b.N_uch; });
+}
+
+void SortMest(Table<MestRecord>& mest) {
+    std::stable_sort(mest.rows.begin(), mest.rows.end(),
+                     [](const MestRecord& a, const MestRecord& b) { return a.N_uch < b.N_uch; });
+}
+
+void ClearFixMarks(Table<ShemRecord>& shem) {
+    for (auto& s : shem.rows) s.zad.clear();
+}
+
+void RenumberMest(Table<MestRecord>& mest, std::int32_t oldNumber, std::int32_t newNumber) {
+    for (auto& m : mest.rows) {
+        if (m.N_uch == oldNumber) m.N_uch = newNumber;
+        if (m.ns == oldNumber) m.ns = newNumber;
+        if (m.np == oldNumber) m.np = newNumber;
+        if (m.no == oldNumber) m.no = newNumber;
+    }
+}
+
+namespace {
+
+// Finds the record again after a sort: the one at `ptr`'s old content position.
+std::size_t IndexAfterSort(const Table<ShemRecord>& shem, std::int32_t number, std::size_t nth) {
+    std::size_t seen = 0;
+    for (std::size_t i = 0; i < shem.rows.size(); ++i)
+        if (shem.rows[i].N_uch == number && seen++ == nth) return i;
+    return 0;
+}
+
+// How many records with this number come before `index` once sorted (the stable sort keeps
+// their relative order).
+std::size_t RankAmongEqual(const Table<ShemRecord>& shem, std::size_t index) {
+    std::size_t rank = 0;
+    for (std::size_t i = 0; i < shem.rows.size(); ++i)
+        if (i != index && shem.rows[i].N_uch == shem.rows[index].N_uch && i < index) ++rank;
+    return rank;
+}
+
+}  // namespace
+
+std::size_t AddSection(Workspace& ws, const SectionInput& in, const MaterialChoice& materials) {
+    int kind = ws.state.calcKind;
+    ShemRecord s;
+    FillSection(s, in, materials, kind);
+    s.V_uch = IsDesignKind(kind) ? in.velocity : 0;
+    auto& shem = ws.scheme.Shem;
+    shem.rows.push_back(s);
+    std::size_t rank = RankAmongEqual(shem, shem.rows.size() - 1);
+    SortShem(shem);
+    ClearFixMarks(shem);
+    ws.state.schemeModified = true;
+    ws.state.needsRecalc = true;
+    return IndexAfterSort(shem, s.N_uch, rank);
+}
+
+std::size_t ChangeSection(Workspace& ws, std::size_t index, const SectionInput& in,
+                          const MaterialChoice& materials) {
+    auto& shem = ws.scheme.Shem;
+    if (index >= shem.rows.size()) return index;
+    int kind = ws.state.calcKind;
+    ShemRecord& s = shem.rows[index];
+    std::int32_t oldNumber = s.N_uch;
+    FillSection(s, in, materials, kind);
+    s.V_uch = kind >= 0 && kind <= 3 ? in.velocity : 0;
+    s.zad.clear();
+    std::int32_t newNumber = s.N_uch;
+    std::size_t rank = RankAmongEqual(shem, index);
+    SortShem(shem);
+    ClearFixMarks(shem);
+    if (newNumber != oldNumber) {
+        RenumberMest(ws.scheme.Mest, oldNumber, newNumber);
+        SortMest(ws.scheme.Mest);
+    }
+    ws.state.schemeModified = true;
+    ws.state.needsRecalc = true;
+    return IndexAfterSort(shem, newNumber, rank);
+}
+
+void DeleteSection(Workspace& ws, std::size_t index) {
+    auto& shem = ws.scheme.Shem;
+    if (index >= shem.rows.size()) return;
+    shem.rows.erase(shem.rows.begin() + static_cast<std::ptrdiff_t>(index));
+    ws.state.schemeModified = true;
+    ws.state.needsRecalc = true;
+}
+
+}  // namespace kvilon

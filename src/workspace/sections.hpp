@@ -1,0 +1,74 @@
+#pragma once
+// Section editing: what the section dialog shows and how add, change and delete
+// change the scheme.
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "workspace/workspace.hpp"
+
+namespace kvilon {
+
+// The values of the section dialog.
+struct SectionInput {
+    double number = 0;  // the fraction is cut off when stored
+    double length = 0;
+    bool hasFlow = true;
+    double flow = 0;
+    std::string predecessors;
+    bool round = true;
+    std::size_t material = 0;  // index into the materials list
+    double velocity = 0;
+    double diameter = 0;
+    double width = 0;
+    double height = 0;
+    std::string floor;  // kind 2
+};
+
+// The materials list as the dialog offers it: parallel names and roughness values.
+struct MaterialChoice {
+    std::vector<std::string> names;
+    std::vector<double> roughness;
+};
+MaterialChoice MaterialChoiceFrom(const Table<SherRecord>& sher);
+// "name padded to 20|0.10  (мм)"
+std::string MaterialItemText(const std::string& name, double ke);
+// "(ke=0.1)"
+std::string RoughnessLabel(double ke);
+
+// Which inputs the dialog shows.
+struct SectionVisibility {
+    bool velocity = false;
+    bool diameter = false;
+    bool widthHeight = false;
+    bool floor = false;
+    bool flowEnabled = false;
+};
+SectionVisibility VidimostPolei(int kind, bool round, bool hasFlow);
+
+// The dialog's fields when adding (with the kind's velocity default).
+SectionInput NewSectionInput(int kind);
+// The dialog's fields when changing `section`.
+SectionInput SectionInputFrom(const ShemRecord& section, const MaterialChoice& materials,
+                              const std::vector<std::string>& floors, int kind);
+
+// Adds a section; returns the index of the new record after sorting.
+std::size_t AddSection(Workspace& ws, const SectionInput& in, const MaterialChoice& materials);
+// Changes the section at `index`; returns its index after sorting. Renumbers the local
+// resistances when the number changed.
+std::size_t ChangeSection(Workspace& ws, std::size_t index, const SectionInput& in,
+                          const MaterialChoice& materials);
+// Removes the section at `index`. Its local resistances and the lists that name it stay:
+// the check of predecessors reports them, and nothing the user typed is lost silently.
+void DeleteSection(Workspace& ws, std::size_t index);
+
+void SortShem(Table<ShemRecord>& shem);
+void SortMest(Table<MestRecord>& mest);
+void ClearFixMarks(Table<ShemRecord>& shem);
+void RenumberMest(Table<MestRecord>& mest, std::int32_t oldNumber, std::int32_t newNumber);
+
+// The text of the numbering warning (double click on the warning column).
+extern const char* const kNumberingWarning;
+
+}  // namespace kvilon

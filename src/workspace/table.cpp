@@ -1,0 +1,37 @@
+#include "workspace/table.hpp"
+
+namespace kvilon {
+
+FieldValue EmptyValue(FieldType type) {
+    switch (type) {
+        case FieldType::String: return std::string();
+        case FieldType::Integer: return std::int32_t{0};
+        case FieldType::Boolean: return false;
+        case FieldType::Float: return 0.0;
+    }
+    return std::string();
+}
+
+FieldValue FitToField(const FieldInfo& field, FieldValue value) {
+    if (field.type == FieldType::String) {
+        if (auto* s = std::get_if<std::string>(&value))
+            if (CharCount(*s) > static_cast<std::size_t>(field.size))
+                return CutChars(*s, static_cast<std::size_t>(field.size));
+    }
+    return value;
+}
+
+int TableBase::FieldIndex(std::string_view name) const {
+    const auto& fields = Fields();
+    for (std::size_t i = 0; i < fields.size(); ++i)
+        if (EqualsNoCase(fields[i].name, name)) return static_cast<int>(i);
+    return -1;
+}
+
+bool TableBase::HasFloatField() const {
+    for (const auto& f : Fields())
+        if (f.type == FieldType::Float) return true;
+    return false;
+}
+
+}  // namespace kvilon

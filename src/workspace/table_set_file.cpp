@@ -1,0 +1,192 @@
+#include "workspace/table_set_file.hpp"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <fstream>
+
+#include "support/numbers.hpp"
+#include "support/text.hpp"
+
+namespace kvilon {
+namespace {
+
+// Trims, cuts and pads Windows-1251 bytes to exactly `width`.
+std::string PadBytes(std::string_view bytes, int width) {
+    std::string s = Trim(bytes);
+    auto w = static_cast<std::size_t>(width);
+    if (s.size() > w) s.resize(w);
+    s.append(w - s.size(), ' ');
+    return s;
+}
+
+// Stores a field from its trimmed text; false when a float is not a number.
+bool StoreField(TableBase& table, std::size_t row, std::size_t index, const FieldInfo& field,
+                const std::string& text) {
+    switch (field.type) {
+        case FieldType::String: table.Set(row, index, Cp1251ToUtf8(text)); return true;
+        case FieldType::Integer: table.Set(row, index, ParseInt32(text).value_or(0)); return true;
+        case FieldType::Boolean: table.Set(row, index, text == "1"); return true;
+        case FieldType::Float: {
+            std::string t = text;
+            std::replace(t.begin(), t.end(), ',', '.');
+            auto v = ParseFloat(t);
+            if (!v) return false;
+            table.Set(row, index, *v);
+            return true;
+        }
+    }
+    return false;
+}
+
+// Reads up to n bytes; fewer at the end of the data.
+std::string ReadBytes(std::istream& in, std::size_t n) {
+    std::string buf(n, '\0');
+    in.read(buf.data(), static_cast<std::streamsize>(n));
+    buf.resize(static_cast<std::size_t>(std::max<std::streamsize>(in.gcount(), 0)));
+    return buf;
+}
+
+bool ParseTable(std::istream& in, TableBase& table) {
+    ReadBytes(in, kNameHeaderWidth);  // the name is not checked
+    long long count = 0;
+    if (auto c = ParseInt32(ReadBytes(in, kCountHeaderWidth))) count = *c;
+    const auto& fields = table.Fields();
+    const auto width = static_cast<std::size_t>(RecordWidth(table));
+    for (long long r = 0; r < count; ++r) {
+        std::string record = ReadBytes(in, width);
+        // Past the end every further record would be empty; a table without a float field
+        // would otherwise take a huge count of empty records.
+        if (record.empty() && !table.HasFloatField()) return false;
+        std::size_t row = table.AppendEmpty();
+        std::size_t offset = 0;
+        for (std::size_t i = 0; i < fields.size(); ++i) {
+            auto w = static_cast<std::size_t>(FieldWidth(fields[i]));
+            std::string slice = offset < record.size() ? record.substr(offset, w) : std::string();
+            offset += w;
+            if (!StoreField(table, row, i, fields[i], Trim(slice))) return false;
+        }
+    }
+    return true;
+}
+
+std::string TempNameBeside(const std::filesystem::path& path) {
+    return path.string() + ".XXXXXX";
+}
+
+bool WriteAll(int fd, const std::string& bytes) {
+    std::size_t done = 0;
+    while (done < bytes.size()) {
+        ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            return false;
+        }
+        done += static_cast<std::size_t>(n);
+    }
+    return true;
+}
+
+}  // namespace
+
+int FieldWidth(const FieldInfo& field) {
+    switch (field.type) {
+        case FieldType::String: return field.size;
+        case FieldType::Integer: return 12;
+        case FieldType::Boolean: return 1;
+        case FieldType::Float: return 16;
+    }
+    return 0;
+}
+
+int RecordWidth(const TableBase& table) {
+    int w = 0;
+    for (const auto& f : table.Fields()) w += FieldWidth(f);
+    return w;
+}
+
+std::string FieldText(const FieldInfo& field, const FieldValue& value) {
+    int width = FieldWidth(field);
+    switch (field.type) {
+        case FieldType::String: return PadBytes(Utf8ToCp1251(std::get<std::string>(value)), width);
+        case FieldType::Integer: return PadBytes(std::to_string(std::get<std::int32_t>(value)), width);
+        case FieldType::Boolean: return std::get<bool>(value) ? "1" : "0";
+        case FieldType::Float:
+            return PadBytes(FormatFloatFitting(std::get<double>(value), static_cast<std::size_t>(width)),
+                            width);
+    }
+    return std::string(static_cast<std::size_t>(width), ' ');
+}
+
+std::string SerializeTableSet(const std::vector<const TableBase*>& tables) {
+    std::string out;
+    for (const TableBase* table : tables) {
+        out += PadBytes(std::string(table->Name()), kNameHeaderWidth);
+        out += PadBytes(std::to_string(table->Size()), kCountHeaderWidth);
+        const auto& fields = table->Fields();
+        for (std::size_t r = 0; r < table->Size(); ++r)
+            for (std::size_t i = 0; i < fields.size(); ++i)
+                out += FieldText(fields[i], table->Get(r, i));
+    }
+    return out;
+}
+
+bool ParseTableSet(std::istream& in, const std::vector<TableBase*>& tables) {
+    try {
+        for (TableBase* table : tables)
+            if (!ParseTable(in, *table)) return false;
+        return true;
+    } catch (const std::exception&) {
+        return false;
+    }
+}
+
+bool ReadTableSet(const std::filesystem::path& path, const std::vector<TableBase*>& tables) {
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(path, ec)) return false;
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return false;
+    return ParseTableSet(in, tables);
+}
+
+bool WriteFileReplacing(const std::filesystem::path& requested, const std::string& bytes) {
+    std::error_code ec;
+    // Write through a symbolic link to the file it names, not over the link.
+    std::filesystem::path path = requested;
+    if (std::filesystem::is_symlink(requested, ec)) {
+        auto target = std::filesystem::weakly_canonical(requested, ec);
+        if (ec) return false;
+        path = target;
+    }
+    mode_t mode = 0;
+    struct stat st {};
+    if (::stat(path.c_str(), &st) == 0) {
+        if (!S_ISREG(st.st_mode)) return false;
+        mode = st.st_mode & 07777;
+    } else {
+        mode_t mask = ::umask(0);
+        ::umask(mask);
+        mode = 0666 & ~mask;
+    }
+    std::string tmpl = TempNameBeside(path);
+    int fd = ::mkstemp(tmpl.data());
+    if (fd < 0) return false;
+    bool ok = ::fchmod(fd, mode) == 0 && WriteAll(fd, bytes) && ::fsync(fd) == 0;
+    ok = (::close(fd) == 0) && ok;
+    if (ok) ok = ::rename(tmpl.c_str(), path.c_str()) == 0;
+    if (!ok) ::unlink(tmpl.c_str());
+    return ok;
+}
+
+bool WriteTableSet(const std::filesystem::path& path, const std::vector<const TableBase*>& tables) {
+    try {
+        return WriteFileReplacing(path, SerializeTableSet(tables));
+    } catch (const std::exception&) {
+        return false;
+    }
+}
+
+}  // namespace kvilon

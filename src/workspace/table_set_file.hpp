@@ -1,0 +1,37 @@
+#pragma once
+// The table-set file: tables one after another as fixed-width Windows-1251 text
+// records, each table behind a 20-byte name and a 10-byte record count.
+
+#include <filesystem>
+#include <istream>
+#include <string>
+#include <vector>
+
+#include "workspace/table.hpp"
+
+namespace kvilon {
+
+constexpr int kNameHeaderWidth = 20;
+constexpr int kCountHeaderWidth = 10;
+
+int FieldWidth(const FieldInfo& field);
+int RecordWidth(const TableBase& table);
+
+// The padded text of one field value as stored in a file (Windows-1251 bytes).
+std::string FieldText(const FieldInfo& field, const FieldValue& value);
+
+// The whole file as bytes.
+std::string SerializeTableSet(const std::vector<const TableBase*>& tables);
+// Reads tables from a stream and appends their records; false on a damaged file.
+// Records read before a failure stay in the tables.
+bool ParseTableSet(std::istream& in, const std::vector<TableBase*>& tables);
+
+// Writes the file safely: a new file beside it replaces the old one only when it is
+// complete, so a failed write leaves the previous file as it was.
+bool WriteTableSet(const std::filesystem::path& path, const std::vector<const TableBase*>& tables);
+bool ReadTableSet(const std::filesystem::path& path, const std::vector<TableBase*>& tables);
+
+// Writes bytes to a file by the same safe replacement.
+bool WriteFileReplacing(const std::filesystem::path& path, const std::string& bytes);
+
+}  // namespace kvilon
