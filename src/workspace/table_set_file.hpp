@@ -31,6 +31,17 @@ bool ParseTableSet(std::istream& in, const std::vector<TableBase*>& tables);
 bool WriteTableSet(const std::filesystem::path& path, const std::vector<const TableBase*>& tables);
 bool ReadTableSet(const std::filesystem::path& path, const std::vector<TableBase*>& tables);
 
+// The same for tables held by non-const pointers.
+inline std::vector<const TableBase*> ConstTables(const std::vector<TableBase*>& tables) {
+    return {tables.begin(), tables.end()};
+}
+inline std::string SerializeTableSet(const std::vector<TableBase*>& tables) {
+    return SerializeTableSet(ConstTables(tables));
+}
+inline bool WriteTableSet(const std::filesystem::path& path, const std::vector<TableBase*>& tables) {
+    return WriteTableSet(path, ConstTables(tables));
+}
+
 // Writes bytes to a file by the same safe replacement.
 bool WriteFileReplacing(const std::filesystem::path& path, const std::string& bytes);
 

@@ -1,1 +1,312 @@
+#include "workspace/table_set_file.hpp"
+
 #include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <csignal>
+#include <unistd.h>
+
+#include <fstream>
+#include <random>
+#include <sstream>
+
+#include "support/text.hpp"
+#include "workspace/scheme_tables.hpp"
+
+namespace kvilon {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string Blanks(std::size_t n) { return std::string(n, ' '); }
+
+bool Parse(const std::string& bytes, const std::vector<TableBase*>& tables) {
+    std::istringstream in(bytes);
+    return ParseTableSet(in, tables);
+}
+
+// A small scheme with every field type and Cyrillic text.
+Scheme SampleScheme() {
+    Scheme s;
+    ParamRecord p;
+    p.t = 20;
+    p.P = 1.205;
+    p.tip_z = 2;
+    p.kol_etaz = 5;
+    p.cherdak = true;
+    p.rav_etaz = true;
+    p.hetaz = 3;
+    p.Deflektor = true;
+    p.tip_def = -1;
+    s.Param.rows.push_back(p);
+    ShemRecord a;
+    a.N_uch = 1;
+    a.L_uch = 3.25;
+    a.Rash = 120;
+    a.Mater = "кирпич";
+    a.Ke = 4;
+    a.Konfig = kRect;
+    a.A = 140;
+    a.B = 270;
+    a.n_etaz = "чердак";
+    a.qi = 1.0 / 3;
+    a.rei = 12345678.9;
+    a.lamda = 0.0000123;
+    ShemRecord b = a;
+    b.N_uch = 2;
+    b.N_pred = "1, 3";
+    b.Konfig = kRound;
+    b.D = 200;
+    b.zad = "d";
+    b.napor = -15.5;
+    s.Shem.rows = {a, b};
+    MestRecord m;
+    m.N_uch = 2;
+    m.eps = 1.1;
+    m.alf = 90;
+    m.ne_raschet = true;
+    m.ns = 2;
+    m.cod = 68;
+    m.name = "Потеря давления (Па)";
+    m.n_zap = 1;
+    s.Mest.rows.push_back(m);
+    s.Etaz.rows = {{"1", 2.8}, {"чердак", 2.1}};
+    return s;
+}
+
+TEST(TableSetFile, RecordWidths) {
+    Scheme s;
+    Table<SherRecord> sher;
+    EXPECT_EQ(RecordWidth(s.Param), 248);
+    EXPECT_EQ(RecordWidth(s.Shem), 613);
+    EXPECT_EQ(RecordWidth(s.Mest), 377);
+    EXPECT_EQ(RecordWidth(s.Etaz), 22);
+    EXPECT_EQ(RecordWidth(sher), 36);
+}
+
+TEST(TableSetFile, WorkedExamples) {
+    Table<SherRecord> sher;
+    sher.rows.push_back({"кирпич", 4});
+    std::string bytes = SerializeTableSet(std::vector<const TableBase*>{&sher});
+    EXPECT_EQ(bytes, "Sher" + Blanks(16) + "1" + Blanks(9) + "\xEA\xE8\xF0\xEF\xE8\xF7" +
+                         Blanks(14) + "4" + Blanks(15));
+    EXPECT_EQ(bytes.size(), 66u);
+
+    Scheme empty;
+    std::string e = SerializeTableSet(empty.Tables());
+    EXPECT_EQ(e, "Param" + Blanks(15) + "0" + Blanks(9) + "Shem" + Blanks(16) + "0" + Blanks(9) +
+                     "Mest" + Blanks(16) + "0" + Blanks(9) + "Etaz" + Blanks(16) + "0" + Blanks(9));
+}
+
+TEST(TableSetFile, FieldOffsets) {
+    Scheme s = SampleScheme();
+    std::string bytes = SerializeTableSet(s.Tables());
+    const std::size_t param = 30, shem = param + 248 + 30;
+    EXPECT_EQ(bytes.substr(param + 64, 12), "2" + Blanks(11));  // tip_z
+    EXPECT_EQ(bytes.substr(param + 168, 3), "101");            // cherdak, podval, rav_etaz
+    EXPECT_EQ(bytes[param + 235], '1');                        // Deflektor
+    EXPECT_EQ(bytes.substr(param + 236, 12), "-1" + Blanks(10));
+    EXPECT_EQ(bytes.substr(shem, 12), "1" + Blanks(11));
+    EXPECT_EQ(bytes.substr(shem + 613 + 12, 20), "1, 3" + Blanks(16));
+    EXPECT_EQ(bytes.substr(shem + 32, 16), "3.25" + Blanks(12));
+    EXPECT_EQ(bytes.substr(shem + 121, 5), "\xEF\xF0\xFF\xEC.");  // "прям."
+    EXPECT_EQ(bytes.substr(shem + 597, 16), "0" + Blanks(15));   // grav_p
+    EXPECT_EQ(bytes.substr(shem + 613 + 126, 16), "200" + Blanks(13));
+}
+
+TEST(TableSetFile, RoundTripKeepsEveryField) {
+    Scheme s = SampleScheme();
+    std::string bytes = SerializeTableSet(s.Tables());
+    Scheme back;
+    ASSERT_TRUE(Parse(bytes, back.Tables()));
+    EXPECT_EQ(SerializeTableSet(back.Tables()), bytes);
+    ASSERT_EQ(back.Shem.Size(), 2u);
+    EXPECT_EQ(back.Shem.rows[1].N_pred, "1, 3");
+    EXPECT_EQ(back.Shem.rows[0].n_etaz, "чердак");
+    EXPECT_EQ(back.Shem.rows[0].qi, 0.33333333333333);  // 14 digits fit in 16 characters
+    EXPECT_EQ(back.Shem.rows[1].napor, -15.5);
+    EXPECT_EQ(back.Param.rows[0].tip_def, -1);
+    EXPECT_TRUE(back.Mest.rows[0].ne_raschet);
+    EXPECT_EQ(back.Mest.rows[0].name, "Потеря давления (Па)");
+    EXPECT_EQ(back.Etaz.rows[1].h_etaz, 2.1);
+}
+
+TEST(TableSetFile, LenientFieldTexts) {
+    // Blank header names, a comma decimal, odd booleans and integers.
+    Table<SherRecord> sher;
+    std::string bytes = Blanks(20) + "3" + Blanks(9) +                      //
+                        "a" + Blanks(19) + "1,205" + Blanks(11) +           //
+                        "b" + Blanks(19) + " 2 " + Blanks(13) +             //
+                        Blanks(20) + "1E-5" + Blanks(12);
+    ASSERT_TRUE(Parse(bytes, {&sher}));
+    ASSERT_EQ(sher.Size(), 3u);
+    EXPECT_EQ(sher.rows[0].ke, 1.205);
+    EXPECT_EQ(sher.rows[1].ke, 2);
+    EXPECT_EQ(sher.rows[2].Mater, "");
+    EXPECT_EQ(sher.rows[2].ke, 1e-5);
+
+    struct Case {
+        const char* boolText;
+        bool value;
+        const char* intText;
+        std::int32_t number;
+    } cases[] = {{"1", true, "7", 7},         {"0", false, "   ", 0},  {" ", false, "abc", 0},
+                 {"x", false, "-12", -12},    {"T", false, "99999999999", 0}};
+    for (const auto& c : cases) {
+        Scheme s = SampleScheme();
+        std::string b = SerializeTableSet(s.Tables());
+        b[30 + 235] = c.boolText[0];
+        b.replace(30 + 64, 12, PadRight(c.intText, 12));
+        Scheme back;
+        ASSERT_TRUE(Parse(b, back.Tables())) << c.boolText << c.intText;
+        EXPECT_EQ(back.Param.rows[0].Deflektor, c.value) << c.boolText;
+        EXPECT_EQ(back.Param.rows[0].tip_z, c.number) << c.intText;
+    }
+}
+
+TEST(TableSetFile, FewerOrMoreTablesThanAsked) {
+    Table<SherRecord> sher;
+    EXPECT_TRUE(Parse("", {&sher}));  // an empty sher.dat is an empty catalogue
+    EXPECT_EQ(sher.Size(), 0u);
+
+    Scheme s = SampleScheme();
+    std::string bytes = SerializeTableSet(s.Tables());
+    Scheme back;
+    EXPECT_TRUE(Parse(bytes + "trailing garbage", back.Tables()));
+    EXPECT_EQ(back.Etaz.Size(), 2u);
+
+    // Only Param and Shem present: Mest and Etaz read as empty.
+    Scheme part;
+    std::string two = SerializeTableSet(std::vector<const TableBase*>{&s.Param, &s.Shem});
+    EXPECT_TRUE(Parse(two, part.Tables()));
+    EXPECT_EQ(part.Shem.Size(), 2u);
+    EXPECT_EQ(part.Mest.Size(), 0u);
+}
+
+TEST(TableSetFile, CutAnywhereFailsOrReadsCleanly) {
+    Scheme s = SampleScheme();
+    std::string bytes = SerializeTableSet(s.Tables());
+    const std::size_t mestRecords = 30 + 248 + 30 + 2 * 613 + 30;
+    for (std::size_t cut = 0; cut < bytes.size(); ++cut) {
+        Scheme back;
+        bool ok = Parse(bytes.substr(0, cut), back.Tables());
+        // Inside the Mest records the first float of the cut record is empty or partial.
+        if (cut > mestRecords && cut < mestRecords + 12 + 1) {
+            EXPECT_FALSE(ok) << cut;
+        }
+        EXPECT_LE(back.Shem.Size(), 2u);
+    }
+}
+
+TEST(TableSetFile, HugeCountDoesNotAllocateForIt) {
+    std::string bytes = "Shem" + Blanks(16) + "2000000000";  // no records follow
+    Table<ShemRecord> shem;
+    EXPECT_FALSE(Parse(bytes, {&shem}));
+    EXPECT_LE(shem.Size(), 1u);
+}
+
+TEST(TableSetFile, GarbageNeverCrashes) {
+    std::mt19937 rng(12345);
+    Scheme s = SampleScheme();
+    std::string good = SerializeTableSet(s.Tables());
+    for (int round = 0; round < 2000; ++round) {
+        std::string b = good;
+        int flips = 1 + static_cast<int>(rng() % 8);
+        for (int i = 0; i < flips; ++i) b[rng() % b.size()] = static_cast<char>(rng() % 256);
+        if (round % 3 == 0) b.resize(rng() % b.size());
+        Scheme back;
+        Parse(b, back.Tables());
+        // Strings never exceed their field sizes.
+        for (const auto& r : back.Shem.rows) EXPECT_LE(CharCount(r.N_pred), 20u);
+    }
+}
+
+class TableSetFileOnDisk : public ::testing::Test {
+protected:
+    fs::path dir;
+    void SetUp() override {
+        dir = fs::temp_directory_path() /
+              ("kvilon-tsf-" + std::to_string(::getpid()) + "-" +
+               ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(dir);
+        fs::create_directories(dir);
+    }
+    void TearDown() override {
+        fs::permissions(dir, fs::perms::owner_all, fs::perm_options::add);
+        fs::remove_all(dir);
+    }
+};
+
+TEST_F(TableSetFileOnDisk, WriteThenReadAndNoTempFilesLeft) {
+    Scheme s = SampleScheme();
+    fs::path file = dir / "офис.sxm";
+    ASSERT_TRUE(WriteTableSet(file, s.Tables()));
+    Scheme back;
+    ASSERT_TRUE(ReadTableSet(file, back.Tables()));
+    EXPECT_EQ(SerializeTableSet(back.Tables()), SerializeTableSet(s.Tables()));
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir), fs::directory_iterator()), 1);
+    EXPECT_FALSE(ReadTableSet(dir / "missing.sxm", back.Tables()));
+    EXPECT_FALSE(ReadTableSet(dir, back.Tables()));  // a folder is not a scheme
+}
+
+TEST_F(TableSetFileOnDisk, FailedWriteKeepsThePreviousFile) {
+    if (::geteuid() == 0) GTEST_SKIP() << "root ignores folder permissions";
+    Scheme s = SampleScheme();
+    fs::path file = dir / "a.sxm";
+    ASSERT_TRUE(WriteTableSet(file, s.Tables()));
+    std::string before = SerializeTableSet(s.Tables());
+    fs::permissions(dir, fs::perms::owner_read | fs::perms::owner_exec);
+    Scheme other;
+    EXPECT_FALSE(WriteTableSet(file, other.Tables()));
+    fs::permissions(dir, fs::perms::owner_all, fs::perm_options::add);
+    std::ifstream in(file, std::ios::binary);
+    std::string now((std::istreambuf_iterator<char>(in)), {});
+    EXPECT_EQ(now, before);
+}
+
+TEST_F(TableSetFileOnDisk, WriteFailingHalfwayKeepsThePreviousFile) {
+    // A file-size limit makes the write fail after some bytes, like a disk that fills up.
+    Scheme s = SampleScheme();
+    fs::path file = dir / "b.sxm";
+    Scheme small;
+    ASSERT_TRUE(WriteTableSet(file, small.Tables()));
+    auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit old{};
+    ::getrlimit(RLIMIT_FSIZE, &old);
+    rlimit limit = old;
+    limit.rlim_cur = 500;
+    ::setrlimit(RLIMIT_FSIZE, &limit);
+    bool ok = WriteTableSet(file, s.Tables());
+    ::setrlimit(RLIMIT_FSIZE, &old);
+    std::signal(SIGXFSZ, oldHandler);
+    EXPECT_FALSE(ok);
+    EXPECT_EQ(fs::file_size(file), 120u);
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir), fs::directory_iterator()), 1);
+}
+
+TEST_F(TableSetFileOnDisk, RefusesToWriteOverADevice) {
+    if (!fs::exists("/dev/full")) GTEST_SKIP();
+    Scheme s = SampleScheme();
+    fs::path link = dir / "c.sxm";
+    fs::create_symlink("/dev/full", link);
+    EXPECT_FALSE(WriteTableSet(link, s.Tables()));
+    EXPECT_TRUE(fs::is_symlink(link));
+}
+
+TEST_F(TableSetFileOnDisk, WritesThroughSymlinkAndKeepsMode) {
+    Scheme s = SampleScheme();
+    fs::path real = dir / "real.sxm";
+    ASSERT_TRUE(WriteTableSet(real, s.Tables()));
+    fs::permissions(real, fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+    fs::path link = dir / "link.sxm";
+    fs::create_symlink(real, link);
+    Scheme empty;
+    ASSERT_TRUE(WriteTableSet(link, empty.Tables()));
+    EXPECT_TRUE(fs::is_symlink(link));
+    EXPECT_EQ(fs::file_size(real), 120u);
+    EXPECT_EQ(fs::status(real).permissions() & fs::perms::all,
+              fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+}
+
+}  // namespace
+}  // namespace kvilon
