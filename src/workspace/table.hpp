@@ -60,6 +60,7 @@ public:
     virtual std::size_t Size() const = 0;
     virtual void Clear() = 0;
     virtual std::size_t AppendEmpty() = 0;
+    virtual void RemoveLast() = 0;
     virtual FieldValue Get(std::size_t row, std::size_t field) const = 0;
     // Stores a value of the field's type; a string is cut to the field's size.
     virtual void Set(std::size_t row, std::size_t field, FieldValue value) = 0;
@@ -89,6 +90,9 @@ public:
     std::size_t AppendEmpty() override {
         rows.emplace_back();
         return rows.size() - 1;
+    }
+    void RemoveLast() override {
+        if (!rows.empty()) rows.pop_back();
     }
     FieldValue Get(std::size_t row, std::size_t field) const override {
         return GetField(rows.at(row), field);

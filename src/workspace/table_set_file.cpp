@@ -67,7 +67,10 @@ bool ParseTable(std::istream& in, TableBase& table) {
             auto w = static_cast<std::size_t>(FieldWidth(fields[i]));
             std::string slice = offset < record.size() ? record.substr(offset, w) : std::string();
             offset += w;
-            if (!StoreField(table, row, i, fields[i], Trim(slice))) return false;
+            if (!StoreField(table, row, i, fields[i], Trim(slice))) {
+                table.RemoveLast();  // a record that failed is not kept
+                return false;
+            }
         }
     }
     return true;

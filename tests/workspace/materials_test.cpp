@@ -1,1 +1,80 @@
+#include "workspace/materials.hpp"
+
 #include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <fstream>
+
+#include "workspace/table_set_file.hpp"
+
+namespace kvilon {
+namespace {
+
+namespace fs = std::filesystem;
+
+class Materials : public ::testing::Test {
+protected:
+    fs::path folder;
+    void SetUp() override {
+        folder = fs::temp_directory_path() /
+                 ("kvilon-mat-" + std::to_string(::getpid()) + "-" +
+                  ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(folder);
+        fs::create_directories(folder);
+    }
+    void TearDown() override { fs::remove_all(folder); }
+};
+
+TEST_F(Materials, MissingCatalogueGetsTheDefaultsAndIsWritten) {
+    auto sher = LoadMaterials(folder);
+    ASSERT_EQ(sher.Size(), 16u);
+    EXPECT_EQ(sher.rows[0].Mater, "cталь новые");
+    EXPECT_EQ(sher.rows[0].Mater.substr(0, 1), "c");  // Latin c
+    EXPECT_EQ(sher.rows[13].Mater, "кирпич");
+    EXPECT_EQ(sher.rows[13].ke, 4);
+    // Names longer than the field are stored cut to 20 characters.
+    EXPECT_EQ(sher.rows[14].Mater, "каналы с цемент.штук");
+    EXPECT_EQ(sher.rows[15].Mater, "штукатурка по мет.се");
+    EXPECT_EQ(sher.rows[15].ke, 10);
+    EXPECT_EQ(fs::file_size(MaterialsPath(folder)), 30u + 16u * 36u);
+}
+
+TEST_F(Materials, EmptiedCatalogueIsRestoredOnNextOpening) {
+    Table<SherRecord> empty;
+    ASSERT_TRUE(WriteMaterials(folder, empty));
+    EXPECT_EQ(fs::file_size(MaterialsPath(folder)), 30u);
+    EXPECT_EQ(LoadMaterials(folder).Size(), 16u);
+    EXPECT_EQ(fs::file_size(MaterialsPath(folder)), 30u + 16u * 36u);
+}
+
+TEST_F(Materials, UserCatalogueIsKeptAndDamagedFirstRecordMeansDefaults) {
+    Table<SherRecord> own;
+    own.rows = {{"медь", 0.01}, {"пластик", 0.05}};
+    ASSERT_TRUE(WriteMaterials(folder, own));
+    auto sher = LoadMaterials(folder);
+    ASSERT_EQ(sher.Size(), 2u);
+    EXPECT_EQ(sher.rows[1].Mater, "пластик");
+
+    // The second record damaged: the first stays.
+    std::string bytes = SerializeTableSet(std::vector<const TableBase*>{&own});
+    bytes[30 + 36 + 25] = 'x';
+    std::ofstream(MaterialsPath(folder), std::ios::binary) << bytes;
+    EXPECT_EQ(LoadMaterials(folder).Size(), 1u);
+    // The first damaged: defaults.
+    bytes[30 + 25] = 'x';
+    std::ofstream(MaterialsPath(folder), std::ios::binary) << bytes;
+    EXPECT_EQ(LoadMaterials(folder).Size(), 16u);
+}
+
+TEST(MaterialEntry, ChecksAndCut) {
+    EXPECT_EQ(CheckMaterialEntry("   ", 1).value_or(""), "Вы забыли ввести наименование|материала ! ");
+    EXPECT_EQ(CheckMaterialEntry("медь", 0).value_or(""), "Вы забыли ввести шероховатость ! ");
+    EXPECT_EQ(CheckMaterialEntry("медь", -1).value_or(""), "Вы забыли ввести шероховатость ! ");
+    EXPECT_FALSE(CheckMaterialEntry(" медь", 0.01));
+    auto e = MaterialEntry(" оцинкованная сталь, новые листы", 0.15);
+    EXPECT_EQ(e.Mater, " оцинкованная сталь,");  // as typed, first 20 characters
+    EXPECT_EQ(e.ke, 0.15);
+}
+
+}  // namespace
+}  // namespace kvilon

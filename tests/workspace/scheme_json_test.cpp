@@ -1,1 +1,93 @@
+#include "workspace/scheme_json.hpp"
+
 #include <gtest/gtest.h>
+
+#include "workspace/table_set_file.hpp"
+
+namespace kvilon {
+namespace {
+
+TEST(SchemeJson, FieldsInDeclaredOrderAndRoundTrip) {
+    Scheme s;
+    ParamRecord p;
+    p.t = 20;
+    p.P = 1.205;
+    p.tip_z = 3;
+    p.cherdak = true;
+    s.Param.rows.push_back(p);
+    ShemRecord r;
+    r.N_uch = 1;
+    r.N_pred = "2,3";
+    r.Mater = "cталь новые";
+    r.Ke = 0.1;
+    r.Konfig = kRound;
+    r.qi = 0.1 + 0.2;  // needs 17 digits to read back exactly
+    s.Shem.rows.push_back(r);
+    s.Etaz.rows.push_back({"подвал", 2.5});
+    std::string json = SchemeToJson(s);
+    EXPECT_LT(json.find("\"Param\""), json.find("\"Shem\""));
+    EXPECT_LT(json.find("\"N_uch\""), json.find("\"N_pred\""));
+    EXPECT_LT(json.find("\"napor1\""), json.find("\"grav_p\""));
+    EXPECT_NE(json.find("\"tip_z\": 3,"), std::string::npos);
+    EXPECT_NE(json.find("\"cherdak\": true"), std::string::npos);
+    EXPECT_NE(json.find("\"qi\": 0.30000000000000004"), std::string::npos);
+    EXPECT_NE(json.find("\"Mest\": []"), std::string::npos);
+
+    Scheme back;
+    std::string error;
+    ASSERT_TRUE(SchemeFromJson(json, back, error)) << error;
+    EXPECT_EQ(SchemeToJson(back), json);
+    EXPECT_EQ(back.Shem.rows[0].qi, 0.1 + 0.2);
+
+    Scheme none;
+    EXPECT_NE(SchemeToJson(none).find("\"Param\": null"), std::string::npos);
+}
+
+TEST(SchemeJson, MissingFieldsTakeEmptyValues) {
+    Scheme s;
+    std::string error;
+    ASSERT_TRUE(SchemeFromJson(R"({"Shem": [{"N_uch": 4, "L_uch": 2}], "Param": null})", s, error));
+    ASSERT_EQ(s.Shem.Size(), 1u);
+    EXPECT_EQ(s.Shem.rows[0].L_uch, 2);
+    EXPECT_EQ(s.Shem.rows[0].Konfig, "");
+    EXPECT_TRUE(s.Param.Empty());
+    EXPECT_TRUE(s.Mest.Empty());
+    // A string longer than its field is cut as the table cuts it.
+    ASSERT_TRUE(SchemeFromJson(R"({"Shem": [{"N_pred": "1,2,3,4,5,6,7,8,9,10,11"}]})", s, error));
+    EXPECT_EQ(s.Shem.rows[0].N_pred, "1,2,3,4,5,6,7,8,9,10");
+}
+
+TEST(SchemeJson, RefusalsNameTableRecordAndField) {
+    struct Case {
+        const char* json;
+        const char* message;
+    } cases[] = {
+        {R"({"Shem": [{}, {"N_uch": 1.5}]})", "Shem, запись 2, поле \"N_uch\": ожидается целое число"},
+        {R"({"Shem": [{"n_uch": 1}]})", "Shem, запись 1, поле \"n_uch\": неизвестное поле"},
+        {R"({"Mest": [{"ne_raschet": 1}]})", "Mest, запись 1, поле \"ne_raschet\": ожидается true или false"},
+        {R"({"Etaz": [{"h_etaz": "2.8"}]})", "Etaz, запись 1, поле \"h_etaz\": ожидается число"},
+        {R"({"Param": {"tip_z": 3000000000}})",
+         "Param, запись 1, поле \"tip_z\": ожидается целое число от -2147483648 до 2147483647"},
+        {R"({"Shem": [{"Mater": 5}]})", "Shem, запись 1, поле \"Mater\": ожидается строка"},
+        {R"({"Shem": [5]})", "Shem, запись 1: ожидается объект"},
+        {R"({"Shem": {}})", "Shem: ожидается массив записей"},
+        {R"({"Floors": []})", "неизвестная таблица \"Floors\""},
+        {R"([1, 2])", "ожидается объект с таблицами Param, Shem, Mest, Etaz"},
+    };
+    for (const auto& c : cases) {
+        Scheme s;
+        s.Shem.rows.resize(3);
+        std::string error;
+        EXPECT_FALSE(SchemeFromJson(c.json, s, error)) << c.json;
+        EXPECT_EQ(error, c.message);
+        EXPECT_TRUE(s.Shem.Empty());  // nothing half-imported
+    }
+    Scheme s;
+    std::string error;
+    EXPECT_FALSE(SchemeFromJson("{\"Shem\": [", s, error));
+    EXPECT_EQ(error.rfind("JSON с ошибкой", 0), 0u);
+    EXPECT_EQ(error.find('\n'), std::string::npos);
+}
+
+}  // namespace
+}  // namespace kvilon

@@ -1,1 +1,185 @@
+#include "workspace/sections.hpp"
+
 #include <gtest/gtest.h>
+
+#include "workspace/materials.hpp"
+
+namespace kvilon {
+namespace {
+
+MaterialChoice Materials() {
+    return {{"cталь новые", "кирпич", "кирпич", "фанера"}, {0.1, 4, 4.5, 0.12}};
+}
+
+Workspace WithSections(int kind) {
+    Workspace ws;
+    ws.state.calcKind = kind;
+    for (int n : {1, 5, 8}) {
+        ShemRecord r;
+        r.N_uch = n;
+        r.Konfig = kRound;
+        r.zad = "d";
+        ws.scheme.Shem.rows.push_back(r);
+    }
+    return ws;
+}
+
+TEST(Sections, AddByKind) {
+    struct Case {
+        int kind;
+        double velocity;  // the dialog's default
+        double storedV, storedD;
+    } cases[] = {{0, 6, 6, 0}, {1, 6, 6, 0}, {3, 12, 12, 0},
+                 {2, 0, 0, 250}, {4, 0, 0, 250}, {5, 0, 0, 250}, {6, 0, 0, 250}};
+    for (const auto& c : cases) {
+        Workspace ws = WithSections(c.kind);
+        SectionInput in = NewSectionInput(c.kind);
+        EXPECT_EQ(in.velocity, c.velocity) << c.kind;
+        in.number = 3.9;
+        in.length = 2.5;
+        in.flow = 400;
+        in.diameter = 250;
+        in.predecessors = "1,2,3,4,5,6,7,8,9,10,11";
+        in.material = 1;
+        in.floor = " 2 ";
+        std::size_t at = AddSection(ws, in, Materials());
+        const auto& s = ws.scheme.Shem.rows[at];
+        EXPECT_EQ(at, 1u);
+        EXPECT_EQ(s.N_uch, 3);  // fraction cut off
+        EXPECT_EQ(s.N_pred, "1,2,3,4,5,6,7,8,9,10");  // cut to 20 characters
+        EXPECT_EQ(s.V_uch, c.storedV) << c.kind;
+        EXPECT_EQ(s.D, c.storedD) << c.kind;
+        EXPECT_EQ(s.Konfig, "круг.");
+        EXPECT_EQ(s.Mater, "кирпич");
+        EXPECT_EQ(s.Ke, 4);
+        EXPECT_EQ(s.Rash, 400);
+        EXPECT_EQ(s.n_etaz, c.kind == 2 ? "2" : "");
+        for (const auto& r : ws.scheme.Shem.rows) EXPECT_EQ(r.zad, "");
+        EXPECT_TRUE(ws.state.schemeModified);
+        EXPECT_TRUE(ws.state.needsRecalc);
+    }
+}
+
+TEST(Sections, RectangularAndNoFlow) {
+    Workspace ws = WithSections(4);
+    SectionInput in = NewSectionInput(4);
+    in.number = 9;
+    in.round = false;
+    in.diameter = 100;
+    in.width = 300;
+    in.height = 200;
+    in.hasFlow = false;
+    in.flow = 123;
+    const auto& s = ws.scheme.Shem.rows[AddSection(ws, in, Materials())];
+    EXPECT_EQ(s.Konfig, "прям.");
+    EXPECT_EQ(s.D, 0);
+    EXPECT_EQ(s.A, 300);
+    EXPECT_EQ(s.B, 200);
+    EXPECT_EQ(s.Rash, 0);
+}
+
+TEST(Sections, ChangeRenumbersLocalResistances) {
+    Workspace ws = WithSections(0);
+    auto mest = [](int n, int ns, int np, int no) {
+        MestRecord m;
+        m.N_uch = n;
+        m.ns = ns;
+        m.np = np;
+        m.no = no;
+        return m;
+    };
+    ws.scheme.Mest.rows = {mest(5, 5, 6, 5), mest(1, 0, 0, 0), mest(5, 0, 0, 0), mest(8, 5, 8, 9)};
+    SectionInput in = SectionInputFrom(ws.scheme.Shem.rows[1], Materials(), {}, 0);
+    in.number = 9;
+    std::size_t at = ChangeSection(ws, 1, in, Materials());
+    EXPECT_EQ(at, 2u);
+    EXPECT_EQ(ws.scheme.Shem.rows[2].N_uch, 9);
+    const auto& m = ws.scheme.Mest.rows;
+    // Sorted on the section number; every reference to 5 became 9.
+    ASSERT_EQ(m.size(), 4u);
+    EXPECT_EQ(m[0].N_uch, 1);
+    EXPECT_EQ(m[1].N_uch, 8);
+    EXPECT_EQ(m[1].ns, 9);
+    EXPECT_EQ(m[2].N_uch, 9);
+    EXPECT_EQ(m[2].ns, 9);
+    EXPECT_EQ(m[2].np, 6);
+    EXPECT_EQ(m[2].no, 9);
+    EXPECT_EQ(m[3].N_uch, 9);
+}
+
+TEST(Sections, ChangeKeepsVelocityForKindTwo) {
+    for (int kind : {2, 4}) {
+        Workspace ws = WithSections(kind);
+        ws.scheme.Shem.rows[0].V_uch = 3;
+        SectionInput in = SectionInputFrom(ws.scheme.Shem.rows[0], Materials(), {}, kind);
+        ChangeSection(ws, 0, in, Materials());
+        EXPECT_EQ(ws.scheme.Shem.rows[0].V_uch, kind == 2 ? 3 : 0);
+    }
+}
+
+TEST(Sections, DialogFieldsFromASection) {
+    ShemRecord s;
+    s.N_uch = 7;
+    s.N_pred = "  6 ";
+    s.Rash = 0;
+    s.Konfig = "прям.";
+    s.Mater = " КИРПИЧ ";
+    s.n_etaz = "Чердак";
+    SectionInput in = SectionInputFrom(s, Materials(), {"1", "2", "чердак"}, 2);
+    EXPECT_EQ(in.predecessors, "6");
+    EXPECT_FALSE(in.hasFlow);
+    EXPECT_FALSE(in.round);
+    EXPECT_EQ(in.material, 2u);  // the last equal name wins
+    EXPECT_EQ(in.floor, "чердак");
+    s.Mater = "нет такого";
+    EXPECT_EQ(SectionInputFrom(s, Materials(), {}, 2).material, 0u);
+}
+
+TEST(Sections, Visibility) {
+    struct Case {
+        int kind;
+        bool round, flow;
+        SectionVisibility v;
+    } cases[] = {
+        {0, true, true, {true, false, false, false, true}},
+        {3, false, false, {true, false, false, false, false}},
+        {2, true, true, {false, true, false, true, true}},
+        {2, false, false, {false, false, true, false, false}},
+        {5, false, true, {false, false, true, false, true}},
+    };
+    for (const auto& c : cases) {
+        auto v = VidimostPolei(c.kind, c.round, c.flow);
+        EXPECT_EQ(v.velocity, c.v.velocity) << c.kind;
+        EXPECT_EQ(v.diameter, c.v.diameter) << c.kind;
+        EXPECT_EQ(v.widthHeight, c.v.widthHeight) << c.kind;
+        EXPECT_EQ(v.floor, c.v.floor) << c.kind;
+        EXPECT_EQ(v.flowEnabled, c.v.flowEnabled) << c.kind;
+    }
+}
+
+TEST(Sections, MaterialItems) {
+    EXPECT_EQ(MaterialItemText("кирпич", 4), "кирпич              |4.00  (мм)");
+    EXPECT_EQ(MaterialItemText("x", 0), std::string("x") + std::string(19, ' ') + "|-  (мм)");
+    EXPECT_EQ(RoughnessLabel(0), "(ke=0)");
+    EXPECT_EQ(RoughnessLabel(0.11), "(ke=0.11)");
+}
+
+TEST(Sections, DeleteKeepsResistancesAndLists) {
+    Workspace ws = WithSections(0);
+    ws.scheme.Shem.rows[1].N_pred = "1";
+    ws.scheme.Shem.rows[2].N_pred = "5";
+    MestRecord m;
+    m.N_uch = 5;
+    ws.scheme.Mest.rows.push_back(m);
+    DeleteSection(ws, 1);
+    ASSERT_EQ(ws.scheme.Shem.Size(), 2u);
+    EXPECT_EQ(ws.scheme.Mest.Size(), 1u);
+    EXPECT_EQ(ws.scheme.Shem.rows[1].N_pred, "5");
+    EXPECT_TRUE(ws.state.schemeModified);
+    EXPECT_TRUE(ws.state.needsRecalc);
+    DeleteSection(ws, 99);  // no section there: nothing happens
+    EXPECT_EQ(ws.scheme.Shem.Size(), 2u);
+}
+
+}  // namespace
+}  // namespace kvilon

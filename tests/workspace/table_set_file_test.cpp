@@ -202,7 +202,7 @@ TEST(TableSetFile, HugeCountDoesNotAllocateForIt) {
     std::string bytes = "Shem" + Blanks(16) + "2000000000";  // no records follow
     Table<ShemRecord> shem;
     EXPECT_FALSE(Parse(bytes, {&shem}));
-    EXPECT_LE(shem.Size(), 1u);
+    EXPECT_EQ(shem.Size(), 0u);
 }
 
 TEST(TableSetFile, GarbageNeverCrashes) {
