@@ -2,7 +2,7 @@
 # Sourced by scripts/run and scripts/test.
 kvilon_install_deps() {
     local needed=(cmake ninja-build g++ pkg-config nlohmann-json3-dev libgtest-dev libgmock-dev
-                  libbenchmark-dev "$@")
+                  libbenchmark-dev clang libclang-rt-14-dev "$@")
     local missing=()
     local p
     for p in "${needed[@]}"; do

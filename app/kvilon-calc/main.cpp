@@ -89,7 +89,7 @@ int Copy(const std::string& in, const std::string& out) {
 }
 
 int Run(const std::vector<std::string>& args) {
-    if (args.empty()) return Fail(std::string("не указана команда\n") + kUsageText);
+    if (args.empty()) return Fail("не указана команда (kvilon-calc --help)");
     const std::string& cmd = args[0];
     if (cmd == "-h" || cmd == "--help") {
         std::cout << kUsageText;
@@ -98,7 +98,7 @@ int Run(const std::vector<std::string>& args) {
     if (cmd == "dump" && args.size() == 2) return Dump(args[1]);
     if (cmd == "import" && args.size() == 3) return Import(args[1], args[2]);
     if (cmd == "copy" && args.size() == 3) return Copy(args[1], args[2]);
-    return Fail("неверные аргументы\n" + std::string(kUsageText));
+    return Fail("неверные аргументы (kvilon-calc --help)");
 }
 
 }  // namespace

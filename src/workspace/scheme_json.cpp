@@ -114,7 +114,10 @@ bool SchemeFromJson(std::string_view text, Scheme& scheme, std::string& error) {
     } catch (const ImportError& e) {
         error = e.text;
     } catch (const Json::parse_error& e) {
-        error = std::string("JSON с ошибкой: ") + e.what();
+        // The library's message starts with its own tag in brackets.
+        std::string what = e.what();
+        auto tag = what.find("] ");
+        error = "JSON с ошибкой: " + (tag == std::string::npos ? what : what.substr(tag + 2));
     } catch (const std::exception& e) {
         error = std::string("JSON не прочитан: ") + e.what();
     }

@@ -1,0 +1,59 @@
+// Reading and writing schemes of growing size.
+
+#include <benchmark/benchmark.h>
+
+#include <sstream>
+
+#include "workspace/scheme_tables.hpp"
+#include "workspace/table_set_file.hpp"
+
+namespace {
+
+using namespace kvilon;
+
+Scheme Generated(int sections) {
+    Scheme s;
+    s.Param.rows.emplace_back();
+    for (int i = 1; i <= sections; ++i) {
+        ShemRecord r;
+        r.N_uch = i;
+        r.N_pred = i % 10 == 1 ? "" : std::to_string(i - 1);
+        r.L_uch = 1.5 + i % 7;
+        r.Rash = i % 10 == 1 ? 250 : 0;
+        r.Mater = "cталь новые";
+        r.Ke = 0.1;
+        r.Konfig = kRound;
+        r.qi = 1234.5678 * i;
+        s.Shem.rows.push_back(r);
+        for (int k = 0; k < 2; ++k) {
+            MestRecord m;
+            m.N_uch = i;
+            m.cod = 5;
+            m.alf = 90;
+            m.eps = 0.21;
+            m.name = "Отвод круглого сечения";
+            m.n_zap = 2 * i + k;
+            s.Mest.rows.push_back(m);
+        }
+    }
+    return s;
+}
+
+void BM_Write(benchmark::State& state) {
+    Scheme s = Generated(static_cast<int>(state.range(0)));
+    for (auto _ : state) benchmark::DoNotOptimize(SerializeTableSet(s.Tables()));
+}
+BENCHMARK(BM_Write)->Arg(200)->Arg(2000)->Arg(20000);
+
+void BM_Read(benchmark::State& state) {
+    Scheme s = Generated(static_cast<int>(state.range(0)));
+    std::string bytes = SerializeTableSet(s.Tables());
+    for (auto _ : state) {
+        Scheme back;
+        std::istringstream in(bytes);
+        benchmark::DoNotOptimize(ParseTableSet(in, back.Tables()));
+    }
+}
+BENCHMARK(BM_Read)->Arg(200)->Arg(2000)->Arg(20000);
+
+}  // namespace
