@@ -59,8 +59,8 @@ long double Interpolate2D(std::span<const double> columns, std::span<const doubl
         if (row.size() < columns.size()) return def;
         if (pc.kind == Position::Exact) {
             values[r] = row[pc.index];
-        } else if (!Line(columns[pc.index], columns[pc.index + 1], row[pc.index],
-                         row[pc.index + 1], colArg, values[r])) {
+        } else if (!Line(columns[pc.index], columns[pc.index + 1], row[pc.index], row[pc.index + 1],
+                         colArg, values[r])) {
             return def;
         }
     }
@@ -82,7 +82,8 @@ int PickNode(std::span<const double> x, int mode, double arg, double tolerance) 
     const double a = x[p.index], b = x[p.index + 1];
     int result = -1;
     switch (mode) {
-        case 0: return std::fabs(a - arg) <= std::fabs(b - arg) ? i : i + 1;
+        case 0:
+            return std::fabs(a - arg) <= std::fabs(b - arg) ? i : i + 1;
         case 1:
             if (a <= b) result = std::fabs(a - arg) <= tolerance ? i : i + 1;
             if (a >= b) result = std::fabs(b - arg) <= tolerance ? i + 1 : i;
@@ -91,7 +92,8 @@ int PickNode(std::span<const double> x, int mode, double arg, double tolerance) 
             if (a <= b) result = std::fabs(b - arg) <= tolerance ? i + 1 : i;
             if (a >= b) result = std::fabs(a - arg) <= tolerance ? i : i + 1;
             return result;
-        default: return -1;
+        default:
+            return -1;
     }
 }
 

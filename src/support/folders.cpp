@@ -12,8 +12,8 @@ constexpr long kMaxEntries = 10'000'000;
 void DeleteTree(const fs::path& folder, long& budget) {
     std::error_code ec;
     // A read-only folder would keep its entries.
-    fs::permissions(folder, fs::perms::owner_all, fs::perm_options::add | fs::perm_options::nofollow,
-                    ec);
+    fs::permissions(folder, fs::perms::owner_all,
+                    fs::perm_options::add | fs::perm_options::nofollow, ec);
     std::vector<fs::directory_entry> entries;
     for (fs::directory_iterator it(folder, fs::directory_options::skip_permission_denied, ec), end;
          !ec && it != end && budget > 0; it.increment(ec), --budget)

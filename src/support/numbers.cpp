@@ -89,9 +89,13 @@ std::string FormatGrouped(int decimals, int width, long double x) {
     return width > 0 ? PadLeft(s, width) : s;
 }
 
-std::string FormatPlain(int decimals, long double x) { return FormatPicture(decimals, x, false, "0"); }
+std::string FormatPlain(int decimals, long double x) {
+    return FormatPicture(decimals, x, false, "0");
+}
 
-std::string FormatReportNumber(int decimals, long double x) { return FormatGrouped(decimals, 0, x); }
+std::string FormatReportNumber(int decimals, long double x) {
+    return FormatGrouped(decimals, 0, x);
+}
 
 std::string FormatFloatGeneral(double x, int digits) {
     if (std::isnan(x) || std::isinf(x)) return "0";

@@ -78,7 +78,9 @@ char32_t DecodeUtf8(std::string_view s, std::size_t& pos) {
     return cp;
 }
 
-bool IsTrimmed(char c) { return static_cast<unsigned char>(c) <= 0x20; }
+bool IsTrimmed(char c) {
+    return static_cast<unsigned char>(c) <= 0x20;
+}
 
 char32_t UpperCodePoint(char32_t cp) {
     if (cp >= 'a' && cp <= 'z') return cp - 32;
@@ -160,6 +162,8 @@ std::string UpperCase(std::string_view text) {
     return out;
 }
 
-bool EqualsNoCase(std::string_view a, std::string_view b) { return UpperCase(a) == UpperCase(b); }
+bool EqualsNoCase(std::string_view a, std::string_view b) {
+    return UpperCase(a) == UpperCase(b);
+}
 
 }  // namespace kvilon

@@ -7,8 +7,8 @@ namespace kvilon {
 
 const std::vector<SherRecord>& DefaultMaterials() {
     static const std::vector<SherRecord> list = {
-        {"cталь новые", 0.1},            // Latin c
-        {"cталь б/у", 0.2},              // Latin c
+        {"cталь новые", 0.1},  // Latin c
+        {"cталь б/у", 0.2},    // Latin c
         {"винипласт", 0.1},
         {"асбоцементные новые", 0.11},
         {"асбоцементные б/у", 0.4},

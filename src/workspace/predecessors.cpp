@@ -26,7 +26,9 @@ std::vector<std::int32_t> ParsePredecessors(std::string_view list) {
     return numbers;
 }
 
-bool IsEndSection(const ShemRecord& section) { return ParsePredecessors(section.N_pred).empty(); }
+bool IsEndSection(const ShemRecord& section) {
+    return ParsePredecessors(section.N_pred).empty();
+}
 
 std::vector<std::size_t> RootSections(const Table<ShemRecord>& shem) {
     std::unordered_set<std::int32_t> named;

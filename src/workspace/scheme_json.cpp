@@ -1,5 +1,6 @@
 #include "workspace/scheme_json.hpp"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <nlohmann/json.hpp>
@@ -71,13 +72,15 @@ void RecordFromJson(const Json& obj, TableBase& table, std::size_t record) {
     for (const auto& [key, value] : obj.items()) {
         std::size_t i = 0;
         while (i < fields.size() && key != fields[i].name) ++i;
-        if (i == fields.size()) throw ImportError{where + ", поле \"" + key + "\": неизвестное поле"};
+        if (i == fields.size())
+            throw ImportError{where + ", поле \"" + key + "\": неизвестное поле"};
         table.Set(row, i, ValueFromJson(value, fields[i], where));
     }
 }
 
 void TableFromJson(const Json& arr, TableBase& table) {
-    if (!arr.is_array()) throw ImportError{std::string(table.Name()) + ": ожидается массив записей"};
+    if (!arr.is_array())
+        throw ImportError{std::string(table.Name()) + ": ожидается массив записей"};
     for (std::size_t r = 0; r < arr.size(); ++r) RecordFromJson(arr[r], table, r);
 }
 
@@ -95,8 +98,25 @@ std::string SchemeToJson(const Scheme& scheme) {
 bool SchemeFromJson(std::string_view text, Scheme& scheme, std::string& error) {
     scheme.Clear();
     try {
-        Json doc = Json::parse(text.begin(), text.end());
-        if (!doc.is_object()) throw ImportError{"ожидается объект с таблицами Param, Shem, Mest, Etaz"};
+        // A key given twice in one object would silently lose one of its values.
+        std::vector<std::vector<std::string>> keys;
+        std::string duplicate;
+        auto watch = [&](int, Json::parse_event_t event, Json& parsed) {
+            if (event == Json::parse_event_t::object_start) keys.emplace_back();
+            if (event == Json::parse_event_t::object_end && !keys.empty()) keys.pop_back();
+            if (event == Json::parse_event_t::key && !keys.empty()) {
+                auto name = parsed.get<std::string>();
+                auto& seen = keys.back();
+                if (std::find(seen.begin(), seen.end(), name) != seen.end() && duplicate.empty())
+                    duplicate = name;
+                seen.push_back(name);
+            }
+            return true;
+        };
+        Json doc = Json::parse(text.begin(), text.end(), watch);
+        if (!duplicate.empty()) throw ImportError{"поле \"" + duplicate + "\" задано дважды"};
+        if (!doc.is_object())
+            throw ImportError{"ожидается объект с таблицами Param, Shem, Mest, Etaz"};
         for (const auto& [key, value] : doc.items()) {
             if (key == "Param") {
                 if (!value.is_null()) RecordFromJson(value, scheme.Param, 0);

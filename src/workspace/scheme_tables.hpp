@@ -34,9 +34,9 @@ struct ShemRecord {
     std::string Mater;
     double Ke = 0;
     std::string Konfig;
-    double D = 0, A = 0, B = 0, H_etag = 0, qi = 0, fi = 0, vi = 0, di = 0, ai = 0, bi = 0,
-           dei = 0, ntr = 0, k1 = 0, k2 = 0, kp = 0, ddi = 0, rei = 0, lamda = 0, ri = 0, rli = 0,
-           eps = 0, ptr = 0, ptrm = 0, pmsi = 0, pmsm = 0, napor = 0, nev = 0;
+    double D = 0, A = 0, B = 0, H_etag = 0, qi = 0, fi = 0, vi = 0, di = 0, ai = 0, bi = 0, dei = 0,
+           ntr = 0, k1 = 0, k2 = 0, kp = 0, ddi = 0, rei = 0, lamda = 0, ri = 0, rli = 0, eps = 0,
+           ptr = 0, ptrm = 0, pmsi = 0, pmsm = 0, napor = 0, nev = 0;
     std::string zad;
     double poter = 0, napor1 = 0;
     std::string n_etaz;

@@ -28,7 +28,9 @@ std::string MaterialItemText(const std::string& name, double ke) {
     return padded + "|" + FormatGrouped(2, 0, ke) + "  (мм)";
 }
 
-std::string RoughnessLabel(double ke) { return "(ke=" + FormatFloatGeneral(ke) + ")"; }
+std::string RoughnessLabel(double ke) {
+    return "(ke=" + FormatFloatGeneral(ke) + ")";
+}
 
 SectionVisibility VidimostPolei(int kind, bool round, bool hasFlow) {
     SectionVisibility v;
@@ -80,7 +82,8 @@ namespace {
 
 // Fills a section from the dialog as both Add and Change do.
 void FillSection(ShemRecord& s, const SectionInput& in, const MaterialChoice& materials, int kind) {
-    s.N_uch = static_cast<std::int32_t>(std::clamp(std::trunc(in.number), -2147483648.0, 2147483647.0));
+    s.N_uch =
+        static_cast<std::int32_t>(std::clamp(std::trunc(in.number), -2147483648.0, 2147483647.0));
     s.L_uch = in.length;
     s.Rash = in.hasFlow ? in.flow : 0;
     s.N_pred = CutChars(in.predecessors, 20);

@@ -4,10 +4,14 @@ namespace kvilon {
 
 FieldValue EmptyValue(FieldType type) {
     switch (type) {
-        case FieldType::String: return std::string();
-        case FieldType::Integer: return std::int32_t{0};
-        case FieldType::Boolean: return false;
-        case FieldType::Float: return 0.0;
+        case FieldType::String:
+            return std::string();
+        case FieldType::Integer:
+            return std::int32_t{0};
+        case FieldType::Boolean:
+            return false;
+        case FieldType::Float:
+            return 0.0;
     }
     return std::string();
 }

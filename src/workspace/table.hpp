@@ -53,7 +53,7 @@ FieldValue FitToField(const FieldInfo& field, FieldValue value);
 
 // What the file and JSON code need of a table without knowing its record type.
 class TableBase {
-public:
+  public:
     virtual ~TableBase() = default;
     virtual std::string_view Name() const = 0;
     virtual const std::vector<FieldInfo>& Fields() const = 0;
@@ -72,7 +72,7 @@ public:
 
 template <class R>
 class Table final : public TableBase {
-public:
+  public:
     std::vector<R> rows;
 
     std::string_view Name() const override { return R::kTableName; }

@@ -27,9 +27,15 @@ std::string PadBytes(std::string_view bytes, int width) {
 bool StoreField(TableBase& table, std::size_t row, std::size_t index, const FieldInfo& field,
                 const std::string& text) {
     switch (field.type) {
-        case FieldType::String: table.Set(row, index, Cp1251ToUtf8(text)); return true;
-        case FieldType::Integer: table.Set(row, index, ParseInt32(text).value_or(0)); return true;
-        case FieldType::Boolean: table.Set(row, index, text == "1"); return true;
+        case FieldType::String:
+            table.Set(row, index, Cp1251ToUtf8(text));
+            return true;
+        case FieldType::Integer:
+            table.Set(row, index, ParseInt32(text).value_or(0));
+            return true;
+        case FieldType::Boolean:
+            table.Set(row, index, text == "1");
+            return true;
         case FieldType::Float: {
             std::string t = text;
             std::replace(t.begin(), t.end(), ',', '.');
@@ -97,10 +103,14 @@ bool WriteAll(int fd, const std::string& bytes) {
 
 int FieldWidth(const FieldInfo& field) {
     switch (field.type) {
-        case FieldType::String: return field.size;
-        case FieldType::Integer: return 12;
-        case FieldType::Boolean: return 1;
-        case FieldType::Float: return 16;
+        case FieldType::String:
+            return field.size;
+        case FieldType::Integer:
+            return 12;
+        case FieldType::Boolean:
+            return 1;
+        case FieldType::Float:
+            return 16;
     }
     return 0;
 }
@@ -114,12 +124,16 @@ int RecordWidth(const TableBase& table) {
 std::string FieldText(const FieldInfo& field, const FieldValue& value) {
     int width = FieldWidth(field);
     switch (field.type) {
-        case FieldType::String: return PadBytes(Utf8ToCp1251(std::get<std::string>(value)), width);
-        case FieldType::Integer: return PadBytes(std::to_string(std::get<std::int32_t>(value)), width);
-        case FieldType::Boolean: return std::get<bool>(value) ? "1" : "0";
+        case FieldType::String:
+            return PadBytes(Utf8ToCp1251(std::get<std::string>(value)), width);
+        case FieldType::Integer:
+            return PadBytes(std::to_string(std::get<std::int32_t>(value)), width);
+        case FieldType::Boolean:
+            return std::get<bool>(value) ? "1" : "0";
         case FieldType::Float:
-            return PadBytes(FormatFloatFitting(std::get<double>(value), static_cast<std::size_t>(width)),
-                            width);
+            return PadBytes(
+                FormatFloatFitting(std::get<double>(value), static_cast<std::size_t>(width)),
+                width);
     }
     return std::string(static_cast<std::size_t>(width), ' ');
 }

@@ -38,7 +38,8 @@ inline std::vector<const TableBase*> ConstTables(const std::vector<TableBase*>& 
 inline std::string SerializeTableSet(const std::vector<TableBase*>& tables) {
     return SerializeTableSet(ConstTables(tables));
 }
-inline bool WriteTableSet(const std::filesystem::path& path, const std::vector<TableBase*>& tables) {
+inline bool WriteTableSet(const std::filesystem::path& path,
+                          const std::vector<TableBase*>& tables) {
     return WriteTableSet(path, ConstTables(tables));
 }
 

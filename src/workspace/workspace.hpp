@@ -28,8 +28,12 @@ struct Workspace {
 };
 
 // Calculation kinds (Param.tip_z).
-inline bool IsDesignKind(int kind) { return kind == 0 || kind == 1 || kind == 3; }
-inline bool IsCheckKind(int kind) { return kind == 2 || kind == 4 || kind == 5 || kind == 6; }
+inline bool IsDesignKind(int kind) {
+    return kind == 0 || kind == 1 || kind == 3;
+}
+inline bool IsCheckKind(int kind) {
+    return kind == 2 || kind == 4 || kind == 5 || kind == 6;
+}
 // The item texts of the kind selector, by tip_z.
 const char* CalcKindText(int kind);
 

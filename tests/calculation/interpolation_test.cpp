@@ -13,10 +13,11 @@ TEST(Interpolation, OneDimension) {
         double arg;
         long double expected;
     } cases[] = {{1.5, 3}, {2.75, 3.5}, {0.05, -7}, {12, -7}, {0.1, 1}, {10, 5}};
-    for (const auto& c : cases) EXPECT_DOUBLE_EQ((double)Interpolate1D(x, y, c.arg, -7), (double)c.expected) << c.arg;
+    for (const auto& c : cases)
+        EXPECT_DOUBLE_EQ((double)Interpolate1D(x, y, c.arg, -7), (double)c.expected) << c.arg;
 
     EXPECT_DOUBLE_EQ((double)Interpolate1D(V{10, 5, 0}, V{0, 1, 2}, 2.5, -1), 1.5);  // descending
-    EXPECT_EQ(Interpolate1D(V{1, 2, 2, 3}, V{10, 20, 30, 40}, 2, -1), 30);          // last equal key
+    EXPECT_EQ(Interpolate1D(V{1, 2, 2, 3}, V{10, 20, 30, 40}, 2, -1), 30);  // last equal key
     EXPECT_EQ(Interpolate1D(V{}, V{}, 1, -5), -5);
     EXPECT_EQ(Interpolate1D(V{1}, V{4}, 1, -5), 4);
     EXPECT_EQ(Interpolate1D(V{1}, V{4}, 2, -5), -5);
@@ -39,11 +40,12 @@ TEST(Interpolation, PickNode) {
         double arg, tolerance;
         int expected;
     } cases[] = {
-        {0, 0.26, 0, 2},    {1, 0.26, 0.05, 2}, {1, 0.26, 0.1, 1}, {2, 0.26, 0.05, 2},
-        {2, 0.21, 0.05, 1}, {0, 0.2, 0, 1},     {0, 0.5, 0, -1},   {3, 0.26, 0, -1},
-        {0, 0.15, 0, 0},  // a tie goes to the first key
+        {0, 0.26, 0, 2},    {1, 0.26, 0.05, 2}, {1, 0.26, 0.1, 1},
+        {2, 0.26, 0.05, 2}, {2, 0.21, 0.05, 1}, {0, 0.2, 0, 1},
+        {0, 0.5, 0, -1},    {3, 0.26, 0, -1},   {0, 0.15, 0, 0},  // a tie goes to the first key
     };
-    for (const auto& c : cases) EXPECT_EQ(PickNode(x, c.mode, c.arg, c.tolerance), c.expected) << c.mode << " " << c.arg;
+    for (const auto& c : cases)
+        EXPECT_EQ(PickNode(x, c.mode, c.arg, c.tolerance), c.expected) << c.mode << " " << c.arg;
 
     EXPECT_EQ(PickNode(V{1, 2, 2, 3}, 0, 2, 0), 1);  // first equal key
     EXPECT_EQ(PickNode(V{}, 0, 1, 0), -1);

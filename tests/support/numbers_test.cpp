@@ -9,15 +9,15 @@ TEST(Rounding, HalfUpForPositiveHalvesEvenForNegative) {
     struct Case {
         long double x;
         std::int64_t expected;
-    } cases[] = {{2.5L, 3},   {3.5L, 4},   {0.5L, 1},   {-0.5L, 0},  {-2.5L, -2},
-                 {-3.5L, -4}, {2.4L, 2},   {2.6L, 3},   {-2.6L, -3}, {0, 0},
-                 {1e30L, INT64_MAX}};
+    } cases[] = {{2.5L, 3}, {3.5L, 4}, {0.5L, 1},   {-0.5L, 0}, {-2.5L, -2},       {-3.5L, -4},
+                 {2.4L, 2}, {2.6L, 3}, {-2.6L, -3}, {0, 0},     {1e30L, INT64_MAX}};
     for (const auto& c : cases) EXPECT_EQ(RoundHalfUp(c.x), c.expected) << (double)c.x;
 }
 
 TEST(Rounding, DecimalsOnTheBinaryValue) {
     EXPECT_EQ(RoundDecimals(3, 1.2046L), 1.205L);
-    EXPECT_DOUBLE_EQ(static_cast<double>(RoundDecimals(2, 2.675)), 2.67);  // 2.675 is slightly below
+    EXPECT_DOUBLE_EQ(static_cast<double>(RoundDecimals(2, 2.675)),
+                     2.67);  // 2.675 is slightly below
     EXPECT_EQ(RoundDecimals(1, 0.25L), 0.3L);
     EXPECT_EQ(RoundDecimals(0, 7.5L), 8.0L);
     EXPECT_EQ(RoundDecimals(2, -1.005L), -1.0L);  // binary -1.00499..: below the half
@@ -37,9 +37,9 @@ TEST(Formats, GroupedAndPlain) {
         {1, 0, -2.5L, "-2.5"},
         {0, 0, 1234567, "1`234`567"},
         {0, 0, 123456789012345678.0L, "123`456`789`012`345`678"},
-        {2, 0, 0.004L, "-"},        // shows as zero
-        {0, 0, 999.5L, "1`000"},   // carry into a new group
-        {2, 3, 1234.5L, "1`2"},    // padding cuts like the padding operation
+        {2, 0, 0.004L, "-"},      // shows as zero
+        {0, 0, 999.5L, "1`000"},  // carry into a new group
+        {2, 3, 1234.5L, "1`2"},   // padding cuts like the padding operation
     };
     for (const auto& c : cases) {
         EXPECT_EQ(FormatGrouped(c.decimals, c.width, c.x), c.grouped);
@@ -60,10 +60,20 @@ TEST(Formats, GeneralFloatText) {
         double x;
         const char* text;
     } cases[] = {
-        {0, "0"},          {1, "1"},         {1.205, "1.205"},     {0.1, "0.1"},
-        {-3.5, "-3.5"},    {0.0001, "0.0001"}, {0.00001, "1E-5"},  {1.5e-7, "1.5E-7"},
-        {1e15, "1E15"},    {999999999999999, "999999999999999"},    {2.5e20, "2.5E20"},
-        {1.0 / 3, "0.333333333333333"},    {0.000015, "1.5E-5"},   {123456.789, "123456.789"},
+        {0, "0"},
+        {1, "1"},
+        {1.205, "1.205"},
+        {0.1, "0.1"},
+        {-3.5, "-3.5"},
+        {0.0001, "0.0001"},
+        {0.00001, "1E-5"},
+        {1.5e-7, "1.5E-7"},
+        {1e15, "1E15"},
+        {999999999999999, "999999999999999"},
+        {2.5e20, "2.5E20"},
+        {1.0 / 3, "0.333333333333333"},
+        {0.000015, "1.5E-5"},
+        {123456.789, "123456.789"},
         {0.1 + 0.2, "0.3"},
     };
     for (const auto& c : cases) EXPECT_EQ(FormatFloatGeneral(c.x), c.text) << c.x;

@@ -13,7 +13,7 @@ namespace {
 namespace fs = std::filesystem;
 
 class Materials : public ::testing::Test {
-protected:
+  protected:
     fs::path folder;
     void SetUp() override {
         folder = fs::temp_directory_path() /
@@ -67,7 +67,8 @@ TEST_F(Materials, UserCatalogueIsKeptAndDamagedFirstRecordMeansDefaults) {
 }
 
 TEST(MaterialEntry, ChecksAndCut) {
-    EXPECT_EQ(CheckMaterialEntry("   ", 1).value_or(""), "Вы забыли ввести наименование|материала ! ");
+    EXPECT_EQ(CheckMaterialEntry("   ", 1).value_or(""),
+              "Вы забыли ввести наименование|материала ! ");
     EXPECT_EQ(CheckMaterialEntry("медь", 0).value_or(""), "Вы забыли ввести шероховатость ! ");
     EXPECT_EQ(CheckMaterialEntry("медь", -1).value_or(""), "Вы забыли ввести шероховатость ! ");
     EXPECT_FALSE(CheckMaterialEntry(" медь", 0.01));

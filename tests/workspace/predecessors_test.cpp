@@ -12,8 +12,14 @@ TEST(Predecessors, Parsing) {
         const char* list;
         Numbers numbers;
     } cases[] = {
-        {"12,13", {12, 13}}, {"12;13", {1213}}, {"", {}},        {",,,", {}},
-        {"3, 4", {3, 4}},    {"1 2", {12}},     {",,5,", {5}},   {"-7.5a,", {75}},
+        {"12,13", {12, 13}},
+        {"12;13", {1213}},
+        {"", {}},
+        {",,,", {}},
+        {"3, 4", {3, 4}},
+        {"1 2", {12}},
+        {",,5,", {5}},
+        {"-7.5a,", {75}},
         {"1,2,3,4,5,6,7,8,9,10,11", {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11}},
     };
     for (const auto& c : cases) EXPECT_EQ(ParsePredecessors(c.list), c.numbers) << c.list;
@@ -42,8 +48,8 @@ TEST(Predecessors, NumberingWarning) {
         int number;
         const char* list;
         bool ok;
-    } cases[] = {{5, "3", false}, {4, "3", true}, {5, "", true}, {5, "6", true}, {5, "3,7,6", true},
-                 {5, "5", false}};
+    } cases[] = {{5, "3", false}, {4, "3", true},     {5, "", true},
+                 {5, "6", true},  {5, "3,7,6", true}, {5, "5", false}};
     for (const auto& c : cases) {
         ShemRecord r;
         r.N_uch = c.number;

@@ -62,9 +62,11 @@ TEST(SchemeJson, RefusalsNameTableRecordAndField) {
         const char* json;
         const char* message;
     } cases[] = {
-        {R"({"Shem": [{}, {"N_uch": 1.5}]})", "Shem, запись 2, поле \"N_uch\": ожидается целое число"},
+        {R"({"Shem": [{}, {"N_uch": 1.5}]})",
+         "Shem, запись 2, поле \"N_uch\": ожидается целое число"},
         {R"({"Shem": [{"n_uch": 1}]})", "Shem, запись 1, поле \"n_uch\": неизвестное поле"},
-        {R"({"Mest": [{"ne_raschet": 1}]})", "Mest, запись 1, поле \"ne_raschet\": ожидается true или false"},
+        {R"({"Mest": [{"ne_raschet": 1}]})",
+         "Mest, запись 1, поле \"ne_raschet\": ожидается true или false"},
         {R"({"Etaz": [{"h_etaz": "2.8"}]})", "Etaz, запись 1, поле \"h_etaz\": ожидается число"},
         {R"({"Param": {"tip_z": 3000000000}})",
          "Param, запись 1, поле \"tip_z\": ожидается целое число от -2147483648 до 2147483647"},
@@ -73,6 +75,8 @@ TEST(SchemeJson, RefusalsNameTableRecordAndField) {
         {R"({"Shem": {}})", "Shem: ожидается массив записей"},
         {R"({"Floors": []})", "неизвестная таблица \"Floors\""},
         {R"([1, 2])", "ожидается объект с таблицами Param, Shem, Mest, Etaz"},
+        {R"({"Param": {"t": 20}, "Param": {"P": 1.2}})", "поле \"Param\" задано дважды"},
+        {R"({"Shem": [{"L_uch": 1, "L_uch": 2}]})", "поле \"L_uch\" задано дважды"},
     };
     for (const auto& c : cases) {
         Scheme s;

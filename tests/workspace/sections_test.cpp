@@ -29,8 +29,8 @@ TEST(Sections, AddByKind) {
         int kind;
         double velocity;  // the dialog's default
         double storedV, storedD;
-    } cases[] = {{0, 6, 6, 0}, {1, 6, 6, 0}, {3, 12, 12, 0},
-                 {2, 0, 0, 250}, {4, 0, 0, 250}, {5, 0, 0, 250}, {6, 0, 0, 250}};
+    } cases[] = {{0, 6, 6, 0},   {1, 6, 6, 0},   {3, 12, 12, 0}, {2, 0, 0, 250},
+                 {4, 0, 0, 250}, {5, 0, 0, 250}, {6, 0, 0, 250}};
     for (const auto& c : cases) {
         Workspace ws = WithSections(c.kind);
         SectionInput in = NewSectionInput(c.kind);
@@ -45,7 +45,7 @@ TEST(Sections, AddByKind) {
         std::size_t at = AddSection(ws, in, Materials());
         const auto& s = ws.scheme.Shem.rows[at];
         EXPECT_EQ(at, 1u);
-        EXPECT_EQ(s.N_uch, 3);  // fraction cut off
+        EXPECT_EQ(s.N_uch, 3);                        // fraction cut off
         EXPECT_EQ(s.N_pred, "1,2,3,4,5,6,7,8,9,10");  // cut to 20 characters
         EXPECT_EQ(s.V_uch, c.storedV) << c.kind;
         EXPECT_EQ(s.D, c.storedD) << c.kind;

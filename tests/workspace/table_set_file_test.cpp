@@ -3,8 +3,8 @@
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
-#include <csignal>
 #include <unistd.h>
+#include <csignal>
 
 #include <fstream>
 #include <random>
@@ -18,7 +18,9 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string Blanks(std::size_t n) { return std::string(n, ' '); }
+std::string Blanks(std::size_t n) {
+    return std::string(n, ' ');
+}
 
 bool Parse(const std::string& bytes, const std::vector<TableBase*>& tables) {
     std::istringstream in(bytes);
@@ -103,15 +105,44 @@ TEST(TableSetFile, FieldOffsets) {
     std::string bytes = SerializeTableSet(s.Tables());
     const std::size_t param = 30, shem = param + 248 + 30;
     EXPECT_EQ(bytes.substr(param + 64, 12), "2" + Blanks(11));  // tip_z
-    EXPECT_EQ(bytes.substr(param + 168, 3), "101");            // cherdak, podval, rav_etaz
-    EXPECT_EQ(bytes[param + 235], '1');                        // Deflektor
+    EXPECT_EQ(bytes.substr(param + 168, 3), "101");             // cherdak, podval, rav_etaz
+    EXPECT_EQ(bytes[param + 235], '1');                         // Deflektor
     EXPECT_EQ(bytes.substr(param + 236, 12), "-1" + Blanks(10));
     EXPECT_EQ(bytes.substr(shem, 12), "1" + Blanks(11));
     EXPECT_EQ(bytes.substr(shem + 613 + 12, 20), "1, 3" + Blanks(16));
     EXPECT_EQ(bytes.substr(shem + 32, 16), "3.25" + Blanks(12));
     EXPECT_EQ(bytes.substr(shem + 121, 5), "\xEF\xF0\xFF\xEC.");  // "прям."
-    EXPECT_EQ(bytes.substr(shem + 597, 16), "0" + Blanks(15));   // grav_p
+    EXPECT_EQ(bytes.substr(shem + 597, 16), "0" + Blanks(15));    // grav_p
     EXPECT_EQ(bytes.substr(shem + 613 + 126, 16), "200" + Blanks(13));
+}
+
+TEST(TableSetFile, HandMadeFileReadsAndWritesBackIdentically) {
+    // Built from the layout alone: headers, then fixed-width fields in declared order.
+    auto f = [](const std::string& text, std::size_t width) {
+        return text + std::string(width - text.size(), ' ');
+    };
+    std::string shem = f("12", 12) + f("10,11", 20) + f("3.5", 16) + f("250", 16) + f("6", 16) +
+                       f("\xEA\xE8\xF0\xEF\xE8\xF7", 25) + f("4", 16) + f("\xEA\xF0\xF3\xE3.", 5);
+    for (int i = 0; i < 27; ++i) shem += f(i == 4 ? "1.5E-5" : i == 25 ? "-12.75" : "0", 16);
+    shem += f("v", 1) + f("0", 16) + f("0", 16) + f("2", 6) + f("0.123456789012", 16);
+    std::string etaz = f("\xEF\xEE\xE4\xE2\xE0\xEB", 6) + f("2.2", 16);
+    std::string bytes = f("Param", 20) + f("0", 10) + f("Shem", 20) + f("1", 10) + shem +
+                        f("Mest", 20) + f("0", 10) + f("Etaz", 20) + f("1", 10) + etaz;
+    Scheme s;
+    ASSERT_TRUE(Parse(bytes, s.Tables()));
+    ASSERT_EQ(s.Shem.Size(), 1u);
+    const auto& r = s.Shem.rows[0];
+    EXPECT_EQ(r.N_uch, 12);
+    EXPECT_EQ(r.N_pred, "10,11");
+    EXPECT_EQ(r.Mater, "кирпич");
+    EXPECT_EQ(r.Konfig, "круг.");
+    EXPECT_EQ(r.H_etag, 0);
+    EXPECT_EQ(r.qi, 1.5e-5);
+    EXPECT_EQ(r.napor, -12.75);
+    EXPECT_EQ(r.zad, "v");
+    EXPECT_EQ(r.n_etaz, "2");
+    EXPECT_EQ(s.Etaz.rows[0].n_etaz, "подвал");
+    EXPECT_EQ(SerializeTableSet(s.Tables()), bytes);
 }
 
 TEST(TableSetFile, RoundTripKeepsEveryField) {
@@ -134,9 +165,9 @@ TEST(TableSetFile, RoundTripKeepsEveryField) {
 TEST(TableSetFile, LenientFieldTexts) {
     // Blank header names, a comma decimal, odd booleans and integers.
     Table<SherRecord> sher;
-    std::string bytes = Blanks(20) + "3" + Blanks(9) +                      //
-                        "a" + Blanks(19) + "1,205" + Blanks(11) +           //
-                        "b" + Blanks(19) + " 2 " + Blanks(13) +             //
+    std::string bytes = Blanks(20) + "3" + Blanks(9) +             //
+                        "a" + Blanks(19) + "1,205" + Blanks(11) +  //
+                        "b" + Blanks(19) + " 2 " + Blanks(13) +    //
                         Blanks(20) + "1E-5" + Blanks(12);
     ASSERT_TRUE(Parse(bytes, {&sher}));
     ASSERT_EQ(sher.Size(), 3u);
@@ -150,8 +181,11 @@ TEST(TableSetFile, LenientFieldTexts) {
         bool value;
         const char* intText;
         std::int32_t number;
-    } cases[] = {{"1", true, "7", 7},         {"0", false, "   ", 0},  {" ", false, "abc", 0},
-                 {"x", false, "-12", -12},    {"T", false, "99999999999", 0}};
+    } cases[] = {{"1", true, "7", 7},
+                 {"0", false, "   ", 0},
+                 {" ", false, "abc", 0},
+                 {"x", false, "-12", -12},
+                 {"T", false, "99999999999", 0}};
     for (const auto& c : cases) {
         Scheme s = SampleScheme();
         std::string b = SerializeTableSet(s.Tables());
@@ -222,7 +256,7 @@ TEST(TableSetFile, GarbageNeverCrashes) {
 }
 
 class TableSetFileOnDisk : public ::testing::Test {
-protected:
+  protected:
     fs::path dir;
     void SetUp() override {
         dir = fs::temp_directory_path() /
