@@ -1,0 +1,70 @@
+#pragma once
+// The report record stream: every printable document is a list of records, each a
+// band name and up to eleven cell texts, poured into the template later.
+
+#include <array>
+#include <filesystem>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace kvilon {
+
+inline constexpr std::size_t kReportCells = 11;
+inline constexpr std::size_t kReportCellWidth = 255;
+
+struct ReportRecord {
+    std::string band;  // trimmed
+    std::array<std::string, kReportCells> cells;
+};
+
+// One cell of AddRecord: a number ("F", grouped with `decimals`), an integer ("I"),
+// or text ("c").
+struct ReportCell {
+    enum class Kind { Number, Integer, Text } kind = Kind::Text;
+    long double number = 0;
+    std::string text;
+    int decimals = 0;
+
+    static ReportCell F(long double value, int decimals) {
+        return {Kind::Number, value, {}, decimals};
+    }
+    static ReportCell I(long double value) { return {Kind::Integer, value, {}, 0}; }
+    static ReportCell C(std::string text) { return {Kind::Text, 0, std::move(text), 0}; }
+};
+
+// The eighteen bands every report starts with.
+const std::vector<std::string>& ReportBands();
+
+class ReportStream {
+  public:
+    // Opens a new, empty stream (discarding the previous one) that will be written to
+    // `outputFile`.
+    void Start(std::filesystem::path outputFile = {});
+    void Close();
+    bool IsOpen() const { return open_; }
+    const std::filesystem::path& OutputFile() const { return output_; }
+
+    // A line of band "str" (and an indented formula line when the formula is not empty);
+    // nothing while the stream is closed.
+    void AddLine(std::string_view text, std::string_view formula = {});
+    // The same with the first record of band "str0" (reference lines).
+    void AddRefLine(std::string_view text, std::string_view formula = {});
+    // Cells n1.. in order; texts longer than a cell are cut. A closed stream drops the
+    // record, as the line operations do.
+    void AddRecord(std::string_view band, const std::vector<ReportCell>& cells);
+
+    const std::vector<ReportRecord>& Records() const { return records_; }
+
+  private:
+    void Append(std::string_view band, std::string_view n1);
+
+    bool open_ = false;
+    std::filesystem::path output_;
+    std::vector<ReportRecord> records_;
+};
+
+// "<folder>/TEMP/_otN.doc" for the smallest N = 1, 2, ... that does not exist yet.
+std::filesystem::path NewReportFileName(const std::filesystem::path& programFolder);
+
+}  // namespace kvilon

@@ -1,0 +1,7 @@
+#include "resistances/kind.hpp"
+
+namespace kvilon {
+
+void RegisterDevices(KindRegistry&) {}
+
+}  // namespace kvilon

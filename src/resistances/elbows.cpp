@@ -1,0 +1,7 @@
+#include "resistances/kind.hpp"
+
+namespace kvilon {
+
+void RegisterElbows(KindRegistry&) {}
+
+}  // namespace kvilon

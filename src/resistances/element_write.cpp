@@ -1,0 +1,1 @@
+#include "resistances/kind.hpp"

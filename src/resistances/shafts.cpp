@@ -1,0 +1,7 @@
+#include "resistances/kind.hpp"
+
+namespace kvilon {
+
+void RegisterShafts(KindRegistry&) {}
+
+}  // namespace kvilon

@@ -1,0 +1,33 @@
+#pragma once
+// How the core talks to people. The window layer implements it with real windows; tests
+// with a scripted fake that records what was shown and answers with prepared buttons.
+
+#include <string>
+
+namespace kvilon {
+
+class ResultsList;
+
+// Main window tabs by index.
+enum class MainTab {
+    Parameters = 0,
+    Floors = 1,
+    Sections = 2,
+    Resistances = 3,
+    CalculationTable = 4
+};
+
+class UserInterface {
+  public:
+    virtual ~UserInterface() = default;
+
+    // Texts framed and broken by "|", buttons separated by "|". Returns the number of
+    // the button pressed (1 for the first), 0 when the box was closed.
+    virtual int ShowMessageBox(const std::string& text, const std::string& buttons,
+                               const std::string& caption, int picture, int textSize) = 0;
+    // Shows the results window modally with the list and its look.
+    virtual void ShowResults(const ResultsList& results) = 0;
+    virtual void SwitchToTab(MainTab tab) = 0;
+};
+
+}  // namespace kvilon
