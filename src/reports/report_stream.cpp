@@ -1,5 +1,7 @@
 #include "reports/report_stream.hpp"
 
+#include <algorithm>
+
 #include "support/numbers.hpp"
 #include "support/text.hpp"
 
@@ -7,11 +9,43 @@ namespace kvilon {
 
 namespace {
 
-std::string Cell(std::string_view text) {
-    return CutChars(text, kReportCellWidth);
+// A cell text as the 255-character field keeps it; a NUL would end it early.
+std::string CellText(std::string_view text) {
+    std::string s = CutChars(text, kReportCellWidth);
+    for (char& c : s)
+        if (c == '\0') c = ' ';
+    return s;
 }
 
 }  // namespace
+
+ReportRecord::ReportRecord(std::string_view band, const std::vector<std::string>& cells) {
+    data_ = Trim(band);
+    data_ += '\0';
+    std::size_t used = std::min(cells.size(), kReportCells);
+    while (used > 0 && cells[used - 1].empty()) --used;
+    for (std::size_t i = 0; i < used; ++i) {
+        data_ += CellText(cells[i]);
+        data_ += '\0';
+    }
+}
+
+std::string_view ReportRecord::Band() const {
+    return std::string_view(data_.data(), data_.find('\0'));
+}
+
+std::string_view ReportRecord::Cell(std::size_t i) const {
+    std::size_t start = data_.find('\0') + 1;
+    for (std::size_t k = 0; k < i && start < data_.size(); ++k) start = data_.find('\0', start) + 1;
+    if (start >= data_.size()) return {};
+    return std::string_view(data_.data() + start, data_.find('\0', start) - start);
+}
+
+std::size_t ReportRecord::CellCount() const {
+    std::size_t n = 0;
+    for (char c : data_) n += c == '\0';
+    return n - 1;
+}
 
 const std::vector<std::string>& ReportBands() {
     static const std::vector<std::string> bands = {"zag",  "zag1", "zag2", "zag3", "zag4", "zag5",
@@ -32,10 +66,7 @@ void ReportStream::Close() {
 }
 
 void ReportStream::Append(std::string_view band, std::string_view n1) {
-    ReportRecord r;
-    r.band = Trim(band);
-    r.cells[0] = Cell(n1);
-    records_.push_back(std::move(r));
+    records_.emplace_back(band, std::vector<std::string>{std::string(n1)});
 }
 
 void ReportStream::AddLine(std::string_view text, std::string_view formula) {
@@ -52,23 +83,21 @@ void ReportStream::AddRefLine(std::string_view text, std::string_view formula) {
 
 void ReportStream::AddRecord(std::string_view band, const std::vector<ReportCell>& cells) {
     if (!open_) return;
-    ReportRecord r;
-    r.band = Trim(band);
-    for (std::size_t i = 0; i < cells.size() && i < kReportCells; ++i) {
-        const auto& c = cells[i];
+    std::vector<std::string> texts;
+    for (const auto& c : cells) {
         switch (c.kind) {
             case ReportCell::Kind::Number:
-                r.cells[i] = FormatReportNumber(c.decimals, c.number);
+                texts.push_back(FormatReportNumber(c.decimals, c.number));
                 break;
             case ReportCell::Kind::Integer:
-                r.cells[i] = std::to_string(RoundHalfUp(c.number));
+                texts.push_back(std::to_string(RoundHalfUp(c.number)));
                 break;
             case ReportCell::Kind::Text:
-                r.cells[i] = Cell(c.text);
+                texts.push_back(c.text);
                 break;
         }
     }
-    records_.push_back(std::move(r));
+    records_.emplace_back(band, texts);
 }
 
 std::filesystem::path NewReportFileName(const std::filesystem::path& programFolder) {

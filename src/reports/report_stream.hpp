@@ -2,7 +2,6 @@
 // The report record stream: every printable document is a list of records, each a
 // band name and up to eleven cell texts, poured into the template later.
 
-#include <array>
 #include <filesystem>
 #include <string>
 #include <string_view>
@@ -13,9 +12,18 @@ namespace kvilon {
 inline constexpr std::size_t kReportCells = 11;
 inline constexpr std::size_t kReportCellWidth = 255;
 
-struct ReportRecord {
-    std::string band;  // trimmed
-    std::array<std::string, kReportCells> cells;
+// One record, kept compact: a calculation of a large network writes hundreds of thousands.
+class ReportRecord {
+  public:
+    ReportRecord(std::string_view band, const std::vector<std::string>& cells);
+
+    std::string_view Band() const;
+    // Cell i (0 for n1); empty beyond the cells that were set.
+    std::string_view Cell(std::size_t i) const;
+    std::size_t CellCount() const;
+
+  private:
+    std::string data_;  // band and cells, each ended by '\0'
 };
 
 // One cell of AddRecord: a number ("F", grouped with `decimals`), an integer ("I"),
