@@ -23,7 +23,12 @@ std::int64_t RoundHalfUp(long double x) {
 
 long double RoundDecimals(int decimals, long double x) {
     if (!std::isfinite(x)) return x;
-    long double scale = std::pow(10.0L, static_cast<long double>(decimals));
+    static constexpr long double kPowers[] = {1e0L,  1e1L,  1e2L,  1e3L,  1e4L,  1e5L,  1e6L,
+                                              1e7L,  1e8L,  1e9L,  1e10L, 1e11L, 1e12L, 1e13L,
+                                              1e14L, 1e15L, 1e16L, 1e17L, 1e18L};
+    long double scale = decimals >= 0 && decimals <= 18
+                            ? kPowers[decimals]
+                            : std::pow(10.0L, static_cast<long double>(decimals));
     long double whole = std::trunc(x);
     return whole + static_cast<long double>(RoundHalfUp((x - whole) * scale)) / scale;
 }

@@ -1,0 +1,45 @@
+#pragma once
+// The network over the predecessor lists: flows accumulated from the branch ends towards
+// the roots, heads propagated from the roots back to the branch ends. Both work on
+// indexes built once per run, and give exactly the results of the plain table walks.
+
+#include <cstdint>
+#include <unordered_map>
+#include <vector>
+
+#include "workspace/scheme_tables.hpp"
+
+namespace kvilon {
+
+inline constexpr double kUnknownHead = -999;
+
+// Section number -> the sections with that number, in table order.
+class SectionIndex {
+public:
+    explicit SectionIndex(const Table<ShemRecord>& shem);
+    // The first section with the number, or -1.
+    long First(std::int32_t number) const;
+    const std::vector<std::size_t>& All(std::int32_t number) const;
+
+private:
+    std::unordered_map<std::int32_t, std::vector<std::size_t>> byNumber_;
+};
+
+// Each section's flow: its own Rash plus the flows of every section upstream of it.
+// Sections that cannot be resolved (loops) keep their Rash. Parallel to the table.
+std::vector<long double> AccumulateFlows(const Table<ShemRecord>& shem);
+
+// Head at the start of section `index`: napor1, napor, nev.
+void SetSectionHead(ShemRecord& section, long double head);
+
+// Heads of all sections from the start head given to the roots. False when some section
+// keeps the unknown head after the last round.
+bool PropagateHeads(Table<ShemRecord>& shem, long double startHead);
+
+// The plain table walks the indexed versions must equal (kept for tests and checks).
+namespace reference {
+std::vector<long double> AccumulateFlows(const Table<ShemRecord>& shem);
+bool PropagateHeads(Table<ShemRecord>& shem, long double startHead);
+}  // namespace reference
+
+}  // namespace kvilon

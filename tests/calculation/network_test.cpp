@@ -1,0 +1,100 @@
+#include "calculation/network.hpp"
+
+#include <gtest/gtest.h>
+
+#include <random>
+
+namespace kvilon {
+namespace {
+
+Table<ShemRecord> Network(std::initializer_list<std::tuple<int, const char*, double>> rows) {
+    Table<ShemRecord> t;
+    for (auto [n, pred, rash] : rows) {
+        ShemRecord r;
+        r.N_uch = n;
+        r.N_pred = pred;
+        r.Rash = rash;
+        t.rows.push_back(r);
+    }
+    return t;
+}
+
+void MarkUnknown(Table<ShemRecord>& t) {
+    for (auto& s : t.rows) s.napor = kUnknownHead;
+}
+
+TEST(Network, FlowsAccumulateUpstream) {
+    auto chain = Network({{1, "2", 0}, {2, "3", 0}, {3, "", 100}});
+    EXPECT_EQ(AccumulateFlows(chain), (std::vector<long double>{100, 100, 100}));
+    auto fork = Network({{1, "2,3", 10}, {2, "", 50}, {3, "", 70}, {4, "", 0}});
+    EXPECT_EQ(AccumulateFlows(fork), (std::vector<long double>{130, 50, 70, 0}));
+    // A loop keeps its own flows; a missing predecessor adds nothing.
+    auto loop = Network({{1, "2", 5}, {2, "1", 7}, {3, "99", 4}});
+    EXPECT_EQ(AccumulateFlows(loop), (std::vector<long double>{5, 7, 4}));
+}
+
+TEST(Network, HeadsFallAlongTheFlowPath) {
+    auto t = Network({{1, "2,3", 0}, {2, "", 10}, {3, "", 10}});
+    t.rows[0].poter = 20;
+    t.rows[1].poter = 80;
+    t.rows[2].poter = 50;
+    MarkUnknown(t);
+    ASSERT_TRUE(PropagateHeads(t, 100));
+    EXPECT_EQ(t.rows[0].napor1, 100);
+    EXPECT_EQ(t.rows[0].napor, 80);
+    EXPECT_EQ(t.rows[1].napor, 0);
+    EXPECT_EQ(t.rows[2].napor, 30);
+    EXPECT_EQ(t.rows[2].nev, 37.5);
+    EXPECT_EQ(t.rows[0].nev, 0);  // not an end section
+}
+
+TEST(Network, LoopWithoutRootFails) {
+    auto t = Network({{1, "2", 5}, {2, "1", 7}});
+    MarkUnknown(t);
+    EXPECT_FALSE(PropagateHeads(t, 0));
+    EXPECT_EQ(t.rows[0].napor, kUnknownHead);
+}
+
+// Random networks with duplicate numbers, missing predecessors, loops and odd lists: the
+// indexed algorithms must give exactly what the plain table walks give.
+TEST(Network, EqualsThePlainTableWalks) {
+    std::mt19937 rng(20261213);
+    for (int round = 0; round < 160; ++round) {
+        const int n = 1 + static_cast<int>(rng() % 24);
+        const int mode = round % 4;  // 0: trees, 1: duplicates, 2: loops, 3: anything
+        Table<ShemRecord> t;
+        for (int i = 0; i < n; ++i) {
+            ShemRecord r;
+            r.N_uch = i + 1;
+            if (mode == 1 && rng() % 6 == 0) r.N_uch = 1 + static_cast<int>(rng() % n);
+            if (mode != 0 && mode != 2) {
+                int k = static_cast<int>(rng() % 3);
+                for (int j = 0; j < k; ++j)
+                    r.N_pred += (j ? "," : "") + std::to_string(1 + rng() % (n + 3));
+            } else if (i > 0 && rng() % 4 != 0) {
+                r.N_pred = std::to_string(1 + rng() % i);  // a tree towards section 1
+            }
+            if (mode == 2 && rng() % 5 == 0) r.N_pred = std::to_string(i + 1 + rng() % 3);
+            r.Rash = rng() % 3 == 0 ? 0 : static_cast<double>(rng() % 5000) / 7.0;
+            r.poter = static_cast<double>(rng() % 100000) / 1000.0;
+            t.rows.push_back(r);
+        }
+        ASSERT_EQ(AccumulateFlows(t), reference::AccumulateFlows(t)) << round;
+
+        auto fast = t, plain = t;
+        MarkUnknown(fast);
+        MarkUnknown(plain);
+        long double start = static_cast<long double>(rng() % 1000);
+        bool okFast = PropagateHeads(fast, start);
+        bool okPlain = reference::PropagateHeads(plain, start);
+        ASSERT_EQ(okFast, okPlain) << round;
+        for (int i = 0; i < n; ++i) {
+            ASSERT_EQ(fast.rows[i].napor1, plain.rows[i].napor1) << round << " " << i;
+            ASSERT_EQ(fast.rows[i].napor, plain.rows[i].napor) << round << " " << i;
+            ASSERT_EQ(fast.rows[i].nev, plain.rows[i].nev) << round << " " << i;
+        }
+    }
+}
+
+}  // namespace
+}  // namespace kvilon
