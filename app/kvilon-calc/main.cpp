@@ -1,5 +1,5 @@
 // kvilon-calc: the headless calculator. Reads and writes schemes and converts them to
-// and from JSON.
+// and from JSON, and calculates them.
 
 #include <cstdio>
 #include <exception>
@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "calc_command.hpp"
 #include "workspace/scheme_json.hpp"
 #include "workspace/scheme_tables.hpp"
 #include "workspace/table_set_file.hpp"
@@ -26,7 +27,10 @@ const char* const kUsageText =
     "Использование:\n"
     "  kvilon-calc dump СХЕМА.sxm              таблицы схемы в JSON\n"
     "  kvilon-calc import СХЕМА.json ВЫХОД.sxm  схема из JSON\n"
-    "  kvilon-calc copy ВХОД.sxm ВЫХОД.sxm      прочитать и записать схему\n";
+    "  kvilon-calc copy ВХОД.sxm ВЫХОД.sxm      прочитать и записать схему\n"
+    "  kvilon-calc calc СХЕМА.sxm [--json] [--trace] [--save]\n"
+    "                                          расчет схемы; --save записывает результаты в файл\n"
+    "Код завершения: 0 - выполнено, 1 - расчет остановлен, 2 - ошибка в аргументах или файле.\n";
 
 int Fail(const std::string& message) {
     std::cerr << "kvilon-calc: " << message << "\n";
@@ -98,6 +102,10 @@ int Run(const std::vector<std::string>& args) {
     if (cmd == "dump" && args.size() == 2) return Dump(args[1]);
     if (cmd == "import" && args.size() == 3) return Import(args[1], args[2]);
     if (cmd == "copy" && args.size() == 3) return Copy(args[1], args[2]);
+    if (cmd == "calc") {
+        int rc = CalcCommand(std::vector<std::string>(args.begin() + 1, args.end()));
+        if (rc >= 0) return rc;
+    }
     return Fail("неверные аргументы (kvilon-calc --help)");
 }
 

@@ -86,13 +86,15 @@ void TableFromJson(const Json& arr, TableBase& table) {
 
 }  // namespace
 
-std::string SchemeToJson(const Scheme& scheme) {
+std::string SchemeToJson(const Scheme& scheme) { return SchemeJsonObject(scheme).dump(2) + "\n"; }
+
+nlohmann::ordered_json SchemeJsonObject(const Scheme& scheme) {
     Json doc = Json::object();
     doc["Param"] = scheme.Param.Empty() ? Json(nullptr) : RecordToJson(scheme.Param, 0);
     doc["Shem"] = TableToJson(scheme.Shem);
     doc["Mest"] = TableToJson(scheme.Mest);
     doc["Etaz"] = TableToJson(scheme.Etaz);
-    return doc.dump(2) + "\n";
+    return doc;
 }
 
 bool SchemeFromJson(std::string_view text, Scheme& scheme, std::string& error) {

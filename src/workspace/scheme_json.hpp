@@ -2,6 +2,7 @@
 // The JSON form of a scheme: {"Param": {...} or null, "Shem": [...], "Mest": [...],
 // "Etaz": [...]}, every record an object with every field in declared order.
 
+#include <nlohmann/json.hpp>
 #include <string>
 #include <string_view>
 
@@ -10,6 +11,8 @@
 namespace kvilon {
 
 std::string SchemeToJson(const Scheme& scheme);
+// The same as a JSON value, to embed in larger documents.
+nlohmann::ordered_json SchemeJsonObject(const Scheme& scheme);
 
 // Fills `scheme` (emptied first) from JSON text. A missing field takes its empty value;
 // an unknown field, a wrong type or malformed JSON gives false and a one-line message

@@ -1,0 +1,179 @@
+#include "calc_command.hpp"
+
+#include <filesystem>
+#include <iostream>
+#include <nlohmann/json.hpp>
+#include <unistd.h>
+
+#include "calculation/pipeline.hpp"
+#include "support/numbers.hpp"
+#include "support/text.hpp"
+#include "workspace/scheme_json.hpp"
+#include "workspace/table_set_file.hpp"
+
+namespace kvilon {
+namespace {
+
+namespace fs = std::filesystem;
+
+// The window-less user interface: remembers what would have been shown.
+class HeadlessUi final : public UserInterface {
+public:
+    std::string lastMessage;
+    int ShowMessageBox(const std::string& text, const std::string&, const std::string&, int,
+                       int) override {
+        lastMessage = text;
+        return 1;
+    }
+    void ShowResults(const ResultsList&) override {}
+    void SwitchToTab(MainTab) override {}
+};
+
+fs::path ProgramFolder() {
+    std::error_code ec;
+    auto exe = fs::read_symlink("/proc/self/exe", ec);
+    return ec ? fs::current_path() : exe.parent_path();
+}
+
+const char* StatusName(CalcOutcome o) {
+    switch (o) {
+        case CalcOutcome::Calculated: return "calculated";
+        case CalcOutcome::Invalid: return "invalid";
+        case CalcOutcome::Floors: return "floors";
+        case CalcOutcome::Heads: return "heads";
+    }
+    return "invalid";
+}
+
+// One line per report record: the band, then its cells separated by tabs.
+void PrintTrace(const ReportStream& report) {
+    for (const auto& r : report.Records()) {
+        std::string line(r.Band());
+        for (std::size_t i = 0; i < r.CellCount(); ++i) line += "\t" + std::string(r.Cell(i));
+        std::cout << line << "\n";
+    }
+}
+
+void PrintTable(const Workspace& ws) {
+    const bool natural = ws.state.calcKind == 2;
+    struct Column {
+        const char* title;
+        int width;
+    };
+    std::vector<Column> cols = {{"№", 6},      {"Пред.", 12},   {"Расход", 12}, {"Сечение", 11},
+                                {"v", 8},      {"Трение", 11}, {"М/сопр.", 11}, {"Потери", 11},
+                                {"Напор нач.", 11}, {"Напор кон.", 11}};
+    cols.push_back(natural ? Column{"Грав.давл.", 11} : Column{"Невязка", 9});
+    std::string head;
+    for (const auto& c : cols) head += PadLeft(c.title, c.width) + " ";
+    std::cout << Trim(head) << "\n";
+    for (const auto& s : ws.scheme.Shem.rows) {
+        std::string size = s.Konfig == kRound ? FormatPlain(0, s.D)
+                                              : FormatPlain(0, s.A) + "x" + FormatPlain(0, s.B);
+        std::vector<std::string> cells = {std::to_string(s.N_uch),    Trim(s.N_pred),
+                                          FormatGrouped(3, 0, s.qi),   size,
+                                          FormatGrouped(2, 0, s.vi),   FormatGrouped(3, 0, s.ptr),
+                                          FormatGrouped(3, 0, s.pmsi), FormatGrouped(3, 0, s.poter),
+                                          FormatGrouped(3, 0, s.napor1), FormatGrouped(3, 0, s.napor),
+                                          natural ? FormatGrouped(3, 0, s.grav_p) : FormatGrouped(1, 0, s.nev)};
+        std::string line;
+        for (std::size_t i = 0; i < cols.size(); ++i) {
+            std::string c = cells[i];
+            std::size_t w = static_cast<std::size_t>(cols[i].width);
+            if (CharCount(c) < w) c = std::string(w - CharCount(c), ' ') + c;
+            line += c + " ";
+        }
+        std::cout << Trim(line) << "\n";
+    }
+}
+
+nlohmann::ordered_json Lines(const ResultsList& results) {
+    auto arr = nlohmann::ordered_json::array();
+    for (const auto& l : results.Lines()) arr.push_back({{"text", l.text}, {"red", l.red}});
+    return arr;
+}
+
+}  // namespace
+
+int CalcCommand(const std::vector<std::string>& args) {
+    std::string path;
+    bool json = false, trace = false, save = false;
+    for (const auto& a : args) {
+        if (a == "--json")
+            json = true;
+        else if (a == "--trace")
+            trace = true;
+        else if (a == "--save")
+            save = true;
+        else if (!a.empty() && a[0] == '-')
+            return -1;
+        else if (path.empty())
+            path = a;
+        else
+            return -1;
+    }
+    if (path.empty()) return -1;
+
+    Workspace ws;
+    std::error_code ec;
+    if (!fs::is_regular_file(path, ec)) {
+        std::cerr << "kvilon-calc: файл не найден: " << path << "\n";
+        return 2;
+    }
+    if (!ReadTableSet(path, ws.scheme.Tables())) {
+        std::cerr << "kvilon-calc: файл поврежден или не является схемой: " << path << "\n";
+        return 2;
+    }
+    ws.state.programFolder = ProgramFolder();
+    ws.state.currentSchemeFile = path;
+    ParametersFromParam(ws);
+
+    ReportStream report;
+    ResultsList results;
+    HeadlessUi ui;
+    CalcValues values;
+    CalcReports reports;
+    CalcContext ctx{ws, report, results, ui, values, reports, true};
+    const CalcOutcome outcome = RunCalculation(ctx);
+    const bool calculated = outcome == CalcOutcome::Calculated;
+
+    if (save && !WriteTableSet(path, ws.scheme.Tables())) {
+        std::cerr << "kvilon-calc: не удалось записать схему: " << path << "\n";
+        return 2;
+    }
+    if (trace) PrintTrace(report);
+    if (json) {
+        nlohmann::ordered_json doc;
+        doc["kind"] = ws.state.calcKind;
+        doc["status"] = StatusName(outcome);
+        doc["errors"] = outcome == CalcOutcome::Invalid ? Lines(results) : nlohmann::ordered_json::array();
+        doc["message"] = outcome == CalcOutcome::Floors || outcome == CalcOutcome::Heads ? ui.lastMessage : "";
+        doc["totals"] = {{"q_obsh", static_cast<double>(values.q_obsh)},
+                         {"q_vent", static_cast<double>(values.q_vent)},
+                         {"Poter", static_cast<double>(values.Poter)}};
+        doc["summary"] = values.summary;
+        doc["verdict"] = calculated ? Lines(results) : nlohmann::ordered_json::array();
+        const auto tables = SchemeJsonObject(ws.scheme);
+        for (const char* name : {"Param", "Shem", "Mest", "Etaz"}) doc[name] = tables.at(name);
+        std::cout << doc.dump(2) << "\n";
+    } else if (!trace) {
+        if (outcome == CalcOutcome::Invalid) {
+            std::cout << results.Caption() << "\n";
+            for (const auto& l : results.Lines()) std::cout << l.text << "\n";
+        } else if (!calculated) {
+            std::string text = ui.lastMessage;
+            for (char& c : text)
+                if (c == '|') c = '\n';
+            std::cout << Trim(text) << "\n";
+        } else {
+            for (const auto& l : results.Lines()) std::cout << l.text << "\n";
+            std::cout << "\n";
+            PrintTable(ws);
+            if (!values.summary.empty()) std::cout << "\n" << values.summary << "\n";
+        }
+    }
+    std::cout.flush();
+    return calculated ? 0 : 1;
+}
+
+}  // namespace kvilon

@@ -1,0 +1,444 @@
+// The five calculation entries: design of mechanical ventilation and of aspiration, check
+// of mechanical ventilation and of aspiration, check of natural ventilation.
+
+#include <cmath>
+
+#include "calculation/interpolation.hpp"
+#include "calculation/pipeline.hpp"
+#include "calculation/pipeline_steps.hpp"
+#include "calculation/reference_tables.hpp"
+#include "support/numbers.hpp"
+#include "support/text.hpp"
+
+namespace kvilon {
+namespace {
+
+constexpr FrictionStyle kDesignVentilation{3, 3, "rl:=ri*li="};
+constexpr FrictionStyle kDesignAspiration{-1, 3, "rli=ri*li="};
+constexpr FrictionStyle kCheck{3, 3, "rli=ri*li="};
+constexpr FrictionStyle kNatural{6, 6, "rli=ri*li="};
+
+const char* const kNoise12 =
+    "Не рекомендуется скорость больше 12 м/с во избежании шума и вибрации системы вентиляции !";
+
+void DensityDefault(CalcContext& ctx) {
+    if (ctx.ws.state.airDensity == 0) ctx.ws.state.airDensity = 1.2;
+}
+
+void StartReport(CalcContext& ctx) {
+    ctx.values.reportFile = NewReportFileName(ctx.ws.state.programFolder);
+    ctx.report.Start(ctx.values.reportFile);
+    ctx.reports.Heading(ctx.ws, ctx.values, ctx.report);
+}
+
+void FinishReport(CalcContext& ctx) {
+    ctx.reports.Results(ctx.ws, ctx.values, ctx.report);
+    ctx.reports.TablesUsed(ctx.ws, ctx.report);
+    ctx.reports.Bibliography(ctx.ws, ctx.report);
+    ctx.ui.SwitchToTab(MainTab::CalculationTable);
+}
+
+void FlowLines(RunSteps& run, bool withFan) {
+    auto& v = run.ctx.values;
+    run.Line("");
+    run.Zag("Расчет:");
+    run.Line("");
+    run.Line("Определение общего расхода по воздуховоду", "q_obsh=" + Fmt(v.q_obsh, 3) + " (м3/ч)");
+    if (withFan)
+        run.Line("Потребная производительность вентилятора",
+                 "q_vent=1.1*q_obsh=" + Fmt(v.q_vent, 3) + " (м3/ч)");
+    run.Line("");
+}
+
+void Viscosity(RunSteps& run) {
+    long double t = run.ctx.ws.state.airTemp;
+    run.Line("Определяем кинематическую вязкость Nu для воздуха при температуре t=" + Fmt(t, 0) +
+             " град.");
+    run.ctx.values.Nu = AirViscosity(t);
+    run.Line("Nu=" + FormatFloatGeneral(static_cast<double>(run.ctx.values.Nu)) + " (м2/с)");
+    run.Line("");
+}
+
+SectionWork InputRows(RunSteps& run, const ShemRecord& s, bool withVelocity) {
+    SectionWork w;
+    run.Zag("Исходные данные участка № " + std::to_string(s.N_uch));
+    w.qi = s.qi;
+    w.vzi = s.V_uch;
+    w.ke = s.Ke;
+    w.li = s.L_uch;
+    run.Str4("Расход qi:", w.qi, "м3/ч");
+    if (withVelocity) run.Str4("Предварительная скорость на участке vzi:", w.vzi, "м/c");
+    run.Str4("Коэф.шероховатости воздуховода ke:", w.ke, "мм");
+    run.Str4("Длина участка li:", w.li, "м");
+    run.Line("");
+    return w;
+}
+
+void LocalResistances(RunSteps& run) {
+    run.Line("");
+    run.Zag("Определение потерь на местные сопротивления:");
+    run.Line("");
+    run.SumLocalResistances();
+    for (auto& s : run.ctx.ws.scheme.Shem.rows) run.LocalLossChain(s);
+}
+
+// The main-line loss with start head 0, then the heads of the given start head.
+bool MainLineThenHeads(RunSteps& run, bool fanHead) {
+    auto& v = run.ctx.values;
+    run.MarkHeadsUnknown();
+    if (!run.Propagate(0)) return false;
+    v.Poter = run.MainLineLoss();
+    run.MarkHeadsUnknown();
+    long double start = fanHead ? static_cast<long double>(run.ctx.ws.state.fanHead) : v.Poter;
+    if (!run.Propagate(start)) return false;
+    v.finalStartHead = start;
+    return true;
+}
+
+CalcOutcome Design(CalcContext& ctx, bool aspiration) {
+    DensityDefault(ctx);
+    if (!ValidateScheme(ctx)) return CalcOutcome::Invalid;
+    RunSteps run(ctx);
+    auto& v = ctx.values;
+    StartReport(ctx);
+    run.StoreFlows();
+    v.q_vent = RoundDecimals(3, 1.1L * v.q_obsh);
+    FlowLines(run, true);
+    Viscosity(run);
+    for (auto& s : ctx.ws.scheme.Shem.rows) {
+        SectionWork w = InputRows(run, s, true);
+        w.fpi = w.vzi == 0 ? 0 : w.qi / (3600 * w.vzi);
+        w.fpi = RoundDecimals(3, w.fpi);
+        run.Line("Предварительное сечение участка воздуховода",
+                 "fpi=qi/(3600*vzi)=" + Fmt(w.fpi, 6) + " (м2)");
+        w.dri = RoundDecimals(3, std::sqrt(4 * w.fpi / 3.14L));
+        run.Line("Предварительный диаметр участка круглого сечения",
+                 "dri=SQR((4*fpi)/3.14)=" + Fmt(w.dri, 6) + " (м)");
+        run.SizeSection(s, w, true);
+        run.FrictionChain(w, aspiration ? kDesignAspiration : kDesignVentilation);
+        run.StoreFriction(s, w);
+    }
+    LocalResistances(run);
+    if (!MainLineThenHeads(run, false)) return CalcOutcome::Heads;
+    run.Line("Общая потеря давления Poter=" + Fmt(v.Poter, 3) + " (Па)");
+    run.Line("Общие потери по магистрали= " + Fmt(v.Poter, 3) + "(Па) Располагаемый напор вентилятора",
+             "rnv=1.1*Poter=" + Fmt(1.1L * v.Poter, 3) + " (Па)");
+    v.summary = "Общие потери по магистрали= " + Fmt(v.Poter, 3) +
+                "(Па) Располагаемый напор вентилятора = " + Fmt(1.1L * v.Poter, 3) + " Па";
+    FinishReport(ctx);
+
+    ctx.results.Clear();
+    run.Verdict("Расчет завершен.");
+    run.Verdict("");
+    run.Verdict("Потребная производительность вентилятора q_vent= " + Fmt(v.q_vent, 3) + " (м3/час)");
+    run.Verdict("Располагаемый напор вентилятора rnv= " + Fmt(1.1L * v.Poter, 3) + " (Па)");
+    run.NegativeHeadBlock(true);
+    run.ExcessHeadBlock();
+    if (aspiration) {
+        run.VelocityBlock(false, 10,
+                          {"Существует вероятность того что эта скорость не обеспечит витание частиц "
+                           "транспортируемой среды !",
+                           "Рекомендуется уменьшить сечение воздуховода для увеличения скорости среды на "
+                           "участке."});
+        run.VelocityBlock(true, 25,
+                          {"Не рекомендуется скорость больше 25 м/с во избежании шума и вибрации "
+                           "системы аспирации !"});
+    } else {
+        run.VelocityBlock(true, 12, {kNoise12});
+    }
+    run.ShowVerdict();
+    return CalcOutcome::Calculated;
+}
+
+CalcOutcome Check(CalcContext& ctx, bool aspiration) {
+    DensityDefault(ctx);
+    if (!ValidateScheme(ctx)) return CalcOutcome::Invalid;
+    RunSteps run(ctx);
+    auto& v = ctx.values;
+    const auto& st = ctx.ws.state;
+    StartReport(ctx);
+    run.StoreFlows();
+    v.q_vent = RoundDecimals(3, 1.1L * v.q_obsh);
+    FlowLines(run, true);
+    Viscosity(run);
+    for (auto& s : ctx.ws.scheme.Shem.rows) {
+        SectionWork w = InputRows(run, s, false);
+        run.SizeSection(s, w, false);
+        run.FrictionChain(w, kCheck);
+        run.StoreFriction(s, w);
+    }
+    LocalResistances(run);
+    if (!MainLineThenHeads(run, true)) return CalcOutcome::Heads;
+    const long double fanHead = st.fanHead, fanFlow = st.fanFlow;
+    run.Line("Общая потеря давления Poter=" + Fmt(v.Poter, 3) + " (Па)");
+    run.Line("Общие потери по магистрали= " + Fmt(v.Poter, 3) + "(Па)");
+    run.Line(aspiration ? "Напор вентилятора, необходимый для работы схемы аспирации= "
+                        : "Напор вентилятора, необходимый для работы схемы вентиляции= ",
+             "rnv=1.1*Poter=" + Fmt(1.1L * v.Poter, 3) + " (Па)");
+    v.summary = "Общие потери по магистрали= " + Fmt(v.Poter, 3) +
+                "(Па) Необходимый напор вентилятора = " + Fmt(1.1L * v.Poter, 3) + " Па";
+    // A network without losses leaves the reserve undefined: it is shown as 0.
+    if (v.Poter == 0)
+        v.headReserve = 0;
+    else if (fanHead < v.Poter)
+        v.headReserve = RoundDecimals(3, 100 - fanHead * 100 / v.Poter);
+    else
+        v.headReserve = RoundDecimals(3, fanHead * 100 / v.Poter - 100);
+    FinishReport(ctx);
+
+    ctx.results.Clear();
+    bool failing = false;
+    run.Verdict("Расчет завершен.");
+    run.Verdict("");
+    run.Verdict("Потребная производительность вентилятора q_vent= " + Fmt(v.q_vent, 3) + " (м3/час)");
+    run.Verdict("Паспортная производительность вентилятора RashodV= " + Fmt(fanFlow, 3) + " (м3/час)");
+    if (fanFlow < v.q_vent) {
+        run.Verdict("Производительность вентилятора не обеспечивает потребный расход воздуха !");
+        failing = true;
+    } else {
+        run.Verdict("Производительность вентилятора обеспечивает потребный расход воздуха.");
+    }
+    const bool shortHead = fanHead < v.Poter;
+    if (!aspiration) {
+        run.Verdict("");
+        run.Verdict("Минимальный потребный напор вентилятора = " + Fmt(v.Poter, 3) + " (Па)");
+        run.Verdict("Потребный напор вентилятора (с запасом 10%) rnv= " + Fmt(1.1L * v.Poter, 3) + " (Па)");
+        run.Verdict("Паспортный напор вентилятора NaporV= " + Fmt(fanHead, 3) + " (Па)");
+        run.Verdict(shortHead ? "Напор вентилятора не достаточен для преодоления всех потерь на трение"
+                              : "Напор вентилятора достаточен для преодоления всех потерь на трение");
+        run.Verdict(std::string("и местные сопротивления данной схемы вентиляции (") +
+                    (shortHead ? "не хватает " : "с запасом ") + Fmt(v.headReserve, 3) + " %).");
+    } else {
+        run.Verdict("");
+        run.Verdict("Потребный напор вентилятора rnv= " + Fmt(1.1L * v.Poter, 3) + " (Па)");
+        run.Verdict("Паспортный напор вентилятора NaporV= " + Fmt(fanHead, 3) + " (Па)");
+        run.Verdict(shortHead ? "Напор вентилятора не достаточен для преодоления всех потерь на трение"
+                              : "Напор вентилятора достаточен для преодоления всех потерь на трение");
+        run.Verdict(shortHead ? "и местные сопротивления данной схемы аспирации !"
+                              : "и местные сопротивления данной схемы аспирации.");
+    }
+    failing |= shortHead;
+    run.Verdict("");
+    if (aspiration)
+        run.Verdict(failing ? "Данная схема аспирации не будет функционировать !"
+                            : "Данная схема аспирации будет функционировать.");
+    else
+        run.Verdict(failing ? "Данная схема вентиляции не будет функционировать !"
+                            : "Данная схема вентиляции будет функционировать.");
+    run.NegativeHeadBlock(false);
+    run.ExcessHeadBlock();
+    if (aspiration) {
+        run.VelocityBlock(false, 10,
+                          {"Существует вероятность того что эта скорость не обеспечит витание частиц "
+                           "транспортируемой среды !",
+                           "Рекомендуется уменьшить сечение воздуховода для увеличения скорости среды на "
+                           "участке."});
+        run.VelocityBlock(true, 25,
+                          {"Не рекомендуется скорость больше 25 м/с во избежании шума и вибрации "
+                           "системы аспирации !"});
+    } else {
+        run.VelocityBlock(true, 12, {kNoise12});
+    }
+    run.ShowVerdict();
+    return CalcOutcome::Calculated;
+}
+
+std::string JoinComma(const std::vector<std::string>& items) {
+    std::string s;
+    for (const auto& i : items) s += (s.empty() ? "" : ",") + i;
+    return s;
+}
+
+// 0: all right; 1: floors missing from the floors table; 2: intake sections without a floor.
+int FloorChecks(CalcContext& ctx) {
+    std::vector<std::string> noFloor, named, missing;
+    for (const auto& s : ctx.ws.scheme.Shem.rows) {
+        if (s.Rash == 0) continue;
+        if (Trim(s.n_etaz).empty())
+            noFloor.push_back(std::to_string(s.N_uch));
+        else
+            named.push_back(s.n_etaz);
+    }
+    if (!noFloor.empty()) {
+        bool one = noFloor.size() == 1;
+        std::string text =
+            std::string(one ? "На участке " : "На участках ") + JoinComma(noFloor) +
+            (one ? "|происходит забор воздуха. Для него должен быть указан|номер этажа, на уровне "
+                   "которого участок находится|для определения на нем Гравитационного давления.|Вернитесь "
+                   "на вкладку \"Участки\" и укажите |номер этажа для этого участка !|"
+                 : "|происходит забор воздуха. Для каждого из них должен быть указан|номер этажа, на "
+                   "уровне которого участок находится|для определения на нем Гравитационного "
+                   "давления.|Вернитесь на вкладку \"Участки\" и укажите |номера этажей для "
+                   "перечисленных участков !|");
+        ctx.ui.ShowMessageBox(text, "   Отмена   ", "Ошибка", 12, 10);
+        return 2;
+    }
+    for (const auto& name : named) {
+        bool found = false;
+        for (const auto& e : ctx.ws.scheme.Etaz.rows) found |= Trim(e.n_etaz) == Trim(name);
+        if (!found) missing.push_back(name);
+    }
+    if (missing.empty()) return 0;
+    bool one = missing.size() == 1;
+    std::string text = std::string(one ? "Этаж " : "Этажи ") + JoinComma(missing) +
+                       (one ? "|указанный в схеме вентиляции|не введен на вкладке \"Этажи\"|Вернитесь на "
+                              "вкладку \"Этажи\" и введите его"
+                            : "|указанные в схеме вентиляции|не введены на вкладке \"Этажи\"|Вернитесь на "
+                              "вкладку \"Этажи\" и введите их");
+    ctx.ui.ShowMessageBox(text, "   Отмена   ", "Ошибка", 12, 10);
+    return 1;
+}
+
+void FloorHeights(Workspace& ws) {
+    const ParamRecord p = ws.scheme.Param.Empty() ? ParamRecord{} : ws.scheme.Param.rows.front();
+    const auto& floors = ws.scheme.Etaz.rows;
+    auto number = [](const std::string& name) { return ParseInt32(name).value_or(0); };
+    std::vector<std::pair<std::string, long double>> heights;
+    for (const auto& e : floors) {
+        const std::string en = Trim(e.n_etaz);
+        long double h = static_cast<long double>(p.h_truba) + p.h_perekr;
+        for (const auto& f : floors) {
+            const std::string fn = Trim(f.n_etaz);
+            const long double add = static_cast<long double>(f.h_etaz) + p.h_perekr;
+            if (en == "чердак") continue;
+            if (en == "подвал") {
+                if (fn != "подвал") h += add;
+            } else if (fn == "чердак") {
+                h += add;
+            } else if (fn != "подвал" && number(fn) > number(en)) {
+                h += add;
+            }
+        }
+        heights.emplace_back(en, h);
+    }
+    for (auto& s : ws.scheme.Shem.rows) {
+        s.H_etag = 0;
+        if (s.Rash == 0) continue;
+        for (const auto& [name, h] : heights)
+            if (name == Trim(s.n_etaz)) {
+                s.H_etag = static_cast<double>(h);
+                break;
+            }
+    }
+}
+
+// Pdef/Pv of the deflector graph by Vd / V_vetra.
+long double DeflectorRatio(int shape, long double x) {
+    static constexpr double kKeys[] = {0, 0.05, 0.1, 0.15, 0.2, 0.25, 0.3, 0.35, 0.4, 0.45, 0.5};
+    static constexpr double kRound[] = {0.55, 0.48, 0.43, 0.38, 0.35, 0.32, 0.29, 0.25, 0.21, 0.15, 0.1};
+    static constexpr double kRect[] = {0.39, 0.35, 0.32, 0.27, 0.23, 0.18, 0.14, 0.07, 0.02, 0.01, 0.01};
+    if (x <= 0) x = 0;
+    if (x > 0.5L) x = 0.5L;
+    return Interpolate1D(kKeys, shape == 1 ? std::span<const double>(kRect) : std::span<const double>(kRound),
+                         static_cast<double>(x), 0);
+}
+
+CalcOutcome Natural(CalcContext& ctx) {
+    DensityDefault(ctx);
+    if (!ValidateScheme(ctx)) return CalcOutcome::Invalid;
+    if (int floors = FloorChecks(ctx); floors != 0) {
+        ctx.ui.SwitchToTab(floors == 1 ? MainTab::Floors : MainTab::Sections);
+        return CalcOutcome::Floors;
+    }
+    FloorHeights(ctx.ws);
+    RunSteps run(ctx);
+    auto& v = ctx.values;
+    const auto& st = ctx.ws.state;
+    StartReport(ctx);
+    run.StoreFlows();
+    v.q_vent = RoundDecimals(3, v.q_obsh);
+    FlowLines(run, false);
+    ctx.report.AddRecord("str", {ReportCell::C("")});
+    const long double ron = AirDensity(st.outsideTemp), rov = AirDensity(st.airTemp);
+    run.Str4("Плотность наружного воздуха Ron:", ron, "кг/м3");
+    run.Str4("Плотность внутреннего воздуха Rov:", rov, "кг/м3");
+    ctx.report.AddRecord("str", {ReportCell::C("")});
+    Viscosity(run);
+    for (auto& s : ctx.ws.scheme.Shem.rows) {
+        SectionWork w = InputRows(run, s, false);
+        run.SizeSection(s, w, false);
+        run.FrictionChain(w, kNatural);
+        long double pGrav = 0;
+        if (s.Rash != 0) {
+            pGrav = RoundDecimals(3, std::fabs(ron - rov) * (9.8L * s.H_etag));
+            run.Line("На участке происходит забор воздуха:");
+            run.Line("Высота от нижней точки участка до верхней точки вентиляции h= " + Fmt(s.H_etag, 3) +
+                     "(м)");
+            run.Line("Гравитационный напор", "P_grav=gh*(Ron-Rov)=" + Fmt(pGrav, 3) + "(Па)");
+        }
+        run.StoreFriction(s, w);
+        s.grav_p = static_cast<double>(pGrav);
+    }
+    LocalResistances(run);
+
+    long double start = 0;
+    const bool deflector = !ctx.ws.scheme.Param.Empty() && ctx.ws.scheme.Param.rows.front().Deflektor;
+    if (deflector) {
+        const long double wind = st.windSpeed;
+        run.Line(st.deflectorShape == 1 ? "В системе вентиляции установлен дефлектор прямоугольного сечения."
+                                        : "В системе вентиляции установлен дефлектор круглого сечения.");
+        run.Line("Скорость ветра, обдувающего дефлектор принята пользователем",
+                 "V_vetra=" + Fmt(wind, 3) + " (м/с)");
+        const long double vd = 0.3L * wind;
+        run.Line("Принимаем скорость а патрубке дефлектора", "Vd=0.3*V_vetra=" + Fmt(vd, 3) + " (м/с)");
+        const long double x = wind == 0 ? 0 : vd / wind;
+        const long double ratio = DeflectorRatio(st.deflectorShape, x);
+        run.Line("По графику для определения разряжения, создаваемого дефлектором и количества ");
+        run.Line("удаляемого воздуха, определяем для Vd/V_vetra=" + Fmt(x, 3));
+        run.Line("отношение Рdef/Рв = " + Fmt(ratio, 3));
+        const long double pdef = wind * wind * 0.5L * ratio * ron;
+        start = pdef;
+        run.Line("Разряжение, создаваемое дефлектором",
+                 "Pdef=(Рdef/Рв)*( (V_vetra^2)/2)*Ron=" + Fmt(pdef, 3) + " (Па)");
+        run.Line("С применением дефлектора, гравитационный напор для каждого участка увеличивается на "
+                 "величину,");
+        run.Line("разряжения, создаваемого дефлектором, поэтому принимаем:");
+        run.Line("Разряжение в верхней точке вентиляции = " + Fmt(start, 3) + " (Па)");
+    }
+    run.MarkHeadsUnknown();
+    if (!run.Propagate(start)) return CalcOutcome::Heads;
+    FinishReport(ctx);
+
+    ctx.results.Clear();
+    const auto& shem = ctx.ws.scheme.Shem;
+    run.Verdict("Расчет завершен.");
+    run.Verdict("");
+    run.Verdict("Общий расход воздуха в системе вентиляции q= " + Fmt(v.q_vent, 3) + " (м3/час)");
+    auto shortList = SectionNumbers(shem, [](const ShemRecord& s) {
+        return s.Rash != 0 && static_cast<long double>(s.napor) + s.grav_p < 0;
+    });
+    if (!shortList.empty()) {
+        bool one = shortList.find(',') == std::string::npos;
+        run.Verdict((one ? "На участке № " : "На участках № ") + shortList +
+                    " не хватает гравитационного давления для преодоления всех потерь на трение");
+        run.Verdict("и местные сопротивления данной схемы вентиляции.");
+    }
+    run.Verdict("");
+    if (!shortList.empty()) {
+        run.Verdict("Данная схема вентиляции не будет функционировать !");
+        run.Verdict("Рекомендуется применять на участках каналы с большим поперечным");
+        run.Verdict("сечением или установить дефлектор для интенсификации воздухообмена.");
+    } else {
+        run.Verdict("Данная схема вентиляции будет функционировать !");
+    }
+    run.VelocityBlock(true, 6, {"Не рекомендуется скорость больше 6 м/с во избежании шума !"});
+    run.ShowVerdict();
+    return CalcOutcome::Calculated;
+}
+
+}  // namespace
+
+CalcOutcome RunCalculation(CalcContext& ctx) {
+    CalcOutcome outcome = CalcOutcome::Invalid;
+    switch (EntryOfKind(ctx.ws.state.calcKind)) {
+        case CalcEntry::DesignVentilation: outcome = Design(ctx, false); break;
+        case CalcEntry::DesignAspiration: outcome = Design(ctx, true); break;
+        case CalcEntry::CheckVentilation: outcome = Check(ctx, false); break;
+        case CalcEntry::CheckAspiration: outcome = Check(ctx, true); break;
+        case CalcEntry::Natural: outcome = Natural(ctx); break;
+    }
+    ctx.ws.state.needsRecalc = false;
+    return outcome;
+}
+
+}  // namespace kvilon

@@ -1,0 +1,449 @@
+#include "calculation/pipeline.hpp"
+
+#include <cmath>
+#include <unordered_map>
+
+#include "calculation/pipeline_steps.hpp"
+#include "calculation/reference_tables.hpp"
+#include "resistances/kind.hpp"
+#include "support/numbers.hpp"
+#include "support/text.hpp"
+#include "workspace/predecessors.hpp"
+
+namespace kvilon {
+
+std::string Fmt(long double x, int decimals) { return FormatGrouped(decimals, 0, x); }
+
+CalcEntry EntryOfKind(int kind) {
+    switch (kind) {
+        case 2: return CalcEntry::Natural;
+        case 3: return CalcEntry::DesignAspiration;
+        case 4:
+        case 5: return CalcEntry::CheckVentilation;
+        case 6: return CalcEntry::CheckAspiration;
+        default: return CalcEntry::DesignVentilation;
+    }
+}
+
+void ParametersFromParam(Workspace& ws) {
+    ParamRecord p = ws.scheme.Param.Empty() ? ParamRecord{} : ws.scheme.Param.rows.front();
+    auto& st = ws.state;
+    st.calcKind = p.tip_z;
+    st.airTemp = p.t;
+    st.airDensity = p.P;
+    if (p.t == 0 && p.P == 0) {
+        st.airTemp = 20;
+        st.airDensity = 1.205;
+    }
+    st.outsideTemp = p.t_nar;
+    st.fanHead = p.Napor;
+    st.fanFlow = p.RashodV;
+    st.deflectorOn = p.Deflektor;
+    st.windSpeed = p.V_vetra;
+    st.deflectorShape = p.tip_def > 1 ? 1 : p.tip_def;
+}
+
+namespace {
+
+bool IsTee(int code) { return (code >= 27 && code <= 32) || (code >= 79 && code <= 82); }
+bool IsFixedLoss(int code) { return code == 66 || code == 68 || code == 77; }
+
+void Red(CalcContext& ctx, const std::string& text) { ctx.results.AddResultLine(text, true); }
+void Blank(CalcContext& ctx) { ctx.results.AddResultLine("", false); }
+
+}  // namespace
+
+bool ValidateScheme(CalcContext& ctx) {
+    auto& ws = ctx.ws;
+    const auto& shem = ws.scheme.Shem;
+    const int kind = ws.state.calcKind;
+    ctx.results.Clear();
+    if (!(ws.state.airDensity > 0)) Red(ctx, "Вы забыли ввести плотность среды !");
+    bool schemeError = false;
+    for (const auto& text : NalVsehUch(shem)) {
+        Red(ctx, text);
+        Blank(ctx);
+        schemeError = true;
+    }
+    auto flows = AccumulateFlows(shem);
+    for (std::size_t i = 0; i < flows.size(); ++i)
+        if (flows[i] == 0) {
+            Red(ctx, "Не удалось расчитать расход на участке № " + std::to_string(shem.rows[i].N_uch) +
+                         " !");
+            schemeError = true;
+        }
+    if (schemeError) {
+        Red(ctx, "Проверьте правильность ввода схемы !");
+        Blank(ctx);
+    }
+    if (kind == 4 || kind == 5 || kind == 6) {
+        auto goBack = [&] {
+            Red(ctx, "Вернитесь на закладку \"Характеристики схемы\"");
+            Red(ctx, "и введите необходимые данные.");
+            Blank(ctx);
+        };
+        if (ws.state.fanHead == 0) {
+            Red(ctx, "Вы забыли ввести паспортный напор вентилятора !");
+            goBack();
+        }
+        if (ws.state.fanFlow == 0) {
+            Red(ctx, "Вы забыли ввести паспортную производительность вентилятора !");
+            goBack();
+        }
+    }
+    if (shem.Empty()) {
+        Red(ctx, "Вы забыли ввести схему вентиляции !");
+        Red(ctx, "Вернитесь на закладку \"Участки\" и введите схему вентиляции.");
+        Blank(ctx);
+    }
+    for (const auto& m : ws.scheme.Mest.rows)
+        if (m.ns != 0 && (m.ns == m.np || m.ns == m.no || m.np == m.no))
+            Red(ctx, "На участке № " + std::to_string(m.N_uch) + " установлен " + Trim(m.name) +
+                         " у которого участки ствол-проход-ответвление не различны !");
+    // Kinds this version cannot compute (or codes no kind has): refused, never guessed.
+    for (const auto& m : ws.scheme.Mest.rows)
+        if (!FindKind(m.cod))
+            Red(ctx, "Местное сопротивление с кодом " + std::to_string(m.cod) + " на участке № " +
+                         std::to_string(m.N_uch) + " не поддерживается программой !");
+    // The check kinds divide by the given area.
+    if (IsCheckKind(kind))
+        for (const auto& s : shem.rows) {
+            if (ctx.respectFixMarks && s.zad == "v") continue;
+            bool missing = s.Konfig == kRound ? !(s.D > 0) : !(s.A > 0 && s.B > 0);
+            if (missing)
+                Red(ctx, "Не задан размер сечения воздуховода на участке № " +
+                             std::to_string(s.N_uch) + " !");
+        }
+    if (ctx.results.Lines().empty()) return true;
+    ctx.results.SetFailureLook();
+    ctx.ui.ShowResults(ctx.results);
+    ctx.ui.SwitchToTab(MainTab::Parameters);
+    return false;
+}
+
+// ---------------------------------------------------------------------------------------
+
+RunSteps::RunSteps(CalcContext& c) : ctx(c), index(c.ws.scheme.Shem) {
+    for (std::size_t i = 0; i < ctx.ws.scheme.Mest.rows.size(); ++i)
+        mestBySection[ctx.ws.scheme.Mest.rows[i].N_uch].push_back(i);
+}
+
+void RunSteps::Line(const std::string& text, const std::string& formula) {
+    ctx.report.AddLine(text, formula);
+}
+
+void RunSteps::Str4(const std::string& label, long double value, const std::string& unit) {
+    ctx.report.AddRecord("str4", {ReportCell::C(label), ReportCell::F(value, 3), ReportCell::C(unit)});
+}
+
+void RunSteps::Zag(const std::string& text) { ctx.report.AddRecord("zag", {ReportCell::C(text)}); }
+
+void RunSteps::StoreFlows() {
+    auto flows = AccumulateFlows(ctx.ws.scheme.Shem);
+    ctx.values.q_obsh = 0;
+    auto& rows = ctx.ws.scheme.Shem.rows;
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        rows[i].qi = static_cast<double>(flows[i]);
+        if (rows[i].Rash != 0) ctx.values.q_obsh += rows[i].Rash;
+    }
+}
+
+char RunSteps::SizeVariant(const ShemRecord& s, bool design) const {
+    if (ctx.respectFixMarks && s.zad == "d") return 'd';
+    if (ctx.respectFixMarks && s.zad == "v") return 'v';
+    return design ? 's' : 'c';
+}
+
+void RunSteps::SizeSection(const ShemRecord& s, SectionWork& w, bool design) {
+    const bool round = s.Konfig == kRound;
+    const char variant = SizeVariant(s, design);
+    w.d = w.a = w.b = 0;
+    auto rectDei = [&] { w.dei = w.a + w.b == 0 ? 0 : 2 * w.a * w.b / (w.a + w.b); };
+    auto roundArea = [&] { w.fi = 3.14L * std::pow(w.dei / 1000 / 2, 2.0L); };
+    auto deiLine = [&] { Line("Эквивалентный диаметр", "dei=2*a*b/(a+b)=" + Fmt(w.dei, 0) + "(мм)"); };
+    switch (variant) {
+        case 'd':
+        case 'c': {
+            const bool check = variant == 'c';
+            if (round) {
+                w.d = s.D;
+                w.dei = w.d;
+                if (check) {
+                    Line("Диаметр воздуховода круглого сечения", "d= " + Fmt(w.d, 0) + "(мм)");
+                    Line("Эквивалентный диаметр", "dei=d=" + Fmt(w.dei, 0) + "(мм)");
+                } else {
+                    Line("Задаемся диаметром воздуховода круглого сечения", "d=" + Fmt(w.d, 0) + "(мм)");
+                }
+                roundArea();
+            } else {
+                w.a = s.A;
+                w.b = s.B;
+                rectDei();
+                if (check)
+                    Line("Размеры прямоуг. сечения воздуховода",
+                         "a x b =" + Fmt(w.a, 0) + " x " + Fmt(w.b, 0) + "(мм)");
+                else
+                    Line("Задаемся размерами воздуховода прямоуг. сечения",
+                         "a x b =" + Fmt(w.a, 0) + "x" + Fmt(w.b, 0) + "(мм)");
+                deiLine();
+                w.fi = w.a * w.b / 1000000;
+            }
+            Line(check ? "Площадь сечения воздуховода" : "Уточненная площадь сечения воздуховода",
+                 "fi=" + Fmt(w.fi, 6) + "(м2)");
+            // The check kinds make sure of a size before the run; a zero area gives no velocity.
+            w.vi = w.fi == 0 ? 0 : w.qi / (3600 * w.fi);
+            Line(check ? "Скорость среды на участке" : "Уточненная скорость среды на участке",
+                 "vi=qi/(3600*fi)=" + Fmt(w.vi, 3) + "(м/c)");
+            break;
+        }
+        case 'v': {
+            w.vi = s.vi;
+            w.fpi = w.vi == 0 ? 0 : w.qi / (3600 * w.vi);
+            Line("Задаемся скоростью среды на участке", "vi=" + Fmt(w.vi, 3) + "(м/c)");
+            if (round) {
+                w.dri = std::sqrt(4 * w.fpi / 3.14L);
+                w.d = 1000 * w.dri;
+                w.dei = w.d;
+                Line("Диаметр воздуховода круглого сечения", "d=" + Fmt(w.d, 3) + "(мм)");
+                roundArea();
+            } else {
+                w.a = w.b = 1000 * std::sqrt(w.fpi);
+                rectDei();
+                Line("Расчет размеров воздуховода праямоуг. сечения",
+                     "a x b =" + Fmt(w.a, 0) + "x" + Fmt(w.b, 0) + "(мм)");
+                deiLine();
+                w.fi = w.a * w.b / 1000000;
+            }
+            Line("Уточненная площадь сечения воздуховода", "fi=" + Fmt(w.fi, 6) + "(м2)");
+            break;
+        }
+        default: {  // standard size
+            if (round) {
+                w.dri = 1000 * w.dri;
+                w.d = StandardDiameter(w.dri);
+                Line("Выбор стандартного диаметра воздуховода круглого сечения",
+                     "d=" + Fmt(w.d, 0) + "(мм)");
+                w.dei = w.d;
+                Line("Эквивалентный диаметр", "dei=d=" + Fmt(w.dei, 0) + "(мм)");
+                roundArea();
+            } else {
+                auto size = StandardRectSize(s.Mater, w.fpi);
+                w.a = size.a;
+                w.b = size.b;
+                rectDei();
+                Line("Выбор стандартных размеров прямоуг. сечения воздуховода",
+                     "a x b =" + Fmt(w.a, 0) + " x " + Fmt(w.b, 0) + "(мм)");
+                deiLine();
+                w.fi = w.a * w.b / 1000000;
+            }
+            Line("Уточненная площадь сечения воздуховода", "fi=" + Fmt(w.fi, 6) + "(м2)");
+            w.vi = w.fi == 0 ? 0 : w.qi / (3600 * w.fi);
+            Line("Уточненная скорость среды на участке",
+                 "vi=qi/(3600*fi)=" + Fmt(w.vi, 3) + "(м/c)");
+            break;
+        }
+    }
+}
+
+void RunSteps::FrictionChain(SectionWork& w, const FrictionStyle& style) {
+    const long double ro = ctx.ws.state.airDensity;
+    w.ntr = RoughnessFactor(w.vi, w.ke);
+    Line("Поправочный коэф. на шероховатость", "ntr=" + Fmt(w.ntr, 3));
+    auto k = TemperatureFactors(ctx.ws.state.airTemp);
+    w.k1 = k.k1;
+    w.k2 = k.k2;
+    Line("Поправочный коэф. на температуру для определения потерь на трение", "k1=" + Fmt(w.k1, 3));
+    Line("Поправочный коэф. на температуру для определения потерь на м/сопротивления",
+         "k2=" + Fmt(w.k2, 3));
+    w.kp = ro / 1.2L;
+    Line("Поправочный коэф. на плотность", "kp=" + Fmt(w.kp, 3));
+    w.ddi = w.vi * w.vi * ro / 2;
+    Line("Динамическое (скоростное) давление на участке", "ddi=vi^2*ro/2=" + Fmt(w.ddi, 3) + "(Па)");
+    const long double nu = ctx.values.Nu;
+    w.rei = nu == 0 ? 0 : (w.dei / 1000) * w.vi / nu;
+    Line("Число Рейнольдса на участке", "rei=(vi*dei)/Nu=" + Fmt(w.rei, 3));
+    Line("где Nu - коэф. кинематической вязкости, принимаем для воздуха " +
+         FormatFloatGeneral(static_cast<double>(nu)) + " (м2/с)");
+    long double roughness = w.dei == 0 ? 0 : w.ke / w.dei;
+    long double reynolds = w.rei == 0 ? 0 : 100 / w.rei;
+    long double sum = roughness + reynolds;
+    // A negative sum (negative roughness typed by hand) has no real fourth root.
+    w.lamda = sum > 0 ? 0.1L * std::pow(sum, 0.25L) : 0;
+    Line("Коэф. сопротивления трению", "lamda=0.1*( ( ke/dei) + (100/rei) )^0.25=" + Fmt(w.lamda, 3));
+    w.ri = w.dei == 0 ? 0 : w.lamda * w.ddi / (w.dei / 1000);
+    if (style.riDecimals >= 0) w.ri = RoundDecimals(style.riDecimals, w.ri);
+    Line("Потеря давления на трение на 1м воздуховода на участке",
+         "ri=lamda*ddi/dei=" + Fmt(w.ri, 3) + "(Па)");
+    w.rli = RoundDecimals(style.rliDecimals, w.ri * w.li);
+    Line("Потеря давления на трение на всем участке", std::string(style.rliLabel) + Fmt(w.rli, 3) + "(Па)");
+    w.ptr = RoundDecimals(3, w.k1 * w.kp * w.ntr * w.rli);
+    Line("Потеря давления на трение на участке с учетом поправочных коэф. на шероховатость "
+         "материала воздуховода, плотность и температуру среды",
+         "ptr=k1*kp*ntr*rli=" + Fmt(w.ptr, 3) + "(Па)");
+}
+
+void RunSteps::StoreFriction(ShemRecord& s, const SectionWork& w) {
+    auto r = [](int n, long double x) { return static_cast<double>(RoundDecimals(n, x)); };
+    s.fi = r(4, w.fi);
+    s.D = r(3, w.d);
+    s.A = r(3, w.a);
+    s.B = r(3, w.b);
+    s.dei = r(3, w.dei);
+    s.vi = r(2, w.vi);
+    s.ntr = r(3, w.ntr);
+    s.k1 = r(3, w.k1);
+    s.k2 = r(3, w.k2);
+    s.kp = r(3, w.kp);
+    s.ddi = r(3, w.ddi);
+    s.rei = r(3, w.rei);
+    s.lamda = r(3, w.lamda);
+    s.ri = r(6, w.ri);
+    s.rli = r(6, w.rli);
+    s.ptr = r(3, w.ptr);
+    s.napor = kUnknownHead;
+}
+
+void RunSteps::SumLocalResistances() {
+    auto& shem = ctx.ws.scheme.Shem.rows;
+    auto& mest = ctx.ws.scheme.Mest.rows;
+    EpsilonContext ec;
+    ec.report = &ctx.report;
+    ec.findSection = [this](std::int32_t n) -> const ShemRecord* {
+        long i = index.First(n);
+        return i < 0 ? nullptr : &ctx.ws.scheme.Shem.rows[i];
+    };
+    for (auto& m : mest) {
+        long si = index.First(m.N_uch);
+        ec.section = si < 0 ? nullptr : &shem[si];
+        Line("");
+        Line("Местное сопротивления на участке № " + std::to_string(m.N_uch) + " :");
+        const KindDescriptor* kind = FindKind(m.cod);
+        long double value = kind ? kind->epsilon(m, ec) : 0;
+        if (IsTee(m.cod)) {
+            m.eps = 0;
+        } else if (IsFixedLoss(m.cod)) {
+            m.eps = 0;
+            if (value != 0) m.A = static_cast<double>(value);
+        } else {
+            m.eps = static_cast<double>(value);
+        }
+    }
+    for (auto& s : shem) s.eps = 0;
+    Line("");
+    auto add = [&](std::int32_t number, double value) {
+        if (value == 0) return;
+        long i = index.First(number);
+        if (i < 0) return;
+        shem[i].eps = static_cast<double>(RoundDecimals(3, static_cast<long double>(shem[i].eps) + value));
+    };
+    for (const auto& m : mest) {
+        add(m.N_uch, m.eps);
+        add(m.ns, m.eps_s);
+        add(m.np, m.eps_p);
+        add(m.no, m.eps_o);
+    }
+}
+
+long double RunSteps::FixedLosses(std::int32_t number) {
+    long double sum = 0;
+    auto it = mestBySection.find(number);
+    if (it == mestBySection.end()) return 0;
+    for (auto i : it->second) {
+        const auto& m = ctx.ws.scheme.Mest.rows[i];
+        const char* text = m.cod == 66   ? "Потеря давления на фильтре рукавном типа ФВ и ФВВ (для аспирации)"
+                           : m.cod == 68 ? "Потеря давления на участке принята пользователем"
+                           : m.cod == 77 ? "Потеря давления на фильтре тканевом (незапыленный) для вентиляции"
+                                         : nullptr;
+        if (!text) continue;
+        sum += m.A;
+        Line(text, "dP=" + Fmt(m.A, 3) + " (Па)");
+    }
+    return sum;
+}
+
+void RunSteps::LocalLossChain(ShemRecord& s) {
+    const long double eps = s.eps, k2 = s.k2, kp = s.kp, ntr = s.ntr, ddi = s.ddi;
+    if (eps != 0) {
+        Line("");
+        Line("Сумма коэффициентов местных сопротивлений на участке № " + std::to_string(s.N_uch),
+             "eps=" + Fmt(eps, 3));
+        Line("");
+    }
+    long double pmsi = RoundDecimals(3, k2 * kp * ntr * eps * ddi);
+    if (eps != 0)
+        Line("Потеря давления на м/сопр. с учетом поправочных коэф.на плотность и шероховатость",
+             "pmsi=k2*kp*ntr*eps*ddi=" + Fmt(pmsi, 3) + " (Па)");
+    long double dP = FixedLosses(s.N_uch);
+    if (dP != 0) {
+        Line("Потеря давления на участке принята пользователем и рассчитанная", "dP=" + Fmt(dP, 3) + " (Па)");
+        pmsi += dP;
+        Line("Потеря давления на м/сопр. с учетом поправочных коэф.на плотность и шероховатость всего",
+             "pmsi=pmsi+dP=" + Fmt(pmsi, 3) + " (Па)");
+    }
+    s.pmsi = static_cast<double>(RoundDecimals(3, pmsi));
+    s.poter = static_cast<double>(RoundDecimals(3, static_cast<long double>(s.ptr) + s.pmsi));
+    s.napor = kUnknownHead;
+}
+
+void RunSteps::MarkHeadsUnknown() {
+    for (auto& s : ctx.ws.scheme.Shem.rows) s.napor = kUnknownHead;
+}
+
+bool RunSteps::Propagate(long double startHead) {
+    if (PropagateHeads(ctx.ws.scheme.Shem, startHead)) return true;
+    ctx.ui.ShowMessageBox(kHeadsFailure, "   Ок   ", "Ошибка", 12, 10);
+    return false;
+}
+
+long double RunSteps::MainLineLoss() const {
+    long double worst = 0;
+    for (const auto& s : ctx.ws.scheme.Shem.rows) worst = std::max(worst, std::fabs(static_cast<long double>(s.napor)));
+    return RoundDecimals(3, worst);
+}
+
+void RunSteps::Verdict(const std::string& text) { ctx.results.AddResultLine(text, false); }
+
+void RunSteps::NegativeHeadBlock(bool design) {
+    const auto& shem = ctx.ws.scheme.Shem;
+    auto list = SectionNumbers(shem, [](const ShemRecord& s) { return s.napor < 0; });
+    if (list.empty()) return;
+    bool one = list.find(',') == std::string::npos;
+    Verdict("");
+    Verdict((one ? "Напор в конце участка № " : "Напор в конце участков № ") + list +
+            " отрицательный, то есть мощности насоса не хватает");
+    Verdict("чтобы обеспечить расход среды через участок !");
+    if (design) Verdict("Убедитесь что схема введена правильно !");
+}
+
+void RunSteps::ExcessHeadBlock() {
+    const auto& shem = ctx.ws.scheme.Shem;
+    auto list = SectionNumbers(shem, [](const ShemRecord& s) { return s.napor > 0 && s.nev > 10; });
+    if (list.empty()) return;
+    bool one = list.find(',') == std::string::npos;
+    Verdict("");
+    Verdict(std::string("Имеется избыточный напор ") + (one ? "на участке № " : "на участках № ") + list +
+            " который рекомендуется погасить");
+    Verdict("для обеспечения планового расхода среды через участок путем подбора меньшего");
+    Verdict("диаметра воздуховода либо применением дросселируюшщих устройств !");
+    Verdict("Для автоматического расчета нового диаметра либо дросселирующих");
+    Verdict("устройств на участке - поставьте курсор на соответствующий участок");
+    Verdict("в расчетной таблице и нажмите кнопку \"Компенсация избыточного давления\".");
+}
+
+void RunSteps::VelocityBlock(bool tooFast, double limit, const std::vector<std::string>& advice) {
+    const auto& shem = ctx.ws.scheme.Shem;
+    auto list = SectionNumbers(shem, [&](const ShemRecord& s) { return tooFast ? s.vi > limit : s.vi < limit; });
+    if (list.empty()) return;
+    bool one = list.find(',') == std::string::npos;
+    Verdict("");
+    Verdict(std::string(tooFast ? "Слишком большая скорость среды " : "Слишком малая скорость среды ") +
+            (one ? "на участке № " : "на участках № ") + list + " !");
+    for (const auto& a : advice) Verdict(a);
+}
+
+void RunSteps::ShowVerdict() {
+    ctx.results.SetSuccessLook();
+    ctx.ui.ShowResults(ctx.results);
+}
+
+}  // namespace kvilon

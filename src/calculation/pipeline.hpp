@@ -1,0 +1,86 @@
+#pragma once
+// The calculation pipeline shared by the five calculation entries: input checks, flows,
+// duct sizes, the friction chain, local resistances, heads and the verdict blocks.
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "calculation/network.hpp"
+#include "reports/report_stream.hpp"
+#include "reports/results_list.hpp"
+#include "workspace/user_interface.hpp"
+#include "workspace/workspace.hpp"
+
+namespace kvilon {
+
+// Working values of a run, read afterwards by the reports and the compensation.
+struct CalcValues {
+    long double q_obsh = 0;
+    long double q_vent = 0;
+    long double Nu = 0;
+    long double Poter = 0;
+    long double finalStartHead = 0;
+    long double headReserve = 0;  // per cent, check of mechanical ventilation
+    std::string summary;          // the loss summary label of the calculation table
+    std::filesystem::path reportFile;
+};
+
+// The report parts a calculation writes around its own lines (headings, input tables,
+// results, specification, tables used, bibliography). The reports module provides them.
+class CalcReports {
+public:
+    virtual ~CalcReports() = default;
+    virtual void Heading(const Workspace&, const CalcValues&, ReportStream&) {}
+    virtual void Results(const Workspace&, const CalcValues&, ReportStream&) {}
+    virtual void TablesUsed(const Workspace&, ReportStream&) {}
+    virtual void Bibliography(const Workspace&, ReportStream&) {}
+};
+
+// Everything one run works with.
+struct CalcContext {
+    Workspace& ws;
+    ReportStream& report;
+    ResultsList& results;
+    UserInterface& ui;
+    CalcValues& values;
+    CalcReports& reports;
+    bool respectFixMarks = true;
+};
+
+enum class CalcOutcome {
+    Calculated,  // the verdict was shown
+    Invalid,     // the input checks failed
+    Floors,      // natural ventilation: floors missing or not given
+    Heads,       // the heads could not be propagated
+};
+
+// Which of the five entries a calculation kind runs.
+enum class CalcEntry { DesignVentilation, DesignAspiration, CheckVentilation, CheckAspiration, Natural };
+CalcEntry EntryOfKind(int kind);
+
+// The dispatch by calcKind. Clears needsRecalc afterwards.
+CalcOutcome RunCalculation(CalcContext& ctx);
+
+// The current parameter values from the Param record, as the first tab keeps them.
+void ParametersFromParam(Workspace& ws);
+
+// Shared steps (used by the entries; exposed for tests).
+bool ValidateScheme(CalcContext& ctx);
+inline constexpr const char* kHeadsFailure =
+    "|Не удалось рассчитать напоры в узлах участков!|Проверьте правильность ввода схемы.|";
+
+// "," + number for each matching section, in table order, without the first comma.
+template <class Pred>
+std::string SectionNumbers(const Table<ShemRecord>& shem, Pred matches) {
+    std::string list;
+    std::size_t count = 0;
+    for (const auto& s : shem.rows)
+        if (matches(s)) {
+            list += "," + std::to_string(s.N_uch);
+            ++count;
+        }
+    return list.empty() ? list : list.substr(1);
+}
+
+}  // namespace kvilon

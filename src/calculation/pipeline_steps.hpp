@@ -1,0 +1,59 @@
+#pragma once
+// The steps of one calculation run, shared by the five entries.
+
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "calculation/pipeline.hpp"
+
+namespace kvilon {
+
+std::string Fmt(long double x, int decimals);
+
+// The working values of the section being calculated.
+struct SectionWork {
+    long double qi = 0, vzi = 0, ke = 0, li = 0, fpi = 0, dri = 0;
+    long double d = 0, a = 0, b = 0, dei = 0, fi = 0, vi = 0;
+    long double ntr = 0, k1 = 0, k2 = 0, kp = 0, ddi = 0, rei = 0, lamda = 0, ri = 0, rli = 0,
+                ptr = 0;
+};
+
+// How an entry rounds the friction loss and labels the section loss line.
+struct FrictionStyle {
+    int riDecimals;  // -1: not rounded before rli is formed
+    int rliDecimals;
+    const char* rliLabel;
+};
+
+struct RunSteps {
+    explicit RunSteps(CalcContext& c);
+
+    CalcContext& ctx;
+    SectionIndex index;  // sections by number: the numbers do not change during a run
+    std::unordered_map<std::int32_t, std::vector<std::size_t>> mestBySection;
+
+    void Line(const std::string& text, const std::string& formula = {});
+    void Str4(const std::string& label, long double value, const std::string& unit);
+    void Zag(const std::string& text);
+
+    void StoreFlows();
+    char SizeVariant(const ShemRecord& s, bool design) const;
+    void SizeSection(const ShemRecord& s, SectionWork& w, bool design);
+    void FrictionChain(SectionWork& w, const FrictionStyle& style);
+    void StoreFriction(ShemRecord& s, const SectionWork& w);
+    void SumLocalResistances();
+    long double FixedLosses(std::int32_t number);
+    void LocalLossChain(ShemRecord& s);
+    void MarkHeadsUnknown();
+    bool Propagate(long double startHead);
+    long double MainLineLoss() const;
+
+    void Verdict(const std::string& text);
+    void NegativeHeadBlock(bool design);
+    void ExcessHeadBlock();
+    void VelocityBlock(bool tooFast, double limit, const std::vector<std::string>& advice);
+    void ShowVerdict();
+};
+
+}  // namespace kvilon
