@@ -1,7 +1,673 @@
+// Elbows and bends, codes 7 to 20. Most of them read the size of the section they sit on
+// (D, or A height and B width) and look their coefficient up by ratios to it.
+
+#include <algorithm>
+#include <array>
+#include <cstddef>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "calculation/interpolation.hpp"
+#include "resistances/framework.hpp"
 #include "resistances/kind.hpp"
+#include "support/numbers.hpp"
 
 namespace kvilon {
+namespace {
 
-void RegisterElbows(KindRegistry&) {}
+// ---- Tables -------------------------------------------------------------------------------
+
+template <std::size_t N>
+struct Curve {
+    std::array<double, N> x, y;
+};
+
+// at[r][c] belongs to row key rows[r] and column key cols[c].
+template <std::size_t R, std::size_t C>
+struct Grid {
+    std::array<double, R> rows;
+    std::array<double, C> cols;
+    std::array<std::array<double, C>, R> at;
+};
+
+constexpr std::array<double, 11> kAngles = {0, 20, 30, 45, 60, 75, 90, 110, 130, 150, 180};
+constexpr std::array<double, 12> kAspects = {0.25, 0.5, 0.75, 1, 1.5, 2, 3, 4, 5, 6, 7, 8};
+
+// [7] таб. 12.31 стр. 268
+constexpr Curve<11> kSharpRound = {kAngles,
+                                   {0, 0.13, 0.16, 0.32, 0.56, 0.81, 1.2, 1.9, 2.6, 3.2, 3.6}};
+constexpr Grid<12, 11> kSharpRect = {
+    kAspects,
+    kAngles,
+    {{
+        {0, 0.14, 0.18, 0.35, 0.62, 0.89, 1.32, 2.09, 2.86, 3.52, 3.96},
+        {0, 0.14, 0.17, 0.34, 0.59, 0.87, 1.28, 2.03, 2.78, 3.42, 3.85},
+        {0, 0.14, 0.17, 0.33, 0.58, 0.84, 1.25, 1.98, 2.7, 3.33, 3.74},
+        {0, 0.13, 0.16, 0.32, 0.56, 0.81, 1.2, 1.9, 2.6, 3.2, 3.6},
+        {0, 0.12, 0.15, 0.3, 0.53, 0.77, 1.14, 1.81, 2.47, 3.04, 3.42},
+        {0, 0.12, 0.14, 0.29, 0.5, 0.73, 1.08, 1.71, 2.34, 2.88, 3.24},
+        {0, 0.11, 0.13, 0.27, 0.46, 0.67, 1, 1.58, 2.16, 2.66, 2.99},
+        {0, 0.1, 0.12, 0.25, 0.44, 0.63, 0.94, 1.48, 2.03, 2.5, 2.81},
+        {0, 0.1, 0.12, 0.24, 0.42, 0.61, 0.9, 1.43, 1.95, 2.4, 2.7},
+        {0, 0.09, 0.11, 0.23, 0.4, 0.58, 0.86, 1.37, 1.87, 2.3, 2.59},
+        {0, 0.09, 0.11, 0.23, 0.4, 0.58, 0.85, 1.35, 1.85, 2.27, 2.56},
+        {0, 0.09, 0.11, 0.22, 0.39, 0.57, 0.84, 1.33, 1.82, 2.24, 2.52},
+    }}};
+
+// [7] таб. 12.32 стр. 268; the fall after 1.8 is the source's own, not a misprint.
+constexpr std::array<double, 20> kOffsets = {0,   0.4, 0.6, 0.8, 1, 1.2, 1.4, 1.6, 1.8, 2,
+                                             2.4, 2.8, 3.2, 4,   5, 6,   7,   9,   10,  11};
+constexpr Curve<20> kZRound = {kOffsets,
+                               {0,    0.62, 0.9, 1.61, 2.63, 3.61, 4.01, 4.18, 4.22, 1.1,
+                                2.63, 3.3,  3.2, 3.08, 2.92, 2.8,  2.7,  2.6,  2.45, 2.3}};
+constexpr Grid<12, 20> kZRect = {kAspects,
+                                 kOffsets,
+                                 {{
+                                     {0,    0.68, 0.99, 1.77, 2.89, 3.97, 4.41, 4.6,  4.64, 1.21,
+                                      2.89, 3.63, 3.52, 3.39, 3.21, 3.08, 2.97, 2.86, 2.7,  2.53},
+                                     {0,    0.66, 0.96, 1.72, 2.81, 3.86, 4.29, 4.47, 4.52, 1.18,
+                                      2.81, 3.53, 3.42, 3.3,  3.12, 3,    2.89, 2.78, 2.62, 2.46},
+                                     {0,    0.64, 0.94, 1.67, 2.74, 3.76, 4.17, 4.35, 4.39, 1.14,
+                                      2.74, 3.43, 3.33, 3.2,  3.04, 2.91, 2.8,  2.7,  2.55, 2.39},
+                                     {0,    0.62, 0.9, 1.61, 2.63, 3.61, 4.01, 4.18, 4.22, 1.1,
+                                      2.63, 3.3,  3.2, 3.08, 2.92, 2.8,  2.7,  2.6,  2.45, 2.3},
+                                     {0,   0.59, 0.86, 1.53, 2.5,  3.43, 3.81, 3.97, 4,    1.05,
+                                      2.5, 3.13, 3.04, 2.93, 2.77, 2.66, 2.57, 2.47, 2.33, 2.19},
+                                     {0,    0.56, 0.81, 1.45, 2.37, 3.25, 3.61, 3.76, 3.8, 0.99,
+                                      2.27, 2.97, 2.88, 2.77, 2.63, 2.52, 2.43, 2.34, 2.2, 2.07},
+                                     {0,    0.52, 0.75, 1.34, 2.18, 3,    3.33, 3.47, 3.5,  0.91,
+                                      2.18, 2.74, 2.66, 2.56, 2.42, 2.32, 2.24, 2.16, 2.03, 1.91},
+                                     {0,    0.48, 0.7, 1.26, 2.05, 2.82, 3.13, 3.26, 3.29, 0.86,
+                                      2.05, 2.57, 2.5, 2.4,  2.28, 2.18, 2.11, 2.03, 1.91, 1.79},
+                                     {0,    0.47, 0.68, 1.21, 1.97, 2.7, 3.01, 3.14, 3.17, 0.83,
+                                      1.97, 2.48, 2.4,  2.31, 2.19, 2.1, 2.02, 1.95, 1.84, 1.72},
+                                     {0,    0.45, 0.65, 1.16, 1.89, 2.6,  2.89, 3.01, 3.04, 0.79,
+                                      1.89, 2.38, 2.3,  2.22, 2.1,  2.02, 1.94, 1.87, 1.76, 1.66},
+                                     {0,    0.44, 0.64, 1.14, 1.87, 2.56, 2.85, 2.97, 3,    0.78,
+                                      1.87, 2.34, 2.27, 2.19, 2.07, 1.99, 1.92, 1.85, 1.74, 1.63},
+                                     {0,    0.43, 0.63, 1.13, 1.84, 2.53, 2.81, 2.93, 2.95, 0.77,
+                                      1.84, 2.31, 2.24, 2.16, 2.04, 1.96, 1.89, 1.82, 1.72, 1.61},
+                                 }}};
+
+// [7] таб. 12.33 стр. 268
+constexpr std::array<double, 12> kSleeves = {0, 0.2, 0.4, 0.6, 0.8, 1, 1.2, 1.4, 1.6, 1.8, 2, 2.4};
+constexpr Grid<4, 12> kUSquare = {{0.5, 0.73, 1, 2},
+                                  kSleeves,
+                                  {{
+                                      {7.9, 6.9, 6.1, 5.4, 4.7, 4.3, 4.2, 4.3, 4.44, 4.6, 4.8, 5.3},
+                                      {4.5, 3.6, 2.9, 2.5, 2.4, 2.3, 2.3, 2.3, 2.4, 2.6, 2.7, 3.2},
+                                      {3.6, 2.5, 1.8, 1.4, 1.3, 1.2, 1.2, 1.3, 1.4, 1.5, 1.6, 2.3},
+                                      {3.9, 2.4, 1.5, 1, 0.8, 0.7, 0.7, 0.6, 0.6, 0.6, 0.6, 0.7},
+                                  }}};
+// The same source, one table per passage height bk/bo = kUPassages[i]; rows a/b.
+constexpr std::array<double, 4> kUPassages = {0.5, 0.73, 1, 2};
+constexpr std::array<Grid<12, 12>, 4> kURect = {{
+    {kAspects,
+     kSleeves,
+     {{
+         {8.69, 7.59, 6.71, 5.94, 5.17, 4.73, 4.62, 4.73, 4.88, 5.06, 5.28, 5.83},
+         {8.45, 7.38, 6.53, 5.78, 5.03, 4.6, 4.49, 4.6, 4.75, 4.92, 5.14, 5.67},
+         {8.22, 7.18, 6.34, 5.62, 4.89, 4.47, 4.37, 4.47, 4.62, 4.78, 4.99, 5.51},
+         {7.9, 6.9, 6.1, 5.4, 4.7, 4.3, 4.2, 4.3, 4.44, 4.6, 4.8, 5.3},
+         {7.51, 6.56, 5.8, 5.13, 4.47, 4.09, 3.99, 4.09, 4.22, 4.37, 4.56, 5.04},
+         {7.11, 6.21, 5.49, 4.86, 4.23, 3.87, 3.78, 3.87, 4, 4.14, 4.32, 4.77},
+         {6.56, 5.73, 5.06, 4.48, 3.9, 3.57, 3.49, 3.57, 3.69, 3.82, 3.98, 4.4},
+         {6.16, 5.38, 4.76, 4.21, 3.67, 3.35, 3.28, 3.35, 3.46, 3.59, 3.74, 4.13},
+         {5.93, 5.18, 4.58, 4.05, 3.53, 3.23, 3.15, 3.23, 3.33, 3.45, 3.6, 3.98},
+         {5.69, 4.97, 4.39, 3.89, 3.38, 3.1, 3.02, 3.1, 3.2, 3.31, 3.46, 3.82},
+         {5.61, 4.9, 4.33, 3.83, 3.34, 3.05, 2.98, 3.05, 3.15, 3.27, 3.41, 3.76},
+         {5.53, 4.83, 4.27, 3.78, 3.29, 3.01, 2.94, 3.01, 3.11, 3.22, 3.36, 3.71},
+     }}},
+    {kAspects,
+     kSleeves,
+     {{
+         {4.95, 3.96, 3.19, 2.75, 2.64, 2.53, 2.53, 2.53, 2.64, 2.86, 2.97, 3.52},
+         {4.82, 3.85, 3.1, 2.68, 2.57, 2.46, 2.46, 2.46, 2.57, 2.78, 2.89, 3.42},
+         {4.68, 3.74, 3.02, 2.6, 2.5, 2.39, 2.39, 2.39, 2.5, 2.7, 2.81, 3.33},
+         {4.5, 3.6, 2.9, 2.5, 2.4, 2.3, 2.3, 2.3, 2.4, 2.6, 2.7, 3.2},
+         {4.28, 3.42, 2.76, 2.38, 2.28, 2.19, 2.19, 2.19, 2.28, 2.47, 2.57, 3.04},
+         {4.05, 3.24, 2.61, 2.25, 2.16, 2.07, 2.07, 2.07, 2.16, 2.34, 2.43, 2.88},
+         {3.74, 2.99, 2.41, 2.08, 1.99, 1.91, 1.91, 1.91, 1.99, 2.16, 2.24, 2.66},
+         {3.51, 2.81, 2.26, 1.95, 1.87, 1.79, 1.79, 1.79, 1.87, 2.03, 2.11, 2.5},
+         {3.38, 2.7, 2.18, 1.88, 1.8, 1.73, 1.73, 1.73, 1.8, 1.95, 2.03, 2.4},
+         {3.24, 2.59, 2.09, 1.8, 1.73, 1.66, 1.66, 1.66, 1.73, 1.87, 1.94, 2.3},
+         {3.2, 2.56, 2.06, 1.78, 1.7, 1.63, 1.63, 1.63, 1.7, 1.85, 1.92, 2.27},
+         {3.15, 2.52, 2.03, 1.75, 1.68, 1.61, 1.61, 1.61, 1.68, 1.82, 1.89, 2.24},
+     }}},
+    {kAspects,
+     kSleeves,
+     {{
+         {3.96, 2.75, 1.98, 1.54, 1.43, 1.32, 1.32, 1.43, 1.54, 1.65, 1.76, 2.53},
+         {3.85, 2.68, 1.93, 1.5, 1.39, 1.28, 1.28, 1.39, 1.5, 1.61, 1.71, 2.46},
+         {3.74, 2.6, 1.87, 1.46, 1.35, 1.25, 1.25, 1.35, 1.46, 1.56, 1.66, 2.39},
+         {3.6, 2.5, 1.8, 1.4, 1.3, 1.2, 1.2, 1.3, 1.4, 1.5, 1.6, 2.3},
+         {3.42, 2.38, 1.71, 1.33, 1.24, 1.14, 1.14, 1.24, 1.33, 1.43, 1.52, 2.19},
+         {3.24, 2.25, 1.62, 1.26, 1.17, 1.08, 1.08, 1.17, 1.26, 1.35, 1.44, 2.07},
+         {2.99, 2.08, 1.49, 1.16, 1.08, 1, 1, 1.08, 1.16, 1.25, 1.33, 1.91},
+         {2.81, 1.95, 1.4, 1.09, 1.01, 0.94, 0.94, 1.01, 1.09, 1.17, 1.25, 1.79},
+         {2.7, 1.88, 1.35, 1.05, 0.98, 0.9, 0.9, 0.98, 1.05, 1.13, 1.2, 1.73},
+         {2.59, 1.8, 1.3, 1, 0.94, 0.86, 0.86, 0.94, 1, 1.08, 1.15, 1.66},
+         {2.56, 1.78, 1.28, 0.99, 0.92, 0.85, 0.85, 0.92, 0.99, 1.07, 1.14, 1.63},
+         {2.52, 1.75, 1.26, 0.98, 0.91, 0.84, 0.84, 0.91, 0.98, 1.05, 1.12, 1.61},
+     }}},
+    {kAspects,
+     kSleeves,
+     {{
+         {4.29, 2.64, 1.65, 1.1, 0.98, 0.77, 0.77, 0.66, 0.66, 0.66, 0.66, 0.77},
+         {4.17, 2.57, 1.6, 1.07, 0.86, 0.75, 0.75, 0.64, 0.64, 0.64, 0.64, 0.75},
+         {4.06, 2.5, 1.56, 1.04, 0.83, 0.73, 0.73, 0.62, 0.62, 0.62, 0.62, 0.73},
+         {3.9, 2.4, 1.5, 1, 0.8, 0.7, 0.7, 0.6, 0.6, 0.6, 0.6, 0.7},
+         {3.7, 2.28, 1.43, 0.95, 0.76, 0.67, 0.67, 0.57, 0.57, 0.57, 0.57, 0.67},
+         {3.51, 2.16, 1.35, 0.9, 0.72, 0.63, 0.63, 0.54, 0.54, 0.54, 0.54, 0.63},
+         {3.24, 1.99, 1.25, 0.83, 0.66, 0.58, 0.58, 0.5, 0.5, 0.5, 0.5, 0.58},
+         {3.04, 1.87, 1.17, 0.78, 0.62, 0.55, 0.55, 0.47, 0.47, 0.47, 0.47, 0.55},
+         {2.93, 1.8, 1.13, 0.75, 0.6, 0.53, 0.53, 0.45, 0.45, 0.45, 0.45, 0.53},
+         {2.81, 1.73, 1.08, 0.72, 0.58, 0.5, 0.5, 0.43, 0.43, 0.43, 0.43, 0.5},
+         {2.77, 1.7, 1.07, 0.71, 0.57, 0.5, 0.5, 0.43, 0.43, 0.43, 0.43, 0.5},
+         {2.73, 1.68, 1.05, 0.7, 0.56, 0.49, 0.49, 0.42, 0.42, 0.42, 0.42, 0.49},
+     }}},
+}};
+
+// [7] таб. 12.34 стр. 268
+constexpr Curve<4> kVanes = {{0, 0.1, 0.24, 0.3}, {0.4, 0.35, 0.2, 0.2}};
+
+// [7] таб. 12.35 стр. 269
+constexpr Grid<6, 11> kRounded = {
+    {0.05, 0.1, 0.2, 0.3, 0.4, 0.5},
+    kAngles,
+    {{
+        {0, 0.27, 0.39, 0.52, 0.68, 0.79, 0.87, 0.98, 1.05, 1.11, 1.22},
+        {0, 0.22, 0.32, 0.42, 0.55, 0.63, 0.7, 0.79, 0.84, 0.9, 0.98},
+        {0, 0.14, 0.2, 0.26, 0.34, 0.4, 0.44, 0.5, 0.53, 0.56, 0.62},
+        {0, 0.1, 0.14, 0.19, 0.24, 0.28, 0.31, 0.35, 0.37, 0.39, 0.43},
+        {0, 0.08, 0.12, 0.16, 0.2, 0.28, 0.26, 0.29, 0.31, 0.33, 0.36},
+        {0, 0.07, 0.11, 0.14, 0.19, 0.22, 0.24, 0.27, 0.29, 0.31, 0.34},
+    }}};
+
+// Correction of a rectangular section by its a/b, taken at the nearest a/b (no interpolation).
+constexpr Curve<9> kRectFactor = {{0.25, 0.5, 0.75, 1, 1.5, 2, 3, 4, 5},
+                                  {1.3, 1.17, 1.09, 1, 0.9, 0.85, 0.86, 0.9, 0.95}};
+
+// [7] таб. 12.36 стр. 269
+constexpr Grid<3, 11> kStamped = {
+    {1, 1.5, 2},
+    kAngles,
+    {{
+        {0, 0.06, 0.09, 0.13, 0.16, 0.19, 0.21, 0.24, 0.25, 0.27, 0.29},
+        {0, 0.05, 0.08, 0.1, 0.13, 0.15, 0.17, 0.19, 0.2, 0.22, 0.24},
+        {0, 0.05, 0.07, 0.09, 0.12, 0.14, 0.15, 0.17, 0.18, 0.19, 0.21},
+    }}};
+
+// [7] таб. 12.37 стр. 269
+constexpr Grid<2, 4> kSegmented = {
+    {1.5, 2}, {30, 45, 60, 90}, {{{0.2, 0.25, 0.3, 0.4}, {0.15, 0.2, 0.3, 0.35}}}};
+
+// [7] таб. 12.24 стр. 269
+constexpr Grid<3, 6> kPipeBend = {{1, 1.5, 2},
+                                  {1, 1.5, 2, 3, 4, 6},
+                                  {{
+                                      {1.43, 1.36, 1.32, 1.26, 1.22, 1.19},
+                                      {1.11, 1.1, 1.1, 1.1, 1.1, 1.1},
+                                      {1.1, 1.1, 1.1, 1.1, 1.1, 1.1},
+                                  }}};
+
+// ---- Lookups ------------------------------------------------------------------------------
+
+// Every range the kinds clamp their arguments to is their table's own first-to-last key, so
+// the lookups clamp and never fall back to the default.
+template <std::size_t N>
+long double Lookup(const Curve<N>& c, double x) {
+    return Interpolate1D(c.x, c.y, std::clamp(x, c.x.front(), c.x.back()), 0);
+}
+
+template <std::size_t R, std::size_t C>
+long double Lookup(const Grid<R, C>& g, double row, double col) {
+    const std::vector<std::span<const double>> at(g.at.begin(), g.at.end());
+    return Interpolate2D(g.cols, g.rows, at, std::clamp(col, g.cols.front(), g.cols.back()),
+                         std::clamp(row, g.rows.front(), g.rows.back()), 0);
+}
+
+// Ratios are arguments of the lookups, which take doubles; dividing in double lets an exact
+// ratio such as 292/400 meet its key 0.73. A zero divisor (a section without sizes) gives 0.
+double Ratio(double x, double y) {
+    return y == 0 ? 0 : x / y;
+}
+
+// The sizes of the section the elbow sits on; all 0 when there is none, so that every ratio
+// to them is 0 and is then clamped like any other short argument.
+struct Sizes {
+    double D = 0, A = 0, B = 0;
+};
+
+Sizes SectionSizes(const EpsilonContext& ctx) {
+    if (!ctx.section) return {};
+    return {ctx.section->D, ctx.section->A, ctx.section->B};
+}
+
+long double Result(EpsilonContext& ctx, long double eps) {
+    ctx.Line("eps=" + Num(eps, 3));
+    return eps;
+}
+
+// ---- Coefficients, after the common frame ------------------------------------------------
+
+using Compute = long double (*)(const MestRecord&, const Sizes&, EpsilonContext&);
+
+long double SharpRound(const MestRecord& m, const Sizes&, EpsilonContext& ctx) {
+    ctx.Line("Найду eps для alf=" + Num(m.alf));
+    // An angle past 180 is taken as turned back by 180; the table covers one half-turn.
+    double alf = m.alf < 0 ? 0 : m.alf > 180 ? m.alf - 180 : m.alf;
+    return Result(ctx, Interpolate1D(kSharpRound.x, kSharpRound.y, alf, 0));
+}
+
+long double SharpRect(const MestRecord& m, const Sizes& s, EpsilonContext& ctx) {
+    ctx.Line("Найду eps для alf=" + Num(m.alf) + " а=" + Num(s.A) + " b=" + Num(s.B));
+    return Result(ctx, Lookup(kSharpRect, Ratio(s.A, s.B), m.alf));
+}
+
+long double ZRound(const MestRecord& m, const Sizes& s, EpsilonContext& ctx) {
+    ctx.Line("Найду eps для l=" + Num(m.l) + " и l=" + Num(s.D));
+    return Result(ctx, Lookup(kZRound, Ratio(m.l, s.D)));
+}
+
+long double ZRect(const MestRecord& m, const Sizes& s, EpsilonContext& ctx) {
+    ctx.Line("Найду eps для a=" + Num(s.A) + " b=" + Num(s.B, 3) + " l=" + Num(m.l, 3));
+    return Result(ctx, Lookup(kZRect, Ratio(s.A, s.B), Ratio(m.l, s.B)));
+}
+
+long double USquare(const MestRecord& m, const Sizes& s, EpsilonContext& ctx) {
+    ctx.Line("Найду eps для bk=" + Num(m.b1) + " b=" + Num(s.B) + " l=" + Num(m.l, 3));
+    return Result(ctx, Lookup(kUSquare, Ratio(m.b1, s.B), Ratio(m.l, s.B)));
+}
+
+// The passage height picks one of four tables rather than being interpolated. bk/b is
+// rounded to hundredths first, or 0.73 could never be met; the sizes are whole millimetres,
+// so bk*100/b is exact enough for a half to round up.
+std::size_t PickPassageTable(double bk, double b) {
+    const long double hundredths = b == 0 ? 0 : static_cast<long double>(bk) * 100 / b;
+    const auto k = RoundHalfUp(hundredths);
+    if (k <= 50) return 0;
+    if (k <= 73) return 1;
+    if (k <= 100) return 2;
+    return 3;
+}
+
+long double URect(const MestRecord& m, const Sizes& s, EpsilonContext& ctx) {
+    ctx.Line("Найду eps для bk=" + Num(m.b1) + " a=" + Num(s.A) + " b=" + Num(s.B) +
+             " l=" + Num(m.l, 3));
+    const std::size_t t = PickPassageTable(m.b1, s.B);
+    ctx.Line("Принимаем bk/b=" + Num(kUPassages[t], 2));
+    return Result(ctx, Lookup(kURect[t], Ratio(s.A, s.B), Ratio(m.l, s.B)));
+}
+
+long double Vanes(const MestRecord& m, const Sizes& s, EpsilonContext& ctx) {
+    ctx.Line("Найду eps для r=" + Num(m.r) + " и d=" + Num(s.D));
+    return Result(ctx, Lookup(kVanes, Ratio(m.r, s.D)));
+}
+
+// Round bends of codes 14, 16, 18 and 19: rows r/d, columns alf.
+template <const auto& table>
+long double BendRound(const MestRecord& m, const Sizes& s, EpsilonContext& ctx) {
+    ctx.Line("Найду eps для alf=" + Num(m.alf) + " r=" + Num(m.r) + " d=" + Num(s.D));
+    return Lookup(table, Ratio(m.r, s.D), m.alf);
+}
+
+template <const auto& table>
+long double BendRoundResult(const MestRecord& m, const Sizes& s, EpsilonContext& ctx) {
+    return Result(ctx, BendRound<table>(m, s, ctx));
+}
+
+// Rectangular bends of codes 15 and 17: the round table by r/b, times C of the nearest a/b.
+template <const auto& table>
+long double BendRect(const MestRecord& m, const Sizes& s, EpsilonContext& ctx) {
+    ctx.Line("Найду eps для alf=" + Num(m.alf) + " r=" + Num(m.r) + " a=" + Num(s.A) +
+             " b=" + Num(s.B));
+    const long double e = Lookup(table, Ratio(m.r, s.B), m.alf);
+    ctx.Line("нахожу предварительное eps=" + Num(e, 3));
+    const double ab = std::clamp(Ratio(s.A, s.B), kRectFactor.x.front(), kRectFactor.x.back());
+    const double c = kRectFactor.y[static_cast<std::size_t>(PickNode(kRectFactor.x, 0, ab, 0))];
+    ctx.Line("Принимаем поправочный коэф.для прямоуг. сечения С=" + Num(c, 3));
+    const long double eps = e * c;
+    ctx.Line("eps=eps*C=" + Num(eps, 3));
+    return eps;
+}
+
+long double SmoothBend(const MestRecord& m, const Sizes& s, EpsilonContext& ctx) {
+    const long double e = BendRound<kStamped>(m, s, ctx);
+    ctx.Line("нахожу предварительное eps=" + Num(e, 3));
+    const long double eps = 3 * e;
+    ctx.Line("eps=3*eps=" + Num(eps, 3));
+    return eps;
+}
+
+long double PipeBend(const MestRecord& m, const Sizes& s, EpsilonContext& ctx) {
+    ctx.Line("Найду eps для l=" + Num(m.l) + " r=" + Num(m.r) + " d=" + Num(s.D));
+    return Result(ctx, Lookup(kPipeBend, Ratio(m.r, s.D), Ratio(m.l, s.D)));
+}
+
+// ---- Table texts --------------------------------------------------------------------------
+
+std::string Cell(double v) {
+    std::string s = FormatFloatGeneral(v);
+    return std::string(s.size() < 6 ? 6 - s.size() : 1, ' ') + s;
+}
+
+std::string Label(const std::string& s) {
+    return s + std::string(s.size() < 10 ? 10 - s.size() : 1, ' ');
+}
+
+std::string Row(const std::string& label, std::span<const double> values, std::size_t from) {
+    std::string line = Label(label);
+    for (std::size_t i = from; i < values.size(); ++i) line += Cell(values[i]);
+    return line;
+}
+
+template <std::size_t N>
+std::vector<std::string> CurveText(const char* arg, const char* value, const Curve<N>& c) {
+    return {Row(arg, c.x, 0), Row(value, c.y, 0)};
+}
+
+// `from` skips leading columns that exist only for the lookup.
+template <std::size_t R, std::size_t C>
+std::vector<std::string> GridText(const char* corner, const Grid<R, C>& g, std::size_t from = 0) {
+    std::vector<std::string> lines{Row(corner, g.cols, from)};
+    for (std::size_t r = 0; r < R; ++r)
+        lines.push_back(Row(FormatFloatGeneral(g.rows[r]), g.at[r], from));
+    return lines;
+}
+
+std::vector<std::string> RectFactorText() {
+    return CurveText("a/b", "C", kRectFactor);
+}
+
+std::vector<std::string> Join(std::initializer_list<std::vector<std::string>> parts) {
+    std::vector<std::string> all;
+    for (const auto& p : parts) all.insert(all.end(), p.begin(), p.end());
+    return all;
+}
+
+// ---- Parameters, descriptions, panel ---------------------------------------------------
+
+// One dialog input with what the checks, the description and the element panel say of it.
+struct Param {
+    const char* label;  // dialog
+    double MestRecord::*field;
+    const char* symbol;     // description: " alf=90 (град.) "
+    const char* panel;      // element panel: "Угол поворота колена alf="
+    const char* unit;       // "град." or "мм"
+    const char* forgotten;  // "Записать" without it
+};
+
+const Param kSharpAngle = {
+    .label = "Угол поворота колена   alf (град):",
+    .field = &MestRecord::alf,
+    .symbol = "alf",
+    .panel = "Угол поворота колена alf=",
+    .unit = "град.",
+    .forgotten = "Вы забыли ввести угол поворота колена !",
+};
+const Param kAxes = {
+    .label = "Расстояние между осями l (мм):",
+    .field = &MestRecord::l,
+    .symbol = "l",
+    .panel = "Расстояние между осями l=",
+    .unit = "мм",
+    .forgotten = "Вы забыли ввести расстояние между осями",
+};
+// The system words the forgotten gap between the sleeves as one between axes.
+const Param kSleeveGap = {
+    .label = "Расстояние между рукавами l (мм):",
+    .field = &MestRecord::l,
+    .symbol = "l",
+    .panel = "Расстояние между рукавами l=",
+    .unit = "мм",
+    .forgotten = "Вы забыли ввести расстояние между осями",
+};
+const Param kPassage = {
+    .label = "Высота прохода bk (мм):",
+    .field = &MestRecord::b1,
+    .symbol = "bk",
+    .panel = "Высота прохода bk=",
+    .unit = "мм",
+    .forgotten = "Вы забыли ввести высоту прохода",
+};
+const Param kVaneRadius = {
+    .label = "Радиус закругления колена r (мм):",
+    .field = &MestRecord::r,
+    .symbol = "r",
+    .panel = "Радиус закругления колена r=",
+    .unit = "мм",
+    .forgotten = "Вы забыли ввести радиус закругления колена",
+};
+const Param kBendAngle = {
+    .label = "Угол поворота колена alf (град.):",
+    .field = &MestRecord::alf,
+    .symbol = "alf",
+    .panel = "Угол поворота колена alf=",
+    .unit = "град.",
+    .forgotten = "Вы забыли ввести угол поворота колена",
+};
+const Param kBendRadius = {
+    .label = "Радиус колена r (мм):",
+    .field = &MestRecord::r,
+    .symbol = "r",
+    .panel = "Радиус закругления колена r=",
+    .unit = "мм",
+    .forgotten = "Вы забыли ввести радиус колена",
+};
+const Param kPipeLength = {
+    .label = "Длина отвода l (мм):",
+    .field = &MestRecord::l,
+    .symbol = "l",
+    .panel = "Длина отвода l=",
+    .unit = "мм",
+    .forgotten = "Вы забыли ввести длину отвода",
+};
+const Param kPipeRadius = {
+    .label = "Радиус закругления r (мм):",
+    .field = &MestRecord::r,
+    .symbol = "r",
+    .panel = "Радиус закругления r=",
+    .unit = "мм",
+    .forgotten = "Вы забыли ввести радиус закругления",
+};
+
+struct Elbow {
+    int code;
+    const char* heading;
+    std::vector<Param> params;
+    Compute compute;
+    std::vector<std::string> table;  // after the title line
+    bool silentWhenTyped = false;    // a typed coefficient is returned without a line
+};
+
+std::string Describe(const std::vector<Param>& params, const MestRecord& m, bool withEps) {
+    std::string text;
+    for (std::size_t i = 0; i < params.size(); ++i) {
+        const Param& p = params[i];
+        text += std::string(i == 0 ? " " : ", ") + p.symbol + "=" + Num(m.*p.field) + " (" +
+                p.unit + ")" + (i == 0 ? " " : "");
+    }
+    if (withEps) text += ", eps=" + Num(m.eps, 3);
+    return text;
+}
+
+std::array<std::string, 5> Panel(const std::vector<Param>& params, const MestRecord& m) {
+    std::array<std::string, 5> lines;
+    std::size_t i = 0;
+    for (const Param& p : params) lines[i++] = p.panel + Num(m.*p.field) + " (" + p.unit + ")";
+    lines[i] = PanelEpsLine(m);
+    return lines;
+}
+
+KindDescriptor Build(const Elbow& e) {
+    KindDescriptor kind;
+    kind.code = e.code;
+    kind.heading = e.heading;
+    kind.layout = KindLayout::Single;
+    for (const Param& p : e.params) kind.inputs.push_back({p.label, p.field, 0});
+    kind.tableStyle = TableStyle::Table;
+    // The title of code 7 keeps the blank the system's heading carries there.
+    kind.tableText.push_back("<Таблица " + std::to_string(e.code) + "> " + e.heading +
+                             (e.code == 7 ? " " : ""));
+    kind.tableText.insert(kind.tableText.end(), e.table.begin(), e.table.end());
+
+    kind.check = [params = e.params](const ElementEntry& entry) -> std::optional<std::string> {
+        if (!entry.ready)
+            for (const Param& p : params)
+                if (!(entry.record.*p.field > 0)) return std::string(p.forgotten);
+        return CheckTypedEps(entry);
+    };
+    // The frame needs only the table of the kind, not its behaviour.
+    KindDescriptor frame;
+    frame.code = kind.code;
+    frame.tableStyle = kind.tableStyle;
+    frame.tableText = kind.tableText;
+    kind.epsilon = [frame = std::move(frame), compute = e.compute, silent = e.silentWhenTyped](
+                       MestRecord& m, EpsilonContext& ctx) -> long double {
+        if (silent) {
+            Tablica(frame, 1, ctx.report);
+            if (m.ne_raschet) return m.eps;
+        } else if (auto typed = EpsilonFrame(frame, m, ctx)) {
+            return *typed;
+        }
+        return compute(m, SectionSizes(ctx), ctx);
+    };
+    kind.describe = [params = e.params](const MestRecord& m, bool withEps) {
+        return Describe(params, m, withEps);
+    };
+    kind.panel = [params = e.params](const MestRecord& m) { return Panel(params, m); };
+    return kind;
+}
+
+std::vector<Elbow> Elbows() {
+    const std::string notesAngle = "     alf - угол поворота колена";
+    const std::string notesHeight = "     a - высота сечения";
+    const std::string notesWidth = "     b - ширина сечения";
+    const std::string notesRadius = "     r - радиус колена";
+    const std::string notesDiameter = "     d - диаметр";
+    return {
+        {.code = 7,
+         .heading = "Колено с острыми кромками круглого сечения",
+         .params = {kSharpAngle},
+         .compute = SharpRound,
+         .table = Join(
+             {{"[7] таб. 12.31 стр. 268"}, CurveText("alf", "eps", kSharpRound), {notesAngle}}),
+         .silentWhenTyped = true},
+        {.code = 8,
+         .heading = "Колено с острыми кромками прямоугольного сечения",
+         .params = {kSharpAngle},
+         .compute = SharpRect,
+         .table = Join({{"[7] таб. 12.31 стр. 268"},
+                        GridText("a/b\\alf", kSharpRect),
+                        {notesHeight, notesWidth, notesAngle}}),
+         .silentWhenTyped = true},
+        {.code = 9,
+         .heading = "Z-образное колено 90 град. круглого сечения",
+         .params = {kAxes},
+         .compute = ZRound,
+         .table = Join({{"[7] таб. 12.32 стр. 268"},
+                        CurveText("l/d", "eps", kZRound),
+                        {"l - расстояние между осями,м", "d - диаметр воздуховода,м"}})},
+        {.code = 10,
+         .heading = "Z-образное колено 90 град. прямоугольного сечения",
+         .params = {kAxes},
+         .compute = ZRect,
+         .table = Join({{"[7] таб. 12.32 стр. 268"},
+                        GridText("a/b\\l/b", kZRect, 1),
+                        {notesHeight, notesWidth, "     l - расстояние между осями"}})},
+        {.code = 11,
+         .heading = "П-образное колено 90 град. квадратного сечения",
+         .params = {kSleeveGap, kPassage},
+         .compute = USquare,
+         .table = Join({{"[7] таб. 12.33 стр. 268"},
+                        GridText("bk/bo\\l/bo", kUSquare),
+                        {"     bk - высота прохода", "     bo - ширина сечения",
+                         "     l - расстояние между рукавами"}})},
+        {.code = 12,
+         .heading = "П-образное колено 90 град. прямоугольного сечения",
+         .params = {kSleeveGap, kPassage},
+         .compute = URect,
+         .table = Join({{"[7] таб. 12.33 стр. 268"},
+                        {"bk/bo=0.5"},
+                        GridText("a/b\\l/bo", kURect[0]),
+                        {"bk/bo=0.73"},
+                        GridText("a/b\\l/bo", kURect[1]),
+                        {"bk/bo=1.0"},
+                        GridText("a/b\\l/bo", kURect[2]),
+                        {"bk/bo=2.0"},
+                        GridText("a/b\\l/bo", kURect[3]),
+                        {"     bk - высота прохода", notesHeight, notesWidth, "     bo=b",
+                         "     l - расстояние между рукавами"}})},
+        {.code = 13,
+         .heading = "Колено 90 град. с направляющими лопатками",
+         .params = {kVaneRadius},
+         .compute = Vanes,
+         .table = Join({{"[7] таб. 12.34 стр. 268"},
+                        CurveText("r/d", "eps", kVanes),
+                        {"r - радиус закругления колена", "d - диаметр"}})},
+        {.code = 14,
+         .heading = "Колено с закругленными кромками круглого сечения",
+         .params = {kBendAngle, kBendRadius},
+         .compute = BendRoundResult<kRounded>,
+         .table = Join({{"[7] таб. 12.35 стр. 269"},
+                        GridText("r/d\\alf", kRounded),
+                        {notesRadius, notesDiameter, notesAngle}})},
+        {.code = 15,
+         .heading = "Колено с закругленными кромками прямоугольного сечения",
+         .params = {kBendAngle, kBendRadius},
+         .compute = BendRect<kRounded>,
+         .table = Join({{"[7] таб. 12.35 стр. 269"},
+                        GridText("r/b\\alf", kRounded),
+                        {"поправочный коэффициент C для прямоугольного сечения:"},
+                        RectFactorText(),
+                        {notesRadius, notesHeight, notesWidth, notesAngle}})},
+        {.code = 16,
+         .heading = "Отвод гнутый штампованный круглого сечения",
+         .params = {kBendAngle, kBendRadius},
+         .compute = BendRoundResult<kStamped>,
+         .table = Join({{"[7] таб. 12.36 стр. 269"},
+                        GridText("r/d\\alf", kStamped),
+                        {notesRadius, notesDiameter, notesAngle}})},
+        {.code = 17,
+         .heading = "Отвод гнутый штампованный прямоугольного сечения",
+         .params = {kBendAngle, kBendRadius},
+         .compute = BendRect<kStamped>,
+         .table = Join({{"[7] таб. 12.36 стр. 269"},
+                        GridText("r/b\\alf", kStamped),
+                        {"умножить на коэффициент C:"},
+                        RectFactorText(),
+                        {notesRadius, notesHeight, notesWidth, notesAngle}})},
+        {.code = 18,
+         .heading = "Отвод из звеньев круглого сечения(сер.А3-187)",
+         .params = {kBendAngle, kBendRadius},
+         .compute = BendRoundResult<kSegmented>,
+         .table = Join({{"[7] таб. 12.37 стр. 269"},
+                        GridText("r/d\\alf", kSegmented),
+                        {notesRadius, notesDiameter, notesAngle}})},
+        {.code = 19,
+         .heading = "Плавный изгиб",
+         .params = {kBendAngle, kBendRadius},
+         .compute = SmoothBend,
+         .table = Join(
+             {{"[7] таб. 12.36 стр. 269"},
+              GridText("r/d\\alf", kStamped),
+              {notesRadius, notesDiameter, notesAngle, "Найти eps по табл. и умножить на 3"}})},
+        {.code = 20,
+         .heading = "Цилиндрическая труба с отводом",
+         .params = {kPipeLength, kPipeRadius},
+         .compute = PipeBend,
+         .table = Join({{"[7] таб. 12.24 стр. 269"},
+                        GridText("r/d\\l/d", kPipeBend),
+                        {"     r - радиус закругления", notesDiameter, "     l - длина отвода"}})},
+    };
+}
+
+}  // namespace
+
+void RegisterElbows(KindRegistry& registry) {
+    for (const Elbow& e : Elbows()) registry.Add(Build(e));
+}
 
 }  // namespace kvilon
