@@ -55,7 +55,7 @@ void Viscosity(RunSteps& run) {
     run.Line("Определяем кинематическую вязкость Nu для воздуха при температуре t=" + Fmt(t, 0) +
              " град.");
     run.ctx.values.Nu = AirViscosity(t);
-    run.Line("Nu=" + FormatFloatGeneral(static_cast<double>(run.ctx.values.Nu)) + " (м2/с)");
+    run.Line("Nu=" + FormatFloatFixed(static_cast<double>(run.ctx.values.Nu)) + " (м2/с)");
     run.Line("");
 }
 

@@ -263,7 +263,7 @@ void RunSteps::FrictionChain(SectionWork& w, const FrictionStyle& style) {
     w.rei = nu == 0 ? 0 : (w.dei / 1000) * w.vi / nu;
     Line("Число Рейнольдса на участке", "rei=(vi*dei)/Nu=" + Fmt(w.rei, 3));
     Line("где Nu - коэф. кинематической вязкости, принимаем для воздуха " +
-         FormatFloatGeneral(static_cast<double>(nu)) + " (м2/с)");
+         FormatFloatFixed(static_cast<double>(nu)) + " (м2/с)");
     long double roughness = w.dei == 0 ? 0 : w.ke / w.dei;
     long double reynolds = w.rei == 0 ? 0 : 100 / w.rei;
     long double sum = roughness + reynolds;

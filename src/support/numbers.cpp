@@ -102,6 +102,40 @@ std::string FormatReportNumber(int decimals, long double x) {
     return FormatGrouped(decimals, 0, x);
 }
 
+namespace {
+
+// Significant digits (trailing zeros removed) and decimal exponent of x.
+void Digits(double x, int digits, std::string& mantissa, int& exponent, bool& negative) {
+    char buf[64];
+    std::snprintf(buf, sizeof buf, "%.*e", digits - 1, x);
+    std::string s(buf);
+    negative = s[0] == '-';
+    if (negative) s.erase(0, 1);
+    auto e = s.find('e');
+    exponent = std::atoi(s.c_str() + e + 1);
+    mantissa = s.substr(0, 1) + (e > 2 ? s.substr(2, e - 2) : "");
+    while (mantissa.size() > 1 && mantissa.back() == '0') mantissa.pop_back();
+}
+
+std::string FixedText(const std::string& mantissa, int exponent) {
+    if (exponent < 0)
+        return "0." + std::string(static_cast<std::size_t>(-exponent - 1), '0') + mantissa;
+    auto intLen = static_cast<std::size_t>(exponent) + 1;
+    if (mantissa.size() <= intLen) return mantissa + std::string(intLen - mantissa.size(), '0');
+    return mantissa.substr(0, intLen) + "." + mantissa.substr(intLen);
+}
+
+}  // namespace
+
+std::string FormatFloatFixed(double x) {
+    if (!std::isfinite(x) || x == 0) return "0";
+    std::string mantissa;
+    int exponent = 0;
+    bool negative = false;
+    Digits(x, 15, mantissa, exponent, negative);
+    return (negative ? "-" : "") + FixedText(mantissa, exponent);
+}
+
 std::string FormatFloatGeneral(double x, int digits) {
     if (std::isnan(x) || std::isinf(x)) return "0";
     if (x == 0) return "0";

@@ -25,6 +25,8 @@ std::string FormatReportNumber(int decimals, long double x);
 
 // Shortest general form with up to `digits` significant digits ("0.1", "1E-5", "1.5E20").
 std::string FormatFloatGeneral(double x, int digits = 15);
+// Up to 15 significant digits always in fixed notation ("0.000015").
+std::string FormatFloatFixed(double x);
 // The general form, with fewer digits if needed so that it fits `width` characters.
 std::string FormatFloatFitting(double x, std::size_t width);
 

@@ -66,7 +66,7 @@ class ElbowKinds : public ::testing::Test {
         ctx.section = section;
         Kind(m.cod).epsilon(m, ctx);
         Lines lines;
-        for (const auto& r : report.Records()) lines.emplace_back(r.band, r.cells[0]);
+        for (const auto& r : report.Records()) lines.emplace_back(r.Band(), r.Cell(0));
         EXPECT_FALSE(lines.empty());
         if (!lines.empty()) {
             EXPECT_EQ(lines.front().first, "str0");

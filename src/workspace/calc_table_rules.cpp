@@ -1,0 +1,45 @@
+#include "workspace/calc_table_rules.hpp"
+
+#include "support/numbers.hpp"
+#include "support/text.hpp"
+
+namespace kvilon {
+
+std::vector<int> VisibleCalcColumns(int kind) {
+    std::vector<int> cols;
+    if (kind == 2) {
+        for (int c = 0; c <= 26; ++c) cols.push_back(c);
+        for (int c : {28, 29, 30, 32}) cols.push_back(c);
+    } else {
+        for (int c = 0; c <= 27; ++c) cols.push_back(c);
+    }
+    return cols;
+}
+
+bool IsSupplyEnd(const ShemRecord& s) { return s.Rash != 0 && Trim(s.N_pred).empty(); }
+
+CellColour NaporCellColour(int kind, const ShemRecord& s) {
+    if (kind == 2 || !IsSupplyEnd(s)) return CellColour::Normal;
+    if (s.napor < 0) return CellColour::Red;
+    if (s.nev > 10) return CellColour::Yellow;
+    return CellColour::Normal;
+}
+
+CellColour GravCellColour(int kind, const ShemRecord& s) {
+    if (kind != 2) return CellColour::Normal;
+    return s.Rash != 0 && static_cast<long double>(s.napor) + s.grav_p < 0 ? CellColour::Yellow
+                                                                             : CellColour::Normal;
+}
+
+std::optional<Sufficiency> SufficiencyOf(int kind, const ShemRecord& s) {
+    if (kind != 2 || s.grav_p == 0) return std::nullopt;
+    const long double napor = s.napor, grav = s.grav_p;
+    if (napor + grav >= 0) {
+        // Nothing left to cover (head 0 at the end): the whole gravitational pressure is reserve.
+        if (napor == 0) return Sufficiency{"хватает", true};
+        return Sufficiency{"хватает +" + FormatGrouped(2, 0, grav * 100 / (-napor) - 100) + " %", true};
+    }
+    return Sufficiency{"не хватает -" + FormatGrouped(2, 0, 100 - grav * 100 / (-napor)) + " %", false};
+}
+
+}  // namespace kvilon
