@@ -1,9 +1,9 @@
 #include "calc_command.hpp"
 
+#include <unistd.h>
 #include <filesystem>
 #include <iostream>
 #include <nlohmann/json.hpp>
-#include <unistd.h>
 
 #include "calculation/pipeline.hpp"
 #include "support/numbers.hpp"
@@ -18,7 +18,7 @@ namespace fs = std::filesystem;
 
 // The window-less user interface: remembers what would have been shown.
 class HeadlessUi final : public UserInterface {
-public:
+  public:
     std::string lastMessage;
     int ShowMessageBox(const std::string& text, const std::string&, const std::string&, int,
                        int) override {
@@ -37,10 +37,14 @@ fs::path ProgramFolder() {
 
 const char* StatusName(CalcOutcome o) {
     switch (o) {
-        case CalcOutcome::Calculated: return "calculated";
-        case CalcOutcome::Invalid: return "invalid";
-        case CalcOutcome::Floors: return "floors";
-        case CalcOutcome::Heads: return "heads";
+        case CalcOutcome::Calculated:
+            return "calculated";
+        case CalcOutcome::Invalid:
+            return "invalid";
+        case CalcOutcome::Floors:
+            return "floors";
+        case CalcOutcome::Heads:
+            return "heads";
     }
     return "invalid";
 }
@@ -60,9 +64,9 @@ void PrintTable(const Workspace& ws) {
         const char* title;
         int width;
     };
-    std::vector<Column> cols = {{"№", 6},      {"Пред.", 12},   {"Расход", 12}, {"Сечение", 11},
-                                {"v", 8},      {"Трение", 11}, {"М/сопр.", 11}, {"Потери", 11},
-                                {"Напор нач.", 11}, {"Напор кон.", 11}};
+    std::vector<Column> cols = {
+        {"№", 6},       {"Пред.", 12},   {"Расход", 12}, {"Сечение", 11},    {"v", 8},
+        {"Трение", 11}, {"М/сопр.", 11}, {"Потери", 11}, {"Напор нач.", 11}, {"Напор кон.", 11}};
     cols.push_back(natural ? Column{"Грав.давл.", 11} : Column{"Невязка", 9});
     std::string head;
     for (const auto& c : cols) head += PadLeft(c.title, c.width) + " ";
@@ -70,12 +74,18 @@ void PrintTable(const Workspace& ws) {
     for (const auto& s : ws.scheme.Shem.rows) {
         std::string size = s.Konfig == kRound ? FormatPlain(0, s.D)
                                               : FormatPlain(0, s.A) + "x" + FormatPlain(0, s.B);
-        std::vector<std::string> cells = {std::to_string(s.N_uch),    Trim(s.N_pred),
-                                          FormatGrouped(3, 0, s.qi),   size,
-                                          FormatGrouped(2, 0, s.vi),   FormatGrouped(3, 0, s.ptr),
-                                          FormatGrouped(3, 0, s.pmsi), FormatGrouped(3, 0, s.poter),
-                                          FormatGrouped(3, 0, s.napor1), FormatGrouped(3, 0, s.napor),
-                                          natural ? FormatGrouped(3, 0, s.grav_p) : FormatGrouped(1, 0, s.nev)};
+        std::vector<std::string> cells = {
+            std::to_string(s.N_uch),
+            Trim(s.N_pred),
+            FormatGrouped(3, 0, s.qi),
+            size,
+            FormatGrouped(2, 0, s.vi),
+            FormatGrouped(3, 0, s.ptr),
+            FormatGrouped(3, 0, s.pmsi),
+            FormatGrouped(3, 0, s.poter),
+            FormatGrouped(3, 0, s.napor1),
+            FormatGrouped(3, 0, s.napor),
+            natural ? FormatGrouped(3, 0, s.grav_p) : FormatGrouped(1, 0, s.nev)};
         std::string line;
         for (std::size_t i = 0; i < cols.size(); ++i) {
             std::string c = cells[i];
@@ -146,8 +156,10 @@ int CalcCommand(const std::vector<std::string>& args) {
         nlohmann::ordered_json doc;
         doc["kind"] = ws.state.calcKind;
         doc["status"] = StatusName(outcome);
-        doc["errors"] = outcome == CalcOutcome::Invalid ? Lines(results) : nlohmann::ordered_json::array();
-        doc["message"] = outcome == CalcOutcome::Floors || outcome == CalcOutcome::Heads ? ui.lastMessage : "";
+        doc["errors"] =
+            outcome == CalcOutcome::Invalid ? Lines(results) : nlohmann::ordered_json::array();
+        doc["message"] =
+            outcome == CalcOutcome::Floors || outcome == CalcOutcome::Heads ? ui.lastMessage : "";
         doc["totals"] = {{"q_obsh", static_cast<double>(values.q_obsh)},
                          {"q_vent", static_cast<double>(values.q_vent)},
                          {"Poter", static_cast<double>(values.Poter)}};

@@ -121,8 +121,9 @@ CalcOutcome Design(CalcContext& ctx, bool aspiration) {
     LocalResistances(run);
     if (!MainLineThenHeads(run, false)) return CalcOutcome::Heads;
     run.Line("Общая потеря давления Poter=" + Fmt(v.Poter, 3) + " (Па)");
-    run.Line("Общие потери по магистрали= " + Fmt(v.Poter, 3) + "(Па) Располагаемый напор вентилятора",
-             "rnv=1.1*Poter=" + Fmt(1.1L * v.Poter, 3) + " (Па)");
+    run.Line(
+        "Общие потери по магистрали= " + Fmt(v.Poter, 3) + "(Па) Располагаемый напор вентилятора",
+        "rnv=1.1*Poter=" + Fmt(1.1L * v.Poter, 3) + " (Па)");
     v.summary = "Общие потери по магистрали= " + Fmt(v.Poter, 3) +
                 "(Па) Располагаемый напор вентилятора = " + Fmt(1.1L * v.Poter, 3) + " Па";
     FinishReport(ctx);
@@ -130,16 +131,18 @@ CalcOutcome Design(CalcContext& ctx, bool aspiration) {
     ctx.results.Clear();
     run.Verdict("Расчет завершен.");
     run.Verdict("");
-    run.Verdict("Потребная производительность вентилятора q_vent= " + Fmt(v.q_vent, 3) + " (м3/час)");
+    run.Verdict("Потребная производительность вентилятора q_vent= " + Fmt(v.q_vent, 3) +
+                " (м3/час)");
     run.Verdict("Располагаемый напор вентилятора rnv= " + Fmt(1.1L * v.Poter, 3) + " (Па)");
     run.NegativeHeadBlock(true);
     run.ExcessHeadBlock();
     if (aspiration) {
-        run.VelocityBlock(false, 10,
-                          {"Существует вероятность того что эта скорость не обеспечит витание частиц "
-                           "транспортируемой среды !",
-                           "Рекомендуется уменьшить сечение воздуховода для увеличения скорости среды на "
-                           "участке."});
+        run.VelocityBlock(
+            false, 10,
+            {"Существует вероятность того что эта скорость не обеспечит витание частиц "
+             "транспортируемой среды !",
+             "Рекомендуется уменьшить сечение воздуховода для увеличения скорости среды на "
+             "участке."});
         run.VelocityBlock(true, 25,
                           {"Не рекомендуется скорость больше 25 м/с во избежании шума и вибрации "
                            "системы аспирации !"});
@@ -190,8 +193,10 @@ CalcOutcome Check(CalcContext& ctx, bool aspiration) {
     bool failing = false;
     run.Verdict("Расчет завершен.");
     run.Verdict("");
-    run.Verdict("Потребная производительность вентилятора q_vent= " + Fmt(v.q_vent, 3) + " (м3/час)");
-    run.Verdict("Паспортная производительность вентилятора RashodV= " + Fmt(fanFlow, 3) + " (м3/час)");
+    run.Verdict("Потребная производительность вентилятора q_vent= " + Fmt(v.q_vent, 3) +
+                " (м3/час)");
+    run.Verdict("Паспортная производительность вентилятора RashodV= " + Fmt(fanFlow, 3) +
+                " (м3/час)");
     if (fanFlow < v.q_vent) {
         run.Verdict("Производительность вентилятора не обеспечивает потребный расход воздуха !");
         failing = true;
@@ -202,18 +207,21 @@ CalcOutcome Check(CalcContext& ctx, bool aspiration) {
     if (!aspiration) {
         run.Verdict("");
         run.Verdict("Минимальный потребный напор вентилятора = " + Fmt(v.Poter, 3) + " (Па)");
-        run.Verdict("Потребный напор вентилятора (с запасом 10%) rnv= " + Fmt(1.1L * v.Poter, 3) + " (Па)");
+        run.Verdict("Потребный напор вентилятора (с запасом 10%) rnv= " + Fmt(1.1L * v.Poter, 3) +
+                    " (Па)");
         run.Verdict("Паспортный напор вентилятора NaporV= " + Fmt(fanHead, 3) + " (Па)");
-        run.Verdict(shortHead ? "Напор вентилятора не достаточен для преодоления всех потерь на трение"
-                              : "Напор вентилятора достаточен для преодоления всех потерь на трение");
+        run.Verdict(shortHead
+                        ? "Напор вентилятора не достаточен для преодоления всех потерь на трение"
+                        : "Напор вентилятора достаточен для преодоления всех потерь на трение");
         run.Verdict(std::string("и местные сопротивления данной схемы вентиляции (") +
                     (shortHead ? "не хватает " : "с запасом ") + Fmt(v.headReserve, 3) + " %).");
     } else {
         run.Verdict("");
         run.Verdict("Потребный напор вентилятора rnv= " + Fmt(1.1L * v.Poter, 3) + " (Па)");
         run.Verdict("Паспортный напор вентилятора NaporV= " + Fmt(fanHead, 3) + " (Па)");
-        run.Verdict(shortHead ? "Напор вентилятора не достаточен для преодоления всех потерь на трение"
-                              : "Напор вентилятора достаточен для преодоления всех потерь на трение");
+        run.Verdict(shortHead
+                        ? "Напор вентилятора не достаточен для преодоления всех потерь на трение"
+                        : "Напор вентилятора достаточен для преодоления всех потерь на трение");
         run.Verdict(shortHead ? "и местные сопротивления данной схемы аспирации !"
                               : "и местные сопротивления данной схемы аспирации.");
     }
@@ -228,11 +236,12 @@ CalcOutcome Check(CalcContext& ctx, bool aspiration) {
     run.NegativeHeadBlock(false);
     run.ExcessHeadBlock();
     if (aspiration) {
-        run.VelocityBlock(false, 10,
-                          {"Существует вероятность того что эта скорость не обеспечит витание частиц "
-                           "транспортируемой среды !",
-                           "Рекомендуется уменьшить сечение воздуховода для увеличения скорости среды на "
-                           "участке."});
+        run.VelocityBlock(
+            false, 10,
+            {"Существует вероятность того что эта скорость не обеспечит витание частиц "
+             "транспортируемой среды !",
+             "Рекомендуется уменьшить сечение воздуховода для увеличения скорости среды на "
+             "участке."});
         run.VelocityBlock(true, 25,
                           {"Не рекомендуется скорость больше 25 м/с во избежании шума и вибрации "
                            "системы аспирации !"});
@@ -264,9 +273,11 @@ int FloorChecks(CalcContext& ctx) {
         std::string text =
             std::string(one ? "На участке " : "На участках ") + JoinComma(noFloor) +
             (one ? "|происходит забор воздуха. Для него должен быть указан|номер этажа, на уровне "
-                   "которого участок находится|для определения на нем Гравитационного давления.|Вернитесь "
+                   "которого участок находится|для определения на нем Гравитационного "
+                   "давления.|Вернитесь "
                    "на вкладку \"Участки\" и укажите |номер этажа для этого участка !|"
-                 : "|происходит забор воздуха. Для каждого из них должен быть указан|номер этажа, на "
+                 : "|происходит забор воздуха. Для каждого из них должен быть указан|номер этажа, "
+                   "на "
                    "уровне которого участок находится|для определения на нем Гравитационного "
                    "давления.|Вернитесь на вкладку \"Участки\" и укажите |номера этажей для "
                    "перечисленных участков !|");
@@ -280,11 +291,12 @@ int FloorChecks(CalcContext& ctx) {
     }
     if (missing.empty()) return 0;
     bool one = missing.size() == 1;
-    std::string text = std::string(one ? "Этаж " : "Этажи ") + JoinComma(missing) +
-                       (one ? "|указанный в схеме вентиляции|не введен на вкладке \"Этажи\"|Вернитесь на "
-                              "вкладку \"Этажи\" и введите его"
-                            : "|указанные в схеме вентиляции|не введены на вкладке \"Этажи\"|Вернитесь на "
-                              "вкладку \"Этажи\" и введите их");
+    std::string text =
+        std::string(one ? "Этаж " : "Этажи ") + JoinComma(missing) +
+        (one ? "|указанный в схеме вентиляции|не введен на вкладке \"Этажи\"|Вернитесь на "
+               "вкладку \"Этажи\" и введите его"
+             : "|указанные в схеме вентиляции|не введены на вкладке \"Этажи\"|Вернитесь на "
+               "вкладку \"Этажи\" и введите их");
     ctx.ui.ShowMessageBox(text, "   Отмена   ", "Ошибка", 12, 10);
     return 1;
 }
@@ -325,12 +337,15 @@ void FloorHeights(Workspace& ws) {
 // Pdef/Pv of the deflector graph by Vd / V_vetra.
 long double DeflectorRatio(int shape, long double x) {
     static constexpr double kKeys[] = {0, 0.05, 0.1, 0.15, 0.2, 0.25, 0.3, 0.35, 0.4, 0.45, 0.5};
-    static constexpr double kRound[] = {0.55, 0.48, 0.43, 0.38, 0.35, 0.32, 0.29, 0.25, 0.21, 0.15, 0.1};
-    static constexpr double kRect[] = {0.39, 0.35, 0.32, 0.27, 0.23, 0.18, 0.14, 0.07, 0.02, 0.01, 0.01};
+    static constexpr double kRound[] = {0.55, 0.48, 0.43, 0.38, 0.35, 0.32,
+                                        0.29, 0.25, 0.21, 0.15, 0.1};
+    static constexpr double kRect[] = {0.39, 0.35, 0.32, 0.27, 0.23, 0.18,
+                                       0.14, 0.07, 0.02, 0.01, 0.01};
     if (x <= 0) x = 0;
     if (x > 0.5L) x = 0.5L;
-    return Interpolate1D(kKeys, shape == 1 ? std::span<const double>(kRect) : std::span<const double>(kRound),
-                         static_cast<double>(x), 0);
+    return Interpolate1D(
+        kKeys, shape == 1 ? std::span<const double>(kRect) : std::span<const double>(kRound),
+        static_cast<double>(x), 0);
 }
 
 CalcOutcome Natural(CalcContext& ctx) {
@@ -362,8 +377,8 @@ CalcOutcome Natural(CalcContext& ctx) {
         if (s.Rash != 0) {
             pGrav = RoundDecimals(3, std::fabs(ron - rov) * (9.8L * s.H_etag));
             run.Line("На участке происходит забор воздуха:");
-            run.Line("Высота от нижней точки участка до верхней точки вентиляции h= " + Fmt(s.H_etag, 3) +
-                     "(м)");
+            run.Line("Высота от нижней точки участка до верхней точки вентиляции h= " +
+                     Fmt(s.H_etag, 3) + "(м)");
             run.Line("Гравитационный напор", "P_grav=gh*(Ron-Rov)=" + Fmt(pGrav, 3) + "(Па)");
         }
         run.StoreFriction(s, w);
@@ -372,15 +387,18 @@ CalcOutcome Natural(CalcContext& ctx) {
     LocalResistances(run);
 
     long double start = 0;
-    const bool deflector = !ctx.ws.scheme.Param.Empty() && ctx.ws.scheme.Param.rows.front().Deflektor;
+    const bool deflector =
+        !ctx.ws.scheme.Param.Empty() && ctx.ws.scheme.Param.rows.front().Deflektor;
     if (deflector) {
         const long double wind = st.windSpeed;
-        run.Line(st.deflectorShape == 1 ? "В системе вентиляции установлен дефлектор прямоугольного сечения."
-                                        : "В системе вентиляции установлен дефлектор круглого сечения.");
+        run.Line(st.deflectorShape == 1
+                     ? "В системе вентиляции установлен дефлектор прямоугольного сечения."
+                     : "В системе вентиляции установлен дефлектор круглого сечения.");
         run.Line("Скорость ветра, обдувающего дефлектор принята пользователем",
                  "V_vetra=" + Fmt(wind, 3) + " (м/с)");
         const long double vd = 0.3L * wind;
-        run.Line("Принимаем скорость а патрубке дефлектора", "Vd=0.3*V_vetra=" + Fmt(vd, 3) + " (м/с)");
+        run.Line("Принимаем скорость а патрубке дефлектора",
+                 "Vd=0.3*V_vetra=" + Fmt(vd, 3) + " (м/с)");
         const long double x = wind == 0 ? 0 : vd / wind;
         const long double ratio = DeflectorRatio(st.deflectorShape, x);
         run.Line("По графику для определения разряжения, создаваемого дефлектором и количества ");
@@ -390,8 +408,9 @@ CalcOutcome Natural(CalcContext& ctx) {
         start = pdef;
         run.Line("Разряжение, создаваемое дефлектором",
                  "Pdef=(Рdef/Рв)*( (V_vetra^2)/2)*Ron=" + Fmt(pdef, 3) + " (Па)");
-        run.Line("С применением дефлектора, гравитационный напор для каждого участка увеличивается на "
-                 "величину,");
+        run.Line(
+            "С применением дефлектора, гравитационный напор для каждого участка увеличивается на "
+            "величину,");
         run.Line("разряжения, создаваемого дефлектором, поэтому принимаем:");
         run.Line("Разряжение в верхней точке вентиляции = " + Fmt(start, 3) + " (Па)");
     }
@@ -431,11 +450,21 @@ CalcOutcome Natural(CalcContext& ctx) {
 CalcOutcome RunCalculation(CalcContext& ctx) {
     CalcOutcome outcome = CalcOutcome::Invalid;
     switch (EntryOfKind(ctx.ws.state.calcKind)) {
-        case CalcEntry::DesignVentilation: outcome = Design(ctx, false); break;
-        case CalcEntry::DesignAspiration: outcome = Design(ctx, true); break;
-        case CalcEntry::CheckVentilation: outcome = Check(ctx, false); break;
-        case CalcEntry::CheckAspiration: outcome = Check(ctx, true); break;
-        case CalcEntry::Natural: outcome = Natural(ctx); break;
+        case CalcEntry::DesignVentilation:
+            outcome = Design(ctx, false);
+            break;
+        case CalcEntry::DesignAspiration:
+            outcome = Design(ctx, true);
+            break;
+        case CalcEntry::CheckVentilation:
+            outcome = Check(ctx, false);
+            break;
+        case CalcEntry::CheckAspiration:
+            outcome = Check(ctx, true);
+            break;
+        case CalcEntry::Natural:
+            outcome = Natural(ctx);
+            break;
     }
     ctx.ws.state.needsRecalc = false;
     return outcome;

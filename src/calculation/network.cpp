@@ -13,7 +13,9 @@ namespace {
 
 constexpr int kMaxRounds = 10001;
 
-bool CarriesImbalance(const ShemRecord& s) { return s.Rash != 0 && Trim(s.N_pred).empty(); }
+bool CarriesImbalance(const ShemRecord& s) {
+    return s.Rash != 0 && Trim(s.N_pred).empty();
+}
 
 std::vector<std::vector<std::int32_t>> ParsedLists(const Table<ShemRecord>& shem) {
     std::vector<std::vector<std::int32_t>> lists;
@@ -44,7 +46,7 @@ std::vector<long double> AccumulateFlows(const Table<ShemRecord>& shem) {
     SectionIndex index(shem);
     auto lists = ParsedLists(shem);
     std::vector<long double> flow(n);
-    std::vector<std::size_t> waiting(n, 0);                 // unresolved upstream sections
+    std::vector<std::size_t> waiting(n, 0);               // unresolved upstream sections
     std::vector<std::vector<std::size_t>> downstream(n);  // who waits for a section
     std::deque<std::size_t> ready;
     for (std::size_t i = 0; i < n; ++i) {

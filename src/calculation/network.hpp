@@ -15,13 +15,13 @@ inline constexpr double kUnknownHead = -999;
 
 // Section number -> the sections with that number, in table order.
 class SectionIndex {
-public:
+  public:
     explicit SectionIndex(const Table<ShemRecord>& shem);
     // The first section with the number, or -1.
     long First(std::int32_t number) const;
     const std::vector<std::size_t>& All(std::int32_t number) const;
 
-private:
+  private:
     std::unordered_map<std::int32_t, std::vector<std::size_t>> byNumber_;
 };
 

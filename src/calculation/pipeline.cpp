@@ -12,16 +12,23 @@
 
 namespace kvilon {
 
-std::string Fmt(long double x, int decimals) { return FormatGrouped(decimals, 0, x); }
+std::string Fmt(long double x, int decimals) {
+    return FormatGrouped(decimals, 0, x);
+}
 
 CalcEntry EntryOfKind(int kind) {
     switch (kind) {
-        case 2: return CalcEntry::Natural;
-        case 3: return CalcEntry::DesignAspiration;
+        case 2:
+            return CalcEntry::Natural;
+        case 3:
+            return CalcEntry::DesignAspiration;
         case 4:
-        case 5: return CalcEntry::CheckVentilation;
-        case 6: return CalcEntry::CheckAspiration;
-        default: return CalcEntry::DesignVentilation;
+        case 5:
+            return CalcEntry::CheckVentilation;
+        case 6:
+            return CalcEntry::CheckAspiration;
+        default:
+            return CalcEntry::DesignVentilation;
     }
 }
 
@@ -45,11 +52,19 @@ void ParametersFromParam(Workspace& ws) {
 
 namespace {
 
-bool IsTee(int code) { return (code >= 27 && code <= 32) || (code >= 79 && code <= 82); }
-bool IsFixedLoss(int code) { return code == 66 || code == 68 || code == 77; }
+bool IsTee(int code) {
+    return (code >= 27 && code <= 32) || (code >= 79 && code <= 82);
+}
+bool IsFixedLoss(int code) {
+    return code == 66 || code == 68 || code == 77;
+}
 
-void Red(CalcContext& ctx, const std::string& text) { ctx.results.AddResultLine(text, true); }
-void Blank(CalcContext& ctx) { ctx.results.AddResultLine("", false); }
+void Red(CalcContext& ctx, const std::string& text) {
+    ctx.results.AddResultLine(text, true);
+}
+void Blank(CalcContext& ctx) {
+    ctx.results.AddResultLine("", false);
+}
 
 }  // namespace
 
@@ -68,8 +83,8 @@ bool ValidateScheme(CalcContext& ctx) {
     auto flows = AccumulateFlows(shem);
     for (std::size_t i = 0; i < flows.size(); ++i)
         if (flows[i] == 0) {
-            Red(ctx, "Не удалось расчитать расход на участке № " + std::to_string(shem.rows[i].N_uch) +
-                         " !");
+            Red(ctx, "Не удалось расчитать расход на участке № " +
+                         std::to_string(shem.rows[i].N_uch) + " !");
             schemeError = true;
         }
     if (schemeError) {
@@ -133,10 +148,13 @@ void RunSteps::Line(const std::string& text, const std::string& formula) {
 }
 
 void RunSteps::Str4(const std::string& label, long double value, const std::string& unit) {
-    ctx.report.AddRecord("str4", {ReportCell::C(label), ReportCell::F(value, 3), ReportCell::C(unit)});
+    ctx.report.AddRecord("str4",
+                         {ReportCell::C(label), ReportCell::F(value, 3), ReportCell::C(unit)});
 }
 
-void RunSteps::Zag(const std::string& text) { ctx.report.AddRecord("zag", {ReportCell::C(text)}); }
+void RunSteps::Zag(const std::string& text) {
+    ctx.report.AddRecord("zag", {ReportCell::C(text)});
+}
 
 void RunSteps::StoreFlows() {
     auto flows = AccumulateFlows(ctx.ws.scheme.Shem);
@@ -160,7 +178,9 @@ void RunSteps::SizeSection(const ShemRecord& s, SectionWork& w, bool design) {
     w.d = w.a = w.b = 0;
     auto rectDei = [&] { w.dei = w.a + w.b == 0 ? 0 : 2 * w.a * w.b / (w.a + w.b); };
     auto roundArea = [&] { w.fi = 3.14L * std::pow(w.dei / 1000 / 2, 2.0L); };
-    auto deiLine = [&] { Line("Эквивалентный диаметр", "dei=2*a*b/(a+b)=" + Fmt(w.dei, 0) + "(мм)"); };
+    auto deiLine = [&] {
+        Line("Эквивалентный диаметр", "dei=2*a*b/(a+b)=" + Fmt(w.dei, 0) + "(мм)");
+    };
     switch (variant) {
         case 'd':
         case 'c': {
@@ -172,7 +192,8 @@ void RunSteps::SizeSection(const ShemRecord& s, SectionWork& w, bool design) {
                     Line("Диаметр воздуховода круглого сечения", "d= " + Fmt(w.d, 0) + "(мм)");
                     Line("Эквивалентный диаметр", "dei=d=" + Fmt(w.dei, 0) + "(мм)");
                 } else {
-                    Line("Задаемся диаметром воздуховода круглого сечения", "d=" + Fmt(w.d, 0) + "(мм)");
+                    Line("Задаемся диаметром воздуховода круглого сечения",
+                         "d=" + Fmt(w.d, 0) + "(мм)");
                 }
                 roundArea();
             } else {
@@ -258,7 +279,8 @@ void RunSteps::FrictionChain(SectionWork& w, const FrictionStyle& style) {
     w.kp = ro / 1.2L;
     Line("Поправочный коэф. на плотность", "kp=" + Fmt(w.kp, 3));
     w.ddi = w.vi * w.vi * ro / 2;
-    Line("Динамическое (скоростное) давление на участке", "ddi=vi^2*ro/2=" + Fmt(w.ddi, 3) + "(Па)");
+    Line("Динамическое (скоростное) давление на участке",
+         "ddi=vi^2*ro/2=" + Fmt(w.ddi, 3) + "(Па)");
     const long double nu = ctx.values.Nu;
     w.rei = nu == 0 ? 0 : (w.dei / 1000) * w.vi / nu;
     Line("Число Рейнольдса на участке", "rei=(vi*dei)/Nu=" + Fmt(w.rei, 3));
@@ -269,17 +291,20 @@ void RunSteps::FrictionChain(SectionWork& w, const FrictionStyle& style) {
     long double sum = roughness + reynolds;
     // A negative sum (negative roughness typed by hand) has no real fourth root.
     w.lamda = sum > 0 ? 0.1L * std::pow(sum, 0.25L) : 0;
-    Line("Коэф. сопротивления трению", "lamda=0.1*( ( ke/dei) + (100/rei) )^0.25=" + Fmt(w.lamda, 3));
+    Line("Коэф. сопротивления трению",
+         "lamda=0.1*( ( ke/dei) + (100/rei) )^0.25=" + Fmt(w.lamda, 3));
     w.ri = w.dei == 0 ? 0 : w.lamda * w.ddi / (w.dei / 1000);
     if (style.riDecimals >= 0) w.ri = RoundDecimals(style.riDecimals, w.ri);
     Line("Потеря давления на трение на 1м воздуховода на участке",
          "ri=lamda*ddi/dei=" + Fmt(w.ri, 3) + "(Па)");
     w.rli = RoundDecimals(style.rliDecimals, w.ri * w.li);
-    Line("Потеря давления на трение на всем участке", std::string(style.rliLabel) + Fmt(w.rli, 3) + "(Па)");
+    Line("Потеря давления на трение на всем участке",
+         std::string(style.rliLabel) + Fmt(w.rli, 3) + "(Па)");
     w.ptr = RoundDecimals(3, w.k1 * w.kp * w.ntr * w.rli);
-    Line("Потеря давления на трение на участке с учетом поправочных коэф. на шероховатость "
-         "материала воздуховода, плотность и температуру среды",
-         "ptr=k1*kp*ntr*rli=" + Fmt(w.ptr, 3) + "(Па)");
+    Line(
+        "Потеря давления на трение на участке с учетом поправочных коэф. на шероховатость "
+        "материала воздуховода, плотность и температуру среды",
+        "ptr=k1*kp*ntr*rli=" + Fmt(w.ptr, 3) + "(Па)");
 }
 
 void RunSteps::StoreFriction(ShemRecord& s, const SectionWork& w) {
@@ -334,7 +359,8 @@ void RunSteps::SumLocalResistances() {
         if (value == 0) return;
         long i = index.First(number);
         if (i < 0) return;
-        shem[i].eps = static_cast<double>(RoundDecimals(3, static_cast<long double>(shem[i].eps) + value));
+        shem[i].eps =
+            static_cast<double>(RoundDecimals(3, static_cast<long double>(shem[i].eps) + value));
     };
     for (const auto& m : mest) {
         add(m.N_uch, m.eps);
@@ -350,10 +376,11 @@ long double RunSteps::FixedLosses(std::int32_t number) {
     if (it == mestBySection.end()) return 0;
     for (auto i : it->second) {
         const auto& m = ctx.ws.scheme.Mest.rows[i];
-        const char* text = m.cod == 66   ? "Потеря давления на фильтре рукавном типа ФВ и ФВВ (для аспирации)"
-                           : m.cod == 68 ? "Потеря давления на участке принята пользователем"
-                           : m.cod == 77 ? "Потеря давления на фильтре тканевом (незапыленный) для вентиляции"
-                                         : nullptr;
+        const char* text =
+            m.cod == 66 ? "Потеря давления на фильтре рукавном типа ФВ и ФВВ (для аспирации)"
+            : m.cod == 68 ? "Потеря давления на участке принята пользователем"
+            : m.cod == 77 ? "Потеря давления на фильтре тканевом (незапыленный) для вентиляции"
+                          : nullptr;
         if (!text) continue;
         sum += m.A;
         Line(text, "dP=" + Fmt(m.A, 3) + " (Па)");
@@ -375,10 +402,13 @@ void RunSteps::LocalLossChain(ShemRecord& s) {
              "pmsi=k2*kp*ntr*eps*ddi=" + Fmt(pmsi, 3) + " (Па)");
     long double dP = FixedLosses(s.N_uch);
     if (dP != 0) {
-        Line("Потеря давления на участке принята пользователем и рассчитанная", "dP=" + Fmt(dP, 3) + " (Па)");
+        Line("Потеря давления на участке принята пользователем и рассчитанная",
+             "dP=" + Fmt(dP, 3) + " (Па)");
         pmsi += dP;
-        Line("Потеря давления на м/сопр. с учетом поправочных коэф.на плотность и шероховатость всего",
-             "pmsi=pmsi+dP=" + Fmt(pmsi, 3) + " (Па)");
+        Line(
+            "Потеря давления на м/сопр. с учетом поправочных коэф.на плотность и шероховатость "
+            "всего",
+            "pmsi=pmsi+dP=" + Fmt(pmsi, 3) + " (Па)");
     }
     s.pmsi = static_cast<double>(RoundDecimals(3, pmsi));
     s.poter = static_cast<double>(RoundDecimals(3, static_cast<long double>(s.ptr) + s.pmsi));
@@ -397,11 +427,14 @@ bool RunSteps::Propagate(long double startHead) {
 
 long double RunSteps::MainLineLoss() const {
     long double worst = 0;
-    for (const auto& s : ctx.ws.scheme.Shem.rows) worst = std::max(worst, std::fabs(static_cast<long double>(s.napor)));
+    for (const auto& s : ctx.ws.scheme.Shem.rows)
+        worst = std::max(worst, std::fabs(static_cast<long double>(s.napor)));
     return RoundDecimals(3, worst);
 }
 
-void RunSteps::Verdict(const std::string& text) { ctx.results.AddResultLine(text, false); }
+void RunSteps::Verdict(const std::string& text) {
+    ctx.results.AddResultLine(text, false);
+}
 
 void RunSteps::NegativeHeadBlock(bool design) {
     const auto& shem = ctx.ws.scheme.Shem;
@@ -421,8 +454,8 @@ void RunSteps::ExcessHeadBlock() {
     if (list.empty()) return;
     bool one = list.find(',') == std::string::npos;
     Verdict("");
-    Verdict(std::string("Имеется избыточный напор ") + (one ? "на участке № " : "на участках № ") + list +
-            " который рекомендуется погасить");
+    Verdict(std::string("Имеется избыточный напор ") + (one ? "на участке № " : "на участках № ") +
+            list + " который рекомендуется погасить");
     Verdict("для обеспечения планового расхода среды через участок путем подбора меньшего");
     Verdict("диаметра воздуховода либо применением дросселируюшщих устройств !");
     Verdict("Для автоматического расчета нового диаметра либо дросселирующих");
@@ -432,12 +465,14 @@ void RunSteps::ExcessHeadBlock() {
 
 void RunSteps::VelocityBlock(bool tooFast, double limit, const std::vector<std::string>& advice) {
     const auto& shem = ctx.ws.scheme.Shem;
-    auto list = SectionNumbers(shem, [&](const ShemRecord& s) { return tooFast ? s.vi > limit : s.vi < limit; });
+    auto list = SectionNumbers(
+        shem, [&](const ShemRecord& s) { return tooFast ? s.vi > limit : s.vi < limit; });
     if (list.empty()) return;
     bool one = list.find(',') == std::string::npos;
     Verdict("");
-    Verdict(std::string(tooFast ? "Слишком большая скорость среды " : "Слишком малая скорость среды ") +
-            (one ? "на участке № " : "на участках № ") + list + " !");
+    Verdict(
+        std::string(tooFast ? "Слишком большая скорость среды " : "Слишком малая скорость среды ") +
+        (one ? "на участке № " : "на участках № ") + list + " !");
     for (const auto& a : advice) Verdict(a);
 }
 

@@ -29,7 +29,7 @@ struct CalcValues {
 // The report parts a calculation writes around its own lines (headings, input tables,
 // results, specification, tables used, bibliography). The reports module provides them.
 class CalcReports {
-public:
+  public:
     virtual ~CalcReports() = default;
     virtual void Heading(const Workspace&, const CalcValues&, ReportStream&) {}
     virtual void Results(const Workspace&, const CalcValues&, ReportStream&) {}
@@ -56,7 +56,13 @@ enum class CalcOutcome {
 };
 
 // Which of the five entries a calculation kind runs.
-enum class CalcEntry { DesignVentilation, DesignAspiration, CheckVentilation, CheckAspiration, Natural };
+enum class CalcEntry {
+    DesignVentilation,
+    DesignAspiration,
+    CheckVentilation,
+    CheckAspiration,
+    Natural
+};
 CalcEntry EntryOfKind(int kind);
 
 // The dispatch by calcKind. Clears needsRecalc afterwards.

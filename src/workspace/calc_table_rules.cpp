@@ -16,7 +16,9 @@ std::vector<int> VisibleCalcColumns(int kind) {
     return cols;
 }
 
-bool IsSupplyEnd(const ShemRecord& s) { return s.Rash != 0 && Trim(s.N_pred).empty(); }
+bool IsSupplyEnd(const ShemRecord& s) {
+    return s.Rash != 0 && Trim(s.N_pred).empty();
+}
 
 CellColour NaporCellColour(int kind, const ShemRecord& s) {
     if (kind == 2 || !IsSupplyEnd(s)) return CellColour::Normal;
@@ -28,7 +30,7 @@ CellColour NaporCellColour(int kind, const ShemRecord& s) {
 CellColour GravCellColour(int kind, const ShemRecord& s) {
     if (kind != 2) return CellColour::Normal;
     return s.Rash != 0 && static_cast<long double>(s.napor) + s.grav_p < 0 ? CellColour::Yellow
-                                                                             : CellColour::Normal;
+                                                                           : CellColour::Normal;
 }
 
 std::optional<Sufficiency> SufficiencyOf(int kind, const ShemRecord& s) {
@@ -37,9 +39,11 @@ std::optional<Sufficiency> SufficiencyOf(int kind, const ShemRecord& s) {
     if (napor + grav >= 0) {
         // Nothing left to cover (head 0 at the end): the whole gravitational pressure is reserve.
         if (napor == 0) return Sufficiency{"хватает", true};
-        return Sufficiency{"хватает +" + FormatGrouped(2, 0, grav * 100 / (-napor) - 100) + " %", true};
+        return Sufficiency{"хватает +" + FormatGrouped(2, 0, grav * 100 / (-napor) - 100) + " %",
+                           true};
     }
-    return Sufficiency{"не хватает -" + FormatGrouped(2, 0, 100 - grav * 100 / (-napor)) + " %", false};
+    return Sufficiency{"не хватает -" + FormatGrouped(2, 0, 100 - grav * 100 / (-napor)) + " %",
+                       false};
 }
 
 }  // namespace kvilon

@@ -1,0 +1,303 @@
+#include "calculation/pipeline.hpp"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "calc_fixture.hpp"
+#include "support/numbers.hpp"
+
+namespace kvilon {
+namespace {
+
+using testing::Calc;
+
+bool Has(const std::vector<std::string>& lines, const std::string& line) {
+    return std::find(lines.begin(), lines.end(), line) != lines.end();
+}
+
+TEST(Pipeline, WorkedChainOfAGivenDiameter) {
+    Calc c(0);
+    auto& s = c.Section(1, "", 1000);
+    s.D = 280;
+    s.zad = "d";
+    c.Element(1, 7, 0.4);  // an elbow with a typed coefficient
+    ASSERT_EQ(c.Run(), CalcOutcome::Calculated);
+    const auto& r = c.S(1);
+    EXPECT_EQ(r.qi, 1000);
+    EXPECT_EQ(r.D, 280);
+    EXPECT_EQ(r.fi, 0.0615);
+    EXPECT_EQ(r.vi, 4.51);
+    EXPECT_EQ(r.ntr, 1);
+    EXPECT_EQ(r.k1, 1);
+    EXPECT_EQ(r.kp, 1);
+    EXPECT_EQ(r.ddi, 12.223);
+    EXPECT_NEAR(r.rei, 84251.677, 0.0005);  // about 8.425e4
+    EXPECT_EQ(r.lamda, 0.02);
+    EXPECT_EQ(r.ri, 0.865);
+    EXPECT_EQ(r.rli, 8.65);
+    EXPECT_EQ(r.ptr, 8.65);
+    EXPECT_EQ(r.eps, 0.4);
+    EXPECT_EQ(r.pmsi, 4.889);
+    EXPECT_EQ(r.poter, 13.539);
+    EXPECT_EQ(r.napor1, 13.539);
+    EXPECT_EQ(r.napor, 0);
+    EXPECT_EQ(r.nev, 0);
+    EXPECT_EQ(static_cast<double>(c.values.Poter), 13.539);
+    auto trace = c.Trace();
+    EXPECT_TRUE(Has(trace, "str|Задаемся диаметром воздуховода круглого сечения"));
+    EXPECT_TRUE(Has(trace, "str|        d=280(мм)"));
+    EXPECT_TRUE(Has(trace, "str|        fi=0.061544(м2)"));
+    EXPECT_TRUE(Has(trace, "str|        vi=qi/(3600*fi)=4.513(м/c)"));
+    EXPECT_TRUE(Has(trace, "str|        rl:=ri*li=8.650(Па)"));
+    EXPECT_TRUE(
+        Has(trace,
+            "str|где Nu - коэф. кинематической вязкости, принимаем для воздуха 0.000015 (м2/с)"));
+    EXPECT_TRUE(Has(trace, "str|        pmsi=k2*kp*ntr*eps*ddi=4.889 (Па)"));
+    EXPECT_TRUE(Has(trace, "str|Общая потеря давления Poter=13.539 (Па)"));
+    EXPECT_EQ(c.values.summary,
+              "Общие потери по магистрали= 13.539(Па) Располагаемый напор вентилятора = 14.893 Па");
+}
+
+TEST(Pipeline, StandardSizesAndFixedVelocity) {
+    Calc c(0);
+    auto& a = c.Section(1, "", 1000);
+    a.V_uch = 5;
+    auto& b = c.Section(3, "", 1800, "прям.");
+    b.zad = "v";
+    b.vi = 5;
+    auto& z = c.Section(5, "", 400);  // no planned velocity: the smallest diameter
+    z.V_uch = 0;
+    ASSERT_EQ(c.Run(), CalcOutcome::Calculated);
+    EXPECT_EQ(c.S(1).D, 280);
+    EXPECT_EQ(c.S(1).fi, 0.0615);
+    EXPECT_EQ(c.S(1).vi, 4.51);
+    EXPECT_EQ(c.S(3).A, 316.228);
+    EXPECT_EQ(c.S(3).B, 316.228);
+    EXPECT_EQ(c.S(3).fi, 0.1);
+    EXPECT_EQ(c.S(3).vi, 5);
+    EXPECT_EQ(c.S(5).D, 100);
+    // Three separate networks, each its own root: all get the main-line loss as start head,
+    // and the one with the largest loss ends with nothing left.
+    EXPECT_EQ(static_cast<double>(c.values.Poter), c.S(5).poter);
+    EXPECT_EQ(c.S(1).napor1, c.S(5).poter);
+    EXPECT_EQ(c.S(5).napor, 0);
+    EXPECT_EQ(c.S(1).nev,
+              static_cast<double>(RoundDecimals(1, c.S(1).napor / c.S(1).napor1 * 100)));
+    EXPECT_TRUE(Has(c.Trace(), "str|        fpi=qi/(3600*vzi)=0.056000 (м2)"));
+    EXPECT_TRUE(Has(c.Trace(), "str|        dri=SQR((4*fpi)/3.14)=0.267000 (м)"));
+    EXPECT_TRUE(Has(c.Trace(), "str|Расчет размеров воздуховода праямоуг. сечения"));
+}
+
+TEST(Pipeline, ValidationCollectsEveryError) {
+    Calc c(4, 20, -1);
+    c.Section(1, "2,99", 0);
+    c.Section(2, "", 0);
+    MestRecord tee;
+    tee.N_uch = 1;
+    tee.cod = 28;
+    tee.name = " Тройник ";
+    tee.ns = 4;
+    tee.np = 4;
+    tee.no = 5;
+    c.ws.scheme.Mest.rows.push_back(tee);
+    EXPECT_EQ(c.Run(), CalcOutcome::Invalid);
+    std::vector<std::string> expected = {
+        "Вы забыли ввести плотность среды !",
+        "Не существует участок № 99, который указан в схеме (для участка № 1), как предыдущий "
+        "участок!",
+        "",
+        "Не удалось расчитать расход на участке № 1 !",
+        "Не удалось расчитать расход на участке № 2 !",
+        "Проверьте правильность ввода схемы !",
+        "",
+        "Вы забыли ввести паспортный напор вентилятора !",
+        "Вернитесь на закладку \"Характеристики схемы\"",
+        "и введите необходимые данные.",
+        "",
+        "Вы забыли ввести паспортную производительность вентилятора !",
+        "Вернитесь на закладку \"Характеристики схемы\"",
+        "и введите необходимые данные.",
+        "",
+        "На участке № 1 установлен Тройник у которого участки ствол-проход-ответвление не различны "
+        "!",
+        "Местное сопротивление с кодом 28 на участке № 1 не поддерживается программой !",
+        "Не задан размер сечения воздуховода на участке № 1 !",
+        "Не задан размер сечения воздуховода на участке № 2 !",
+    };
+    EXPECT_EQ(c.ResultTexts(), expected);
+    EXPECT_TRUE(c.results.Lines()[0].red);
+    EXPECT_FALSE(c.results.Lines()[2].red);
+    EXPECT_EQ(c.results.Caption(), "Расчет не произведен !");
+    EXPECT_EQ(c.ui.tabs, std::vector<MainTab>{MainTab::Parameters});
+    EXPECT_TRUE(c.report.Records().empty());
+
+    Calc empty(0, 20, 0);  // density 0 runs as 1.2
+    EXPECT_EQ(empty.Run(), CalcOutcome::Invalid);
+    EXPECT_EQ(empty.ResultTexts(),
+              (std::vector<std::string>{
+                  "Вы забыли ввести схему вентиляции !",
+                  "Вернитесь на закладку \"Участки\" и введите схему вентиляции.", ""}));
+    EXPECT_EQ(empty.ws.state.airDensity, 1.2);
+}
+
+TEST(Pipeline, LoopEndsWithTheHeadsMessage) {
+    Calc c(0);
+    c.Section(1, "2", 100).V_uch = 5;
+    c.Section(2, "1", 100).V_uch = 5;
+    EXPECT_EQ(c.Run(), CalcOutcome::Heads);
+    ASSERT_EQ(c.ui.boxes.size(), 1u);
+    EXPECT_EQ(c.ui.boxes[0].text, kHeadsFailure);
+    EXPECT_EQ(c.ui.boxes[0].buttons, "   Ок   ");
+    EXPECT_EQ(c.ui.boxes[0].caption, "Ошибка");
+    EXPECT_EQ(c.ui.boxes[0].picture, 12);
+    EXPECT_EQ(c.ui.resultsShown, 0);
+}
+
+// Two ends feed section 1; the longer branch sets the main line, the other has excess head.
+TEST(Pipeline, DesignVerdictListsExcessHeadAndSpeed) {
+    Calc c(0);
+    c.Section(1, "2,3", 0).V_uch = 14;
+    auto& e2 = c.Section(2, "", 2000);
+    e2.V_uch = 4;
+    e2.L_uch = 2;
+    auto& e3 = c.Section(3, "", 2000);
+    e3.V_uch = 4;
+    e3.L_uch = 60;
+    ASSERT_EQ(c.Run(), CalcOutcome::Calculated);
+    const auto& s1 = c.S(1);
+    const auto& s2 = c.S(2);
+    const auto& s3 = c.S(3);
+    EXPECT_EQ(static_cast<double>(c.values.Poter), s1.poter + s3.poter);
+    EXPECT_EQ(s3.napor, 0);
+    EXPECT_NEAR(s2.napor, s3.poter - s2.poter, 1e-9);
+    EXPECT_EQ(s2.nev, static_cast<double>(RoundDecimals(1, s2.napor / s2.napor1 * 100)));
+    auto v = c.ResultTexts();
+    EXPECT_EQ(v[0], "Расчет завершен.");
+    EXPECT_TRUE(Has(v, "Имеется избыточный напор на участке № 2 который рекомендуется погасить"));
+    EXPECT_TRUE(Has(v, "Слишком большая скорость среды на участке № 1 !"));
+    EXPECT_EQ(c.results.Caption(), "Расчет произведен !");
+    EXPECT_EQ(c.ui.tabs, std::vector<MainTab>{MainTab::CalculationTable});
+}
+
+TEST(Pipeline, AspirationKeepsFrictionUnroundedAndWatchesSlowAir) {
+    Calc vent(0), asp(3);
+    for (Calc* c : {&vent, &asp}) {
+        auto& s = c->Section(1, "", 1234);
+        s.V_uch = 10;
+        s.L_uch = 17;
+        auto& slow = c->Section(3, "", 500);
+        slow.zad = "v";
+        slow.vi = 9.99;
+        auto& ok = c->Section(5, "", 500);
+        ok.zad = "v";
+        ok.vi = 10;
+        ASSERT_EQ(c->Run(), CalcOutcome::Calculated);
+    }
+    // The same section: ventilation rounds ri to 3 decimals before rli, aspiration does not.
+    EXPECT_EQ(vent.S(1).rli,
+              static_cast<double>(RoundDecimals(3, RoundDecimals(3, asp.S(1).ri) * 17)));
+    EXPECT_NEAR(asp.S(1).rli, asp.S(1).ri * 17, 0.0006);
+    EXPECT_TRUE(Has(asp.ResultTexts(), "Слишком малая скорость среды на участках № 1,3 !"));
+    EXPECT_TRUE(
+        Has(asp.Trace(), "str|        rli=ri*li=" + FormatGrouped(3, 0, asp.S(1).rli) + "(Па)"));
+}
+
+TEST(Pipeline, CheckVerdictOfTheFan) {
+    auto run = [](double fanHeadFactor, double fanFlow) {
+        Calc probe(4);
+        probe.ws.state.fanHead = 1;
+        probe.ws.state.fanFlow = 1;
+        probe.Section(1, "", 1000).D = 280;
+        probe.Run();
+        long double poter = probe.values.Poter;
+        auto c = std::make_unique<Calc>(4);
+        c->ws.state.fanHead = static_cast<double>(poter * fanHeadFactor);
+        c->ws.state.fanFlow = fanFlow;
+        c->Section(1, "", 1000).D = 280;
+        EXPECT_EQ(c->Run(), CalcOutcome::Calculated);
+        return c;
+    };
+    auto equal = run(1, 1100);
+    auto v = equal->ResultTexts();
+    EXPECT_TRUE(Has(v, "Производительность вентилятора обеспечивает потребный расход воздуха."));
+    EXPECT_TRUE(Has(v, "и местные сопротивления данной схемы вентиляции (с запасом - %)."));
+    EXPECT_TRUE(Has(v, "Данная схема вентиляции будет функционировать."));
+
+    auto weak = run(0.8, 1000);
+    v = weak->ResultTexts();
+    EXPECT_TRUE(
+        Has(v, "Производительность вентилятора не обеспечивает потребный расход воздуха !"));
+    EXPECT_TRUE(Has(v, "Напор вентилятора не достаточен для преодоления всех потерь на трение"));
+    EXPECT_TRUE(Has(v, "и местные сопротивления данной схемы вентиляции (не хватает 20.000 %)."));
+    EXPECT_TRUE(Has(v, "Данная схема вентиляции не будет функционировать !"));
+    EXPECT_TRUE(
+        Has(v, "Напор в конце участка № 1 отрицательный, то есть мощности насоса не хватает"));
+    EXPECT_FALSE(Has(v, "Убедитесь что схема введена правильно !"));
+    EXPECT_LT(weak->S(1).napor, 0);
+    EXPECT_EQ(static_cast<double>(weak->values.finalStartHead), weak->ws.state.fanHead);
+}
+
+TEST(Pipeline, NaturalVentilationHeightsGravityAndDeflector) {
+    Calc c(2, 20);
+    c.ws.state.outsideTemp = -5;
+    c.ws.state.windSpeed = 4;
+    c.ws.state.deflectorShape = 0;
+    ParamRecord p;
+    p.h_truba = 2;
+    p.h_perekr = 0.3;
+    p.Deflektor = true;
+    c.ws.scheme.Param.rows.push_back(p);
+    for (const char* name : {"подвал", "1", "2", "3", "чердак"})
+        c.ws.scheme.Etaz.rows.push_back({name, 3});
+    const char* floors[] = {"1", "3", "чердак", "подвал"};
+    for (int i = 0; i < 4; ++i) {
+        auto& s = c.Section(i + 1, "", 60, "прям.");
+        s.A = 140;
+        s.B = 270;
+        s.n_etaz = floors[i];
+        s.L_uch = 1;
+    }
+    auto& shaft = c.Section(5, "1,2,3,4", 0, "прям.");
+    shaft.A = 270;
+    shaft.B = 270;
+    ASSERT_EQ(c.Run(), CalcOutcome::Calculated);
+    EXPECT_EQ(c.S(1).H_etag, 12.2);
+    EXPECT_EQ(c.S(2).H_etag, 5.6);
+    EXPECT_EQ(c.S(3).H_etag, 2.3);
+    EXPECT_EQ(c.S(4).H_etag, 15.5);
+    EXPECT_EQ(c.S(5).H_etag, 0);
+    EXPECT_EQ(c.S(1).grav_p, 13.271);  // |1.316 - 1.205| * 9.8 * 12.2
+    EXPECT_EQ(c.S(5).napor1, 3.053);   // the deflector's draught: 16 * 0.5 * 0.29 * 1.316
+    auto trace = c.Trace();
+    EXPECT_TRUE(Has(trace, "str|отношение Рdef/Рв = 0.290"));
+    EXPECT_TRUE(Has(trace, "str|Разряжение в верхней точке вентиляции = 3.053 (Па)"));
+    EXPECT_TRUE(Has(trace, "str4|Плотность наружного воздуха Ron:|1.316|кг/м3"));
+    EXPECT_TRUE(Has(c.ResultTexts(), "Данная схема вентиляции будет функционировать !"));
+    EXPECT_EQ(c.values.summary, "");
+}
+
+TEST(Pipeline, NaturalVentilationFloorMessages) {
+    Calc missing(2);
+    missing.Section(1, "", 50).n_etaz = "7";
+    missing.Section(2, "", 50).n_etaz = "7";
+    auto& top = missing.Section(3, "1,2", 0);
+    top.D = 200;
+    missing.S(1).D = missing.S(2).D = 100;
+    EXPECT_EQ(missing.Run(), CalcOutcome::Floors);
+    ASSERT_EQ(missing.ui.boxes.size(), 1u);
+    EXPECT_EQ(missing.ui.boxes[0].text,
+              "Этажи 7,7|указанные в схеме вентиляции|не введены на вкладке \"Этажи\"|Вернитесь на "
+              "вкладку \"Этажи\" и введите их");
+    EXPECT_EQ(missing.ui.tabs.back(), MainTab::Floors);
+
+    Calc none(2);
+    none.Section(5, "", 50).D = 100;
+    EXPECT_EQ(none.Run(), CalcOutcome::Floors);
+    EXPECT_EQ(none.ui.boxes[0].text.rfind("На участке 5|происходит забор воздуха. Для него", 0),
+              0u);
+    EXPECT_EQ(none.ui.tabs.back(), MainTab::Sections);
+}
+
+}  // namespace
+}  // namespace kvilon
