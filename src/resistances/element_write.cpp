@@ -1,1 +1,233 @@
-#include "resistances/kind.hpp"
+#include "resistances/element_write.hpp"
+
+#include <algorithm>
+
+#include "workspace/sections.hpp"
+
+namespace kvilon {
+
+namespace {
+
+bool Valid(const SectionList& sections, int index) {
+    return index >= 0 && static_cast<std::size_t>(index) < sections.items.size();
+}
+
+const ShemRecord* FirstSection(const Table<ShemRecord>& shem, std::int32_t number) {
+    for (const auto& s : shem.rows)
+        if (s.N_uch == number) return &s;
+    return nullptr;
+}
+
+bool HasThreeSections(const KindDescriptor& kind) {
+    return kind.layout == KindLayout::Tee || kind.layout == KindLayout::Node;
+}
+
+// The entry's record with the chosen sections in its section fields (0 where none).
+MestRecord WithSections(const KindDescriptor& kind, const SectionList& sections,
+                        const ElementForm& form) {
+    MestRecord rec = form.entry.record;
+    const auto fields = SectionFields(kind);
+    for (std::size_t i = 0; i < fields.size() && i < form.sectionIndex.size(); ++i) {
+        const int index = form.sectionIndex[i];
+        rec.*fields[i] =
+            Valid(sections, index) ? sections.sectionNumbers[static_cast<std::size_t>(index)] : 0;
+    }
+    rec.N_uch = rec.*fields.at(static_cast<std::size_t>(kind.hostCombo));
+    return rec;
+}
+
+// Tees and node fittings need three different sections; the others a section that fits
+// the kind's shape. A single-section dialog without a section gets the selection dialog's
+// warning.
+bool RefuseSections(UserInterface& ui, const KindDescriptor& kind, const SectionList& sections,
+                    const ElementForm& form) {
+    const auto& index = form.sectionIndex;
+    if (!HasThreeSections(kind)) {
+        if (WarnIf(ui, !Valid(sections, index[0]), kForgotSectionWarning)) return true;
+        return !CheckShapeFit(ui, sections, index[0], kind.code);
+    }
+    const char* forgot[] = {kForgotTrunk, kForgotPassage, kForgotBranch};
+    for (std::size_t i = 0; i < 3; ++i)
+        if (WarnIf(ui, !Valid(sections, index[i]), forgot[i])) return true;
+    auto text = [&](std::size_t i) { return sections.items[static_cast<std::size_t>(index[i])]; };
+    return WarnIf(ui, text(0) == text(1) || text(0) == text(2) || text(1) == text(2),
+                  kTeeSectionsDiffer);
+}
+
+// ne_raschet and the coefficient(s), or the loss in A.
+void StoreResult(const KindDescriptor& kind, const ElementEntry& entry, MestRecord& rec,
+                 EpsilonContext& ctx) {
+    const auto& typed = entry.typed;
+    if (!kind.readyCaption) {  // the typed value is all the dialog has
+        if (kind.lossInA) {
+            rec.A = typed[0];
+            rec.eps = 0;
+            rec.ne_raschet = false;
+        } else {
+            rec.eps = typed[0];
+            rec.ne_raschet = true;
+        }
+        return;
+    }
+    rec.ne_raschet = entry.ready;
+    if (kind.layout == KindLayout::Tee) {  // computed only with the flows of a calculation
+        if (entry.ready) {
+            rec.eps_s = typed[0];
+            rec.eps_p = typed[1];
+            rec.eps_o = typed[2];
+        }
+        return;
+    }
+    if (kind.layout == KindLayout::Node) {
+        if (entry.ready) rec.eps = typed[0];
+        return;
+    }
+    const double computed = kind.epsilon ? static_cast<double>(kind.epsilon(rec, ctx)) : 0.0;
+    const double value = entry.ready ? typed[0] : computed;
+    if (kind.lossInA) {
+        rec.A = value;
+        rec.eps = 0;
+    } else {
+        rec.eps = value;
+    }
+}
+
+std::int32_t NextRecordNumber(const Table<MestRecord>& mest) {
+    std::int32_t top = 0;
+    for (const auto& m : mest.rows) top = std::max(top, m.n_zap);
+    return top + 1;
+}
+
+std::string CatalogueName(const KindDescriptor& kind, int row) {
+    const auto catalogue = Catalogue();
+    if (row >= 0 && static_cast<std::size_t>(row) < catalogue.size())
+        return catalogue[static_cast<std::size_t>(row)].name;
+    const CatalogueRow* own = FindCatalogueRow(kind.code);
+    return own ? own->name : "";
+}
+
+}  // namespace
+
+DialogMode ModeFromCaption(std::string_view caption) {
+    return caption.find("Добав") != std::string_view::npos ? DialogMode::Add : DialogMode::Change;
+}
+
+std::vector<std::int32_t MestRecord::*> SectionFields(const KindDescriptor& kind) {
+    if (!kind.sectionFields.empty()) return kind.sectionFields;
+    switch (kind.layout) {
+        case KindLayout::Tee:
+        case KindLayout::Node:
+            return {&MestRecord::ns, &MestRecord::np, &MestRecord::no};
+        case KindLayout::SectionPair:
+            return {&MestRecord::ns, &MestRecord::np};
+        case KindLayout::Single:
+            break;
+    }
+    return {&MestRecord::N_uch};
+}
+
+namespace {
+
+ElementDialog DialogFrame(const KindDescriptor& kind, DialogMode mode) {
+    ElementDialog d;
+    d.mode = mode;
+    d.sectionCombos = static_cast<int>(SectionFields(kind).size());
+    d.readyBox = kind.readyCaption != nullptr;
+    d.moreButton = kind.tableStyle != TableStyle::None;
+    return d;
+}
+
+}  // namespace
+
+ElementDialog AddElementDialog(const KindDescriptor& kind, std::int32_t chosenSection) {
+    ElementDialog d = DialogFrame(kind, DialogMode::Add);
+    d.preselect[static_cast<std::size_t>(kind.hostCombo)] = chosenSection;
+    d.typedEnabled = !d.readyBox;
+    return d;
+}
+
+ElementDialog ChangeElementDialog(const KindDescriptor& kind, const MestRecord& record) {
+    ElementDialog d = DialogFrame(kind, DialogMode::Change);
+    const auto fields = SectionFields(kind);
+    for (std::size_t i = 0; i < fields.size() && i < d.preselect.size(); ++i)
+        d.preselect[i] = record.*fields[i];
+    d.entry.record = record;
+    d.entry.ready = record.ne_raschet;
+    if (kind.layout == KindLayout::Tee)
+        d.entry.typed = {record.eps_s, record.eps_p, record.eps_o};
+    else
+        d.entry.typed[0] = kind.lossInA ? record.A : record.eps;
+    d.typedEnabled = !d.readyBox || record.ne_raschet;
+    return d;
+}
+
+std::vector<double> InputValues(const KindDescriptor& kind, const MestRecord& record) {
+    std::vector<double> values;
+    for (const auto& in : kind.inputs) values.push_back(record.*in.field);
+    return values;
+}
+
+void StoreInputs(const KindDescriptor& kind, std::span<const double> values, MestRecord& record) {
+    for (std::size_t i = 0; i < kind.inputs.size() && i < values.size(); ++i)
+        record.*kind.inputs[i].field = values[i];
+}
+
+std::optional<std::size_t> WriteElement(Workspace& ws, UserInterface& ui,
+                                        const KindDescriptor& kind, const SectionList& sections,
+                                        const ElementForm& form, const WriteTarget& target) {
+    auto& mest = ws.scheme.Mest;
+    const bool add = target.mode == DialogMode::Add;
+    if (!add && target.current >= mest.rows.size()) return std::nullopt;
+
+    MestRecord rec = WithSections(kind, sections, form);
+    if (kind.check) {
+        if (auto warning = kind.check(ElementEntry{rec, form.entry.ready, form.entry.typed})) {
+            WarnIf(ui, true, *warning);
+            return std::nullopt;
+        }
+    }
+    if (RefuseSections(ui, kind, sections, form)) return std::nullopt;
+
+    if (add) {
+        rec.n_zap = NextRecordNumber(mest);
+        rec.cod = kind.code;
+        rec.name = CatalogueName(kind, target.catalogueRow);
+    } else {
+        const MestRecord& old = mest.rows[target.current];
+        rec.n_zap = old.n_zap;
+        rec.cod = old.cod;
+        rec.name = old.name;
+    }
+    // Computed as the calculation would, but silently and with the section as it is now.
+    EpsilonContext ctx;
+    ctx.section = FirstSection(ws.scheme.Shem, rec.N_uch);
+    ctx.findSection = [&shem = ws.scheme.Shem](std::int32_t n) { return FirstSection(shem, n); };
+    StoreResult(kind, form.entry, rec, ctx);
+
+    if (add)
+        mest.rows.push_back(rec);
+    else
+        mest.rows[target.current] = rec;
+    ws.state.schemeModified = true;
+    SortMest(mest);
+    const auto at = std::find_if(mest.rows.begin(), mest.rows.end(),
+                                 [&](const MestRecord& m) { return m.n_zap == rec.n_zap; });
+    return static_cast<std::size_t>(at - mest.rows.begin());
+}
+
+std::string DescribeElement(const MestRecord& record, bool withCoefficient) {
+    const KindDescriptor* kind = FindKind(record.cod);
+    return kind && kind->describe ? kind->describe(record, withCoefficient) : std::string();
+}
+
+ElementPanel ShowElementPanel(const Table<MestRecord>& mest, std::size_t current) {
+    if (current >= mest.rows.size()) return {};
+    const MestRecord& record = mest.rows[current];
+    ElementPanel panel;
+    panel.picture = PictureOf(record.cod);
+    const KindDescriptor* kind = FindKind(record.cod);
+    if (kind && kind->panel) panel.lines = kind->panel(record);
+    return panel;
+}
+
+}  // namespace kvilon

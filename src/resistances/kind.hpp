@@ -53,7 +53,7 @@ struct EpsilonContext {
     // current in the section table when a dialog writes the record. May be null.
     const ShemRecord* section = nullptr;
     // The first section with a number (tees, node fittings, 58, 59); null when none.
-    std::function<const ShemRecord*(std::int32_t)> findSection;
+    std::function<const ShemRecord*(std::int32_t)> findSection{};
 
     void Line(std::string_view text, std::string_view formula = {}) const {
         if (report) report->AddLine(text, formula);
@@ -67,23 +67,35 @@ struct KindDescriptor {
     int code = 0;
     const char* heading = "";
     KindLayout layout = KindLayout::Single;
-    std::vector<InputField> inputs;
+    std::vector<InputField> inputs{};
     // Label shown instead of inputs by fixed kinds ("Коэф.местного сопротивления eps=1.4").
     const char* fixedLabel = nullptr;
+    // Caption of the "ready" box; null when the kind has none and takes only the typed
+    // value (65: a coefficient, ne_raschet always true; 68: a loss, ne_raschet false).
     const char* readyCaption = "Ввод готового eps";
+    // Label of the typed value when it is a loss rather than a coefficient (68).
+    const char* typedLabel = nullptr;
+    // The result is a pressure loss in Pa kept in A, with eps 0 (66, 68, 77).
+    bool lossInA = false;
     TableStyle tableStyle = TableStyle::Table;
-    std::vector<std::string> tableText;
+    std::vector<std::string> tableText{};
+
+    // The Mest fields of the section combo boxes, ComboBox1 first, and the one whose
+    // section the element sits on (N_uch). Empty: the layout's own (Single: N_uch;
+    // Tee, Node: ns, np, no; SectionPair: ns, np).
+    std::vector<std::int32_t MestRecord::*> sectionFields{};
+    int hostCombo = 0;
 
     // "Записать" checks of the kind, in the kind's order (forgotten inputs, the typed
     // coefficient, consistency); the warning text, or nothing when the entry is accepted.
     // The shape and tee section checks are the framework's.
-    std::function<std::optional<std::string>(const ElementEntry&)> check;
+    std::function<std::optional<std::string>(const ElementEntry&)> check{};
     // The coefficient of the record with its trace lines (or a loss in Pa for 66, 68, 77).
-    std::function<long double(MestRecord&, EpsilonContext&)> epsilon;
+    std::function<long double(MestRecord&, EpsilonContext&)> epsilon{};
     // One line for the reports, with or without the coefficient(s).
-    std::function<std::string(const MestRecord&, bool withCoefficient)> describe;
+    std::function<std::string(const MestRecord&, bool withCoefficient)> describe{};
     // The five lines of the element panel.
-    std::function<std::array<std::string, 5>(const MestRecord&)> panel;
+    std::function<std::array<std::string, 5>(const MestRecord&)> panel{};
 };
 
 class KindRegistry {

@@ -30,4 +30,8 @@ class UserInterface {
     virtual void SwitchToTab(MainTab tab) = 0;
 };
 
+// When the condition holds, shows the text as a warning ("Внимание", one "Ok" button).
+// Returns the condition; focusing the offending control is the window's job.
+bool WarnIf(UserInterface& ui, bool condition, const std::string& text);
+
 }  // namespace kvilon

@@ -1,1 +1,332 @@
+#include "resistances/framework.hpp"
+
 #include <gtest/gtest.h>
+
+#include "fake_ui.hpp"
+#include "resistances/element_write.hpp"
+
+namespace kvilon {
+namespace {
+
+// Sections 1 (round), 3 (rectangular), 5 (round), and two resistances already installed.
+Workspace Scheme() {
+    Workspace ws;
+    for (auto [n, konfig] : {std::pair{1, "круг."}, {3, "прям."}, {5, "круг."}}) {
+        ShemRecord s;
+        s.N_uch = n;
+        s.Konfig = konfig;
+        ws.scheme.Shem.rows.push_back(s);
+    }
+    for (auto [n_zap, n_uch] : {std::pair{4, 1}, {7, 5}}) {
+        MestRecord m;
+        m.n_zap = n_zap;
+        m.N_uch = n_uch;
+        m.cod = 2;
+        ws.scheme.Mest.rows.push_back(m);
+    }
+    return ws;
+}
+
+// Item index of a section in the list of Scheme(): 1 → 0, 3 → 1, 5 → 2.
+int Item(std::int32_t section) {
+    return section == 1 ? 0 : section == 3 ? 1 : section == 5 ? 2 : -1;
+}
+
+ElementForm Form(std::int32_t section, double d, double h, bool ready = false, double typed = 0) {
+    ElementForm form;
+    form.entry.record.D = d;
+    form.entry.record.h = h;
+    form.entry.ready = ready;
+    form.entry.typed[0] = typed;
+    form.sectionIndex[0] = Item(section);
+    return form;
+}
+
+WriteTarget Add(int row = 1) {
+    return {DialogMode::Add, row, 0};
+}
+WriteTarget Change(std::size_t current) {
+    return {DialogMode::Change, -1, current};
+}
+
+std::vector<std::pair<std::string, std::string>> Lines(const ReportStream& report) {
+    std::vector<std::pair<std::string, std::string>> lines;
+    for (const auto& r : report.Records()) lines.emplace_back(r.band, r.cells[0]);
+    return lines;
+}
+
+TEST(ElementDialog, ModeFromCaption) {
+    EXPECT_EQ(ModeFromCaption("Добавление местного сопротивления"), DialogMode::Add);
+    EXPECT_EQ(ModeFromCaption("Изменение характеристик местного сопротивления на участке 5"),
+              DialogMode::Change);
+}
+
+TEST(Tablica, ModesOfATableAFixedTextAndNoTable) {
+    const KindDescriptor& table = *FindKind(1);
+    const KindDescriptor& fixed = *FindKind(2);
+    using Lines_ = std::vector<std::pair<std::string, std::string>>;
+    auto run = [](const KindDescriptor& kind, int mode) {
+        ReportStream report;
+        report.Start();
+        Tablica(kind, mode, &report);
+        return Lines(report);
+    };
+    auto framed = [](const KindDescriptor& kind) {
+        Lines_ lines = {{"str", ""}};
+        for (const auto& t : kind.tableText) lines.emplace_back("str0", t);
+        lines.emplace_back("str", "");
+        return lines;
+    };
+    EXPECT_EQ(run(table, 1), (Lines_{{"str0",
+                                      "Расчет местн.сопротивления ведется по таблице: <Таблица 1> "
+                                      "Приточная шахта с зонтом"}}));
+    EXPECT_EQ(run(table, 2), framed(table));
+    EXPECT_EQ(run(fixed, 1), framed(fixed));
+    EXPECT_EQ(run(fixed, 2), Lines_{});
+    for (int mode : {1, 2}) EXPECT_EQ(run(*FindKind(68), mode), Lines_{});
+
+    for (const KindDescriptor* kind : {&table, &fixed}) {
+        std::vector<std::string> memo = {"before"};
+        Tablica(*kind, 3, nullptr, &memo);
+        ASSERT_EQ(memo.size(), kind->tableText.size() + 1);
+        EXPECT_TRUE(std::equal(kind->tableText.begin(), kind->tableText.end(), memo.begin() + 1));
+    }
+    std::vector<std::string> memo;
+    Tablica(*FindKind(68), 3, nullptr, &memo);
+    EXPECT_TRUE(memo.empty());
+}
+
+TEST(WriteElement, AddThenChangeTheSameRecordKeepingMestSorted) {
+    Workspace ws = Scheme();
+    FakeUserInterface ui;
+    const KindDescriptor& kind = *FindKind(1);
+    const auto added =
+        WriteElement(ws, ui, kind, FillSectionList(ws.scheme.Shem, 3), Form(3, 500, 250), Add(1));
+    ASSERT_EQ(added, 1u);  // between the resistances of sections 1 and 5
+    auto& mest = ws.scheme.Mest.rows;
+    EXPECT_EQ(mest[1].n_zap, 8);
+    EXPECT_EQ(mest[1].cod, 1);
+    EXPECT_EQ(mest[1].name, "Шахта приточная с зонтом");
+    EXPECT_EQ(mest[1].N_uch, 3);
+    EXPECT_EQ(mest[1].D, 500);
+    EXPECT_EQ(mest[1].h, 250);
+    EXPECT_FALSE(mest[1].ne_raschet);
+    EXPECT_NEAR(mest[1].eps, 1.31, 1e-12);
+    EXPECT_TRUE(ws.state.schemeModified);
+
+    ElementDialog dialog = ChangeElementDialog(kind, mest[1]);
+    EXPECT_EQ(dialog.preselect[0], 3);
+    EXPECT_EQ(InputValues(kind, dialog.entry.record), (std::vector<double>{500, 250}));
+    const std::array<double, 2> values = {400, 130};
+    StoreInputs(kind, values, dialog.entry.record);
+    ElementForm form{dialog.entry, {Item(5), -1, -1}};
+    const auto changed =
+        WriteElement(ws, ui, kind, FillSectionList(ws.scheme.Shem, 3), form, Change(1));
+    ASSERT_EQ(changed, 1u);  // now on section 5, still before the older record there
+    ASSERT_EQ(mest.size(), 3u);
+    EXPECT_EQ(mest[1].n_zap, 8);
+    EXPECT_EQ(mest[1].N_uch, 5);
+    EXPECT_EQ(mest[1].name, "Шахта приточная с зонтом");
+    EXPECT_NEAR(mest[1].eps, 1.495, 1e-12);
+    EXPECT_EQ(mest[2].n_zap, 7);
+
+    form.sectionIndex[0] = Item(1);
+    EXPECT_EQ(WriteElement(ws, ui, kind, FillSectionList(ws.scheme.Shem, 3), form, Change(1)),
+              1u);  // to section 1, after the resistance already there
+    EXPECT_EQ(mest[0].n_zap, 4);
+    EXPECT_EQ(mest[1].n_zap, 8);
+    EXPECT_EQ(mest[1].N_uch, 1);
+    EXPECT_TRUE(ui.boxes.empty());
+}
+
+TEST(WriteElement, FirstInEmptyMestIsNumberOne) {
+    Workspace ws = Scheme();
+    ws.scheme.Mest.rows.clear();
+    FakeUserInterface ui;
+    ASSERT_EQ(WriteElement(ws, ui, *FindKind(78), FillSectionList(ws.scheme.Shem, 1), Form(1, 0, 0),
+                           Add(7)),
+              0u);
+    EXPECT_EQ(ws.scheme.Mest.rows[0].n_zap, 1);
+    EXPECT_EQ(ws.scheme.Mest.rows[0].eps, 0.6);
+}
+
+TEST(WriteElement, RefusalsWriteNothing) {
+    const std::string forgotSection =
+        "|Вы забыли выбрать участок, на который устанавливаете местное сопротивление !|";
+    struct Case {
+        const char* what;
+        ElementForm form;
+        std::string message;
+    } cases[] = {
+        {"forgotten diameter", Form(1, 0, 250), "|Вы забыли ввести диаметр шахты|"},
+        {"typed, negative", Form(1, 0, 0, true, -0.5),
+         "|Коэф местного сопротивления|не может быть отрицательным|"},
+        {"unticked, negative", Form(1, 500, 250, false, -0.5),
+         "|Коэф местного сопротивления|не может быть отрицательным|"},
+        {"no section", Form(7, 500, 250), forgotSection},
+    };
+    for (const auto& c : cases) {
+        Workspace ws = Scheme();
+        const auto before = ws.scheme.Mest.rows.size();
+        FakeUserInterface ui;
+        EXPECT_FALSE(
+            WriteElement(ws, ui, *FindKind(1), FillSectionList(ws.scheme.Shem, 1), c.form, Add()))
+            << c.what;
+        EXPECT_EQ(ui.OnlyText(), c.message) << c.what;
+        if (!ui.boxes.empty()) {
+            EXPECT_EQ(ui.boxes[0].caption, "Внимание");
+        }
+        EXPECT_EQ(ws.scheme.Mest.rows.size(), before);
+        EXPECT_FALSE(ws.state.schemeModified);
+    }
+}
+
+TEST(WriteElement, TypedCoefficientWithoutParameters) {
+    Workspace ws = Scheme();
+    FakeUserInterface ui;
+    const auto at = WriteElement(ws, ui, *FindKind(1), FillSectionList(ws.scheme.Shem, 1),
+                                 Form(1, 0, 0, true, 2.5), Add());
+    ASSERT_TRUE(at);
+    const MestRecord& m = ws.scheme.Mest.rows[*at];
+    EXPECT_TRUE(m.ne_raschet);
+    EXPECT_EQ(m.eps, 2.5);
+
+    // A later calculation takes it with its line.
+    MestRecord record = m;
+    ReportStream report;
+    report.Start();
+    EpsilonContext ctx{&report};
+    EXPECT_EQ(FindKind(1)->epsilon(record, ctx), 2.5);
+    EXPECT_EQ(Lines(report).back().second, "Принято пользователем eps=2.500");
+}
+
+TEST(WriteElement, UntickingStoresTheComputedCoefficient) {
+    Workspace ws = Scheme();
+    ws.scheme.Mest.rows[1].ne_raschet = true;
+    ws.scheme.Mest.rows[1].eps = 3;
+    const KindDescriptor& kind = *FindKind(2);
+    ElementDialog dialog = ChangeElementDialog(kind, ws.scheme.Mest.rows[1]);
+    EXPECT_TRUE(dialog.entry.ready);
+    EXPECT_TRUE(dialog.typedEnabled);
+    EXPECT_EQ(dialog.entry.typed[0], 3);
+    dialog.entry.ready = false;  // the typed value stays in its disabled input
+    FakeUserInterface ui;
+    const auto at = WriteElement(ws, ui, kind, FillSectionList(ws.scheme.Shem, 5),
+                                 {dialog.entry, {Item(5), -1, -1}}, Change(1));
+    ASSERT_EQ(at, 1u);
+    EXPECT_FALSE(ws.scheme.Mest.rows[1].ne_raschet);
+    EXPECT_EQ(ws.scheme.Mest.rows[1].eps, 1.4);
+    EXPECT_EQ(ws.scheme.Mest.rows.size(), 2u);
+}
+
+TEST(WriteElement, ShapeOfTheSection) {
+    KindDescriptor roundOnly;
+    roundOnly.code = 7;
+    roundOnly.epsilon = [](MestRecord&, EpsilonContext&) -> long double { return 0.5; };
+    struct Case {
+        std::int32_t section;
+        bool written;
+    } cases[] = {{3, false}, {1, true}};
+    for (const auto& c : cases) {
+        Workspace ws = Scheme();
+        FakeUserInterface ui;
+        const auto at = WriteElement(ws, ui, roundOnly, FillSectionList(ws.scheme.Shem, 1),
+                                     Form(c.section, 0, 0), Add(9));
+        EXPECT_EQ(at.has_value(), c.written) << c.section;
+        EXPECT_EQ(ui.OnlyText(),
+                  c.written ? ""
+                            : "|Это местное сопротивление предназначено|для участков круглого "
+                              "сечения !|");
+    }
+}
+
+TEST(WriteElement, TeeSections) {
+    KindDescriptor tee;
+    tee.code = 30;
+    tee.layout = KindLayout::Tee;
+    tee.epsilon = [](MestRecord&, EpsilonContext&) -> long double {
+        ADD_FAILURE() << "a tee computes only in a calculation";
+        return 0;
+    };
+    struct Case {
+        std::array<int, 3> index;
+        std::string message;
+    } cases[] = {
+        {{-1, 1, 2}, "|Вы забыли ввести номер участка-ствол !|"},
+        {{0, -1, 2}, "|Вы забыли ввести номер участка-проход !|"},
+        {{0, 1, -1}, "|Вы забыли ввести номер участка-ответвление !|"},
+        {{0, 1, 0},
+         "|Номера участков ствол-проход-ответвление|для тройника должны быть разными !|"},
+        {{2, 0, 1}, ""},
+    };
+    for (const auto& c : cases) {
+        Workspace ws = Scheme();
+        FakeUserInterface ui;
+        ElementForm form;
+        form.entry.ready = true;
+        form.entry.typed = {0.1, 0.2, 0.3};
+        form.sectionIndex = c.index;
+        const auto at = WriteElement(ws, ui, tee, FillSectionList(ws.scheme.Shem, 0), form, Add());
+        EXPECT_EQ(ui.OnlyText(), c.message);
+        if (!c.message.empty()) continue;
+        ASSERT_TRUE(at);
+        const MestRecord& m = ws.scheme.Mest.rows[*at];
+        EXPECT_EQ(m.N_uch, 5);
+        EXPECT_EQ((std::array<std::int32_t, 3>{m.ns, m.np, m.no}),
+                  (std::array<std::int32_t, 3>{5, 1, 3}));
+        EXPECT_EQ((std::array<double, 3>{m.eps_s, m.eps_p, m.eps_o}),
+                  (std::array<double, 3>{0.1, 0.2, 0.3}));
+    }
+}
+
+TEST(ElementDialog, OpeningValues) {
+    KindDescriptor branch;  // a node fitting that sits on its branch section
+    branch.code = 69;
+    branch.layout = KindLayout::Node;
+    branch.hostCombo = 2;
+    const ElementDialog nodeAdd = AddElementDialog(branch, 5);
+    EXPECT_EQ(nodeAdd.sectionCombos, 3);
+    EXPECT_EQ(nodeAdd.preselect, (std::array<std::int32_t, 3>{0, 0, 5}));
+
+    const KindDescriptor& shaft = *FindKind(5);
+    const ElementDialog add = AddElementDialog(shaft, 3);
+    EXPECT_EQ(add.mode, DialogMode::Add);
+    EXPECT_EQ(add.preselect, (std::array<std::int32_t, 3>{3, 0, 0}));
+    EXPECT_EQ(InputValues(shaft, add.entry.record), (std::vector<double>{0, 0, 0}));
+    EXPECT_FALSE(add.entry.ready);
+    EXPECT_FALSE(add.typedEnabled);
+    EXPECT_TRUE(add.readyBox);
+    EXPECT_TRUE(add.moreButton);
+
+    MestRecord m;
+    m.N_uch = 4;
+    m.B = 600;
+    m.h = 300;
+    m.alf = 40;
+    m.eps = 0.75;
+    const ElementDialog change = ChangeElementDialog(shaft, m);
+    EXPECT_EQ(change.mode, DialogMode::Change);
+    EXPECT_EQ(change.preselect[0], 4);
+    EXPECT_EQ(InputValues(shaft, change.entry.record), (std::vector<double>{600, 300, 40}));
+    EXPECT_EQ(change.entry.typed[0], 0.75);
+    EXPECT_FALSE(change.typedEnabled);
+}
+
+TEST(ElementPanel, EmptyMestAndKindsNotBuiltYet) {
+    Table<MestRecord> mest;
+    const ElementPanel empty = ShowElementPanel(mest, 0);
+    EXPECT_EQ(empty.picture, "");
+    EXPECT_EQ(empty.lines, (std::array<std::string, 5>{}));
+
+    MestRecord tee;
+    tee.cod = 30;
+    tee.eps_s = 1;
+    mest.rows.push_back(tee);
+    const ElementPanel later = ShowElementPanel(mest, 0);
+    EXPECT_EQ(later.picture, "30");
+    EXPECT_EQ(later.lines, (std::array<std::string, 5>{}));
+    EXPECT_EQ(DescribeElement(tee, true), "");
+}
+
+}  // namespace
+}  // namespace kvilon

@@ -1,0 +1,73 @@
+#pragma once
+// The resistance catalogue (every kind's display name, dialog, sketch and shape
+// restriction), the section list of the section combo boxes, the shape check and the logic
+// of the selection dialog.
+
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "workspace/scheme_tables.hpp"
+#include "workspace/user_interface.hpp"
+
+namespace kvilon {
+
+struct CatalogueRow {
+    int code;             // 0 for a group header
+    const char* name;     // also what Mest.name gets when the kind is added
+    const char* dialog;   // "z1" ... "z82"; empty for headers
+    const char* picture;  // sketch "Image" + picture; empty for headers
+    const char* shape;    // "к" round only, "п" rectangular only, "" any section
+};
+
+inline constexpr const char* kRoundOnly = "к";
+inline constexpr const char* kRectOnly = "п";
+
+// The 89 rows in display order.
+std::span<const CatalogueRow> Catalogue();
+// The row of an element code; null for 0 and unknown codes.
+const CatalogueRow* FindCatalogueRow(int code);
+// The picture code of an element code; empty when unknown.
+std::string_view PictureOf(int code);
+
+// A section combo box with the parallel lists: item i shows section sectionNumbers[i],
+// which is rectangular when sectionIsRect[i] is 1.
+struct SectionList {
+    std::vector<std::string> items;  // "12 (прям.)", "3 (круг.)"
+    std::vector<std::int32_t> sectionNumbers;
+    std::vector<int> sectionIsRect;
+    int selected = -1;  // the item to select; -1 for none
+};
+
+// All sections in table order; the last section numbered `preselect` is selected.
+SectionList FillSectionList(const Table<ShemRecord>& shem, std::int32_t preselect);
+
+// Refuses a round-only kind on a rectangular section and the reverse, with a message box.
+// `index` must be a valid item of `sections`.
+bool CheckShapeFit(UserInterface& ui, const SectionList& sections, int index, int code);
+
+inline constexpr const char* kForgotSectionWarning =
+    "Вы забыли выбрать участок, на который устанавливаете местное сопротивление !";
+
+// What the selection dialog shows for the selected row and section item: the sketch and
+// the description; both empty for a group header.
+struct SelectionPreview {
+    std::string picture;
+    std::string description;
+};
+SelectionPreview ObnovKartin(int row, const SectionList& sections, int sectionIndex);
+
+// "Выбрать" of the selection dialog.
+struct SelectionChoice {
+    bool accepted = false;  // the dialog closes with "Ok"
+    // The section record to make current; set once a section is chosen, even when the
+    // shape check then refuses the kind.
+    std::optional<std::size_t> shemRow;
+};
+SelectionChoice ChooseResistance(UserInterface& ui, const Table<ShemRecord>& shem,
+                                 const SectionList& sections, int row, int sectionIndex);
+
+}  // namespace kvilon

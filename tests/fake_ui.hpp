@@ -1,0 +1,44 @@
+#pragma once
+// A scripted user interface for tests: records every message box and answers with the
+// buttons prepared in `answers` (the first button once they run out).
+
+#include <deque>
+#include <string>
+#include <vector>
+
+#include "workspace/user_interface.hpp"
+
+namespace kvilon {
+
+struct MessageBoxCall {
+    std::string text, buttons, caption;
+    int picture = 0, textSize = 0;
+};
+
+class FakeUserInterface : public UserInterface {
+  public:
+    std::vector<MessageBoxCall> boxes;
+    std::deque<int> answers;
+    int resultsShown = 0;
+    std::vector<MainTab> tabs;
+
+    int ShowMessageBox(const std::string& text, const std::string& buttons,
+                       const std::string& caption, int picture, int textSize) override {
+        boxes.push_back({text, buttons, caption, picture, textSize});
+        if (answers.empty()) return 1;
+        int answer = answers.front();
+        answers.pop_front();
+        return answer;
+    }
+    void ShowResults(const ResultsList&) override { ++resultsShown; }
+    void SwitchToTab(MainTab tab) override { tabs.push_back(tab); }
+
+    // The text of the only message box shown; "" when none, "<n boxes>" when several.
+    std::string OnlyText() const {
+        if (boxes.empty()) return "";
+        if (boxes.size() > 1) return "<" + std::to_string(boxes.size()) + " boxes>";
+        return boxes.front().text;
+    }
+};
+
+}  // namespace kvilon
