@@ -65,8 +65,8 @@ TEST(GivenLoss, EpsilonReturnsTheLossWithOneLine) {
     EpsilonContext ctx{&report};
     EXPECT_EQ(GivenLoss().epsilon(m, ctx), 1234.5);
     ASSERT_EQ(report.Records().size(), 1u);
-    EXPECT_EQ(report.Records()[0].band, "str");
-    EXPECT_EQ(report.Records()[0].cells[0], "Принято пользователем потеря давления dP=1`234.500");
+    EXPECT_EQ(report.Records()[0].Band(), "str");
+    EXPECT_EQ(report.Records()[0].Cell(0), "Принято пользователем потеря давления dP=1`234.500");
 }
 
 TEST(GivenLoss, DescriptionAndPanel) {

@@ -51,7 +51,7 @@ WriteTarget Change(std::size_t current) {
 
 std::vector<std::pair<std::string, std::string>> Lines(const ReportStream& report) {
     std::vector<std::pair<std::string, std::string>> lines;
-    for (const auto& r : report.Records()) lines.emplace_back(r.band, r.cells[0]);
+    for (const auto& r : report.Records()) lines.emplace_back(r.Band(), r.Cell(0));
     return lines;
 }
 

@@ -28,7 +28,7 @@ Traced Epsilon(MestRecord m) {
     EpsilonContext ctx{&report};
     Traced t{FindKind(m.cod)->epsilon(m, ctx), {}};
     for (const auto& r : report.Records())
-        t.lines.push_back((r.band == "str0" ? "@" : "") + r.cells[0]);
+        t.lines.push_back((r.Band() == "str0" ? "@" : "") + std::string(r.Cell(0)));
     return t;
 }
 
