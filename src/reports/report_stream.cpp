@@ -11,7 +11,8 @@ namespace {
 
 // A cell text as the 255-character field keeps it; a NUL would end it early.
 std::string CellText(std::string_view text) {
-    std::string s = CutChars(text, kReportCellWidth);
+    // A text of at most 255 bytes has at most 255 characters.
+    std::string s = text.size() <= kReportCellWidth ? std::string(text) : CutChars(text, kReportCellWidth);
     for (char& c : s)
         if (c == '\0') c = ' ';
     return s;
@@ -26,6 +27,16 @@ ReportRecord::ReportRecord(std::string_view band, const std::vector<std::string>
     while (used > 0 && cells[used - 1].empty()) --used;
     for (std::size_t i = 0; i < used; ++i) {
         data_ += CellText(cells[i]);
+        data_ += '\0';
+    }
+}
+
+ReportRecord::ReportRecord(std::string_view band, std::string_view n1) {
+    data_.reserve(band.size() + n1.size() + 2);
+    data_ = band;
+    data_ += '\0';
+    if (!n1.empty()) {
+        data_ += CellText(n1);
         data_ += '\0';
     }
 }
@@ -66,7 +77,7 @@ void ReportStream::Close() {
 }
 
 void ReportStream::Append(std::string_view band, std::string_view n1) {
-    records_.emplace_back(band, std::vector<std::string>{std::string(n1)});
+    records_.emplace_back(band, n1);
 }
 
 void ReportStream::AddLine(std::string_view text, std::string_view formula) {

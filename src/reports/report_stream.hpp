@@ -16,6 +16,8 @@ inline constexpr std::size_t kReportCellWidth = 255;
 class ReportRecord {
   public:
     ReportRecord(std::string_view band, const std::vector<std::string>& cells);
+    // A record of one cell; the band is already trimmed.
+    ReportRecord(std::string_view band, std::string_view n1);
 
     std::string_view Band() const;
     // Cell i (0 for n1); empty beyond the cells that were set.

@@ -14,11 +14,14 @@ std::int64_t RoundHalfUp(long double x) {
     constexpr long double kMax = 9.2e18L;
     if (x >= kMax) return std::numeric_limits<std::int64_t>::max();
     if (x <= -kMax) return std::numeric_limits<std::int64_t>::min();
-    long double t = std::trunc(x);
-    long double r = std::nearbyint(x);  // ties to even in the default rounding mode
-    bool tOdd = std::fmod(t, 2.0L) != 0.0L;
-    if (!tOdd && x - t == 0.5L) r += 1.0L;
-    return static_cast<std::int64_t>(r);
+    // Integer part t; the rest f is exact in extended precision.
+    const auto t = static_cast<std::int64_t>(x);
+    const long double f = x - static_cast<long double>(t);
+    if (f > 0.5L) return t + 1;
+    if (f < -0.5L) return t - 1;
+    if (f == 0.5L) return t + 1;                   // halves of non-negative values go up
+    if (f == -0.5L) return t % 2 == 0 ? t : t - 1;  // halves of negative values go to even
+    return t;
 }
 
 long double RoundDecimals(int decimals, long double x) {
@@ -36,11 +39,40 @@ long double RoundDecimals(int decimals, long double x) {
 namespace {
 
 // |x| rounded half up at `decimals` on its exact binary value: integer digits and
-// fraction digits.
+// fraction digits. Exact integer arithmetic on the 64-bit mantissa where it fits.
 void DecimalDigits(long double x, int decimals, std::string& intPart, std::string& fracPart) {
+    const long double ax = std::fabs(x);
+    int exp = 0;
+    const long double frac = std::frexp(ax, &exp);  // ax = frac * 2^exp, frac in [0.5, 1)
+    if (decimals <= 18 && exp <= 63) {
+        __extension__ typedef unsigned __int128 U128;
+        const auto mantissa = static_cast<std::uint64_t>(std::ldexp(frac, 64));
+        const int shift = 64 - exp;  // ax = mantissa / 2^shift, shift >= 1
+        std::uint64_t p10 = 1;
+        for (int i = 0; i < decimals; ++i) p10 *= 10;
+        const U128 scaled = static_cast<U128>(mantissa) * p10;  // below 2^124
+        U128 q = 0;
+        bool up = false;
+        if (shift < 128) {
+            q = scaled >> shift;
+            const U128 rest = scaled - (q << shift);
+            up = rest >= (static_cast<U128>(1) << (shift - 1));
+        }
+        if (up) ++q;
+        std::string digits;
+        do {
+            digits.insert(digits.begin(), static_cast<char>('0' + static_cast<int>(q % 10)));
+            q /= 10;
+        } while (q != 0);
+        if (digits.size() <= static_cast<std::size_t>(decimals))
+            digits.insert(0, static_cast<std::size_t>(decimals) + 1 - digits.size(), '0');
+        const std::size_t intLen = digits.size() - static_cast<std::size_t>(decimals);
+        intPart = digits.substr(0, intLen);
+        fracPart = digits.substr(intLen);
+        return;
+    }
     char buf[512];
-    int extra = 40;
-    std::snprintf(buf, sizeof buf, "%.*Lf", decimals + extra, std::fabs(x));
+    std::snprintf(buf, sizeof buf, "%.*Lf", decimals + 40, ax);
     std::string s(buf);
     auto dot = s.find('.');
     std::string digits = s.substr(0, dot) + s.substr(dot + 1);
