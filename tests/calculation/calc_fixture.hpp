@@ -5,31 +5,15 @@
 #include <vector>
 
 #include "calculation/pipeline.hpp"
+#include "fake_ui.hpp"
 
 namespace kvilon::testing {
-
-struct RecordingUi final : UserInterface {
-    struct Box {
-        std::string text, buttons, caption;
-        int picture, size;
-    };
-    std::vector<Box> boxes;
-    std::vector<MainTab> tabs;
-    int resultsShown = 0;
-    int ShowMessageBox(const std::string& text, const std::string& buttons,
-                       const std::string& caption, int picture, int size) override {
-        boxes.push_back({text, buttons, caption, picture, size});
-        return 1;
-    }
-    void ShowResults(const ResultsList&) override { ++resultsShown; }
-    void SwitchToTab(MainTab tab) override { tabs.push_back(tab); }
-};
 
 struct Calc {
     Workspace ws;
     ReportStream report;
     ResultsList results;
-    RecordingUi ui;
+    FakeUserInterface ui;
     CalcValues values;
     CalcReports reports;
 

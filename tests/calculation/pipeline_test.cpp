@@ -262,10 +262,10 @@ TEST(Pipeline, NaturalVentilationHeightsGravityAndDeflector) {
     shaft.A = 270;
     shaft.B = 270;
     ASSERT_EQ(c.Run(), CalcOutcome::Calculated);
-    EXPECT_EQ(c.S(1).H_etag, 12.2);
-    EXPECT_EQ(c.S(2).H_etag, 5.6);
-    EXPECT_EQ(c.S(3).H_etag, 2.3);
-    EXPECT_EQ(c.S(4).H_etag, 15.5);
+    EXPECT_DOUBLE_EQ(c.S(1).H_etag, 12.2);
+    EXPECT_DOUBLE_EQ(c.S(2).H_etag, 5.6);
+    EXPECT_DOUBLE_EQ(c.S(3).H_etag, 2.3);
+    EXPECT_DOUBLE_EQ(c.S(4).H_etag, 15.5);
     EXPECT_EQ(c.S(5).H_etag, 0);
     EXPECT_EQ(c.S(1).grav_p, 13.271);  // |1.316 - 1.205| * 9.8 * 12.2
     EXPECT_EQ(c.S(5).napor1, 3.053);   // the deflector's draught: 16 * 0.5 * 0.29 * 1.316
