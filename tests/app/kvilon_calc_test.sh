@@ -150,6 +150,54 @@ for args in "${usage_cases[@]}"; do
     [[ -z $(ls -A "$work/usage") ]] || fail "usage '$args': wrote $(ls -A "$work/usage")"
 done
 
+# --- Calculation ---------------------------------------------------------------------------
+
+band_pattern=$'^(zag[1-7]?|str[0-8]?)(\t|$)'
+for json in "${sources[@]}"; do
+    name=$(basename "$json" .json)
+    sxm=$examples/$name.sxm
+    [[ -f $sxm ]] || continue
+    "$calc" calc "$sxm" >"$work/calc.txt" 2>"$work/calc.err"
+    status=$?
+    ((status == 0)) || fail "$name: calc exited with status $status: $(head -3 "$work/calc.txt")"
+    grep -qx 'Расчет завершен.' "$work/calc.txt" || fail "$name: calc printed no verdict"
+    "$calc" calc "$sxm" --json >"$work/calc.json" || fail "$name: calc --json failed"
+    grep -q '"status": "calculated"' "$work/calc.json" || fail "$name: --json status is not calculated"
+    grep -q '"Shem": \[' "$work/calc.json" || fail "$name: --json holds no tables"
+    "$calc" calc "$sxm" --trace >"$work/trace.txt" || fail "$name: calc --trace failed"
+    [[ -s $work/trace.txt ]] || fail "$name: empty trace"
+    if grep -qvE "$band_pattern" "$work/trace.txt"; then
+        fail "$name: trace line without a band: $(grep -vE "$band_pattern" "$work/trace.txt" | head -1)"
+    fi
+    cp "$sxm" "$work/$name.saved.sxm"
+    "$calc" calc "$work/$name.saved.sxm" --save >/dev/null || fail "$name: calc --save failed"
+    "$calc" dump "$work/$name.saved.sxm" >"$work/saved.json" || fail "$name: saved scheme unreadable"
+    grep -q '"qi": 0.0,' "$work/saved.json" && fail "$name: --save left flows empty"
+    cmp -s "$sxm" "$work/$name.saved.sxm" && fail "$name: --save wrote no results"
+done
+
+# A run that stops: status 1 and the reason on stdout.
+printf '%s' '{"Param": {"t": 20, "P": 1.2, "tip_z": 0}}' >"$bad/empty.json"
+"$calc" import "$bad/empty.json" "$bad/empty.sxm" || fail "import of an empty scheme failed"
+"$calc" calc "$bad/empty.sxm" >"$work/stdout" 2>"$work/stderr"
+status=$?
+((status == 1)) || fail "calc of an empty scheme: exit status $status, expected 1"
+grep -qx 'Вы забыли ввести схему вентиляции !' "$work/stdout" || fail "calc of an empty scheme: no reason"
+"$calc" calc "$bad/empty.sxm" --json | grep -q '"status": "invalid"' ||
+    fail "calc --json of an empty scheme: status is not invalid"
+loop='{"Param": {"tip_z": 0}, "Shem": [
+  {"N_uch": 1, "N_pred": "2", "Rash": 100, "V_uch": 5, "Konfig": "круг.", "Ke": 0.1},
+  {"N_uch": 2, "N_pred": "1", "Rash": 100, "V_uch": 5, "Konfig": "круг.", "Ke": 0.1}]}'
+printf '%s' "$loop" >"$bad/loop.json"
+"$calc" import "$bad/loop.json" "$bad/loop.sxm" || fail "import of a looped scheme failed"
+"$calc" calc "$bad/loop.sxm" --json >"$work/stdout"
+status=$?
+((status == 1)) || fail "calc of a looped scheme: exit status $status, expected 1"
+grep -q '"status": "heads"' "$work/stdout" || fail "calc of a looped scheme: status is not heads"
+expect_failure "calc of a missing file" "" "$calc" calc "$bad/missing.sxm"
+expect_failure "calc of a damaged file" "" "$calc" calc "$bad/cut-in-record.sxm"
+expect_failure "calc with an unknown option" "" "$calc" calc "$sample_sxm" --frob
+
 if ((failures > 0)); then
     echo "$failures check(s) failed" >&2
     exit 1

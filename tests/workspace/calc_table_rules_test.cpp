@@ -1,0 +1,64 @@
+#include "workspace/calc_table_rules.hpp"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+namespace kvilon {
+namespace {
+
+ShemRecord Row(double rash, const char* pred, double napor, double nev, double grav = 0) {
+    ShemRecord s;
+    s.Rash = rash;
+    s.N_pred = pred;
+    s.napor = napor;
+    s.nev = nev;
+    s.grav_p = grav;
+    return s;
+}
+
+TEST(CalcTableRules, HeadCellOfBranchEnds) {
+    struct Case {
+        int kind;
+        ShemRecord row;
+        CellColour colour;
+    } cases[] = {
+        {0, Row(100, "", 50, 12), CellColour::Yellow},
+        {0, Row(100, "  ", -5, 0), CellColour::Red},
+        {0, Row(100, "", 50, 10), CellColour::Normal},
+        {0, Row(100, "3", -5, 50), CellColour::Normal},  // not an end section
+        {0, Row(0, "", -5, 50), CellColour::Normal},     // no air enters here
+        {2, Row(100, "", -5, 50), CellColour::Normal},   // natural ventilation: no colour
+    };
+    for (const auto& c : cases) EXPECT_EQ(NaporCellColour(c.kind, c.row), c.colour);
+    EXPECT_EQ(GravCellColour(2, Row(100, "", -20, 0, 10)), CellColour::Yellow);
+    EXPECT_EQ(GravCellColour(2, Row(100, "", -20, 0, 30)), CellColour::Normal);
+    EXPECT_EQ(GravCellColour(0, Row(100, "", -20, 0, 10)), CellColour::Normal);
+}
+
+TEST(CalcTableRules, SufficiencyOfGravity) {
+    auto enough = SufficiencyOf(2, Row(100, "", -20, 0, 30));
+    ASSERT_TRUE(enough);
+    EXPECT_EQ(enough->text, "хватает +50.00 %");
+    EXPECT_TRUE(enough->enough);
+    auto shortOf = SufficiencyOf(2, Row(100, "", -40, 0, 30));
+    ASSERT_TRUE(shortOf);
+    EXPECT_EQ(shortOf->text, "не хватает -25.00 %");
+    EXPECT_FALSE(shortOf->enough);
+    EXPECT_EQ(SufficiencyOf(2, Row(100, "", 0, 0, 30))->text, "хватает");  // nothing to cover
+    EXPECT_FALSE(SufficiencyOf(2, Row(100, "", -40, 0, 0)));
+    EXPECT_FALSE(SufficiencyOf(0, Row(100, "", -40, 0, 30)));
+}
+
+TEST(CalcTableRules, VisibleColumns) {
+    auto natural = VisibleCalcColumns(2);
+    EXPECT_EQ(natural.size(), 31u);
+    EXPECT_EQ(natural.back(), 32);
+    EXPECT_EQ(std::count(natural.begin(), natural.end(), 27), 0);
+    auto other = VisibleCalcColumns(4);
+    EXPECT_EQ(other.size(), 28u);
+    EXPECT_EQ(other.back(), 27);
+}
+
+}  // namespace
+}  // namespace kvilon
