@@ -9,7 +9,8 @@ namespace {
 using namespace kvilon;
 
 struct QuietUi final : UserInterface {
-    int ShowMessageBox(const std::string&, const std::string&, const std::string&, int, int) override {
+    int ShowMessageBox(const std::string&, const std::string&, const std::string&, int,
+                       int) override {
         return 1;
     }
     void ShowResults(const ResultsList&) override {}
@@ -58,7 +59,8 @@ Workspace Generated(int sections, int kind) {
 }
 
 void BM_Calculation(benchmark::State& state) {
-    const Workspace original = Generated(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
+    const Workspace original =
+        Generated(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
     for (auto _ : state) {
         state.PauseTiming();
         Workspace ws = original;

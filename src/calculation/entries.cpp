@@ -27,7 +27,7 @@ void DensityDefault(CalcContext& ctx) {
 
 void StartReport(CalcContext& ctx) {
     ctx.values.reportFile = NewReportFileName(ctx.ws.state.programFolder);
-    ctx.report.Start(ctx.values.reportFile);
+    ctx.report.StartReportStream(ctx.values.reportFile);
     ctx.reports.Heading(ctx.ws, ctx.values, ctx.report);
 }
 
@@ -111,7 +111,7 @@ CalcOutcome Design(CalcContext& ctx, bool aspiration) {
         w.fpi = RoundDecimals(3, w.fpi);
         run.Line("Предварительное сечение участка воздуховода",
                  "fpi=qi/(3600*vzi)=" + Fmt(w.fpi, 6) + " (м2)");
-        w.dri = RoundDecimals(3, std::sqrt(4 * w.fpi / 3.14L));
+        w.dri = RoundDecimals(3, AreaRoot(4 * w.fpi / 3.14L));
         run.Line("Предварительный диаметр участка круглого сечения",
                  "dri=SQR((4*fpi)/3.14)=" + Fmt(w.dri, 6) + " (м)");
         run.SizeSection(s, w, true);
@@ -363,11 +363,11 @@ CalcOutcome Natural(CalcContext& ctx) {
     run.StoreFlows();
     v.q_vent = RoundDecimals(3, v.q_obsh);
     FlowLines(run, false);
-    ctx.report.AddRecord("str", {ReportCell::C("")});
+    ctx.report.AddReportRecord("str", {ReportCell::C("")});
     const long double ron = AirDensity(st.outsideTemp), rov = AirDensity(st.airTemp);
     run.Str4("Плотность наружного воздуха Ron:", ron, "кг/м3");
     run.Str4("Плотность внутреннего воздуха Rov:", rov, "кг/м3");
-    ctx.report.AddRecord("str", {ReportCell::C("")});
+    ctx.report.AddReportRecord("str", {ReportCell::C("")});
     Viscosity(run);
     for (auto& s : ctx.ws.scheme.Shem.rows) {
         SectionWork w = InputRows(run, s, false);

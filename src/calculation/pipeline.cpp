@@ -16,6 +16,10 @@ std::string Fmt(long double x, int decimals) {
     return FormatGrouped(decimals, 0, x);
 }
 
+long double AreaRoot(long double x) {
+    return x > 0 ? std::sqrt(x) : 0;
+}
+
 CalcEntry EntryOfKind(int kind) {
     switch (kind) {
         case 2:
@@ -144,16 +148,16 @@ RunSteps::RunSteps(CalcContext& c) : ctx(c), index(c.ws.scheme.Shem) {
 }
 
 void RunSteps::Line(const std::string& text, const std::string& formula) {
-    ctx.report.AddLine(text, formula);
+    ctx.report.AddReportLine(text, formula);
 }
 
 void RunSteps::Str4(const std::string& label, long double value, const std::string& unit) {
-    ctx.report.AddRecord("str4",
-                         {ReportCell::C(label), ReportCell::F(value, 3), ReportCell::C(unit)});
+    ctx.report.AddReportRecord(
+        "str4", {ReportCell::C(label), ReportCell::F(value, 3), ReportCell::C(unit)});
 }
 
 void RunSteps::Zag(const std::string& text) {
-    ctx.report.AddRecord("zag", {ReportCell::C(text)});
+    ctx.report.AddReportRecord("zag", {ReportCell::C(text)});
 }
 
 void RunSteps::StoreFlows() {
@@ -222,13 +226,13 @@ void RunSteps::SizeSection(const ShemRecord& s, SectionWork& w, bool design) {
             w.fpi = w.vi == 0 ? 0 : w.qi / (3600 * w.vi);
             Line("Задаемся скоростью среды на участке", "vi=" + Fmt(w.vi, 3) + "(м/c)");
             if (round) {
-                w.dri = std::sqrt(4 * w.fpi / 3.14L);
+                w.dri = AreaRoot(4 * w.fpi / 3.14L);
                 w.d = 1000 * w.dri;
                 w.dei = w.d;
                 Line("Диаметр воздуховода круглого сечения", "d=" + Fmt(w.d, 3) + "(мм)");
                 roundArea();
             } else {
-                w.a = w.b = 1000 * std::sqrt(w.fpi);
+                w.a = w.b = 1000 * AreaRoot(w.fpi);
                 rectDei();
                 Line("Расчет размеров воздуховода праямоуг. сечения",
                      "a x b =" + Fmt(w.a, 0) + "x" + Fmt(w.b, 0) + "(мм)");
@@ -308,7 +312,10 @@ void RunSteps::FrictionChain(SectionWork& w, const FrictionStyle& style) {
 }
 
 void RunSteps::StoreFriction(ShemRecord& s, const SectionWork& w) {
-    auto r = [](int n, long double x) { return static_cast<double>(RoundDecimals(n, x)); };
+    // Nothing that is not a finite number reaches the table.
+    auto r = [](int n, long double x) {
+        return std::isfinite(x) ? static_cast<double>(RoundDecimals(n, x)) : 0.0;
+    };
     s.fi = r(4, w.fi);
     s.D = r(3, w.d);
     s.A = r(3, w.a);

@@ -10,6 +10,9 @@
 namespace kvilon {
 
 std::string Fmt(long double x, int decimals);
+// The square root of an area; a negative area (negative flow or velocity typed) gives 0
+// rather than a value that is not a number.
+long double AreaRoot(long double x);
 
 // The working values of the section being calculated.
 struct SectionWork {

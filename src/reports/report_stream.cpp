@@ -12,7 +12,8 @@ namespace {
 // A cell text as the 255-character field keeps it; a NUL would end it early.
 std::string CellText(std::string_view text) {
     // A text of at most 255 bytes has at most 255 characters.
-    std::string s = text.size() <= kReportCellWidth ? std::string(text) : CutChars(text, kReportCellWidth);
+    std::string s =
+        text.size() <= kReportCellWidth ? std::string(text) : CutChars(text, kReportCellWidth);
     for (char& c : s)
         if (c == '\0') c = ' ';
     return s;
@@ -65,7 +66,7 @@ const std::vector<std::string>& ReportBands() {
     return bands;
 }
 
-void ReportStream::Start(std::filesystem::path outputFile) {
+void ReportStream::StartReportStream(std::filesystem::path outputFile) {
     open_ = true;
     output_ = std::move(outputFile);
     records_.clear();
@@ -80,19 +81,19 @@ void ReportStream::Append(std::string_view band, std::string_view n1) {
     records_.emplace_back(band, n1);
 }
 
-void ReportStream::AddLine(std::string_view text, std::string_view formula) {
+void ReportStream::AddReportLine(std::string_view text, std::string_view formula) {
     if (!open_) return;
     Append("str", text);
     if (!formula.empty()) Append("str", "        " + std::string(formula));
 }
 
-void ReportStream::AddRefLine(std::string_view text, std::string_view formula) {
+void ReportStream::AddReportRefLine(std::string_view text, std::string_view formula) {
     if (!open_) return;
     Append("str0", text);
     if (!formula.empty()) Append("str", "        " + std::string(formula));
 }
 
-void ReportStream::AddRecord(std::string_view band, const std::vector<ReportCell>& cells) {
+void ReportStream::AddReportRecord(std::string_view band, const std::vector<ReportCell>& cells) {
     if (!open_) return;
     std::vector<std::string> texts;
     for (const auto& c : cells) {

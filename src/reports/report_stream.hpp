@@ -50,19 +50,19 @@ class ReportStream {
   public:
     // Opens a new, empty stream (discarding the previous one) that will be written to
     // `outputFile`.
-    void Start(std::filesystem::path outputFile = {});
+    void StartReportStream(std::filesystem::path outputFile = {});
     void Close();
     bool IsOpen() const { return open_; }
     const std::filesystem::path& OutputFile() const { return output_; }
 
     // A line of band "str" (and an indented formula line when the formula is not empty);
     // nothing while the stream is closed.
-    void AddLine(std::string_view text, std::string_view formula = {});
+    void AddReportLine(std::string_view text, std::string_view formula = {});
     // The same with the first record of band "str0" (reference lines).
-    void AddRefLine(std::string_view text, std::string_view formula = {});
+    void AddReportRefLine(std::string_view text, std::string_view formula = {});
     // Cells n1.. in order; texts longer than a cell are cut. A closed stream drops the
     // record, as the line operations do.
-    void AddRecord(std::string_view band, const std::vector<ReportCell>& cells);
+    void AddReportRecord(std::string_view band, const std::vector<ReportCell>& cells);
 
     const std::vector<ReportRecord>& Records() const { return records_; }
 

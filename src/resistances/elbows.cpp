@@ -527,7 +527,7 @@ KindDescriptor Build(const Elbow& e) {
     kind.epsilon = [frame = std::move(frame), compute = e.compute, silent = e.silentWhenTyped](
                        MestRecord& m, EpsilonContext& ctx) -> long double {
         if (silent) {
-            Tablica(frame, 1, ctx.report);
+            tablica(frame, 1, ctx.report);
             if (m.ne_raschet) return m.eps;
         } else if (auto typed = EpsilonFrame(frame, m, ctx)) {
             return *typed;

@@ -8,7 +8,7 @@ std::string Num(long double x, int decimals) {
     return FormatGrouped(decimals, 0, x);
 }
 
-void Tablica(const KindDescriptor& kind, int mode, ReportStream* report,
+void tablica(const KindDescriptor& kind, int mode, ReportStream* report,
              std::vector<std::string>* memo) {
     if (kind.tableStyle == TableStyle::None) return;
     const auto& text = kind.tableText;
@@ -19,17 +19,17 @@ void Tablica(const KindDescriptor& kind, int mode, ReportStream* report,
     if (!report) return;
     bool fixed = kind.tableStyle == TableStyle::FixedText;
     if ((mode == 1 && fixed) || (mode == 2 && !fixed)) {
-        report->AddLine("");
-        for (const auto& line : text) report->AddRefLine(line);
-        report->AddLine("");
+        report->AddReportLine("");
+        for (const auto& line : text) report->AddReportRefLine(line);
+        report->AddReportLine("");
     } else if (mode == 1 && !text.empty()) {
-        report->AddRefLine("Расчет местн.сопротивления ведется по таблице: " + text.front());
+        report->AddReportRefLine("Расчет местн.сопротивления ведется по таблице: " + text.front());
     }
 }
 
 std::optional<long double> EpsilonFrame(const KindDescriptor& kind, const MestRecord& record,
                                         EpsilonContext& ctx) {
-    Tablica(kind, 1, ctx.report);
+    tablica(kind, 1, ctx.report);
     if (!record.ne_raschet) return std::nullopt;
     ctx.Line("Принято пользователем eps=" + Num(record.eps, 3));
     return record.eps;

@@ -15,7 +15,7 @@ std::string Num(long double x, int decimals = 0);
 
 // tablica: mode 1 names the table (or prints a fixed text), mode 2 prints the table into a
 // report, mode 3 appends its lines to `memo` (the calculation-table window).
-void Tablica(const KindDescriptor& kind, int mode, ReportStream* report,
+void tablica(const KindDescriptor& kind, int mode, ReportStream* report,
              std::vector<std::string>* memo = nullptr);
 
 // Steps 1 and 2 of epsilon: tablica mode 1, then for a typed coefficient the line

@@ -56,10 +56,10 @@ struct EpsilonContext {
     std::function<const ShemRecord*(std::int32_t)> findSection{};
 
     void Line(std::string_view text, std::string_view formula = {}) const {
-        if (report) report->AddLine(text, formula);
+        if (report) report->AddReportLine(text, formula);
     }
     void RefLine(std::string_view text, std::string_view formula = {}) const {
-        if (report) report->AddRefLine(text, formula);
+        if (report) report->AddReportRefLine(text, formula);
     }
 };
 

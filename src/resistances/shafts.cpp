@@ -138,7 +138,7 @@ KindDescriptor ExhaustHood() {
     k.epsilon = [frame = TableOf(k)](MestRecord& r, EpsilonContext& ctx) -> long double {
         // Unlike the other kinds, a typed coefficient is taken without any report line.
         if (r.ne_raschet) return r.eps;
-        Tablica(frame, 1, ctx.report);
+        tablica(frame, 1, ctx.report);
         ctx.Line("Найду eps для h=" + Num(r.h) + " d=" + Num(r.D));
         const long double eps = Interpolate1D(kExhaustHoodRatio, kExhaustHoodEps, HoodRatio(r), 0);
         ctx.Line("eps=" + Num(eps, 3));

@@ -19,7 +19,7 @@ std::int64_t RoundHalfUp(long double x) {
     const long double f = x - static_cast<long double>(t);
     if (f > 0.5L) return t + 1;
     if (f < -0.5L) return t - 1;
-    if (f == 0.5L) return t + 1;                   // halves of non-negative values go up
+    if (f == 0.5L) return t + 1;                    // halves of non-negative values go up
     if (f == -0.5L) return t % 2 == 0 ? t : t - 1;  // halves of negative values go to even
     return t;
 }

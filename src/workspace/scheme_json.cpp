@@ -86,7 +86,9 @@ void TableFromJson(const Json& arr, TableBase& table) {
 
 }  // namespace
 
-std::string SchemeToJson(const Scheme& scheme) { return SchemeJsonObject(scheme).dump(2) + "\n"; }
+std::string SchemeToJson(const Scheme& scheme) {
+    return SchemeJsonObject(scheme).dump(2) + "\n";
+}
 
 nlohmann::ordered_json SchemeJsonObject(const Scheme& scheme) {
     Json doc = Json::object();

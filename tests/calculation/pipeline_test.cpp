@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 
 #include "calc_fixture.hpp"
 #include "support/numbers.hpp"
@@ -297,6 +298,65 @@ TEST(Pipeline, NaturalVentilationFloorMessages) {
     EXPECT_EQ(none.ui.boxes[0].text.rfind("На участке 5|происходит забор воздуха. Для него", 0),
               0u);
     EXPECT_EQ(none.ui.tabs.back(), MainTab::Sections);
+}
+
+}  // namespace
+}  // namespace kvilon
+
+namespace kvilon {
+namespace {
+
+// Nonsense input (negative flows and velocities, zero lengths) gives plain numbers, never
+// values that are not numbers.
+TEST(Pipeline, OddInputStaysFinite) {
+    for (int kind : {0, 3, 4}) {
+        testing::Calc c(kind);
+        c.ws.state.fanHead = 100;
+        c.ws.state.fanFlow = 100;
+        auto& a = c.Section(1, "", -500);
+        a.V_uch = -4;
+        a.D = 200;
+        auto& b = c.Section(2, "1", 0, "прям.");
+        b.zad = "v";
+        b.vi = -3;
+        b.A = 100;
+        b.B = 100;
+        c.Run();
+        for (const auto& s : c.ws.scheme.Shem.rows)
+            for (std::size_t f = 0; f < c.ws.scheme.Shem.Fields().size(); ++f) {
+                auto v = Table<ShemRecord>::GetField(s, f);
+                if (auto* d = std::get_if<double>(&v)) {
+                    EXPECT_TRUE(std::isfinite(*d)) << kind << " " << f;
+                }
+            }
+    }
+}
+
+}  // namespace
+}  // namespace kvilon
+
+namespace kvilon {
+namespace {
+
+TEST(Pipeline, CurrentValuesFromTheParameters) {
+    Workspace ws;
+    ParametersFromParam(ws);  // no record: all zero, shown as 20 and 1.205
+    EXPECT_EQ(ws.state.airTemp, 20);
+    EXPECT_EQ(ws.state.airDensity, 1.205);
+    ParamRecord p;
+    p.t = 18;
+    p.tip_z = 5;
+    p.Napor = 300;
+    p.RashodV = 5000;
+    p.tip_def = 7;
+    ws.scheme.Param.rows.push_back(p);
+    ParametersFromParam(ws);
+    EXPECT_EQ(ws.state.calcKind, 5);
+    EXPECT_EQ(ws.state.airTemp, 18);
+    EXPECT_EQ(ws.state.airDensity, 0);  // only both zero take the defaults
+    EXPECT_EQ(ws.state.fanHead, 300);
+    EXPECT_EQ(ws.state.fanFlow, 5000);
+    EXPECT_EQ(ws.state.deflectorShape, 1);
 }
 
 }  // namespace

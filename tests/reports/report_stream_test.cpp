@@ -20,16 +20,16 @@ std::vector<std::string> Dump(const ReportStream& s) {
 
 TEST(ReportStream, LinesAndRecords) {
     ReportStream s;
-    s.AddLine("dropped while closed");
+    s.AddReportLine("dropped while closed");
     EXPECT_TRUE(s.Records().empty());
-    s.Start();
-    s.AddLine("");
-    s.AddLine("Число Рейнольдса", "rei=1");
-    s.AddRefLine("[7] таб. 12.23", "x");
-    s.AddRecord(" str4 ",
-                {ReportCell::C("Расход qi:"), ReportCell::F(1234.5, 3), ReportCell::C("м3/ч")});
-    s.AddRecord("str3", {ReportCell::F(0, 2), ReportCell::F(-2.5, 1), ReportCell::F(1234567, 0),
-                         ReportCell::I(7)});
+    s.StartReportStream();
+    s.AddReportLine("");
+    s.AddReportLine("Число Рейнольдса", "rei=1");
+    s.AddReportRefLine("[7] таб. 12.23", "x");
+    s.AddReportRecord(
+        " str4 ", {ReportCell::C("Расход qi:"), ReportCell::F(1234.5, 3), ReportCell::C("м3/ч")});
+    s.AddReportRecord("str3", {ReportCell::F(0, 2), ReportCell::F(-2.5, 1),
+                               ReportCell::F(1234567, 0), ReportCell::I(7)});
     EXPECT_EQ(Dump(s), (std::vector<std::string>{
                            "str",
                            "str|Число Рейнольдса",
@@ -40,16 +40,16 @@ TEST(ReportStream, LinesAndRecords) {
                            "str3|-|-2.5|1`234`567|7",
                        }));
     EXPECT_EQ(s.Records()[5].Cell(9), "");
-    s.Start();  // a new run discards the old stream
+    s.StartReportStream();  // a new run discards the old stream
     EXPECT_TRUE(s.Records().empty());
 }
 
 TEST(ReportStream, CellsAreCutTo255Characters) {
     ReportStream s;
-    s.Start();
+    s.StartReportStream();
     std::string longText;
     for (int i = 0; i < 300; ++i) longText += "ж";
-    s.AddLine(longText);
+    s.AddReportLine(longText);
     EXPECT_EQ(s.Records()[0].Cell(0).size(), 255u * 2);  // two bytes a letter in UTF-8
 }
 

@@ -61,7 +61,7 @@ TEST(GivenLoss, EpsilonReturnsTheLossWithOneLine) {
     m.cod = 68;
     m.A = 1234.5;
     ReportStream report;
-    report.Start();
+    report.StartReportStream();
     EpsilonContext ctx{&report};
     EXPECT_EQ(GivenLoss().epsilon(m, ctx), 1234.5);
     ASSERT_EQ(report.Records().size(), 1u);

@@ -60,7 +60,7 @@ class ElbowKinds : public ::testing::Test {
     // The lines epsilon writes, without the reference line that names the table.
     Lines Trace(MestRecord m, const ShemRecord* section) const {
         ReportStream report;
-        report.Start();
+        report.StartReportStream();
         EpsilonContext ctx;
         ctx.report = &report;
         ctx.section = section;

@@ -67,8 +67,8 @@ TEST(Tablica, ModesOfATableAFixedTextAndNoTable) {
     using Lines_ = std::vector<std::pair<std::string, std::string>>;
     auto run = [](const KindDescriptor& kind, int mode) {
         ReportStream report;
-        report.Start();
-        Tablica(kind, mode, &report);
+        report.StartReportStream();
+        tablica(kind, mode, &report);
         return Lines(report);
     };
     auto framed = [](const KindDescriptor& kind) {
@@ -87,12 +87,12 @@ TEST(Tablica, ModesOfATableAFixedTextAndNoTable) {
 
     for (const KindDescriptor* kind : {&table, &fixed}) {
         std::vector<std::string> memo = {"before"};
-        Tablica(*kind, 3, nullptr, &memo);
+        tablica(*kind, 3, nullptr, &memo);
         ASSERT_EQ(memo.size(), kind->tableText.size() + 1);
         EXPECT_TRUE(std::equal(kind->tableText.begin(), kind->tableText.end(), memo.begin() + 1));
     }
     std::vector<std::string> memo;
-    Tablica(*FindKind(68), 3, nullptr, &memo);
+    tablica(*FindKind(68), 3, nullptr, &memo);
     EXPECT_TRUE(memo.empty());
 }
 
@@ -194,7 +194,7 @@ TEST(WriteElement, TypedCoefficientWithoutParameters) {
     // A later calculation takes it with its line.
     MestRecord record = m;
     ReportStream report;
-    report.Start();
+    report.StartReportStream();
     EpsilonContext ctx{&report};
     EXPECT_EQ(FindKind(1)->epsilon(record, ctx), 2.5);
     EXPECT_EQ(Lines(report).back().second, "Принято пользователем eps=2.500");

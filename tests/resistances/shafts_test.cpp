@@ -24,7 +24,7 @@ struct Traced {
 
 Traced Epsilon(MestRecord m) {
     ReportStream report;
-    report.Start();
+    report.StartReportStream();
     EpsilonContext ctx{&report};
     Traced t{FindKind(m.cod)->epsilon(m, ctx), {}};
     for (const auto& r : report.Records())
