@@ -95,6 +95,23 @@ bool MainLineThenHeads(RunSteps& run, bool fanHead) {
     return true;
 }
 
+// Aspiration needs air fast enough to carry the dust and not too fast; ventilation only
+// not too fast.
+void VelocityBlocks(RunSteps& run, bool aspiration) {
+    if (!aspiration) {
+        run.VelocityBlock(true, 12, {kNoise12});
+        return;
+    }
+    run.VelocityBlock(false, 10,
+                      {"Существует вероятность того что эта скорость не обеспечит витание частиц "
+                       "транспортируемой среды !",
+                       "Рекомендуется уменьшить сечение воздуховода для увеличения скорости среды "
+                       "на участке."});
+    run.VelocityBlock(true, 25,
+                      {"Не рекомендуется скорость больше 25 м/с во избежании шума и вибрации "
+                       "системы аспирации !"});
+}
+
 CalcOutcome Design(CalcContext& ctx, bool aspiration) {
     DensityDefault(ctx);
     if (!ValidateScheme(ctx)) return CalcOutcome::Invalid;
@@ -136,19 +153,7 @@ CalcOutcome Design(CalcContext& ctx, bool aspiration) {
     run.Verdict("Располагаемый напор вентилятора rnv= " + Fmt(1.1L * v.Poter, 3) + " (Па)");
     run.NegativeHeadBlock(true);
     run.ExcessHeadBlock();
-    if (aspiration) {
-        run.VelocityBlock(
-            false, 10,
-            {"Существует вероятность того что эта скорость не обеспечит витание частиц "
-             "транспортируемой среды !",
-             "Рекомендуется уменьшить сечение воздуховода для увеличения скорости среды на "
-             "участке."});
-        run.VelocityBlock(true, 25,
-                          {"Не рекомендуется скорость больше 25 м/с во избежании шума и вибрации "
-                           "системы аспирации !"});
-    } else {
-        run.VelocityBlock(true, 12, {kNoise12});
-    }
+    VelocityBlocks(run, aspiration);
     run.ShowVerdict();
     return CalcOutcome::Calculated;
 }
@@ -235,19 +240,7 @@ CalcOutcome Check(CalcContext& ctx, bool aspiration) {
                             : "Данная схема вентиляции будет функционировать.");
     run.NegativeHeadBlock(false);
     run.ExcessHeadBlock();
-    if (aspiration) {
-        run.VelocityBlock(
-            false, 10,
-            {"Существует вероятность того что эта скорость не обеспечит витание частиц "
-             "транспортируемой среды !",
-             "Рекомендуется уменьшить сечение воздуховода для увеличения скорости среды на "
-             "участке."});
-        run.VelocityBlock(true, 25,
-                          {"Не рекомендуется скорость больше 25 м/с во избежании шума и вибрации "
-                           "системы аспирации !"});
-    } else {
-        run.VelocityBlock(true, 12, {kNoise12});
-    }
+    VelocityBlocks(run, aspiration);
     run.ShowVerdict();
     return CalcOutcome::Calculated;
 }
