@@ -1,0 +1,12 @@
+// kvilon: the desktop program.
+
+#include <QApplication>
+#include <QMainWindow>
+
+int main(int argc, char** argv) {
+    QApplication app(argc, argv);
+    QMainWindow window;
+    window.setWindowTitle("Квилон []");
+    window.show();
+    return app.exec();
+}
