@@ -3,6 +3,7 @@
 // buttons prepared in `answers` (the first button once they run out).
 
 #include <deque>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -31,6 +32,35 @@ class FakeUserInterface : public UserInterface {
         return answer;
     }
     void ShowResults(const ResultsList&) override { ++resultsShown; }
+
+    // Answers of the file and floor dialogs, in order; nothing (cancel) once they run out.
+    std::deque<std::optional<std::string>> files;
+    std::deque<std::optional<double>> heights;
+    std::vector<std::string> fileDialogs;  // "save:<folder>" or "open:<title>"
+    std::optional<std::string> AskSaveFile(const std::string& folder, const std::string&,
+                                           const std::string&) override {
+        fileDialogs.push_back("save:" + folder);
+        return Next(files);
+    }
+    std::optional<std::string> AskOpenFile(const std::string& title, const std::string&,
+                                           const std::string&) override {
+        fileDialogs.push_back("open:" + title);
+        return Next(files);
+    }
+    std::optional<double> AskFloorHeight(const std::string& caption, double,
+                                         bool editable) override {
+        floorDialogs.push_back(caption + (editable ? "" : " (read-only)"));
+        return Next(heights);
+    }
+    std::vector<std::string> floorDialogs;
+
+    template <class T>
+    static std::optional<T> Next(std::deque<std::optional<T>>& q) {
+        if (q.empty()) return std::nullopt;
+        auto v = q.front();
+        q.pop_front();
+        return v;
+    }
     void SwitchToTab(MainTab tab) override { tabs.push_back(tab); }
 
     // The text of the only message box shown; "" when none, "<n boxes>" when several.

@@ -2,6 +2,7 @@
 // How the core talks to people. The window layer implements it with real windows; tests
 // with a scripted fake that records what was shown and answers with prepared buttons.
 
+#include <optional>
 #include <string>
 
 namespace kvilon {
@@ -28,10 +29,26 @@ class UserInterface {
     // Shows the results window modally with the list and its look.
     virtual void ShowResults(const ResultsList& results) = 0;
     virtual void SwitchToTab(MainTab tab) = 0;
+
+    // File dialogs: the chosen path, or nothing when cancelled.
+    virtual std::optional<std::string> AskSaveFile(const std::string& /*folder*/,
+                                                   const std::string& /*filter*/,
+                                                   const std::string& /*defaultExtension*/) {
+        return std::nullopt;
+    }
+    virtual std::optional<std::string> AskOpenFile(const std::string& /*title*/,
+                                                   const std::string& /*folder*/,
+                                                   const std::string& /*filter*/) {
+        return std::nullopt;
+    }
+    // The floor dialog: the height typed, or nothing when cancelled.
+    virtual std::optional<double> AskFloorHeight(const std::string& /*caption*/, double /*height*/,
+                                                 bool /*editable*/) {
+        return std::nullopt;
+    }
 };
 
-// When the condition holds, shows the text as a warning ("Внимание", one "Ok" button).
-// Returns the condition; focusing the offending control is the window's job.
+// The warning of every dialog's checks: a message box when the condition holds.
 bool WarnIf(UserInterface& ui, bool condition, const std::string& text);
 
 }  // namespace kvilon

@@ -1,0 +1,264 @@
+#include "workspace/session.hpp"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <fstream>
+
+#include "fake_ui.hpp"
+#include "workspace/table_set_file.hpp"
+
+namespace kvilon {
+namespace {
+
+namespace fs = std::filesystem;
+
+class SessionTest : public ::testing::Test {
+  protected:
+    fs::path folder;
+    FakeUserInterface ui;
+    std::unique_ptr<Session> session;
+
+    void SetUp() override {
+        folder = fs::temp_directory_path() /
+                 ("kvilon-session-" + std::to_string(::getpid()) + "-" +
+                  ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(folder);
+        fs::create_directories(folder);
+        std::ofstream(folder / "blank.rtf") << "{\\rtf1}";
+        session = std::make_unique<Session>(ui, folder);
+    }
+    void TearDown() override { fs::remove_all(folder); }
+
+    std::string Scheme(const std::string& name, int kind = 3, int sections = 2) {
+        kvilon::Scheme s;
+        ParamRecord p;
+        p.t = 18;
+        p.P = 1.21;
+        p.tip_z = kind;
+        s.Param.rows.push_back(p);
+        for (int i = 1; i <= sections; ++i) {
+            ShemRecord r;
+            r.N_uch = sections + 1 - i;  // stored unsorted
+            s.Shem.rows.push_back(r);
+        }
+        auto path = (folder / name).string();
+        EXPECT_TRUE(WriteTableSet(path, s.Tables()));
+        return path;
+    }
+    std::string Bytes(const std::string& path) {
+        std::ifstream in(path, std::ios::binary);
+        return std::string((std::istreambuf_iterator<char>(in)), {});
+    }
+};
+
+TEST_F(SessionTest, StartRefusesWithoutTheTemplate) {
+    fs::remove(folder / "blank.rtf");
+    EXPECT_FALSE(session->Start());
+    EXPECT_EQ(ui.OnlyText(),
+              "|В каталоге программы отсутствует файл blank.rtf !|Скопируйте его с дистрибутива "
+              "и|перезапустите программу !|");
+    EXPECT_EQ(ui.boxes[0].caption, "Работа невозможна");
+    EXPECT_TRUE(fs::is_directory(folder / "TEMP"));
+}
+
+TEST_F(SessionTest, StartReopensTheLastSchemeEvenWhenMovedIntoTheProgramFolder) {
+    auto path = Scheme("office.sxm");
+    ASSERT_TRUE(WriteLastScheme(folder, "/somewhere/else/office.sxm"));
+    ASSERT_TRUE(session->Start());
+    EXPECT_TRUE(ui.boxes.empty());
+    EXPECT_EQ(session->ws.state.currentSchemeFile, path);
+    EXPECT_EQ(session->Title(), "Квилон [" + path + "]");
+    EXPECT_TRUE(session->tabAreaVisible);
+    EXPECT_EQ(session->ws.state.calcKind, 3);
+    EXPECT_EQ(session->firstTab[0], 18);
+    EXPECT_EQ(session->ws.scheme.Shem.rows.front().N_uch, 1);  // sorted on load
+    EXPECT_EQ(ReadLastScheme(folder), path);
+}
+
+TEST_F(SessionTest, StartWithAGoneOrDamagedScheme) {
+    ASSERT_TRUE(WriteLastScheme(folder, (folder / "gone.sxm").string()));
+    ASSERT_TRUE(session->Start());
+    EXPECT_TRUE(ui.boxes.empty());  // silently no scheme
+    EXPECT_FALSE(session->tabAreaVisible);
+    EXPECT_EQ(session->Title(), "Квилон []");
+
+    std::ofstream(folder / "bad.sxm") << "Param               1         garbage";
+    Session fromCommandLine(ui, folder);
+    ASSERT_TRUE(fromCommandLine.Start((folder / "bad.sxm").string()));
+    EXPECT_EQ(
+        ui.OnlyText(),
+        "|   Схема отсутствует или повреждена !| Попробуйте загрузить другую схему или создать "
+        "новую|");
+    EXPECT_TRUE(fromCommandLine.ws.scheme.Param.Empty());  // nothing half-read stays
+    EXPECT_FALSE(fromCommandLine.tabAreaVisible);
+}
+
+TEST_F(SessionTest, SaveWithoutASchemeExplains) {
+    ASSERT_TRUE(session->Start());
+    session->Save();
+    session->SaveAs();
+    ASSERT_EQ(ui.boxes.size(), 2u);
+    for (const auto& b : ui.boxes) {
+        EXPECT_EQ(b.text,
+                  "|Схема вентиляции еще не создана и не открыта. |Выберите \"Новая\" для создания "
+                  "новой схемы|или \"Загрузить\" для загрузки уже существующей|схемы "
+                  "вентиляции(аспирации).|");
+        EXPECT_EQ(b.caption, "");
+        EXPECT_EQ(b.picture, 12);
+    }
+}
+
+TEST_F(SessionTest, NewReplacesAFileSaveAsAsksFirst) {
+    auto existing = Scheme("taken.sxm");
+    ASSERT_TRUE(session->Start());
+    ui.files.push_back(existing);
+    session->NewSheme();
+    EXPECT_TRUE(ui.boxes.empty());
+    EXPECT_EQ(fs::file_size(existing), 120u);
+    EXPECT_EQ(session->ws.state.currentSchemeFile, existing);
+    EXPECT_EQ(session->ws.state.airDensity, 1.2);
+    EXPECT_TRUE(ui.fileDialogs.front().rfind("save:", 0) == 0);
+
+    auto other = Scheme("other.sxm");
+    const std::string before = Bytes(other);
+    ui.files.push_back(other);
+    ui.answers.push_back(2);  // "Отмена"
+    session->SaveAs();
+    EXPECT_EQ(ui.OnlyText(), "|Файл " + other + " уже существует|Перезаписать ?|");
+    EXPECT_EQ(Bytes(other), before);
+    EXPECT_EQ(session->ws.state.currentSchemeFile, existing);
+}
+
+TEST_F(SessionTest, SaveKeepsTheKindAndMarksTheCalculationOutdated) {
+    ASSERT_TRUE(session->Start());
+    session->ws.state.calcKind = 3;  // chosen before New; the first tab never touched
+    ui.files.push_back((folder / "new.sxm").string());
+    session->NewSheme();
+    session->ws.state.needsRecalc = false;
+    session->Save();
+    EXPECT_EQ(ui.OnlyText(), "|Схема вентиляции успешно записана !|");
+    EXPECT_EQ(ui.boxes[0].caption, "Запись");
+    EXPECT_TRUE(session->ws.state.needsRecalc);
+    EXPECT_FALSE(session->ws.state.schemeModified);
+    kvilon::Scheme back;
+    ASSERT_TRUE(ReadTableSet(folder / "new.sxm", back.Tables()));
+    ASSERT_EQ(back.Param.Size(), 1u);
+    EXPECT_EQ(back.Param.rows[0].tip_z, 3);
+    EXPECT_EQ(back.Param.rows[0].P, 1.2);
+}
+
+TEST_F(SessionTest, FailedSaveSaysSoAndKeepsTheChanges) {
+    auto path = Scheme("a.sxm");
+    ASSERT_TRUE(session->Start(path));
+    session->ws.state.schemeModified = true;
+    session->ws.state.currentSchemeFile = folder.string();  // a folder cannot be written over
+    session->Save();
+    ASSERT_EQ(ui.boxes.size(), 1u);
+    EXPECT_EQ(ui.boxes[0].caption, "Ошибка");
+    EXPECT_TRUE(session->ws.state.schemeModified);
+}
+
+TEST_F(SessionTest, ExitAsksAndEscapeKeepsTheProgram) {
+    auto path = Scheme("a.sxm");
+    ASSERT_TRUE(session->Start(path));
+    session->ws.state.schemeModified = true;
+    ui.answers = {0, 3};
+    EXPECT_FALSE(session->Exit());
+    EXPECT_FALSE(session->Exit());
+    EXPECT_EQ(ui.boxes[0].buttons, "   Сохранить   |   Не сохранять  |     Отмена    ");
+    ui.answers = {1};
+    session->ws.scheme.Shem.rows.pop_back();
+    EXPECT_TRUE(session->Exit());
+    kvilon::Scheme back;
+    ASSERT_TRUE(ReadTableSet(path, back.Tables()));
+    EXPECT_EQ(back.Shem.Size(), 1u);
+    EXPECT_FALSE(fs::exists(folder / "TEMP"));
+}
+
+TEST_F(SessionTest, LoadAsksToSaveAndEscapeAbandons) {
+    auto a = Scheme("a.sxm");
+    auto b = Scheme("b.sxm", 1);
+    ASSERT_TRUE(session->Start(a));
+    session->ws.state.schemeModified = true;
+    ui.answers = {0};
+    session->Load();
+    EXPECT_TRUE(ui.fileDialogs.empty());  // abandoned before the dialog
+    ui.answers = {2};
+    ui.files.push_back(b);
+    session->Load();
+    EXPECT_EQ(session->ws.state.currentSchemeFile, b);
+    EXPECT_EQ(session->ws.state.calcKind, 1);
+    EXPECT_EQ(ui.fileDialogs.back(), "open:Загрузить схему вентиляции");
+}
+
+TEST_F(SessionTest, FloorsGridAndStore) {
+    ASSERT_TRUE(session->Start(Scheme("a.sxm", 2)));
+    auto& f = session->floors;
+    f.basement = true;
+    f.attic = true;
+    f.storeys = 250;
+    f.basementHeight = 2.2;
+    f.atticHeight = 1.8;
+    session->FloorsEdited();
+    EXPECT_EQ(f.storeys, 200);
+    f.storeys = 3;
+    f.equalStoreys = true;
+    f.storeyHeight = 2.7;
+    session->FloorsEdited();
+    ASSERT_EQ(f.rows.size(), 5u);
+    EXPECT_EQ(f.rows[0].name, "подвал");
+    EXPECT_EQ(f.rows[0].height, "2.200");
+    EXPECT_EQ(f.rows[1].height, "2.700");
+    EXPECT_EQ(f.rows[4].name, "чердак");
+    session->EditFloorHeight(2);
+    EXPECT_EQ(ui.floorDialogs.back(), "Изменение характеристик этажа: 2 (read-only)");
+    session->TabLeft(MainTab::Floors);
+    ASSERT_EQ(session->ws.scheme.Etaz.Size(), 5u);
+    EXPECT_EQ(session->ws.scheme.Etaz.rows[2].h_etaz, 2.7);
+    EXPECT_EQ(session->ws.scheme.Param.rows[0].kol_etaz, 3);
+    EXPECT_TRUE(session->ws.state.needsRecalc);
+
+    // Back from the table: the stored heights come again.
+    f.equalStoreys = false;
+    session->ZapisEV();
+    session->TabEntered(MainTab::Floors);
+    EXPECT_EQ(session->floors.rows[1].height, "2.700");
+
+    f.rows.clear();
+    session->floors.rows.clear();
+    session->EditFloorHeight(0);
+    EXPECT_EQ(ui.boxes.back().text,
+              "|В расчитываемом здании не введено ни одного этажа! |Введите число этажей!||");
+}
+
+TEST_F(SessionTest, FirstTabKindsAndDensity) {
+    ASSERT_TRUE(session->Start(Scheme("a.sxm", 0)));
+    session->firstTab[0] = -20;
+    session->DensityButton();
+    EXPECT_EQ(session->firstTab[1], 1.395);
+    EXPECT_EQ(session->ws.scheme.Param.rows[0].P, 1.395);
+    session->KindChange(5);
+    EXPECT_EQ(session->ws.scheme.Param.rows[0].tip_z, 5);
+    auto l = FirstTabFor(5);
+    EXPECT_TRUE(l.visible[3]);
+    EXPECT_STREQ(l.units[0], "град.С:");
+    auto n = FirstTabFor(2);
+    EXPECT_STREQ(n.captions[1], "Температура наружного воздуха:");
+    EXPECT_FALSE(n.densityButton);
+    EXPECT_TRUE(n.floorsTab);
+    EXPECT_FALSE(n.compensation);
+}
+
+TEST_F(SessionTest, EnteringTheTableRecalculatesOnlyWhenOutdated) {
+    ASSERT_TRUE(session->Start(Scheme("a.sxm", 0, 0)));
+    session->ws.state.needsRecalc = true;
+    session->TabEntered(MainTab::CalculationTable);
+    EXPECT_FALSE(session->ws.state.needsRecalc);
+    EXPECT_EQ(ui.resultsShown, 1);  // the empty scheme is refused with the results window
+    session->TabEntered(MainTab::CalculationTable);
+    EXPECT_EQ(ui.resultsShown, 1);
+}
+
+}  // namespace
+}  // namespace kvilon
