@@ -63,6 +63,38 @@ std::optional<std::string> CheckMaterialEntry(const std::string& name, double ke
     return std::nullopt;
 }
 
+bool AcceptMaterialEntry(UserInterface& ui, const std::string& name, double ke) {
+    auto warning = CheckMaterialEntry(name, ke);
+    return !WarnIf(ui, warning.has_value(), warning.value_or(""));
+}
+
+MaterialsEditor::MaterialsEditor(std::filesystem::path programFolder)
+    : folder_(std::move(programFolder)) {
+    ReadMaterials(folder_, sher);
+    EnsureDefaultMaterials(folder_, sher);
+}
+
+void MaterialsEditor::Add(const std::string& name, double ke) {
+    sher.rows.push_back(MaterialEntry(name, ke));
+}
+
+void MaterialsEditor::Change(std::size_t index, const std::string& name, double ke) {
+    if (index < sher.rows.size()) sher.rows[index] = MaterialEntry(name, ke);
+}
+
+bool MaterialsEditor::Delete(std::size_t index, UserInterface& ui) {
+    if (index >= sher.rows.size()) return false;
+    if (ui.ShowMessageBox(kDeleteMaterialQuestion, "   Удалить   |   Отмена   ", "Удаление", 12,
+                          10) != 1)
+        return false;
+    sher.rows.erase(sher.rows.begin() + static_cast<std::ptrdiff_t>(index));
+    return true;
+}
+
+void MaterialsEditor::Close() {
+    WriteMaterials(folder_, sher);
+}
+
 SherRecord MaterialEntry(const std::string& name, double ke) {
     return {CutChars(name, 20), ke};
 }

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "workspace/scheme_tables.hpp"
+#include "workspace/user_interface.hpp"
 
 namespace kvilon {
 
@@ -29,6 +30,27 @@ Table<SherRecord> LoadMaterials(const std::filesystem::path& programFolder);
 std::optional<std::string> CheckMaterialEntry(const std::string& name, double ke);
 // The record the entry dialog stores: the name as typed, cut to 20 characters.
 SherRecord MaterialEntry(const std::string& name, double ke);
+
+// "Записать" of the entry dialog: the first failing check is shown as a warning and the
+// dialog stays open (false).
+bool AcceptMaterialEntry(UserInterface& ui, const std::string& name, double ke);
+
+// The materials dialog: the catalogue read on opening and written on closing.
+class MaterialsEditor {
+  public:
+    explicit MaterialsEditor(std::filesystem::path programFolder);
+    Table<SherRecord> sher;
+
+    void Add(const std::string& name, double ke);
+    void Change(std::size_t index, const std::string& name, double ke);
+    // Asks first; true when the material was deleted.
+    bool Delete(std::size_t index, UserInterface& ui);
+    // Writes the catalogue; a failure is not reported.
+    void Close();
+
+  private:
+    std::filesystem::path folder_;
+};
 
 inline constexpr const char* kDeleteMaterialQuestion = "|    Удалить материал из справочника? |";
 

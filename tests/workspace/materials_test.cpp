@@ -5,6 +5,7 @@
 
 #include <fstream>
 
+#include "fake_ui.hpp"
 #include "workspace/table_set_file.hpp"
 
 namespace kvilon {
@@ -64,6 +65,42 @@ TEST_F(Materials, UserCatalogueIsKeptAndDamagedFirstRecordMeansDefaults) {
     bytes[30 + 25] = 'x';
     std::ofstream(MaterialsPath(folder), std::ios::binary) << bytes;
     EXPECT_EQ(LoadMaterials(folder).Size(), 16u);
+}
+
+TEST_F(Materials, EditorDeletesOnlyWhenConfirmedAndWritesOnClose) {
+    FakeUserInterface ui;
+    MaterialsEditor editor(folder);
+    ASSERT_EQ(editor.sher.Size(), 16u);
+    ui.answers = {2, 1};
+    EXPECT_FALSE(editor.Delete(0, ui));
+    EXPECT_TRUE(editor.Delete(0, ui));
+    EXPECT_EQ(ui.boxes[0].text, "|    Удалить материал из справочника? |");
+    EXPECT_EQ(ui.boxes[0].buttons, "   Удалить   |   Отмена   ");
+    EXPECT_EQ(ui.boxes[0].caption, "Удаление");
+    editor.Add("медь", 0.01);
+    editor.Change(0, "сталь оцинкованная тонкая", 0.15);
+    editor.Close();
+    auto back = LoadMaterials(folder);
+    ASSERT_EQ(back.Size(), 16u);
+    EXPECT_EQ(back.rows[0].Mater, "сталь оцинкованная т");
+    EXPECT_EQ(back.rows[15].Mater, "медь");
+
+    // Emptied and closed: the next opening restores the defaults.
+    while (!editor.sher.Empty()) editor.sher.rows.pop_back();
+    editor.Close();
+    EXPECT_EQ(fs::file_size(MaterialsPath(folder)), 30u);
+    EXPECT_EQ(MaterialsEditor(folder).sher.Size(), 16u);
+}
+
+TEST(MaterialEntry, WarningsKeepTheDialogOpen) {
+    FakeUserInterface ui;
+    EXPECT_FALSE(AcceptMaterialEntry(ui, "  ", 1));
+    EXPECT_FALSE(AcceptMaterialEntry(ui, "медь", 0));
+    EXPECT_TRUE(AcceptMaterialEntry(ui, "медь", 0.01));
+    ASSERT_EQ(ui.boxes.size(), 2u);
+    EXPECT_EQ(ui.boxes[0].text, "|Вы забыли ввести наименование|материала ! |");
+    EXPECT_EQ(ui.boxes[1].text, "|Вы забыли ввести шероховатость ! |");
+    EXPECT_EQ(ui.boxes[1].caption, "Внимание");
 }
 
 TEST(MaterialEntry, ChecksAndCut) {
