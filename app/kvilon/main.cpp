@@ -1,12 +1,38 @@
 // kvilon: the desktop program.
 
 #include <QApplication>
-#include <QMainWindow>
+#include <QDir>
+#include <QGuiApplication>
+#include <QScreen>
+#include <QTimer>
+#include <optional>
+
+#include "support/single_instance.hpp"
+#include "ui/main_window.hpp"
+#include "ui/qt_user_interface.hpp"
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
-    QMainWindow window;
-    window.setWindowTitle("Квилон []");
-    window.show();
+    QApplication::setApplicationName("Kvilon");
+    QApplication::setWindowIcon(QIcon(":/icons/kvilon.svg"));
+
+    kvilon::SingleInstance instance(kvilon::SingleInstance::DefaultLockFile());
+    if (!instance.Acquired()) {
+        kvilon::QtUserInterface ui;
+        ui.ShowMessageBox("|Программа уже запущена !|", "   Отмена   ", "Ошибка", 12, 10);
+        return 1;
+    }
+
+    const std::filesystem::path folder = QCoreApplication::applicationDirPath().toStdString();
+    std::optional<std::string> scheme;
+    const QStringList args = QCoreApplication::arguments();
+    if (args.size() > 1) scheme = QDir::current().absoluteFilePath(args[1]).toStdString();
+
+    kvilon::MainWindow window(folder);
+    if (!window.Start(scheme)) return 0;
+    // Without a window manager "maximised" means nothing: take the screen first.
+    if (auto* screen = QGuiApplication::primaryScreen())
+        window.setGeometry(screen->availableGeometry());
+    window.showMaximized();
     return app.exec();
 }

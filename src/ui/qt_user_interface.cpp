@@ -1,18 +1,96 @@
 #include "ui/qt_user_interface.hpp"
 
+#include <QDialog>
+#include <QFileDialog>
+#include <QHBoxLayout>
+#include <QLabel>
 #include <QMessageBox>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include "support/numbers.hpp"
+#include "ui/navigation_filter.hpp"
+#include "ui/number_edit.hpp"
+#include "ui/results_window.hpp"
 
 namespace kvilon {
+
+namespace {
+
+// "Схемы вентиляции|*.sxm" -> "Схемы вентиляции (*.sxm)"
+QString QtFilter(const std::string& filter) {
+    auto parts = QString::fromStdString(filter).split('|');
+    return parts.size() == 2 ? parts[0] + " (" + parts[1] + ")" : QString::fromStdString(filter);
+}
+
+}  // namespace
 
 int QtUserInterface::ShowMessageBox(const std::string& text, const std::string&,
                                     const std::string& caption, int, int) {
     QMessageBox::information(parent_, QString::fromStdString(caption),
-                             QString::fromStdString(text));
+                             QString::fromStdString(text).replace('|', '\n'));
     return 1;
 }
 
-void QtUserInterface::ShowResults(const ResultsList&) {}
+void QtUserInterface::ShowResults(const ResultsList& results) {
+    ResultsWindow window(results, parent_);
+    window.exec();
+}
 
-void QtUserInterface::SwitchToTab(MainTab) {}
+void QtUserInterface::SwitchToTab(MainTab tab) {
+    if (onSwitchTab) onSwitchTab(tab);
+}
+
+std::optional<std::string> QtUserInterface::AskSaveFile(const std::string& folder,
+                                                        const std::string& filter,
+                                                        const std::string& defaultExtension) {
+    QFileDialog dialog(parent_, QString(), QString::fromStdString(folder), QtFilter(filter));
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setDefaultSuffix(QString::fromStdString(defaultExtension));
+    dialog.setOption(QFileDialog::DontConfirmOverwrite);  // the commands ask themselves
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
+    return dialog.selectedFiles().front().toStdString();
+}
+
+std::optional<std::string> QtUserInterface::AskOpenFile(const std::string& title,
+                                                        const std::string& folder,
+                                                        const std::string& filter) {
+    QString path = QFileDialog::getOpenFileName(parent_, QString::fromStdString(title),
+                                                QString::fromStdString(folder), QtFilter(filter));
+    if (path.isEmpty()) return std::nullopt;
+    return path.toStdString();
+}
+
+std::optional<double> QtUserInterface::AskFloorHeight(const std::string& caption, double height,
+                                                      bool editable) {
+    QDialog dialog(parent_);
+    dialog.setWindowTitle("Этаж");
+    dialog.setObjectName("FloorDialog");
+    auto* label = new QLabel(QString::fromStdString(caption), &dialog);
+    auto* edit = MakeNumberEdit(&dialog, "heightEdit", 3);
+    edit->setValue(height);
+    edit->setEnabled(editable);
+    auto* ok = new QPushButton("Записать", &dialog);
+    ok->setObjectName("okButton");
+    auto* cancel = new QPushButton("Отмена", &dialog);
+    cancel->setObjectName("cancelButton");
+    auto* row = new QHBoxLayout;
+    row->addWidget(new QLabel("Высота этажа от пола до потолка (м)", &dialog));
+    row->addWidget(edit);
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(ok);
+    buttons->addWidget(cancel);
+    auto* layout = new QVBoxLayout(&dialog);
+    layout->addWidget(label);
+    layout->addLayout(row);
+    layout->addLayout(buttons);
+    QObject::connect(ok, &QPushButton::clicked, &dialog, &QDialog::accept);
+    QObject::connect(cancel, &QPushButton::clicked, &dialog, &QDialog::reject);
+    (new NavigationFilter(&dialog, {"heightEdit", "okButton"}))->Install();
+    (editable ? static_cast<QWidget*>(edit) : cancel)->setFocus();
+    if (dialog.exec() != QDialog::Accepted) return std::nullopt;
+    return edit->value();
+}
 
 }  // namespace kvilon

@@ -5,6 +5,7 @@
 
 #include "support/numbers.hpp"
 #include "support/text.hpp"
+#include "workspace/predecessors.hpp"
 
 namespace kvilon {
 
@@ -195,6 +196,24 @@ void DeleteSection(Workspace& ws, std::size_t index) {
     shem.rows.erase(shem.rows.begin() + static_cast<std::ptrdiff_t>(index));
     ws.state.schemeModified = true;
     ws.state.needsRecalc = true;
+}
+
+}  // namespace kvilon
+
+namespace kvilon {
+
+bool DeleteSectionAsked(Workspace& ws, UserInterface& ui, std::size_t index) {
+    if (index >= ws.scheme.Shem.Size()) return false;
+    if (ui.ShowMessageBox(kDeleteSectionQuestion, "   Удалить   |   Отмена   ", "Удаление", 12,
+                          10) != 1)
+        return false;
+    DeleteSection(ws, index);
+    return true;
+}
+
+void NumberingNote(UserInterface& ui, const ShemRecord& section) {
+    if (SledUchOdin(section)) return;
+    ui.ShowMessageBox(kNumberingWarning, "   Ok    ", "Предупреждение", 11, 10);
 }
 
 }  // namespace kvilon

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "workspace/user_interface.hpp"
 #include "workspace/workspace.hpp"
 
 namespace kvilon {
@@ -62,6 +63,13 @@ std::size_t ChangeSection(Workspace& ws, std::size_t index, const SectionInput& 
 // Removes the section at `index`. Its local resistances and the lists that name it stay:
 // the check of predecessors reports them, and nothing the user typed is lost silently.
 void DeleteSection(Workspace& ws, std::size_t index);
+
+// Delete with the question first, as the other deletes of the program ask; true when done.
+bool DeleteSectionAsked(Workspace& ws, UserInterface& ui, std::size_t index);
+inline constexpr const char* kDeleteSectionQuestion = "|   Удалить участок из схемы ?   |";
+
+// A double click on the warning column: the numbering note when the section has a warning.
+void NumberingNote(UserInterface& ui, const ShemRecord& section);
 
 void SortShem(Table<ShemRecord>& shem);
 void SortMest(Table<MestRecord>& mest);

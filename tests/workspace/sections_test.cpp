@@ -183,3 +183,36 @@ TEST(Sections, DeleteKeepsResistancesAndLists) {
 
 }  // namespace
 }  // namespace kvilon
+
+#include "fake_ui.hpp"
+
+namespace kvilon {
+namespace {
+
+TEST(Sections, DeleteAsksFirstAndTheNoteShowsOnlyForAWarning) {
+    Workspace ws;
+    ws.scheme.Shem.rows.resize(2);
+    FakeUserInterface ui;
+    ui.answers = {2, 1};
+    EXPECT_FALSE(DeleteSectionAsked(ws, ui, 0));
+    EXPECT_EQ(ws.scheme.Shem.Size(), 2u);
+    EXPECT_TRUE(DeleteSectionAsked(ws, ui, 0));
+    EXPECT_EQ(ws.scheme.Shem.Size(), 1u);
+    EXPECT_EQ(ui.boxes[0].caption, "Удаление");
+
+    FakeUserInterface note;
+    ShemRecord s;
+    s.N_uch = 5;
+    s.N_pred = "3";
+    NumberingNote(note, s);
+    s.N_pred = "4";
+    NumberingNote(note, s);
+    ASSERT_EQ(note.boxes.size(), 1u);
+    EXPECT_EQ(note.boxes[0].text, kNumberingWarning);
+    EXPECT_EQ(note.boxes[0].buttons, "   Ok    ");
+    EXPECT_EQ(note.boxes[0].caption, "Предупреждение");
+    EXPECT_EQ(note.boxes[0].picture, 11);
+}
+
+}  // namespace
+}  // namespace kvilon

@@ -1,0 +1,77 @@
+#pragma once
+// The main window: menu, five tabs and the keys of each tab; it forwards everything to
+// the session.
+
+#include <QMainWindow>
+#include <memory>
+
+#include "ui/qt_user_interface.hpp"
+#include "workspace/session.hpp"
+
+class QLabel;
+class QListWidget;
+class QTabWidget;
+class QTableView;
+
+namespace kvilon {
+
+class FloorsTabWidget;
+class ParametersTab;
+class SchemeGridModel;
+
+class MainWindow : public QMainWindow {
+    Q_OBJECT
+  public:
+    explicit MainWindow(const std::filesystem::path& programFolder, QWidget* parent = nullptr);
+    ~MainWindow() override;
+
+    Session& session() { return *session_; }
+    QtUserInterface& ui() { return ui_; }
+    // Start-up; false when the program cannot work (the window then closes).
+    bool Start(const std::optional<std::string>& scheme);
+    void Refresh();
+
+    // The commands of the sections tab (also used by tests).
+    void AddSection();
+    void ChangeSection();
+    void DeleteSection();
+    void ShowTab(MainTab tab);
+    QWidget* TabPage(MainTab tab) const;
+
+  protected:
+    void closeEvent(QCloseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+
+  private:
+    void BuildMenu();
+    QWidget* BuildSectionsTab();
+    QWidget* BuildResistancesTab();
+    QWidget* BuildCalculationTab();
+    void TabChanged(int index);
+    MainTab CurrentTab() const;
+    int CurrentSectionRow() const;
+    void SelectSectionRow(std::size_t row);
+    void RefreshGrids();
+    void ShowHelp();
+    void Calculate();
+
+    QtUserInterface ui_;
+    std::unique_ptr<Session> session_;
+    QTabWidget* tabs_ = nullptr;
+    ParametersTab* parameters_ = nullptr;
+    FloorsTabWidget* floors_ = nullptr;
+    QWidget* floorsPage_ = nullptr;
+    QWidget* sectionsPage_ = nullptr;
+    QWidget* resistancesPage_ = nullptr;
+    QWidget* calculationPage_ = nullptr;
+    SchemeGridModel* sectionsModel_ = nullptr;
+    SchemeGridModel* calcModel_ = nullptr;
+    QTableView* sectionsGrid_ = nullptr;
+    QTableView* calcGrid_ = nullptr;
+    QListWidget* resistances_ = nullptr;
+    QLabel* lossSummary_ = nullptr;
+    QWidget* previousPage_ = nullptr;
+    bool refreshing_ = false;
+};
+
+}  // namespace kvilon

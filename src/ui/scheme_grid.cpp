@@ -1,0 +1,190 @@
+#include "ui/scheme_grid.hpp"
+
+#include <QBrush>
+#include <QColor>
+#include <QHeaderView>
+#include <QIcon>
+
+#include "support/numbers.hpp"
+#include "workspace/calc_table_rules.hpp"
+#include "workspace/predecessors.hpp"
+
+namespace kvilon {
+
+namespace {
+
+using K = GridColumn::Kind;
+
+QString Titles(const GridColumn& c) {
+    QStringList lines;
+    for (const char* l : c.titleLines) lines << QString::fromUtf8(l);
+    return lines.join('\n');
+}
+
+}  // namespace
+
+const std::vector<GridColumn>& SectionGridColumns() {
+    static const std::vector<GridColumn> cols = {
+        {K::Field, "N_uch", {"№       ", "учас-", "тка  "}, 47},
+        {K::Field, "N_pred", {"номера", "преды-", "дущих ", "участ."}, 69},
+        {K::Field, "L_uch", {"Длина", "участ", " (м) "}, 45},
+        {K::Field, "Rash", {"Расход", "(м3/ч)"}, 54},
+        {K::Field, "Konfig", {"Конфи", "гура-", "ция  "}, 50},
+        {K::Field, "Mater", {"Материал", "воздухо-", "вода    "}, 200},
+        {K::Field, "Ke", {"Абс.экв.", "шерохова", "тость ма", "териала   "}, 0},
+        {K::Field, "V_uch", {"Скорость", "среды   ", "  (м/с) "}, 0},
+        {K::Field, "D", {"Диаметр", "  (мм) "}, 50},
+        {K::Field, "A", {"Ширина", "сечения", "  (мм) "}, 53},
+        {K::Field, "B", {"Высота", "сечения", "  (мм) "}, 49},
+        {K::Field, "n_etaz", {"Участок ра", "сположен ", "на уровне", "этажа    "}, 75},
+        {K::Warning, nullptr, {"Преду-", "преж- ", "дение "}, 0},
+        {K::Hidden, "N_uch", {}, 0},
+    };
+    return cols;
+}
+
+const std::vector<GridColumn>& CalcTableColumns() {
+    static const std::vector<GridColumn> cols = {
+        {K::Field, "N_uch", {"№       ", "учас-", "тка  "}, 47},
+        {K::Field, "N_pred", {"номера", "преды-", "дущих ", "участ."}, 69},
+        {K::Field, "L_uch", {"Длина", "участ", " (м) "}, 45},
+        {K::Field, "qi", {"Расход", "(м3/ч)"}, 0},
+        {K::Field, "Konfig", {"Конфи", "гура-", "ция  "}, 50},
+        {K::Field, "Mater", {"Материал", "воздухо-", "вода    "}, 200},
+        {K::Field, "Ke", {"Абс.экв.", "шерохова", "тость ма", "териала   "}, 0},
+        {K::Field, "vi", {"Скорость", "среды   ", "  (м/с) "}, 0},
+        {K::Field, "D", {"Диаметр", "  (мм) "}, 50},
+        {K::Field, "A", {"Ширина", "сечения", "  (мм) "}, 53},
+        {K::Field, "B", {"Высота", "сечения", "  (мм) "}, 49},
+        {K::Field, "dei", {"Эквива-", "лентный", "диаметр", "  (мм) "}, 0},
+        {K::Field, "ntr", {"Коэф.по- ", "терь дав-", "ления для", "шероховат"}, 0},
+        {K::Field, "k1", {"Коэф.по- ", "терь дав-", "вления на", "трение   "}, 0},
+        {K::Field, "k2", {"Коэф.по- ", "терь дав-", "вления на", "м/сопрот."}, 0},
+        {K::Field, "kp", {"Поправоч.", "коэф. на ", "плотность", " среды   "}, 0},
+        {K::Field, "ddi", {"Динами-  ", "ческое   ", "давление ", "   Па    "}, 0},
+        {K::Field, "rei", {"   Число ", "    Рей- ", "  нольдса", "         "}, 0},
+        {K::Field, "lamda", {"Коэф.со- ", "противле-", "ния тре- ", "нию      "}, 0},
+        {K::Field, "ri", {"Потеря P ", "на трение", "на 1м уч-", "ка  Па   "}, 0},
+        {K::Field, "rli", {"Потеря P ", "на весь  ", "участок  ", "  Па     "}, 0},
+        {K::Field, "ptr", {"Потеря да", "вления на", " трение  ", "   Па    "}, 0},
+        {K::Field, "eps", {"Местные  ", "сопротив-", "ления на ", "участке  "}, 0},
+        {K::Field, "pmsi", {"Потеря да", "вления на", "м/сопроти", "вления Па"}, 0},
+        {K::Field, "poter", {"Общ.поте-", "ря давле-", "ния на уч", "астке Па "}, 0},
+        {K::Field, "napor1", {"Напор в  ", "начале   ", "участка  ", "   Па    "}, 0},
+        {K::Field, "napor", {"Напор в  ", "конце    ", "участка  ", "   Па    "}, 0},
+        {K::Field, "nev", {"Невязка  ", "   %     ", "         ", "         "}, 0},
+        {K::Field, "n_etaz", {"участок  ", "располож.", "на уровне", "этажа    "}, 0},
+        {K::Field, "H_etag", {"Высота от", "участка  ", "до верхн.", "точки (м)"}, 0},
+        {K::Field, "grav_p", {"Гравита- ", "ционное  ", "давление ", "   Па    "}, 0},
+        {K::Hidden, "N_uch", {}, 0},
+        {K::Sufficiency, nullptr, {"хватает да/нет", "гравитационного", "давления  (%)"}, 110},
+    };
+    return cols;
+}
+
+std::vector<int> VisibleSectionColumns(int kind) {
+    if (IsDesignKind(kind)) return {0, 1, 2, 3, 4, 5, 6, 7, 12};
+    if (kind == 2) return {0, 1, 2, 3, 4, 5, 6, 8, 9, 10, 11, 12};
+    return {0, 1, 2, 3, 4, 5, 6, 8, 9, 10, 12};
+}
+
+SchemeGridModel::SchemeGridModel(const Workspace& ws, const std::vector<GridColumn>& columns,
+                                 bool colours, QObject* parent)
+    : QAbstractTableModel(parent), ws_(ws), columns_(columns), colours_(colours) {
+    for (const auto& c : columns_)
+        fieldIndex_.push_back(c.field ? ws_.scheme.Shem.FieldIndex(c.field) : -1);
+}
+
+int SchemeGridModel::rowCount(const QModelIndex& parent) const {
+    return parent.isValid() ? 0 : static_cast<int>(ws_.scheme.Shem.Size());
+}
+
+int SchemeGridModel::columnCount(const QModelIndex& parent) const {
+    return parent.isValid() ? 0 : static_cast<int>(columns_.size());
+}
+
+QVariant SchemeGridModel::data(const QModelIndex& index, int role) const {
+    if (!index.isValid() || index.row() >= rowCount()) return {};
+    const auto& s = ws_.scheme.Shem.rows[static_cast<std::size_t>(index.row())];
+    const auto& col = columns_[static_cast<std::size_t>(index.column())];
+    const int kind = ws_.state.calcKind;
+    if (col.kind == K::Warning) {
+        if (role == Qt::DecorationRole && !SledUchOdin(s)) return QIcon(":/icons/warning.svg");
+        if (role == Qt::ToolTipRole && !SledUchOdin(s))
+            return QString::fromUtf8(
+                "Номера предыдущих участков отличаются от номера участка не на единицу");
+        return {};
+    }
+    if (col.kind == K::Sufficiency) {
+        auto suff = SufficiencyOf(kind, s);
+        if (!suff) return {};
+        if (role == Qt::DisplayRole) return QString::fromStdString(suff->text);
+        if (role == Qt::ForegroundRole)
+            return QBrush(suff->enough ? QColor(0, 128, 0) : QColor(Qt::red));
+        return {};
+    }
+    const int field = fieldIndex_[static_cast<std::size_t>(index.column())];
+    if (field < 0) return {};
+    if (role == Qt::DisplayRole) {
+        auto v = Table<ShemRecord>::GetField(s, static_cast<std::size_t>(field));
+        if (auto* d = std::get_if<double>(&v))
+            return QString::fromStdString(FormatFloatGeneral(*d));
+        if (auto* i = std::get_if<std::int32_t>(&v)) return QString::number(*i);
+        if (auto* t = std::get_if<std::string>(&v)) return QString::fromStdString(*t);
+        return {};
+    }
+    if (role == Qt::TextAlignmentRole) {
+        auto v = Table<ShemRecord>::GetField(s, static_cast<std::size_t>(field));
+        if (std::holds_alternative<std::string>(v)) return int(Qt::AlignLeft | Qt::AlignVCenter);
+        return int(Qt::AlignRight | Qt::AlignVCenter);
+    }
+    if (role == Qt::BackgroundRole && colours_) {
+        CellColour c = CellColour::Normal;
+        if (std::string_view(col.field) == "napor") c = NaporCellColour(kind, s);
+        if (std::string_view(col.field) == "grav_p") c = GravCellColour(kind, s);
+        if (c == CellColour::Yellow) return QBrush(QColor(Qt::yellow));
+        if (c == CellColour::Red) return QBrush(QColor(Qt::red));
+    }
+    return {};
+}
+
+QVariant SchemeGridModel::headerData(int section, Qt::Orientation orientation, int role) const {
+    if (orientation != Qt::Horizontal || role != Qt::DisplayRole) return {};
+    return Titles(columns_[static_cast<std::size_t>(section)]);
+}
+
+void SchemeGridModel::Reload() {
+    beginResetModel();
+    endResetModel();
+}
+
+QTableView* MakeSchemeGrid(SchemeGridModel* model, QWidget* parent) {
+    auto* view = new QTableView(parent);
+    view->setModel(model);
+    view->setSelectionBehavior(QAbstractItemView::SelectRows);
+    view->setSelectionMode(QAbstractItemView::SingleSelection);
+    view->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    view->verticalHeader()->setVisible(false);
+    view->verticalHeader()->setDefaultSectionSize(view->fontMetrics().height() + 6);
+    QFont small = view->horizontalHeader()->font();
+    small.setPointSize(8);
+    view->horizontalHeader()->setFont(small);
+    view->horizontalHeader()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignTop);
+    view->horizontalHeader()->setMinimumHeight(QFontMetrics(small).lineSpacing() * 4 + 8);
+    // Widths fit the titles at least: the program's fonts are larger than the pixel sizes
+    // the columns were planned for.
+    const QFontMetrics titleMetrics(small);
+    for (int c = 0; c < model->columnCount(); ++c) {
+        const auto& col = model->Column(c);
+        if (col.kind == GridColumn::Kind::Hidden) view->setColumnHidden(c, true);
+        int width = col.width > 0 ? col.width : 70;
+        for (const char* line : col.titleLines)
+            width = std::max(
+                width, titleMetrics.horizontalAdvance(QString::fromUtf8(line).trimmed()) + 12);
+        view->setColumnWidth(c, width);
+    }
+    view->setObjectName("grid");
+    return view;
+}
+
+}  // namespace kvilon

@@ -1,0 +1,50 @@
+#pragma once
+// Read-only grids over the section table: the sections grid and the calculation table.
+
+#include <QAbstractTableModel>
+#include <QTableView>
+#include <vector>
+
+#include "workspace/workspace.hpp"
+
+namespace kvilon {
+
+struct GridColumn {
+    enum class Kind { Field, Warning, Sufficiency, Hidden };
+    Kind kind = Kind::Field;
+    const char* field = nullptr;  // Shem field name
+    std::vector<const char*> titleLines;
+    int width = 64;  // 0: default
+};
+
+// The sections grid columns 0..13 and the calculation table columns 0..32.
+const std::vector<GridColumn>& SectionGridColumns();
+const std::vector<GridColumn>& CalcTableColumns();
+std::vector<int> VisibleSectionColumns(int kind);
+
+class SchemeGridModel : public QAbstractTableModel {
+    Q_OBJECT
+  public:
+    SchemeGridModel(const Workspace& ws, const std::vector<GridColumn>& columns, bool colours,
+                    QObject* parent = nullptr);
+
+    int rowCount(const QModelIndex& parent = {}) const override;
+    int columnCount(const QModelIndex& parent = {}) const override;
+    QVariant data(const QModelIndex& index, int role) const override;
+    QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
+
+    // The tables changed under the grid.
+    void Reload();
+    const GridColumn& Column(int c) const { return columns_[c]; }
+
+  private:
+    const Workspace& ws_;
+    const std::vector<GridColumn>& columns_;
+    std::vector<int> fieldIndex_;
+    bool colours_;
+};
+
+// A grid view with tall four-line titles and whole-row selection.
+QTableView* MakeSchemeGrid(SchemeGridModel* model, QWidget* parent);
+
+}  // namespace kvilon

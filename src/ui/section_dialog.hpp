@@ -1,0 +1,56 @@
+#pragma once
+// The section dialog: add or change one section.
+
+#include <QDialog>
+
+#include "workspace/sections.hpp"
+
+class QCheckBox;
+class QComboBox;
+class QDoubleSpinBox;
+class QLabel;
+class QLineEdit;
+class QRadioButton;
+
+namespace kvilon {
+
+class SectionDialog : public QDialog {
+    Q_OBJECT
+  public:
+    // `adding` chooses the title; `input` holds the values to show.
+    SectionDialog(int kind, bool adding, const MaterialChoice& materials,
+                  const std::vector<std::string>& floors, const SectionInput& input,
+                  QWidget* parent = nullptr);
+
+    SectionInput Input() const;
+
+  private:
+    void VidimostPolei();
+    void ShowRoughness();
+
+    int kind_;
+    MaterialChoice materials_;
+    std::vector<std::string> floors_;
+    QDoubleSpinBox* number_;
+    QDoubleSpinBox* length_;
+    QCheckBox* hasFlow_;
+    QLabel* flowLabel_;
+    QDoubleSpinBox* flow_;
+    QLineEdit* predecessors_;
+    QRadioButton* round_;
+    QRadioButton* rect_;
+    QComboBox* material_;
+    QLabel* roughness_;
+    QLabel* velocityLabel_;
+    QDoubleSpinBox* velocity_;
+    QLabel* diameterLabel_;
+    QDoubleSpinBox* diameter_;
+    QLabel* sizeLabel_;
+    QDoubleSpinBox* width_;
+    QLabel* heightLabel_;
+    QDoubleSpinBox* height_;
+    QLabel* floorLabel_;
+    QComboBox* floor_;
+};
+
+}  // namespace kvilon
