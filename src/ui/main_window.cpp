@@ -22,6 +22,11 @@
 #include "workspace/materials.hpp"
 #include "workspace/sections.hpp"
 
+// Resources of a static library are registered by hand.
+static void InitUiResources() {
+    Q_INIT_RESOURCE(ui);
+}
+
 namespace kvilon {
 
 namespace {
@@ -39,9 +44,11 @@ QPushButton* Button(const char* text, const char* name, QWidget* parent) {
 
 }  // namespace
 
-MainWindow::MainWindow(const std::filesystem::path& programFolder, QWidget* parent)
-    : QMainWindow(parent), ui_(this) {
-    session_ = std::make_unique<Session>(ui_, programFolder);
+MainWindow::MainWindow(const std::filesystem::path& programFolder, UserInterface* ui,
+                       QWidget* parent)
+    : QMainWindow(parent), ui_(this), uiPort_(ui ? ui : &ui_) {
+    InitUiResources();
+    session_ = std::make_unique<Session>(*uiPort_, programFolder);
     ui_.onSwitchTab = [this](MainTab tab) { ShowTab(tab); };
     setMinimumSize(780, 570);
     setWindowIcon(QIcon(":/icons/kvilon.svg"));
@@ -68,38 +75,44 @@ MainWindow::MainWindow(const std::filesystem::path& programFolder, QWidget* pare
 MainWindow::~MainWindow() = default;
 
 void MainWindow::BuildMenu() {
+    auto action = [this](QMenu* menu, const char* text, const char* name, auto slot) {
+        QAction* a = menu ? menu->addAction(QString::fromUtf8(text))
+                          : menuBar()->addAction(QString::fromUtf8(text));
+        a->setObjectName(name);
+        connect(a, &QAction::triggered, this, slot);
+    };
     auto* scheme = menuBar()->addMenu("Схема");
-    scheme->addAction("Новая", this, [this] {
+    action(scheme, "Новая", "actNew", [this] {
         session_->NewSheme();
         Refresh();
     });
-    scheme->addAction("Загрузить", this, [this] {
+    action(scheme, "Загрузить", "actLoad", [this] {
         session_->Load();
         Refresh();
     });
-    scheme->addAction("Сохранить", this, [this] {
+    action(scheme, "Сохранить", "actSave", [this] {
         session_->Save();
         Refresh();
     });
-    scheme->addAction("Сохранить как...", this, [this] {
+    action(scheme, "Сохранить как...", "actSaveAs", [this] {
         session_->SaveAs();
         Refresh();
     });
     auto* settings = menuBar()->addMenu("Настройки");
-    settings->addAction("Материалы воздуховодов", this, [this] {
+    action(settings, "Материалы воздуховодов", "actMaterials", [this] {
         session_->ws.state.helpContext = "sher";
-        MaterialsDialog dialog(ui_, session_->ws.state.programFolder, this);
+        MaterialsDialog dialog(*uiPort_, session_->ws.state.programFolder, this);
         dialog.exec();
         session_->ws.state.helpContext.clear();
     });
-    menuBar()->addAction("Помощь", this, [this] {
+    action(nullptr, "Помощь", "actHelp", [this] {
         session_->ws.state.helpContext = "main";
         ShowHelp();
     });
-    menuBar()->addAction("О программе", this, [this] {
-        ui_.ShowMessageBox("|КВИЛОН|версия 3.093|", "OK", "О программе", 11, 10);
+    action(nullptr, "О программе", "actAbout", [this] {
+        uiPort_->ShowMessageBox("|КВИЛОН|версия 3.093|", "OK", "О программе", 11, 10);
     });
-    menuBar()->addAction("Выход", this, [this] { close(); });
+    action(nullptr, "Выход", "actExit", [this] { close(); });
 }
 
 QWidget* MainWindow::BuildSectionsTab() {
@@ -117,7 +130,7 @@ QWidget* MainWindow::BuildSectionsTab() {
         const auto& rows = session_->ws.scheme.Shem.rows;
         if (index.column() == 12) {
             if (index.row() >= 0 && static_cast<std::size_t>(index.row()) < rows.size())
-                NumberingNote(ui_, rows[static_cast<std::size_t>(index.row())]);
+                NumberingNote(*uiPort_, rows[static_cast<std::size_t>(index.row())]);
             return;
         }
         ChangeSection();
@@ -305,7 +318,7 @@ void MainWindow::ChangeSection() {
 void MainWindow::DeleteSection() {
     const int row = CurrentSectionRow();
     if (row < 0) return;
-    if (!DeleteSectionAsked(session_->ws, ui_, static_cast<std::size_t>(row))) return;
+    if (!DeleteSectionAsked(session_->ws, *uiPort_, static_cast<std::size_t>(row))) return;
     RefreshGrids();
     if (!session_->ws.scheme.Shem.Empty())
         SelectSectionRow(std::min<std::size_t>(static_cast<std::size_t>(row),
@@ -318,8 +331,8 @@ void MainWindow::Calculate() {
 }
 
 void MainWindow::ShowHelp() {
-    ui_.ShowMessageBox("|Справка: раздел \"" + session_->ws.state.helpContext + "\"|", "   Ок   ",
-                       "Помощь", 11, 10);
+    uiPort_->ShowMessageBox("|Справка: раздел \"" + session_->ws.state.helpContext + "\"|",
+                            "   Ок   ", "Помощь", 11, 10);
 }
 
 void MainWindow::keyPressEvent(QKeyEvent* event) {

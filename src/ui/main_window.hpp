@@ -22,11 +22,13 @@ class SchemeGridModel;
 class MainWindow : public QMainWindow {
     Q_OBJECT
   public:
-    explicit MainWindow(const std::filesystem::path& programFolder, QWidget* parent = nullptr);
+    // `ui` replaces the real message boxes and file dialogs (tests); null: real windows.
+    explicit MainWindow(const std::filesystem::path& programFolder, UserInterface* ui = nullptr,
+                        QWidget* parent = nullptr);
     ~MainWindow() override;
 
     Session& session() { return *session_; }
-    QtUserInterface& ui() { return ui_; }
+    UserInterface& ui() { return *uiPort_; }
     // Start-up; false when the program cannot work (the window then closes).
     bool Start(const std::optional<std::string>& scheme);
     void Refresh();
@@ -56,6 +58,7 @@ class MainWindow : public QMainWindow {
     void Calculate();
 
     QtUserInterface ui_;
+    UserInterface* uiPort_;
     std::unique_ptr<Session> session_;
     QTabWidget* tabs_ = nullptr;
     ParametersTab* parameters_ = nullptr;

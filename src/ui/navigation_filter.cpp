@@ -20,7 +20,9 @@ QList<QWidget*> NavigationFilter::Fields() const {
     QWidget* first = window_->nextInFocusChain();
     for (QWidget* w = first; w && w != window_; w = w->nextInFocusChain()) {
         if (fields.contains(w)) break;
-        if (!w->objectName().isEmpty() && w->focusPolicy() & Qt::TabFocus &&
+        // Inner parts of compound widgets (a spin box's line edit) are named "qt_...".
+        const QString name = w->objectName();
+        if (!name.isEmpty() && !name.startsWith("qt_") && (w->focusPolicy() & Qt::TabFocus) &&
             window_->isAncestorOf(w))
             fields << w;
     }

@@ -1,0 +1,276 @@
+// The windows of the desktop program driven through their real widgets.
+
+#include <unistd.h>
+#include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDoubleSpinBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTableView>
+#include <QTableWidget>
+#include <QTest>
+#include <QTimer>
+#include <fstream>
+
+#include "fake_ui.hpp"
+#include "ui/main_window.hpp"
+#include "ui/materials_dialog.hpp"
+#include "ui/parameters_tab.hpp"
+#include "ui/section_dialog.hpp"
+#include "workspace/table_set_file.hpp"
+
+using namespace kvilon;
+namespace fs = std::filesystem;
+
+class WindowsTest : public QObject {
+    Q_OBJECT
+
+    fs::path folder_;
+
+    fs::path Folder() {
+        folder_ = fs::temp_directory_path() / ("kvilon-ui-" + std::to_string(::getpid()));
+        fs::remove_all(folder_);
+        fs::create_directories(folder_);
+        std::ofstream(folder_ / "blank.rtf") << "{\\rtf1}";
+        return folder_;
+    }
+    std::string Scheme(int kind) {
+        kvilon::Scheme s;
+        ParamRecord p;
+        p.tip_z = kind;
+        p.t = 20;
+        p.P = 1.2;
+        s.Param.rows.push_back(p);
+        ShemRecord a;
+        a.N_uch = 1;
+        a.Rash = 100;
+        a.Konfig = kRound;
+        a.Mater = "кирпич";
+        ShemRecord b = a;
+        b.N_uch = 5;
+        b.N_pred = "3";  // a numbering warning
+        b.Rash = 0;
+        s.Shem.rows = {a, b};
+        auto path = (folder_ / "s.sxm").string();
+        WriteTableSet(path, s.Tables());
+        return path;
+    }
+    static QAction* Action(QWidget* w, const char* name) { return w->findChild<QAction*>(name); }
+
+    // Presses Записать/Отмена of the modal dialog that opens next.
+    template <class Fn>
+    static void WhenDialogOpens(Fn fn) {
+        QTimer::singleShot(0, [fn] {
+            for (QWidget* w : QApplication::topLevelWidgets())
+                if (auto* d = qobject_cast<QDialog*>(w); d && d->isVisible()) return fn(d);
+        });
+    }
+
+  private slots:
+    void cleanup() { fs::remove_all(folder_); }
+
+    void sectionDialogShowsTheInputsOfTheKind_data() {
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<bool>("round");
+        QTest::addColumn<bool>("flow");
+        QTest::addColumn<bool>("velocity");
+        QTest::addColumn<bool>("diameter");
+        QTest::addColumn<bool>("sides");
+        QTest::addColumn<bool>("floor");
+        QTest::newRow("design") << 0 << true << true << true << false << false << false;
+        QTest::newRow("aspiration") << 3 << false << false << true << false << false << false;
+        QTest::newRow("natural, intake") << 2 << true << true << false << true << false << true;
+        QTest::newRow("natural, no intake")
+            << 2 << false << false << false << false << true << false;
+        QTest::newRow("check") << 5 << false << true << false << false << true << false;
+    }
+    void sectionDialogShowsTheInputsOfTheKind() {
+        QFETCH(int, kind);
+        QFETCH(bool, round);
+        QFETCH(bool, flow);
+        SectionInput in = NewSectionInput(kind);
+        in.round = round;
+        in.hasFlow = flow;
+        SectionDialog d(kind, true, {{"кирпич"}, {4}}, {"1", "2"}, in);
+        d.show();
+        QCOMPARE(d.windowTitle(), QString("Добавление нового участка схемы"));
+        QFETCH(bool, velocity);
+        QCOMPARE(d.findChild<QWidget*>("velocityEdit")->isVisible(), velocity);
+        QFETCH(bool, diameter);
+        QFETCH(bool, sides);
+        QFETCH(bool, floor);
+        QCOMPARE(d.findChild<QWidget*>("diameterEdit")->isVisible(), diameter);
+        QCOMPARE(d.findChild<QWidget*>("widthEdit")->isVisible(), sides);
+        QCOMPARE(d.findChild<QWidget*>("floorCombo")->isVisible(), floor);
+        QCOMPARE(d.findChild<QWidget*>("flowEdit")->isEnabled(), flow);
+        // Ticking the flow box shows the floor list of kind 2 and enables the flow.
+        d.findChild<QCheckBox*>("flowCheck")->setChecked(true);
+        QVERIFY(d.findChild<QWidget*>("flowEdit")->isEnabled());
+        QCOMPARE(d.findChild<QWidget*>("floorCombo")->isVisible(), kind == 2);
+        if (kind == 0 || kind == 1)
+            QCOMPARE(d.findChild<QDoubleSpinBox*>("velocityEdit")->value(), 6.0);
+        if (kind == 3) QCOMPARE(d.findChild<QDoubleSpinBox*>("velocityEdit")->value(), 12.0);
+    }
+
+    void sectionDialogKeyboardWalksTheFields() {
+        SectionInput in = NewSectionInput(0);
+        in.hasFlow = false;
+        SectionDialog d(0, true, {{"кирпич", "фанера"}, {4, 0.12}}, {}, in);
+        d.show();
+        QVERIFY(QTest::qWaitForWindowActive(&d));
+        auto focused = [] {
+            return QApplication::focusWidget() ? QApplication::focusWidget()->objectName()
+                                               : QString();
+        };
+        QCOMPARE(focused(), QString("numberEdit"));
+        QTest::keyClicks(QApplication::focusWidget(), "7");
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        QCOMPARE(focused(), QString("lengthEdit"));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
+        QCOMPARE(focused(), QString("flowCheck"));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);  // the flow edit is disabled
+        QCOMPARE(focused(), QString("predecessorsEdit"));
+        QTest::keyClicks(QApplication::focusWidget(), "6a;,5");  // only digits and commas
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
+        QCOMPARE(focused(), QString("materialCombo"));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);  // moves, not selects
+        QCOMPARE(focused(), QString("velocityEdit"));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Up);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Up);
+        QCOMPARE(focused(), QString("predecessorsEdit"));
+        auto out = d.Input();
+        QCOMPARE(out.number, 7.0);
+        QCOMPARE(QString::fromStdString(out.predecessors), QString("6,5"));
+        QCOMPARE(out.material, std::size_t(0));
+    }
+
+    void lifecycleWithPrompts() {
+        Folder();
+        FakeUserInterface ui;
+        MainWindow w(folder_, &ui);
+        QVERIFY(w.Start(Scheme(0)));
+        w.show();
+        QVERIFY(w.windowTitle().startsWith("Квилон ["));
+        // Change something, then Load: the save prompt; Escape abandons.
+        w.session().ws.state.schemeModified = true;
+        ui.answers = {0};
+        Action(&w, "actLoad")->trigger();
+        QCOMPARE(QString::fromStdString(ui.boxes.back().text),
+                 QString("|   В схеме были сделаны изменения. Сохранить ? |"));
+        QVERIFY(ui.fileDialogs.empty());
+        // "Не сохранять", then the dialog is cancelled: nothing changes.
+        ui.answers = {2};
+        Action(&w, "actLoad")->trigger();
+        QCOMPARE(ui.fileDialogs.size(), std::size_t(1));
+        // Save: written and reported.
+        Action(&w, "actSave")->trigger();
+        QCOMPARE(QString::fromStdString(ui.boxes.back().text),
+                 QString("|Схема вентиляции успешно записана !|"));
+        // Closing with changes: Escape keeps the window, "Не сохранять" closes it.
+        w.session().ws.state.schemeModified = true;
+        ui.answers = {0};
+        QVERIFY(!w.close());
+        ui.answers = {2};
+        QVERIFY(w.close());
+        QVERIFY(!fs::exists(folder_ / "TEMP"));
+    }
+
+    void sectionsTabKeysAndWarning() {
+        Folder();
+        FakeUserInterface ui;
+        MainWindow w(folder_, &ui);
+        QVERIFY(w.Start(Scheme(0)));
+        w.show();
+        w.ShowTab(MainTab::Sections);
+        auto* grid = w.findChild<QTableView*>("sectionsGrid");
+        QVERIFY(grid);
+        QCOMPARE(grid->model()->rowCount(), 2);
+        QVERIFY(grid->isColumnHidden(8));   // no diameter in a design kind
+        QVERIFY(!grid->isColumnHidden(7));  // the velocity
+        QVERIFY(grid->model()->data(grid->model()->index(1, 12), Qt::DecorationRole).isValid());
+        QVERIFY(!grid->model()->data(grid->model()->index(0, 12), Qt::DecorationRole).isValid());
+        // Delete asks; "Отмена" keeps the section.
+        grid->setCurrentIndex(grid->model()->index(0, 0));
+        ui.answers = {2};
+        QTest::keyClick(&w, Qt::Key_Delete);
+        QCOMPARE(w.session().ws.scheme.Shem.Size(), std::size_t(2));
+        // Insert opens the section dialog in add mode; Записать adds section 0 sorted first.
+        WhenDialogOpens([](QDialog* d) {
+            QCOMPARE(d->windowTitle(), QString("Добавление нового участка схемы"));
+            d->findChild<QPushButton*>("okButton")->click();
+        });
+        QTest::keyClick(&w, Qt::Key_Insert);
+        QCOMPARE(w.session().ws.scheme.Shem.Size(), std::size_t(3));
+        QCOMPARE(w.session().ws.scheme.Shem.rows[0].V_uch, 6.0);
+        QVERIFY(w.session().ws.state.needsRecalc);
+    }
+
+    void floorsGridFollowsTheTab() {
+        Folder();
+        FakeUserInterface ui;
+        Session session(ui, Folder());
+        QVERIFY(session.Start(Scheme(2)));
+        FloorsTabWidget tab(session);
+        tab.show();
+        tab.findChild<QCheckBox*>("basementCheck")->setChecked(true);
+        tab.findChild<QCheckBox*>("atticCheck")->setChecked(true);
+        auto* storeys = tab.findChild<QDoubleSpinBox*>("storeysEdit");
+        storeys->setValue(3);
+        auto* grid = tab.findChild<QTableWidget*>("floorsGrid");
+        QCOMPARE(grid->rowCount(), 5);
+        QCOMPARE(grid->item(0, 0)->text(), QString("подвал"));
+        QCOMPARE(grid->item(4, 0)->text(), QString("чердак"));
+        storeys->setValue(250);
+        QCOMPARE(storeys->value(), 200.0);
+        QCOMPARE(grid->rowCount(), 202);
+        // Equal storeys: every storey row shows the common height.
+        tab.findChild<QDoubleSpinBox*>("storeysEdit")->setValue(2);
+        tab.findChild<QDoubleSpinBox*>("storeyHeightEdit")->setValue(2.8);
+        tab.findChild<QCheckBox*>("equalCheck")->setChecked(true);
+        QCOMPARE(grid->item(1, 1)->text(), QString("2.800"));
+        QCOMPARE(grid->item(2, 1)->text(), QString("2.800"));
+        // The wind speed follows the deflector box.
+        QVERIFY(!tab.findChild<QWidget*>("windEdit")->isEnabled());
+        tab.findChild<QCheckBox*>("deflectorCheck")->setChecked(true);
+        QVERIFY(tab.findChild<QWidget*>("windEdit")->isEnabled());
+    }
+
+    void materialEntryRefusesAndStaysOpen() {
+        FakeUserInterface ui;
+        MaterialEntryDialog d(ui, "Добавление", "", 0);
+        d.show();
+        auto* ok = d.findChild<QPushButton*>("okButton");
+        ok->click();
+        QVERIFY(d.isVisible());
+        QCOMPARE(QString::fromStdString(ui.boxes.back().text),
+                 QString("|Вы забыли ввести наименование|материала ! |"));
+        d.findChild<QLineEdit*>("nameEdit")->setText("медь");
+        ok->click();
+        QCOMPARE(QString::fromStdString(ui.boxes.back().text),
+                 QString("|Вы забыли ввести шероховатость ! |"));
+        d.findChild<QDoubleSpinBox*>("keEdit")->setValue(0.01);
+        ok->click();
+        QCOMPARE(d.result(), int(QDialog::Accepted));
+    }
+
+    void materialsDialogDeletesAfterAsking() {
+        FakeUserInterface ui;
+        MaterialsDialog d(ui, Folder());
+        d.show();
+        auto* grid = d.findChild<QTableWidget*>("materialsGrid");
+        QCOMPARE(grid->rowCount(), 16);
+        QCOMPARE(grid->item(0, 0)->text(), QString("cталь новые"));
+        ui.answers = {1};
+        grid->selectRow(1);
+        QTest::keyClick(&d, Qt::Key_Delete);
+        QCOMPARE(grid->rowCount(), 15);
+        QCOMPARE(QString::fromStdString(ui.boxes.back().caption), QString("Удаление"));
+        QTest::keyClick(&d, Qt::Key_Escape);  // closing writes the catalogue
+        QCOMPARE(LoadMaterials(folder_).Size(), std::size_t(15));
+    }
+};
+
+QTEST_MAIN(WindowsTest)
+#include "windows_test.moc"
