@@ -1,5 +1,6 @@
 #include "ui/main_window.hpp"
 
+#include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QFrame>
@@ -12,12 +13,18 @@
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTableView>
+#include <QTableWidget>
 #include <QVBoxLayout>
 
+#include "resistances/element_commands.hpp"
+#include "resistances/element_write.hpp"
+#include "ui/element_dialog.hpp"
 #include "ui/materials_dialog.hpp"
 #include "ui/parameters_tab.hpp"
 #include "ui/scheme_grid.hpp"
 #include "ui/section_dialog.hpp"
+#include "ui/selection_dialog.hpp"
+#include "ui/sketch_view.hpp"
 #include "workspace/calc_table_rules.hpp"
 #include "workspace/materials.hpp"
 #include "workspace/sections.hpp"
@@ -149,16 +156,64 @@ QWidget* MainWindow::BuildSectionsTab() {
 
 QWidget* MainWindow::BuildResistancesTab() {
     auto* page = new QWidget(tabs_);
-    resistances_ = new QListWidget(page);
+    resistances_ = new QTableWidget(0, 2, page);
     resistances_->setObjectName("resistancesList");
+    resistances_->setHorizontalHeaderLabels({"№ участка", "Местное сопротивление"});
+    resistances_->verticalHeader()->setVisible(false);
+    resistances_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    resistances_->setSelectionBehavior(QAbstractItemView::SelectRows);
+    resistances_->setSelectionMode(QAbstractItemView::SingleSelection);
+    resistances_->setColumnWidth(0, 80);
+    resistances_->verticalHeader()->setDefaultSectionSize(resistances_->fontMetrics().height() + 6);
+    resistances_->horizontalHeader()->setStretchLastSection(true);
+    resistances_->installEventFilter(this);
+    connect(resistances_, &QTableWidget::currentCellChanged, this,
+            [this] { RefreshElementPanel(); });
+    connect(resistances_, &QTableWidget::cellDoubleClicked, this, [this] { ChangeElement(); });
+    resistances_->setContextMenuPolicy(Qt::ActionsContextMenu);
+    for (auto [text, slot] :
+         {std::pair<const char*, void (MainWindow::*)()>{"Добавить", &MainWindow::AddElement},
+          {"Изменить", &MainWindow::ChangeElement},
+          {"Удалить", &MainWindow::DeleteElement}}) {
+        auto* a = new QAction(QString::fromUtf8(text), resistances_);
+        connect(a, &QAction::triggered, this, slot);
+        resistances_->addAction(a);
+    }
+
+    auto* bevel = new QFrame(page);
+    bevel->setFrameShape(QFrame::StyledPanel);
+    elementSketch_ = new SketchView(bevel);
+    auto* lines = new QVBoxLayout;
+    for (int i = 0; i < 5; ++i) {
+        elementLines_[i] = new QLabel(bevel);
+        elementLines_[i]->setObjectName(QString("LabelP%1").arg(i + 1));
+        lines->addWidget(elementLines_[i]);
+    }
+    lines->addStretch();
+    auto* panel = new QHBoxLayout(bevel);
+    panel->addWidget(elementSketch_, 0, Qt::AlignTop);
+    panel->addLayout(lines, 1);
+
+    auto* add = Button("Добавить  (Ins)", "addElement", page);
+    auto* change = Button("Изменить (Enter)", "changeElement", page);
+    auto* remove = Button("Удалить  (Del)", "deleteElement", page);
     auto* calc = Button("Расчет", "calculateResistances", page);
+    connect(add, &QPushButton::clicked, this, &MainWindow::AddElement);
+    connect(change, &QPushButton::clicked, this, &MainWindow::ChangeElement);
+    connect(remove, &QPushButton::clicked, this, &MainWindow::DeleteElement);
     connect(calc, &QPushButton::clicked, this, &MainWindow::Calculate);
-    auto* right = new QVBoxLayout;
-    right->addStretch();
-    right->addWidget(calc);
+    auto* buttons = new QVBoxLayout;
+    buttons->addWidget(add);
+    buttons->addWidget(change);
+    buttons->addWidget(remove);
+    buttons->addStretch();
+    buttons->addWidget(calc);
+    auto* left = new QVBoxLayout;
+    left->addWidget(resistances_, 1);
+    left->addWidget(bevel);
     auto* layout = new QHBoxLayout(page);
-    layout->addWidget(resistances_, 1);
-    layout->addLayout(right);
+    layout->addLayout(left, 1);
+    layout->addLayout(buttons);
     return page;
 }
 
@@ -167,6 +222,8 @@ QWidget* MainWindow::BuildCalculationTab() {
     calcModel_ = new SchemeGridModel(session_->ws, CalcTableColumns(), true, page);
     calcGrid_ = MakeSchemeGrid(calcModel_, page);
     calcGrid_->setObjectName("calculationGrid");
+    calcGrid_->installEventFilter(this);
+    connect(calcGrid_, &QTableView::doubleClicked, this, [this] { NotYet("Коррекция"); });
     auto* line = new QFrame(page);
     line->setFrameShape(QFrame::HLine);
     lossSummary_ = new QLabel(page);
@@ -174,15 +231,37 @@ QWidget* MainWindow::BuildCalculationTab() {
     QFont bold = lossSummary_->font();
     bold.setBold(true);
     lossSummary_->setFont(bold);
+    auto* correction = Button("Коррекция", "correction", page);
+    auto* print = Button("Печать", "print", page);
+    auto* printFull = Button("Печать расчета", "printFull", page);
+    auto* compensation = Button("Компенсация избыточного давления", "compensation", page);
     auto* calc = Button("Расчет", "calculate", page);
+    compensationButton_ = compensation;
+    connect(correction, &QPushButton::clicked, this, [this] { NotYet("Коррекция"); });
+    connect(print, &QPushButton::clicked, this, &MainWindow::PrintShort);
+    connect(printFull, &QPushButton::clicked, this, &MainWindow::PrintFull);
+    connect(compensation, &QPushButton::clicked, this, &MainWindow::Compensation);
     connect(calc, &QPushButton::clicked, this, &MainWindow::Calculate);
+    calcGrid_->setContextMenuPolicy(Qt::ActionsContextMenu);
+    auto menuAction = [this](const char* text, auto slot) {
+        auto* a = new QAction(QString::fromUtf8(text), calcGrid_);
+        connect(a, &QAction::triggered, this, slot);
+        calcGrid_->addAction(a);
+        return a;
+    };
+    menuAction("Коррекция", [this] { NotYet("Коррекция"); });
+    menuAction("Печать кратко", [this] { PrintShort(); });
+    menuAction("Печать расчета", [this] { PrintFull(); });
+    compensationAction_ = menuAction("Компенсация изб.давления", [this] { Compensation(); });
     auto* buttons = new QHBoxLayout;
+    for (auto* b : {correction, print, printFull, compensation}) buttons->addWidget(b);
     buttons->addStretch();
     buttons->addWidget(calc);
     auto* layout = new QVBoxLayout(page);
     layout->addWidget(calcGrid_);
     layout->addWidget(line);
     layout->addWidget(lossSummary_);
+    layout->addSpacing(8);
     layout->addLayout(buttons);
     return page;
 }
@@ -252,9 +331,24 @@ void MainWindow::RefreshGrids() {
     for (int c = 0; c < calcModel_->columnCount(); ++c)
         calcGrid_->setColumnHidden(
             c, std::find(calcVisible.begin(), calcVisible.end(), c) == calcVisible.end());
-    resistances_->clear();
-    for (const auto& m : session_->ws.scheme.Mest.rows)
-        resistances_->addItem(QString("%1\t%2").arg(m.N_uch).arg(QString::fromStdString(m.name)));
+    const int currentElement = resistances_->currentRow();
+    const auto& mest = session_->ws.scheme.Mest.rows;
+    resistances_->setRowCount(static_cast<int>(mest.size()));
+    for (int i = 0; i < static_cast<int>(mest.size()); ++i) {
+        auto* n = new QTableWidgetItem(QString::number(mest[static_cast<std::size_t>(i)].N_uch));
+        n->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        resistances_->setItem(i, 0, n);
+        resistances_->setItem(
+            i, 1,
+            new QTableWidgetItem(QString::fromStdString(mest[static_cast<std::size_t>(i)].name)));
+    }
+    if (!mest.empty())
+        resistances_->setCurrentCell(
+            std::clamp(currentElement, 0, static_cast<int>(mest.size()) - 1), 0);
+    RefreshElementPanel();
+    const bool compensation = FirstTabFor(kind).compensation;
+    compensationButton_->setVisible(compensation);
+    compensationAction_->setVisible(compensation);
     lossSummary_->setText(QString::fromStdString(session_->lossSummary));
 }
 
@@ -325,6 +419,96 @@ void MainWindow::DeleteSection() {
                                                session_->ws.scheme.Shem.Size() - 1));
 }
 
+void MainWindow::RefreshElementPanel() {
+    const int row = CurrentElementRow();
+    auto panel =
+        ShowElementPanel(session_->ws.scheme.Mest,
+                         row < 0 ? session_->ws.scheme.Mest.Size() : static_cast<std::size_t>(row));
+    elementSketch_->SetPicture(panel.picture);
+    for (int i = 0; i < 5; ++i) {
+        elementLines_[i]->setText(QString::fromStdString(panel.lines[static_cast<std::size_t>(i)]));
+        elementLines_[i]->setVisible(!panel.lines[static_cast<std::size_t>(i)].empty());
+    }
+}
+
+int MainWindow::CurrentElementRow() const {
+    const int row = resistances_->currentRow();
+    if (row >= 0) return row;
+    return session_->ws.scheme.Mest.Empty() ? -1 : 0;
+}
+
+void MainWindow::AddElement() {
+    auto& ws = session_->ws;
+    const int sectionRow = CurrentSectionRow();
+    const std::int32_t current =
+        sectionRow < 0 ? 0 : ws.scheme.Shem.rows[static_cast<std::size_t>(sectionRow)].N_uch;
+    SelectionDialog selection(ws.scheme.Shem, *uiPort_, current, this);
+    const int accepted = selection.exec();
+    if (selection.ShemRow()) SelectSectionRow(*selection.ShemRow());
+    if (accepted != QDialog::Accepted) return;
+    const int code = Catalogue()[static_cast<std::size_t>(selection.Row())].code;
+    if (const KindDescriptor* kind = FindKind(code)) {
+        ElementCalculatorDialog dialog(ws, *uiPort_, *kind, QString::fromUtf8(kAddElementCaption),
+                                       selection.Row(), selection.Section(), 0, this);
+        dialog.exec();
+        RefreshGrids();
+        if (dialog.Written()) resistances_->setCurrentCell(static_cast<int>(*dialog.Written()), 0);
+    } else if (code != 0) {
+        uiPort_->ShowMessageBox(
+            "|Расчет этого местного сопротивления|появится в следующей версии программы.|",
+            "   Ок   ", "", 11, 10);
+    }
+    ws.state.needsRecalc = true;
+}
+
+void MainWindow::ChangeElement() {
+    auto& ws = session_->ws;
+    const int row = CurrentElementRow();
+    if (row < 0) return;
+    const auto& record = ws.scheme.Mest.rows[static_cast<std::size_t>(row)];
+    const KindDescriptor* kind = FindKind(record.cod);
+    if (!kind) {
+        uiPort_->ShowMessageBox(
+            "|Расчет этого местного сопротивления|появится в следующей версии программы.|",
+            "   Ок   ", "", 11, 10);
+        return;
+    }
+    ElementCalculatorDialog dialog(ws, *uiPort_, *kind,
+                                   QString::fromStdString(ChangeElementCaption(record)), -1, 0,
+                                   static_cast<std::size_t>(row), this);
+    dialog.exec();
+    RefreshGrids();
+    if (dialog.Written()) resistances_->setCurrentCell(static_cast<int>(*dialog.Written()), 0);
+    ws.state.needsRecalc = true;
+}
+
+void MainWindow::DeleteElement() {
+    const int row = CurrentElementRow();
+    if (row < 0) return;
+    if (DeleteElementAsked(session_->ws, *uiPort_, static_cast<std::size_t>(row))) RefreshGrids();
+}
+
+void MainWindow::NotYet(const char* what) {
+    uiPort_->ShowMessageBox(std::string("|") + what + " появится в следующей версии программы.|",
+                            "   Ок   ", "", 11, 10);
+}
+
+void MainWindow::Compensation() {
+    auto index = calcGrid_->currentIndex();
+    const auto& rows = session_->ws.scheme.Shem.rows;
+    if (!index.isValid() || static_cast<std::size_t>(index.row()) >= rows.size()) return;
+    if (CompensationRequested(*uiPort_, rows[static_cast<std::size_t>(index.row())]))
+        NotYet("Компенсация избыточного давления");
+}
+
+void MainWindow::PrintShort() {
+    NotYet("Печать");
+}
+
+void MainWindow::PrintFull() {
+    NotYet("Печать расчета");
+}
+
 void MainWindow::Calculate() {
     session_->Calculate();
     RefreshGrids();
@@ -349,6 +533,14 @@ void MainWindow::keyPressEvent(QKeyEvent* event) {
         if (key == Qt::Key_F4 || key == Qt::Key_Return || key == Qt::Key_Enter)
             return ChangeSection();
     }
+    if (tab == MainTab::Resistances && session_->tabAreaVisible) {
+        if (key == Qt::Key_Delete || key == Qt::Key_F8) return DeleteElement();
+        if (key == Qt::Key_Insert || key == Qt::Key_F7) return AddElement();
+        if (key == Qt::Key_F4 || key == Qt::Key_Return || key == Qt::Key_Enter)
+            return ChangeElement();
+    }
+    if (tab == MainTab::CalculationTable && (key == Qt::Key_Return || key == Qt::Key_Enter))
+        return NotYet("Коррекция");
     QMainWindow::keyPressEvent(event);
 }
 

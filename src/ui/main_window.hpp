@@ -3,6 +3,7 @@
 // the session.
 
 #include <QMainWindow>
+#include <array>
 #include <memory>
 
 #include "ui/qt_user_interface.hpp"
@@ -10,6 +11,7 @@
 
 class QLabel;
 class QListWidget;
+class QTableWidget;
 class QTabWidget;
 class QTableView;
 
@@ -38,6 +40,10 @@ class MainWindow : public QMainWindow {
     void ChangeSection();
     void DeleteSection();
     void ShowTab(MainTab tab);
+    // The commands of the local-resistance tab.
+    void AddElement();
+    void ChangeElement();
+    void DeleteElement();
     QWidget* TabPage(MainTab tab) const;
 
   protected:
@@ -56,6 +62,12 @@ class MainWindow : public QMainWindow {
     void RefreshGrids();
     void ShowHelp();
     void Calculate();
+    void RefreshElementPanel();
+    int CurrentElementRow() const;
+    void Compensation();
+    void NotYet(const char* what);
+    void PrintShort();
+    void PrintFull();
 
     QtUserInterface ui_;
     UserInterface* uiPort_;
@@ -71,7 +83,11 @@ class MainWindow : public QMainWindow {
     SchemeGridModel* calcModel_ = nullptr;
     QTableView* sectionsGrid_ = nullptr;
     QTableView* calcGrid_ = nullptr;
-    QListWidget* resistances_ = nullptr;
+    QTableWidget* resistances_ = nullptr;
+    class SketchView* elementSketch_ = nullptr;
+    std::array<QLabel*, 5> elementLines_{};
+    QWidget* compensationButton_ = nullptr;
+    QAction* compensationAction_ = nullptr;
     QLabel* lossSummary_ = nullptr;
     QWidget* previousPage_ = nullptr;
     bool refreshing_ = false;

@@ -1,0 +1,188 @@
+#include "ui/element_dialog.hpp"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDoubleSpinBox>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include "resistances/framework.hpp"
+#include "ui/navigation_filter.hpp"
+#include "ui/number_edit.hpp"
+#include "ui/sketch_view.hpp"
+#include "ui/table_text_window.hpp"
+
+namespace kvilon {
+
+namespace {
+
+const char* SectionCaption(KindLayout layout, int i) {
+    if (layout == KindLayout::Tee || layout == KindLayout::Node) {
+        static const char* const kTee[] = {
+            "Участок - ствол :", "Участок - проход :", "Участок - ответвление :"};
+        return kTee[i];
+    }
+    if (layout == KindLayout::SectionPair)
+        return i == 0 ? "Установить на участке:" : "Второй участок :";
+    return "Установить на участке:";
+}
+
+}  // namespace
+
+ElementCalculatorDialog::ElementCalculatorDialog(Workspace& ws, UserInterface& ui,
+                                                 const KindDescriptor& kind, const QString& caption,
+                                                 int catalogueRow, std::int32_t chosenSection,
+                                                 std::size_t current, QWidget* parent)
+    : QDialog(parent),
+      ws_(ws),
+      ui_(ui),
+      kind_(kind),
+      mode_(ModeFromCaption(caption.toStdString())),
+      catalogueRow_(catalogueRow),
+      current_(current) {
+    setWindowTitle(caption);
+    setObjectName("ElementDialog");
+    const bool adding = mode_ == DialogMode::Add;
+    const auto shown = adding || current_ >= ws_.scheme.Mest.Size()
+                           ? AddElementDialog(kind_, chosenSection)
+                           : ChangeElementDialog(kind_, ws_.scheme.Mest.rows[current_]);
+    base_ = shown.entry.record;
+
+    auto* heading = new QLabel(QString::fromUtf8(kind_.heading).trimmed(), this);
+    heading->setObjectName("heading");
+    QFont hf = heading->font();
+    hf.setBold(true);
+    hf.setPointSize(hf.pointSize() + 1);
+    heading->setFont(hf);
+    heading->setStyleSheet("color: navy;");
+    heading->setWordWrap(true);
+    auto* sketch = new SketchView(this);
+    sketch->SetPicture(std::string(PictureOf(kind_.code)));
+
+    auto* form = new QGridLayout;
+    int row = 0;
+    QStringList navigation;
+    for (int i = 0; i < shown.sectionCombos; ++i) {
+        sections_ = FillSectionList(ws_.scheme.Shem, shown.preselect[static_cast<std::size_t>(i)]);
+        auto* combo = new QComboBox(this);
+        combo->setObjectName(QString("ComboBox%1").arg(i + 1));
+        for (const auto& item : sections_.items) combo->addItem(QString::fromStdString(item));
+        combo->setCurrentIndex(sections_.selected);
+        form->addWidget(new QLabel(QString::fromUtf8(SectionCaption(kind_.layout, i)), this), row,
+                        0);
+        form->addWidget(combo, row++, 1);
+        combos_.push_back(combo);
+        navigation << combo->objectName();
+    }
+    const auto values = InputValues(kind_, shown.entry.record);
+    for (std::size_t i = 0; i < kind_.inputs.size(); ++i) {
+        const auto& in = kind_.inputs[i];
+        auto name = QString("CurrencyEdit%1").arg(i + 1);
+        auto* edit = MakeNumberEdit(this, name.toUtf8().constData(), in.decimals);
+        edit->setValue(values[i]);
+        form->addWidget(new QLabel(QString::fromUtf8(in.label), this), row, 0);
+        form->addWidget(edit, row++, 1);
+        inputs_.push_back(edit);
+        navigation << name;
+    }
+    if (kind_.fixedLabel)
+        form->addWidget(new QLabel(QString::fromUtf8(kind_.fixedLabel), this), row++, 0, 1, 2);
+    if (shown.readyBox && kind_.readyCaption) {
+        ready_ = new QCheckBox(QString::fromUtf8(kind_.readyCaption), this);
+        ready_->setObjectName("CheckBox1");
+        ready_->setChecked(shown.entry.ready);
+        form->addWidget(ready_, row++, 0, 1, 2);
+    }
+    const int typedCount = kind_.layout == KindLayout::Tee ? 3 : 1;
+    static const char* const kTypedNames[] = {"CurrencyEditEps", "CurrencyEditEps1",
+                                              "CurrencyEditEps2"};
+    static const char* const kTeeLabels[] = {"eps_s=", "eps_p=", "eps_o="};
+    for (int i = 0; i < typedCount; ++i) {
+        auto* edit = MakeNumberEdit(this, kTypedNames[i], 3);
+        edit->setValue(shown.entry.typed[static_cast<std::size_t>(i)]);
+        edit->setEnabled(shown.typedEnabled);
+        const char* label = kind_.typedLabel  ? kind_.typedLabel
+                            : typedCount == 3 ? kTeeLabels[i]
+                                              : "eps=";
+        form->addWidget(new QLabel(QString::fromUtf8(label), this), row, 0);
+        form->addWidget(edit, row++, 1);
+        typed_.push_back(edit);
+        navigation << kTypedNames[i];
+    }
+    if (ready_)
+        connect(ready_, &QCheckBox::toggled, this, [this](bool on) {
+            for (auto* e : typed_) e->setEnabled(on);
+        });
+
+    auto* write = new QPushButton("Записать", this);
+    write->setObjectName("BitBtn1");
+    write->setAutoDefault(false);
+    auto* cancel = new QPushButton("Отмена", this);
+    cancel->setObjectName("BitBtn2");
+    cancel->setAutoDefault(false);
+    navigation << "BitBtn1"
+               << "BitBtn2";
+    if (ready_) navigation << "CheckBox1";
+    auto* buttons = new QHBoxLayout;
+    buttons->addWidget(write);
+    if (shown.moreButton) {
+        auto* more = new QPushButton("Дополнительно >>", this);
+        more->setObjectName("BitBtn3");
+        more->setAutoDefault(false);
+        connect(more, &QPushButton::clicked, this, &ElementCalculatorDialog::More);
+        buttons->addWidget(more);
+    }
+    buttons->addStretch();
+    buttons->addWidget(cancel);
+    connect(write, &QPushButton::clicked, this, &ElementCalculatorDialog::Write);
+    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
+
+    auto* top = new QHBoxLayout;
+    top->addWidget(sketch, 0, Qt::AlignTop);
+    top->addLayout(form, 1);
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(heading);
+    layout->addLayout(top);
+    layout->addLayout(buttons);
+    (new NavigationFilter(this, navigation))->Install();
+
+    // The first input takes the focus (tees and the loss-only kinds: their first box).
+    QWidget* first = !combos_.empty() && kind_.layout != KindLayout::Single &&
+                             kind_.layout != KindLayout::SectionPair
+                         ? static_cast<QWidget*>(combos_.front())
+                     : !inputs_.empty() ? static_cast<QWidget*>(inputs_.front())
+                     : !typed_.empty()  ? static_cast<QWidget*>(typed_.front())
+                                        : static_cast<QWidget*>(write);
+    first->setFocus();
+}
+
+ElementForm ElementCalculatorDialog::Form() const {
+    ElementForm f;
+    f.entry.record = base_;
+    std::vector<double> values;
+    for (auto* e : inputs_) values.push_back(e->value());
+    StoreInputs(kind_, values, f.entry.record);
+    f.entry.ready = ready_ ? ready_->isChecked() : kind_.readyCaption == nullptr && !kind_.lossInA;
+    for (std::size_t i = 0; i < typed_.size() && i < 3; ++i) f.entry.typed[i] = typed_[i]->value();
+    for (std::size_t i = 0; i < combos_.size() && i < 3; ++i)
+        f.sectionIndex[i] = combos_[i]->currentIndex();
+    return f;
+}
+
+void ElementCalculatorDialog::Write() {
+    WriteTarget target{mode_, catalogueRow_, current_};
+    written_ = WriteElement(ws_, ui_, kind_, sections_, Form(), target);
+    if (written_) accept();
+}
+
+void ElementCalculatorDialog::More() {
+    std::vector<std::string> memo;
+    tablica(kind_, 3, nullptr, &memo);
+    TableTextWindow window(memo, this);
+    window.exec();
+}
+
+}  // namespace kvilon

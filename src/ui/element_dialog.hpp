@@ -1,0 +1,48 @@
+#pragma once
+// The element calculator dialog, built from a kind's descriptor: heading, sketch, section
+// combo boxes, inputs, the ready coefficient, "Дополнительно >>".
+
+#include <QDialog>
+#include <vector>
+
+#include "resistances/element_write.hpp"
+
+class QCheckBox;
+class QComboBox;
+class QDoubleSpinBox;
+
+namespace kvilon {
+
+class ElementCalculatorDialog : public QDialog {
+    Q_OBJECT
+  public:
+    // The caption decides the mode: one holding "Добав" adds a record (of catalogue row
+    // `catalogueRow`, on section `chosenSection`), any other changes record `current`.
+    ElementCalculatorDialog(Workspace& ws, UserInterface& ui, const KindDescriptor& kind,
+                            const QString& caption, int catalogueRow, std::int32_t chosenSection,
+                            std::size_t current, QWidget* parent = nullptr);
+
+    // The index of the record written by "Записать".
+    std::optional<std::size_t> Written() const { return written_; }
+
+  private:
+    void Write();
+    void More();
+    ElementForm Form() const;
+
+    Workspace& ws_;
+    UserInterface& ui_;
+    const KindDescriptor& kind_;
+    DialogMode mode_;
+    int catalogueRow_;
+    std::size_t current_;
+    SectionList sections_;
+    std::vector<QComboBox*> combos_;
+    std::vector<QDoubleSpinBox*> inputs_;
+    QCheckBox* ready_ = nullptr;
+    std::vector<QDoubleSpinBox*> typed_;
+    MestRecord base_;
+    std::optional<std::size_t> written_;
+};
+
+}  // namespace kvilon

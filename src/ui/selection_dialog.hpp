@@ -1,0 +1,45 @@
+#pragma once
+// "Выбор местного сопротивления": a kind from the catalogue and the section to put it on.
+
+#include <QDialog>
+
+#include "resistances/catalogue.hpp"
+
+class QComboBox;
+class QListWidget;
+class QTextEdit;
+
+namespace kvilon {
+
+class SketchView;
+
+class SelectionDialog : public QDialog {
+    Q_OBJECT
+  public:
+    SelectionDialog(const Table<ShemRecord>& shem, UserInterface& ui, std::int32_t currentSection,
+                    QWidget* parent = nullptr);
+
+    int Row() const;               // the chosen catalogue row
+    std::int32_t Section() const;  // the chosen section number
+    std::optional<std::size_t> ShemRow() const { return shemRow_; }
+    // The row selected the previous time the dialog was used.
+    static int& LastRow();
+
+  protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+  private:
+    void ObnovKartin();
+    void Choose();
+
+    const Table<ShemRecord>& shem_;
+    UserInterface& ui_;
+    SectionList sections_;
+    QListWidget* list_;
+    QComboBox* combo_;
+    SketchView* sketch_;
+    QTextEdit* memo_;
+    std::optional<std::size_t> shemRow_;
+};
+
+}  // namespace kvilon
