@@ -14,11 +14,14 @@
 #include <QTimer>
 #include <fstream>
 
+#include <QLabel>
+#include <QListWidget>
 #include "fake_ui.hpp"
 #include "ui/main_window.hpp"
 #include "ui/materials_dialog.hpp"
 #include "ui/parameters_tab.hpp"
 #include "ui/section_dialog.hpp"
+#include "ui/selection_dialog.hpp"
 #include "workspace/table_set_file.hpp"
 
 using namespace kvilon;
@@ -235,6 +238,95 @@ class WindowsTest : public QObject {
         QVERIFY(!tab.findChild<QWidget*>("windEdit")->isEnabled());
         tab.findChild<QCheckBox*>("deflectorCheck")->setChecked(true);
         QVERIFY(tab.findChild<QWidget*>("windEdit")->isEnabled());
+    }
+
+    void resistanceAddedThroughSelectionAndElementDialogs() {
+        Folder();
+        FakeUserInterface ui;
+        MainWindow w(folder_, &ui);
+        QVERIFY(w.Start(Scheme(0)));
+        w.show();
+        w.ShowTab(MainTab::Resistances);
+        auto pickRow = [](QDialog* d, const char* name, int section) {
+            auto* list = d->findChild<QListWidget*>("ListBox1");
+            for (int i = 0; i < list->count(); ++i)
+                if (list->item(i)->text() == QString::fromUtf8(name)) list->setCurrentRow(i);
+            d->findChild<QComboBox*>("ComboBox1")->setCurrentIndex(section);
+        };
+        // A rectangular-only elbow on a round section is refused; the dialog stays open.
+        WhenDialogOpens([&](QDialog* d) {
+            pickRow(d, "Колено с острыми кромками прямоугольного сечения", 0);
+            d->findChild<QPushButton*>("BitBtn1")->click();
+            QVERIFY(d->isVisible());
+            QCOMPARE(QString::fromStdString(ui.boxes.back().text),
+                     QString("|Это местное сопротивление предназначено|для участков прямоугольного "
+                             "сечения !|"));
+            // The round elbow fits; then the element dialog opens in add mode.
+            WhenDialogOpens([](QDialog* e) {
+                QCOMPARE(e->windowTitle(), QString("Добавление местного сопротивления"));
+                e->findChild<QDoubleSpinBox*>("CurrencyEdit1")->setValue(90);
+                e->findChild<QPushButton*>("BitBtn1")->click();
+            });
+            pickRow(d, "Колено с острыми кромками круглого сечения", 0);
+            d->findChild<QPushButton*>("BitBtn1")->click();
+        });
+        QTest::keyClick(&w, Qt::Key_Insert);
+        auto& mest = w.session().ws.scheme.Mest.rows;
+        QCOMPARE(mest.size(), std::size_t(1));
+        QCOMPARE(mest[0].cod, 7);
+        QCOMPARE(mest[0].alf, 90.0);
+        QCOMPARE(mest[0].eps, 1.2);
+        QCOMPARE(mest[0].n_zap, 1);
+        QVERIFY(w.session().ws.state.needsRecalc);
+        QCOMPARE(w.findChild<QLabel*>("LabelP2")->text(),
+                 QString("Коэф местного сопротивления eps= 1.200"));
+
+        // Change keeps the record; the caption names the section.
+        WhenDialogOpens([](QDialog* e) {
+            QCOMPARE(e->windowTitle(),
+                     QString("Изменение характеристик местного сопротивления на участке 1"));
+            e->findChild<QDoubleSpinBox*>("CurrencyEdit1")->setValue(45);
+            e->findChild<QPushButton*>("BitBtn1")->click();
+        });
+        QTest::keyClick(&w, Qt::Key_F4);
+        QCOMPARE(mest.size(), std::size_t(1));
+        QCOMPARE(mest[0].n_zap, 1);
+        QCOMPARE(mest[0].eps, 0.32);
+
+        // Delete asks first.
+        ui.answers = {1};
+        QTest::keyClick(&w, Qt::Key_Delete);
+        QVERIFY(mest.empty());
+    }
+
+    void calculationFromTheTableTab() {
+        Folder();
+        FakeUserInterface ui;
+        MainWindow w(folder_, &ui);
+        QVERIFY(w.Start(Scheme(0)));
+        w.show();
+        w.session().ws.scheme.Shem.rows[1].N_pred = "1";  // one network: 1 feeds 5
+        w.session().ws.scheme.Shem.rows[0].V_uch = 5;
+        w.session().ws.scheme.Shem.rows[1].V_uch = 5;
+        w.session().ws.state.needsRecalc = true;
+        w.ShowTab(MainTab::CalculationTable);  // entering the tab recalculates
+        QCOMPARE(ui.resultsShown, 1);
+        QVERIFY(!w.session().ws.state.needsRecalc);
+        QVERIFY(w.session().ws.scheme.Shem.rows[0].qi == 100);
+        QVERIFY(
+            w.findChild<QLabel*>("lossSummary")->text().startsWith("Общие потери по магистрали="));
+        w.ShowTab(MainTab::Sections);
+        w.ShowTab(MainTab::CalculationTable);  // nothing changed: no new run
+        QCOMPARE(ui.resultsShown, 1);
+        w.findChild<QPushButton*>("calculate")->click();
+        QCOMPARE(ui.resultsShown, 2);
+        // The compensation of a section with predecessors is refused with its reason.
+        auto* grid = w.findChild<QTableView*>("calculationGrid");
+        grid->setCurrentIndex(grid->model()->index(1, 0));
+        w.findChild<QPushButton*>("compensation")->click();
+        QCOMPARE(QString::fromStdString(ui.boxes.back().text),
+                 QString("|Участок № 5 не является конечным.|Компенсация избыточного давления не "
+                         "требуется.|"));
     }
 
     void materialEntryRefusesAndStaysOpen() {
