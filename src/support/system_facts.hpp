@@ -10,12 +10,6 @@
 
 namespace kvilon {
 
-inline constexpr const char* kProgramTitle = "КВИЛОН";
-inline constexpr const char* kAboutVersion = "версия 3.093";
-inline constexpr const char* kSplashVersion = "Версия 3.093";
-inline constexpr const char* kAboutCaption = "О программе";
-inline constexpr const char* kAboutButton = "OK";
-
 // PRETTY_NAME of an os-release text, quotes and escapes removed; NAME and VERSION when it
 // is missing; "Linux" when neither is there.
 std::string OsNameFromOsRelease(std::string_view osRelease);

@@ -51,7 +51,7 @@ struct ProgressLayout {
 inline constexpr int kProgressWidth = 432, kProgressHeight = 106;
 inline constexpr int kWaitWidth = 346, kWaitHeight = 66;
 // The animation at the left, and the cancel button under the gauge; our own places.
-inline constexpr int kAnimationLeft = 6, kAnimationTop = 6, kAnimationWidth = 133,
+inline constexpr int kAnimationLeft = 6, kAnimationTop = 21, kAnimationWidth = 133,
                      kAnimationHeight = 63;
 inline constexpr int kCancelTop = 74, kCancelHeight = 25;
 

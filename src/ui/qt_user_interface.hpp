@@ -1,24 +1,39 @@
 #pragma once
 // The user-interface port implemented with real windows.
 
+#include <QPointer>
 #include <QWidget>
+#include <memory>
 
 #include "workspace/user_interface.hpp"
 
 namespace kvilon {
 
+class WaitWindow;
+class ProgressWindow;
+
 class QtUserInterface : public UserInterface {
   public:
-    explicit QtUserInterface(QWidget* parent = nullptr) : parent_(parent) {}
+    explicit QtUserInterface(QWidget* parent = nullptr);
+    ~QtUserInterface() override;
     void SetParent(QWidget* parent) { parent_ = parent; }
 
     int ShowMessageBox(const std::string& text, const std::string& buttons,
                        const std::string& caption, int picture, int textSize) override;
     void ShowResults(const ResultsList& results) override;
     void SwitchToTab(MainTab tab) override;
+    bool ShowWaitWindow(int mode, const std::string& text) override;
+    bool ShowProgress(int mode, int position, int maximum, const std::string& text,
+                      bool showCancel) override;
+
+    // Made on first use, then kept for the whole run.
+    WaitWindow& waitWindow();
+    ProgressWindow& progressWindow();
 
   private:
-    QWidget* parent_;
+    QPointer<QWidget> parent_;
+    std::unique_ptr<WaitWindow> wait_;
+    std::unique_ptr<ProgressWindow> progress_;
 };
 
 }  // namespace kvilon
