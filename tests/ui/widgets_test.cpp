@@ -33,6 +33,9 @@ class WidgetsTest : public QObject {
     void waitWindowCancelledByEscape();
     void aboutBoxClosesOnAKey_data();
     void aboutBoxClosesOnAKey();
+    void aboutBoxClosesOnAClickAnywhere_data();
+    void aboutBoxClosesOnAClickAnywhere();
+    void aboutBoxClosesWhenAnotherWindowTakesTheFocus();
     void helpShowsEveryTopicAndItsLinksResolve();
 };
 
@@ -247,6 +250,34 @@ void WidgetsTest::aboutBoxClosesOnAKey() {
     QTest::keyClick(box.data(), Qt::Key(key));
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     QVERIFY(box.isNull());
+}
+
+void WidgetsTest::aboutBoxClosesOnAClickAnywhere_data() {
+    QTest::addColumn<QString>("target");
+    QTest::newRow("picture") << "Picture";
+    QTest::newRow("memory line") << "MemoryLine2";
+    QTest::newRow("button") << "OkButton";
+    QTest::newRow("window") << "AboutBox";
+}
+
+void WidgetsTest::aboutBoxClosesOnAClickAnywhere() {
+    QFETCH(QString, target);
+    QPointer<AboutBox> box = ShowAboutBox(nullptr);
+    QWidget* widget = target == box->objectName() ? box.data() : box->findChild<QWidget*>(target);
+    QVERIFY(widget);
+    QTest::mouseClick(widget, Qt::LeftButton);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QVERIFY(box.isNull());
+}
+
+void WidgetsTest::aboutBoxClosesWhenAnotherWindowTakesTheFocus() {
+    QWidget other;
+    other.show();
+    QPointer<AboutBox> box = ShowAboutBox(nullptr);
+    QApplication::setActiveWindow(box);
+    QVERIFY(QTest::qWaitForWindowActive(box));
+    QApplication::setActiveWindow(&other);
+    QTRY_VERIFY(box.isNull());
 }
 
 void WidgetsTest::helpShowsEveryTopicAndItsLinksResolve() {
