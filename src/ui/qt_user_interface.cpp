@@ -4,14 +4,15 @@
 #include <QFileDialog>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QMessageBox>
 #include <QPushButton>
 #include <QVBoxLayout>
 
 #include "support/numbers.hpp"
+#include "ui/message_box.hpp"
 #include "ui/navigation_filter.hpp"
 #include "ui/number_edit.hpp"
 #include "ui/results_window.hpp"
+#include "ui/wait_windows.hpp"
 
 namespace kvilon {
 
@@ -25,11 +26,32 @@ QString QtFilter(const std::string& filter) {
 
 }  // namespace
 
-int QtUserInterface::ShowMessageBox(const std::string& text, const std::string&,
-                                    const std::string& caption, int, int) {
-    QMessageBox::information(parent_, QString::fromStdString(caption),
-                             QString::fromStdString(text).replace('|', '\n'));
-    return 1;
+QtUserInterface::QtUserInterface(QWidget* parent) : parent_(parent) {}
+
+QtUserInterface::~QtUserInterface() = default;
+
+int QtUserInterface::ShowMessageBox(const std::string& text, const std::string& buttons,
+                                    const std::string& caption, int picture, int textSize) {
+    return kvilon::ShowMessageBox(parent_, text, buttons, caption, picture, textSize);
+}
+
+bool QtUserInterface::ShowWaitWindow(int mode, const std::string& text) {
+    return waitWindow().Run(mode, QString::fromStdString(text));
+}
+
+bool QtUserInterface::ShowProgress(int mode, int position, int maximum, const std::string& text,
+                                   bool showCancel) {
+    return progressWindow().Run(mode, position, maximum, QString::fromStdString(text), showCancel);
+}
+
+WaitWindow& QtUserInterface::waitWindow() {
+    if (!wait_) wait_ = std::make_unique<WaitWindow>();
+    return *wait_;
+}
+
+ProgressWindow& QtUserInterface::progressWindow() {
+    if (!progress_) progress_ = std::make_unique<ProgressWindow>();
+    return *progress_;
 }
 
 void QtUserInterface::ShowResults(const ResultsList& results) {

@@ -1,16 +1,22 @@
 #pragma once
 // The user-interface port implemented with real windows.
 
+#include <QPointer>
 #include <QWidget>
 #include <functional>
+#include <memory>
 
 #include "workspace/user_interface.hpp"
 
 namespace kvilon {
 
+class WaitWindow;
+class ProgressWindow;
+
 class QtUserInterface : public UserInterface {
   public:
-    explicit QtUserInterface(QWidget* parent = nullptr) : parent_(parent) {}
+    explicit QtUserInterface(QWidget* parent = nullptr);
+    ~QtUserInterface() override;
     void SetParent(QWidget* parent) { parent_ = parent; }
     // Who switches the main window's tabs.
     std::function<void(MainTab)> onSwitchTab;
@@ -25,9 +31,18 @@ class QtUserInterface : public UserInterface {
                                            const std::string& filter) override;
     std::optional<double> AskFloorHeight(const std::string& caption, double height,
                                          bool editable) override;
+    bool ShowWaitWindow(int mode, const std::string& text) override;
+    bool ShowProgress(int mode, int position, int maximum, const std::string& text,
+                      bool showCancel) override;
+
+    // Made on first use, then kept for the whole run.
+    WaitWindow& waitWindow();
+    ProgressWindow& progressWindow();
 
   private:
-    QWidget* parent_;
+    QPointer<QWidget> parent_;
+    std::unique_ptr<WaitWindow> wait_;
+    std::unique_ptr<ProgressWindow> progress_;
 };
 
 }  // namespace kvilon

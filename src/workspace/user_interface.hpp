@@ -46,6 +46,15 @@ class UserInterface {
                                                  bool /*editable*/) {
         return std::nullopt;
     }
+    // Wait window: mode above 0 shows the text, 0 steps (false once the user cancelled),
+    // below 0 hides. Long loops call the step to keep the windows alive.
+    virtual bool ShowWaitWindow(int /*mode*/, const std::string& /*text*/) { return true; }
+    // Progress window: modes 1, 2, 3 show with their layouts, 0 steps to the position
+    // (false once the user cancelled), below 0 hides.
+    virtual bool ShowProgress(int /*mode*/, int /*position*/, int /*maximum*/,
+                              const std::string& /*text*/, bool /*showCancel*/) {
+        return true;
+    }
 };
 
 // The warning of every dialog's checks: a message box when the condition holds.

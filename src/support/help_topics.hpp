@@ -1,0 +1,18 @@
+#pragma once
+// Help topics: the names the windows ask for and the pages that answer them.
+
+#include <array>
+#include <string>
+#include <string_view>
+
+namespace kvilon {
+
+// "main" also serves as the contents page.
+inline constexpr std::array<const char*, 7> kHelpTopics = {"main",  "shag2a", "shag2", "shag3",
+                                                           "shag4", "sher",   "napor"};
+
+// The page of a topic, "<topic>.html"; names are compared without regard to case and
+// blanks; an empty or unknown topic opens the contents page.
+std::string HelpTopicPage(std::string_view topic);
+
+}  // namespace kvilon

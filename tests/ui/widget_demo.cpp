@@ -1,0 +1,106 @@
+// Shows one of the windows for a look at it:
+//   widget_demo question|error|three|wide|progress1|progress2|progress3|wait|splash|about
+//   widget_demo help TOPIC
+//   widget_demo sheet OUT.png   (every picture of the resources on one image)
+
+#include <QApplication>
+#include <QDirIterator>
+#include <QImage>
+#include <QPainter>
+#include <QSvgRenderer>
+#include <QTimer>
+
+#include "ui/help_window.hpp"
+#include "ui/info_windows.hpp"
+#include "ui/message_box.hpp"
+#include "ui/wait_windows.hpp"
+
+namespace {
+
+int PictureSheet(const QString& out) {
+    QImage sheet(900, 760, QImage::Format_ARGB32);
+    sheet.fill(QColor(0xc0, 0xc0, 0xc0));
+    QPainter painter(&sheet);
+    QStringList names;
+    for (QDirIterator it(":/pictures"); it.hasNext();) names << it.next();
+    names.sort();
+    int x = 8, y = 8, rowHeight = 0;
+    for (const QString& name : names) {
+        QSvgRenderer svg(name);
+        QSize size = svg.defaultSize();
+        if (size.width() < 48) size *= 2;  // small pictures shown twice as large
+        if (x + size.width() > sheet.width()) {
+            x = 8;
+            y += rowHeight + 8;
+            rowHeight = 0;
+        }
+        svg.render(&painter, QRectF(QPointF(x, y), QSizeF(size)));
+        x += size.width() + 8;
+        rowHeight = std::max(rowHeight, size.height());
+    }
+    painter.end();
+    return sheet.save(out) ? 0 : 1;
+}
+
+// Steps a progress or wait window forever, as a long loop would.
+void KeepStepping(const std::function<void()>& step) {
+    auto* timer = new QTimer(qApp);
+    QObject::connect(timer, &QTimer::timeout, step);
+    timer->start(50);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    QApplication app(argc, argv);
+    const QString what = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral("question");
+    const QString arg = argc > 2 ? QString::fromLocal8Bit(argv[2]) : QString();
+    using namespace kvilon;
+
+    if (what == "sheet") return PictureSheet(arg.isEmpty() ? "sheet.png" : arg);
+    if (what == "question")
+        return ShowMessageBox(nullptr, "|   В схеме были сделаны изменения. Сохранить ? |",
+                              "   Сохранить   |   Не сохранять", "Внимание", 11, 10);
+    if (what == "three")
+        return ShowMessageBox(nullptr, "|   В схеме были сделаны изменения. Сохранить ? |",
+                              "   Сохранить   |   Не сохранять  |     Отмена    ", "Внимание", 11,
+                              10);
+    if (what == "error")
+        return ShowMessageBox(nullptr,
+                              "|   Схема отсутствует или повреждена !| Попробуйте загрузить "
+                              "другую схему или создать новую|",
+                              "      Ок      ", "Ошибка", 12, 10);
+    if (what == "wide")
+        return ShowMessageBox(nullptr, "|Программа уже запущена !|", "   Отмена   ", "", 12, 10);
+    if (what.startsWith("progress")) {
+        const int mode = what.right(1).toInt();
+        ProgressWindow* window = new ProgressWindow;
+        window->Run(mode, 0, 2000, "Идет процесс. Подождите пожалуйста...", true);
+        int position = 0;
+        KeepStepping(
+            [=]() mutable { window->Run(0, position = (position + 37) % 2000, 0, "", true); });
+        window->Run(0, 1240, 0, "", true);
+        return app.exec();
+    }
+    if (what == "wait") {
+        WaitWindow* window = new WaitWindow;
+        window->Run(1, "Запись результатов расчета...");
+        KeepStepping([=] { window->Run(0, "Запись результатов расчета..."); });
+        return app.exec();
+    }
+    if (what == "splash") {
+        auto splash = ShowSplash();
+        return app.exec();
+    }
+    if (what == "about") {
+        ShowAboutBox(nullptr);
+        return app.exec();
+    }
+    if (what == "help") {
+        HelpWindow* window = ShowHelpTopic(nullptr, arg);
+        window->move(40, 20);
+        window->resize(760, 820);
+        return app.exec();
+    }
+    return 2;
+}
