@@ -8,6 +8,7 @@
 #include <optional>
 
 #include "support/single_instance.hpp"
+#include "ui/info_windows.hpp"
 #include "ui/main_window.hpp"
 #include "ui/qt_user_interface.hpp"
 
@@ -28,7 +29,10 @@ int main(int argc, char** argv) {
     const QStringList args = QCoreApplication::arguments();
     if (args.size() > 1) scheme = QDir::current().absoluteFilePath(args[1]).toStdString();
 
+    auto splash = kvilon::ShowSplash();
     kvilon::MainWindow window(folder);
+    kvilon::WaitProcessingEvents(1000);
+    splash.reset();
     if (!window.Start(scheme)) return 0;
     // Without a window manager "maximised" means nothing: take the screen first.
     if (auto* screen = QGuiApplication::primaryScreen())

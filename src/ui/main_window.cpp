@@ -19,6 +19,8 @@
 #include "resistances/element_commands.hpp"
 #include "resistances/element_write.hpp"
 #include "ui/element_dialog.hpp"
+#include "ui/help_window.hpp"
+#include "ui/info_windows.hpp"
 #include "ui/materials_dialog.hpp"
 #include "ui/parameters_tab.hpp"
 #include "ui/scheme_grid.hpp"
@@ -32,6 +34,7 @@
 // Resources of a static library are registered by hand.
 static void InitUiResources() {
     Q_INIT_RESOURCE(ui);
+    Q_INIT_RESOURCE(sketches);
 }
 
 namespace kvilon {
@@ -71,6 +74,7 @@ MainWindow::MainWindow(const std::filesystem::path& programFolder, UserInterface
     calculationPage_ = BuildCalculationTab();
     connect(parameters_, &ParametersTab::KindChanged, this, [this] { Refresh(); });
     connect(tabs_, &QTabWidget::currentChanged, this, &MainWindow::TabChanged);
+    qApp->installEventFilter(this);
 
     auto* central = new QWidget(this);
     auto* layout = new QVBoxLayout(central);
@@ -515,8 +519,7 @@ void MainWindow::Calculate() {
 }
 
 void MainWindow::ShowHelp() {
-    uiPort_->ShowMessageBox("|Справка: раздел \"" + session_->ws.state.helpContext + "\"|",
-                            "   Ок   ", "Помощь", 11, 10);
+    ShowHelpTopic(this, QString::fromStdString(session_->ws.state.helpContext));
 }
 
 void MainWindow::keyPressEvent(QKeyEvent* event) {
@@ -542,6 +545,18 @@ void MainWindow::keyPressEvent(QKeyEvent* event) {
     if (tab == MainTab::CalculationTable && (key == Qt::Key_Return || key == Qt::Key_Enter))
         return NotYet("Коррекция");
     QMainWindow::keyPressEvent(event);
+}
+
+bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
+    // F1 in any dialog of the program shows the topic of the work at hand.
+    if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() == Qt::Key_F1) {
+        QWidget* active = QApplication::activeWindow();
+        if (active && active != this && !active->inherits("kvilon::HelpWindow")) {
+            ShowHelp();
+            return true;
+        }
+    }
+    return QMainWindow::eventFilter(watched, event);
 }
 
 void MainWindow::closeEvent(QCloseEvent* event) {
