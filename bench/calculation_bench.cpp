@@ -15,6 +15,7 @@ struct QuietUi final : UserInterface {
     }
     void ShowResults(const ResultsList&) override {}
     void SwitchToTab(MainTab) override {}
+    bool OpenDocument(const std::filesystem::path&) override { return true; }
 };
 
 // Branches of ten sections joined to a trunk, numbered as designers do: a section's

@@ -2,6 +2,7 @@
 // How the core talks to people. The window layer implements it with real windows; tests
 // with a scripted fake that records what was shown and answers with prepared buttons.
 
+#include <filesystem>
 #include <string>
 
 namespace kvilon {
@@ -28,6 +29,17 @@ class UserInterface {
     // Shows the results window modally with the list and its look.
     virtual void ShowResults(const ResultsList& results) = 0;
     virtual void SwitchToTab(MainTab tab) = 0;
+    // Opens a document with the application the system associates with it, maximised.
+    // False when it cannot be opened.
+    virtual bool OpenDocument(const std::filesystem::path& path) = 0;
+    // The wait window: mode 1 shows it with the text, 0 updates the text and lets pending
+    // messages run (false once the user asked to cancel), -1 hides it. Windows without one
+    // need not override it.
+    virtual bool ShowWaitWindow(int mode, const std::string& text) {
+        (void)mode;
+        (void)text;
+        return true;
+    }
 };
 
 // When the condition holds, shows the text as a warning ("Внимание", one "Ok" button).
