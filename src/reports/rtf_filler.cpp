@@ -11,6 +11,7 @@ namespace kvilon {
 namespace {
 
 constexpr std::uintmax_t kMaxTemplateSize = 16u << 20;
+constexpr std::size_t kMaxNesting = 32;
 
 bool IsNameChar(char c) {
     return std::isalnum(static_cast<unsigned char>(c)) || c == '_';
@@ -135,6 +136,8 @@ class Parser {
                 std::string name = Trim(std::string_view(inner).substr(3));
                 if (!ValidName(name))
                     return Fail(error, "неверное имя в маркере <<" + inner + ">>");
+                // Blocks are rendered recursively: a deep nest is refused, not followed.
+                if (frames_.size() > kMaxNesting) return Fail(error, "слишком глубокие блоки");
                 frame.nodes->push_back({Node::Kind::Block, LowerAscii(name), {}, 0});
                 frames_.push_back({Frame::If, &frame.nodes->back().body, depth_, "if " + name});
             } else if (inner == "endif") {

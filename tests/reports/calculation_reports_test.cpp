@@ -313,6 +313,9 @@ TEST(CalculationReports, NaturalVentilation) {
     ReportHeading(ws, r);
     ReportResults(ws, v, r);
     const Lines all = Dump(r);
+    // No resistances: no block for them in either part.
+    EXPECT_EQ(std::find(all.begin(), all.end(), "zag|Местные сопротивления на участках:"),
+              all.end());
     EXPECT_EQ(
         Between(all, "zag|Поверочный расчет воздуховода для естественной вентиляции (вытяжка)",
                 "zag5"),

@@ -6,6 +6,7 @@
 #include <fstream>
 
 #include "reports/rtf_check.hpp"
+#include "support/text.hpp"
 
 namespace kvilon {
 namespace {
@@ -101,6 +102,8 @@ TEST(TemplateFiller, DamagedTemplatesAreRefusedWithAReason) {
          "внутри управляющего слова"},
         {"value inside an escape", "{\\rtf1 <<scan>>\\'e<<t>><<endscan>>}",
          "внутри управляющего слова"},
+        {"blocks nested too deep",
+         "{\\rtf1 <<scan>>" + RepeatText("<<if a>>", 100000) + "<<endscan>>}", "глубокие"},
         {"binary data", "{\\rtf1 <<scan>>{\\bin4 ab}}<<endscan>>}", "\\bin"},
     };
     for (const auto& c : cases) {
