@@ -22,6 +22,8 @@ class FakeUserInterface : public UserInterface {
     std::deque<int> answers;
     int resultsShown = 0;
     std::vector<MainTab> tabs;
+    std::vector<std::filesystem::path> opened;
+    bool openSucceeds = true;
 
     int ShowMessageBox(const std::string& text, const std::string& buttons,
                        const std::string& caption, int picture, int textSize) override {
@@ -62,6 +64,10 @@ class FakeUserInterface : public UserInterface {
         return v;
     }
     void SwitchToTab(MainTab tab) override { tabs.push_back(tab); }
+    bool OpenDocument(const std::filesystem::path& path) override {
+        opened.push_back(path);
+        return openSucceeds;
+    }
 
     // The text of the only message box shown; "" when none, "<n boxes>" when several.
     std::string OnlyText() const {

@@ -6,6 +6,8 @@
 #include <nlohmann/json.hpp>
 
 #include "calculation/pipeline.hpp"
+#include "reports/calculation_reports.hpp"
+#include "reports/documents.hpp"
 #include "support/numbers.hpp"
 #include "support/text.hpp"
 #include "workspace/scheme_json.hpp"
@@ -27,6 +29,8 @@ class HeadlessUi final : public UserInterface {
     }
     void ShowResults(const ResultsList&) override {}
     void SwitchToTab(MainTab) override {}
+    // Documents are written, not shown.
+    bool OpenDocument(const std::filesystem::path&) override { return true; }
 };
 
 fs::path ProgramFolder() {
@@ -103,18 +107,44 @@ nlohmann::ordered_json Lines(const ResultsList& results) {
     return arr;
 }
 
+// Reads the scheme and the parameters as the first tab keeps them; the reason on stderr.
+bool LoadWorkspace(const std::string& path, Workspace& ws) {
+    std::error_code ec;
+    if (!fs::is_regular_file(path, ec)) {
+        std::cerr << "kvilon-calc: файл не найден: " << path << "\n";
+        return false;
+    }
+    if (!ReadTableSet(path, ws.scheme.Tables())) {
+        std::cerr << "kvilon-calc: файл поврежден или не является схемой: " << path << "\n";
+        return false;
+    }
+    ws.state.programFolder = ProgramFolder();
+    ws.state.currentSchemeFile = path;
+    ParametersFromParam(ws);
+    return true;
+}
+
+int ReportFailure(const ReportDocument& doc) {
+    std::cerr << "kvilon-calc: не могу создать отчет: " << doc.error << "\n";
+    return 2;
+}
+
 }  // namespace
 
 int CalcCommand(const std::vector<std::string>& args) {
-    std::string path;
+    std::string path, reportFile;
     bool json = false, trace = false, save = false;
-    for (const auto& a : args) {
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        const std::string& a = args[i];
         if (a == "--json")
             json = true;
         else if (a == "--trace")
             trace = true;
         else if (a == "--save")
             save = true;
+        else if (a == "--report" && i + 1 < args.size() && reportFile.empty() &&
+                 !args[i + 1].empty())
+            reportFile = args[++i];
         else if (!a.empty() && a[0] == '-')
             return -1;
         else if (path.empty())
@@ -125,24 +155,13 @@ int CalcCommand(const std::vector<std::string>& args) {
     if (path.empty()) return -1;
 
     Workspace ws;
-    std::error_code ec;
-    if (!fs::is_regular_file(path, ec)) {
-        std::cerr << "kvilon-calc: файл не найден: " << path << "\n";
-        return 2;
-    }
-    if (!ReadTableSet(path, ws.scheme.Tables())) {
-        std::cerr << "kvilon-calc: файл поврежден или не является схемой: " << path << "\n";
-        return 2;
-    }
-    ws.state.programFolder = ProgramFolder();
-    ws.state.currentSchemeFile = path;
-    ParametersFromParam(ws);
+    if (!LoadWorkspace(path, ws)) return 2;
 
     ReportStream report;
     ResultsList results;
     HeadlessUi ui;
     CalcValues values;
-    CalcReports reports;
+    CalculationReports reports;
     CalcContext ctx{ws, report, results, ui, values, reports, true};
     const CalcOutcome outcome = RunCalculation(ctx);
     const bool calculated = outcome == CalcOutcome::Calculated;
@@ -185,7 +204,23 @@ int CalcCommand(const std::vector<std::string>& args) {
         }
     }
     std::cout.flush();
+    if (calculated && !reportFile.empty()) {
+        const ReportDocument doc = PrintFullReport(ctx, reportFile);
+        if (!doc.Ok()) return ReportFailure(doc);
+    }
     return calculated ? 0 : 1;
+}
+
+int ReportCommand(const std::vector<std::string>& args) {
+    if (args.size() != 2 || args[0].empty() || args[1].empty() || args[0][0] == '-' ||
+        args[1][0] == '-')
+        return -1;
+    Workspace ws;
+    if (!LoadWorkspace(args[0], ws)) return 2;
+    ReportStream report;
+    HeadlessUi ui;
+    const ReportDocument doc = PrintShortReport(ws, StoredCalcValues(ws), report, ui, args[1]);
+    return doc.Ok() ? 0 : ReportFailure(doc);
 }
 
 }  // namespace kvilon

@@ -1,5 +1,5 @@
 // kvilon-calc: the headless calculator. Reads and writes schemes and converts them to
-// and from JSON, and calculates them.
+// and from JSON, calculates them and writes their reports.
 
 #include <cstdio>
 #include <exception>
@@ -28,8 +28,10 @@ const char* const kUsageText =
     "  kvilon-calc dump СХЕМА.sxm              таблицы схемы в JSON\n"
     "  kvilon-calc import СХЕМА.json ВЫХОД.sxm  схема из JSON\n"
     "  kvilon-calc copy ВХОД.sxm ВЫХОД.sxm      прочитать и записать схему\n"
-    "  kvilon-calc calc СХЕМА.sxm [--json] [--trace] [--save]\n"
-    "                                          расчет схемы; --save записывает результаты в файл\n"
+    "  kvilon-calc calc СХЕМА.sxm [--json] [--trace] [--save] [--report ОТЧЕТ.rtf]\n"
+    "                                          расчет схемы; --save записывает результаты в файл,\n"
+    "                                          --report - полный отчет о расчете\n"
+    "  kvilon-calc report СХЕМА.sxm ОТЧЕТ.rtf  краткий отчет по результатам, записанным в схеме\n"
     "Код завершения: 0 - выполнено, 1 - расчет остановлен, 2 - ошибка в аргументах или файле.\n";
 
 int Fail(const std::string& message) {
@@ -104,6 +106,10 @@ int Run(const std::vector<std::string>& args) {
     if (cmd == "copy" && args.size() == 3) return Copy(args[1], args[2]);
     if (cmd == "calc") {
         int rc = CalcCommand(std::vector<std::string>(args.begin() + 1, args.end()));
+        if (rc >= 0) return rc;
+    }
+    if (cmd == "report") {
+        int rc = ReportCommand(std::vector<std::string>(args.begin() + 1, args.end()));
         if (rc >= 0) return rc;
     }
     return Fail("неверные аргументы (kvilon-calc --help)");

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "calculation/interpolation.hpp"
+#include "support/numbers.hpp"
 #include "support/text.hpp"
 
 namespace kvilon {
@@ -158,6 +159,53 @@ RectSize StandardRectSize(const std::string& material, long double area) {
     for (const auto& row : family)
         if (row.area >= area) return {row.a, row.b};
     return {family.back().a, family.back().b};
+}
+
+void PrintCorrectionTables(ReportStream& report) {
+    auto ref = [&report](const std::string& line) { report.AddReportRefLine(line); };
+    ref("Таблицы для определения поправочных коэф.");
+    ref("");
+    for (const char* line :
+         {"Поправочный коэффициент ntr на потери", "давления на трение,учитывающий шероховатость",
+          "материала воздуховода(для вентиляции)", "[7] табл.12.14 стр.249",
+          "-----------------------------------+", "скорость¦ Абс.шероховатость,мм     ¦",
+          "  v,м/с +--------------------------¦", "        ¦ 0.1  1   1.5   4   10    ¦",
+          "-----------------------------------+"})
+        ref(line);
+    for (std::size_t r = 0; r < std::size(kNtrVelocity); ++r) {
+        std::string row =
+            PadLeft(FormatPlain(1, kNtrVelocity[r]), 6) + PadLeft(FormatPlain(1, kNtr[r][0]), 6);
+        row += PadLeft(FormatPlain(2, kNtr[r][1]), 6);
+        for (std::size_t c = 2; c < std::size(kNtrRoughness); ++c)
+            row += PadLeft(FormatPlain(2, kNtr[r][c]), 5);
+        ref(row);
+    }
+    ref("");
+    for (const char* line : {"Поправочные коэффициенты К1 и К2", "на потерю давления,учитывающие",
+                             "температуру перемещаемого воздуха ", "[7] табл.12.50 стр.273",
+                             "---------------", " t   K1    K2    где: К1 - коэфф. на трение",
+                             "---------------       К2 - коэфф. на местное сопротивление "})
+        ref(line);
+    for (std::size_t r = 0; r < std::size(kTempKeys); ++r)
+        ref(PadLeft(FormatFloatGeneral(kTempKeys[r]), 3) + "  " +
+            PadRight(FormatFloatGeneral(kK1[r]), 4) + "  " +
+            PadRight(FormatFloatGeneral(kK2[r]), 5));
+    ref("");
+    ref("Кинематическая вязкость воздуха (Nu* 10E-6) в зависимости от температуры");
+    ref("[9] прил. 19 стр. 237");
+    const std::string rule(80, '-');
+    std::string keys, values;
+    for (std::size_t i = 0; i < std::size(kViscKeys); ++i) {
+        // The last value has six characters; its column is one wider to keep a blank.
+        const int width = i + 1 < std::size(kViscKeys) ? 6 : 7;
+        keys += PadLeft(FormatFloatGeneral(kViscKeys[i]), width);
+        values += PadLeft(FormatPlain(2, kVisc[i]), width);
+    }
+    ref(rule);
+    ref(keys);
+    ref(rule);
+    ref(values);
+    ref("");
 }
 
 RoughnessTable RoughnessFactorTable() {

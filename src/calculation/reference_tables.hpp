@@ -4,6 +4,8 @@
 #include <span>
 #include <string>
 
+#include "reports/report_stream.hpp"
+
 namespace kvilon {
 
 // Correction of the friction loss for the roughness of the material.
@@ -29,6 +31,9 @@ struct RectSize {
 };
 // The first size of the material's family whose area covers the one required (m2).
 RectSize StandardRectSize(const std::string& material, long double area);
+
+// The reference block of the correction tables for the list of tables used.
+void PrintCorrectionTables(ReportStream& report);
 
 // The tables themselves, for the printed reference block.
 struct RoughnessTable {

@@ -110,6 +110,14 @@ std::string Utf8ToCp1251(std::string_view text) {
     return out;
 }
 
+char32_t NextCodePoint(std::string_view text, std::size_t& pos) {
+    return DecodeUtf8(text, pos);
+}
+
+int Cp1251Byte(char32_t cp) {
+    return CodePointToByte(cp);
+}
+
 std::size_t CharCount(std::string_view text) {
     std::size_t n = 0;
     for (std::size_t pos = 0; pos < text.size(); ++n) DecodeUtf8(text, pos);

@@ -14,6 +14,12 @@ std::string Cp1251ToUtf8(std::string_view bytes);
 // UTF-8 sequence) becomes '?'.
 std::string Utf8ToCp1251(std::string_view text);
 
+// The code point at `pos`, advancing past it; a broken sequence gives U+FFFD and
+// advances by one byte.
+char32_t NextCodePoint(std::string_view text, std::size_t& pos);
+// The Windows-1251 byte of a code point; -1 when the code page has none.
+int Cp1251Byte(char32_t cp);
+
 // Number of characters (code points) of a UTF-8 text.
 std::size_t CharCount(std::string_view text);
 // The first `count` characters of a UTF-8 text.

@@ -1,6 +1,8 @@
 #include "ui/qt_user_interface.hpp"
 
+#include <QDesktopServices>
 #include <QDialog>
+#include <QUrl>
 #include <QFileDialog>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -33,6 +35,11 @@ QtUserInterface::~QtUserInterface() = default;
 int QtUserInterface::ShowMessageBox(const std::string& text, const std::string& buttons,
                                     const std::string& caption, int picture, int textSize) {
     return kvilon::ShowMessageBox(parent_, text, buttons, caption, picture, textSize);
+}
+
+bool QtUserInterface::OpenDocument(const std::filesystem::path& path) {
+    // The system's own association; no command line is built from the path.
+    return QDesktopServices::openUrl(QUrl::fromLocalFile(QString::fromStdString(path.string())));
 }
 
 bool QtUserInterface::ShowWaitWindow(int mode, const std::string& text) {

@@ -31,6 +31,7 @@ class QtUserInterface : public UserInterface {
                                            const std::string& filter) override;
     std::optional<double> AskFloorHeight(const std::string& caption, double height,
                                          bool editable) override;
+    bool OpenDocument(const std::filesystem::path& path) override;
     bool ShowWaitWindow(int mode, const std::string& text) override;
     bool ShowProgress(int mode, int position, int maximum, const std::string& text,
                       bool showCancel) override;

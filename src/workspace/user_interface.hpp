@@ -2,6 +2,7 @@
 // How the core talks to people. The window layer implements it with real windows; tests
 // with a scripted fake that records what was shown and answers with prepared buttons.
 
+#include <filesystem>
 #include <optional>
 #include <string>
 
@@ -55,6 +56,9 @@ class UserInterface {
                               const std::string& /*text*/, bool /*showCancel*/) {
         return true;
     }
+    // Opens a document with the application the system associates with it, maximised.
+    // False when it cannot be opened.
+    virtual bool OpenDocument(const std::filesystem::path& path) = 0;
 };
 
 // The warning of every dialog's checks: a message box when the condition holds.

@@ -140,7 +140,8 @@ fi
 # Bad usage: exit status 2, a message, and nothing written (the message may carry the
 # usage text). Run in an empty folder so that a stray output would show.
 mkdir -p "$work/usage"
-usage_cases=("" "dump" "frob a b" "import only-one.json" "copy a b c" "dump a b")
+usage_cases=("" "dump" "frob a b" "import only-one.json" "copy a b c" "dump a b" "report a"
+             "report a b c" "calc a --report")
 for args in "${usage_cases[@]}"; do
     # shellcheck disable=SC2086  # the arguments are split on purpose
     (cd "$work/usage" && "$calc" $args) >"$work/stdout" 2>"$work/stderr"
@@ -174,7 +175,29 @@ for json in "${sources[@]}"; do
     "$calc" dump "$work/$name.saved.sxm" >"$work/saved.json" || fail "$name: saved scheme unreadable"
     grep -q '"qi": 0.0,' "$work/saved.json" && fail "$name: --save left flows empty"
     cmp -s "$sxm" "$work/$name.saved.sxm" && fail "$name: --save wrote no results"
+
+    # Reports: the full one of a calculation, the short one of the results stored.
+    "$calc" calc "$sxm" --report "$work/$name.full.rtf" >/dev/null ||
+        fail "$name: calc --report exited with status $?"
+    "$calc" report "$work/$name.saved.sxm" "$work/$name.short.rtf" ||
+        fail "$name: report exited with status $?"
+    for doc in full short; do
+        [[ $(head -c 6 "$work/$name.$doc.rtf" 2>/dev/null) == '{\rtf1' ]] ||
+            fail "$name: the $doc report is not an RTF document"
+    done
 done
+
+# Without the template beside the program no report is written.
+mkdir -p "$work/bare"
+cp "$calc" "$work/bare/kvilon-calc"
+if [[ -f $sample_sxm ]]; then
+    expect_failure "report without blank.rtf" "$work/bare/out.rtf" \
+        "$work/bare/kvilon-calc" report "$sample_sxm" "$work/bare/out.rtf"
+    "$work/bare/kvilon-calc" calc "$sample_sxm" --report "$work/bare/calc.rtf" >/dev/null 2>&1
+    status=$?
+    ((status == 2)) || fail "calc --report without blank.rtf: exit status $status, expected 2"
+    [[ ! -e $work/bare/calc.rtf ]] || fail "calc --report without blank.rtf left a file"
+fi
 
 # A run that stops: status 1 and the reason on stdout.
 printf '%s' '{"Param": {"t": 20, "P": 1.2, "tip_z": 0}}' >"$bad/empty.json"

@@ -1,0 +1,62 @@
+#pragma once
+// Generated networks for the benchmarks, and a user interface that shows nothing.
+
+#include <string>
+
+#include "workspace/user_interface.hpp"
+#include "workspace/workspace.hpp"
+
+namespace kvilon::bench {
+
+struct QuietUi final : UserInterface {
+    int ShowMessageBox(const std::string&, const std::string&, const std::string&, int,
+                       int) override {
+        return 1;
+    }
+    void ShowResults(const ResultsList&) override {}
+    void SwitchToTab(MainTab) override {}
+    bool OpenDocument(const std::filesystem::path&) override { return true; }
+};
+
+// Branches of ten sections joined to a trunk, numbered as designers do: a section's
+// predecessor differs from it by one. Two local resistances per section.
+inline Workspace GeneratedNetwork(int sections, int kind) {
+    Workspace ws;
+    ws.state.calcKind = kind;
+    ws.state.airTemp = 20;
+    ws.state.airDensity = 1.2;
+    ws.state.fanHead = 5000;
+    ws.state.fanFlow = 1e9;
+    ws.state.programFolder = "/nonexistent";
+    int n_zap = 0;
+    for (int i = 1; i <= sections; ++i) {
+        ShemRecord s;
+        s.N_uch = i;
+        const bool branchStart = i % 10 == 1;
+        if (!branchStart) s.N_pred = std::to_string(i - 1);
+        if (i % 10 == 0 && i > 10) s.N_pred += "," + std::to_string(i - 10);
+        s.Rash = branchStart || i % 3 == 0 ? 150 : 0;
+        s.L_uch = 2 + i % 7;
+        s.V_uch = 6;
+        s.Mater = "cталь новые";
+        s.Ke = 0.1;
+        s.Konfig = i % 2 ? kRound : kRect;
+        s.D = 250;
+        s.A = 300;
+        s.B = 200;
+        ws.scheme.Shem.rows.push_back(s);
+        for (int k = 0; k < 2; ++k) {
+            MestRecord m;
+            m.N_uch = i;
+            m.cod = k == 0 ? 1 : 68;
+            m.D = 250;
+            m.h = 100;
+            m.A = 12.5;
+            m.n_zap = ++n_zap;
+            ws.scheme.Mest.rows.push_back(m);
+        }
+    }
+    return ws;
+}
+
+}  // namespace kvilon::bench

@@ -1,0 +1,300 @@
+#include "reports/calculation_reports.hpp"
+
+#include <string>
+
+#include "resistances/element_write.hpp"
+#include "support/numbers.hpp"
+#include "support/text.hpp"
+
+namespace kvilon {
+
+namespace {
+
+using C = ReportCell;
+
+// Kinds outside 0..6 are calculated as kind 0 (EntryOfKind); their reports follow.
+int KnownKind(int kind) {
+    return kind >= 0 && kind <= 6 ? kind : 0;
+}
+
+bool IsCheckOfFan(int kind) {
+    return kind == 4 || kind == 5 || kind == 6;
+}
+
+void Zag(ReportStream& r, const std::string& text) {
+    r.AddReportRecord("zag", {C::C(text)});
+}
+
+void Band(ReportStream& r, const char* band) {
+    r.AddReportRecord(band, {});
+}
+
+std::string Grouped3(long double x) {
+    return FormatGrouped(3, 0, x);
+}
+
+void InputTable(const Workspace& ws, ReportStream& r, bool design) {
+    Band(r, design ? "zag1" : "zag5");
+    for (const auto& s : ws.scheme.Shem.rows) {
+        if (design)
+            r.AddReportRecord("str1",
+                              {C::I(s.N_uch), C::C(s.N_pred), C::F(s.L_uch, 3), C::F(s.Rash, 3),
+                               C::C(s.Konfig), C::C(s.Mater), C::F(s.Ke, 3)});
+        else
+            r.AddReportRecord("str5", {C::I(s.N_uch), C::C(s.N_pred), C::F(s.D, 0), C::F(s.A, 0),
+                                       C::F(s.B, 0), C::F(s.L_uch, 0), C::F(s.Rash, 3),
+                                       C::C(s.Konfig), C::C(s.Mater), C::F(s.Ke, 3)});
+    }
+}
+
+void ResistanceHeading(ReportStream& r) {
+    Zag(r, "");
+    Zag(r, "Местные сопротивления на участках:");
+    Band(r, "zag2");
+}
+
+std::string TeeText(const MestRecord& m) {
+    return "Участок ствол № " + std::to_string(m.ns) + " eps_s= " + Grouped3(m.eps_s) +
+           "   Участок проход № " + std::to_string(m.np) + " eps_p= " + Grouped3(m.eps_p) +
+           "   Участок ответвление № " + std::to_string(m.no) + " eps_o= " + Grouped3(m.eps_o);
+}
+
+void SectionTables(const Workspace& ws, ReportStream& r) {
+    const auto& rows = ws.scheme.Shem.rows;
+    Zag(r, "");
+    Zag(r, "Характеристики участков:");
+    Band(r, "zag3");
+    for (const auto& s : rows)
+        r.AddReportRecord("str3", {C::I(s.N_uch), C::F(s.vi, 3), C::F(s.D, 1), C::F(s.A, 1),
+                                   C::F(s.B, 1), C::F(s.dei, 2), C::F(s.ntr, 3), C::F(s.k1, 3),
+                                   C::F(s.k2, 3), C::F(s.kp, 3), C::F(s.ddi, 3)});
+    Zag(r, "");
+    Band(r, "zag4");
+    for (const auto& s : rows)
+        r.AddReportRecord("str3", {C::I(s.N_uch), C::F(s.rei, 0), C::F(s.lamda, 3), C::F(s.ri, 3),
+                                   C::F(s.rli, 3), C::F(s.ptr, 3), C::F(s.eps, 3), C::F(s.pmsi, 3),
+                                   C::F(s.poter, 3), C::F(s.napor1, 3), C::F(s.napor, 3)});
+}
+
+// The share of the head to cover that gravity gives, above or below it. A section left
+// with no head to cover (napor 0, or above 0 behind a deflector) has nothing to compare
+// with: it simply has enough.
+std::string GravityReserve(const ShemRecord& s) {
+    if (s.Rash == 0) return "-";
+    const long double cover = -static_cast<long double>(s.napor);
+    const long double grav = s.grav_p;
+    if (cover <= 0) return "хватает";
+    if (static_cast<long double>(s.napor) + grav >= 0)
+        return "хватает +" + FormatGrouped(2, 0, grav * 100 / cover - 100) + " %";
+    return "не хватает -" + FormatGrouped(2, 0, 100 - grav * 100 / cover) + " %";
+}
+
+void GravityTable(const Workspace& ws, ReportStream& r) {
+    Zag(r, "");
+    Band(r, "zag6");
+    for (const auto& s : ws.scheme.Shem.rows) {
+        const long double cover = s.Rash != 0 ? -static_cast<long double>(s.napor) : 0;
+        r.AddReportRecord("str6", {C::I(s.N_uch), C::C(s.n_etaz), C::F(s.H_etag, 3),
+                                   C::F(s.grav_p, 3), C::F(cover, 3), C::C(GravityReserve(s))});
+    }
+}
+
+void DesignTotals(const CalcValues& v, ReportStream& r) {
+    r.AddReportLine("Потребная производительность вентилятора q_vent= " +
+                    FormatReportNumber(3, v.q_vent) + "  (м3/час)");
+    r.AddReportLine("Располагаемый напор вентилятора rnv= " + Grouped3(1.1L * v.Poter) + " (Па)");
+}
+
+// Lines 1 and 2 of both check kinds; true when the fan gives too little air.
+bool FanFlowLines(const Workspace& ws, const CalcValues& v, ReportStream& r) {
+    const long double fanFlow = ws.state.fanFlow;
+    r.AddReportLine("Потребная производительность вентилятора q_vent= " + Grouped3(v.q_vent) +
+                    " (м3/час)");
+    r.AddReportLine("Паспортная производительность вентилятора RashodV= " + Grouped3(fanFlow) +
+                    " (м3/час)");
+    const bool shortFlow = fanFlow < v.q_vent;
+    r.AddReportLine(
+        shortFlow ? "Производительность вентилятора не обеспечивает потребный расход воздуха !"
+                  : "Производительность вентилятора обеспечивает потребный расход воздуха.");
+    r.AddReportLine("");
+    return shortFlow;
+}
+
+void CheckVentilationTotals(const Workspace& ws, const CalcValues& v, ReportStream& r) {
+    bool failing = FanFlowLines(ws, v, r);
+    const long double fanHead = ws.state.fanHead, poter = v.Poter;
+    r.AddReportLine("Минимальный потребный напор вентилятора = " + Grouped3(poter) + " (Па)");
+    r.AddReportLine("Потребный напор вентилятора (с запасом 10%) rnv= " + Grouped3(1.1L * poter) +
+                    " (Па)");
+    r.AddReportLine("Паспортный напор вентилятора NaporV= " + Grouped3(fanHead) + " (Па)");
+    const bool shortHead = fanHead < poter;
+    // A network without losses leaves the reserve undefined; the calculation shows 0.
+    long double reserve = 0;
+    if (poter != 0)
+        reserve = shortHead ? RoundDecimals(3, 100 - fanHead * 100 / poter)
+                            : RoundDecimals(3, fanHead * 100 / poter - 100);
+    if (shortHead) {
+        r.AddReportLine("Напор вентилятора не достаточен для преодоления всех потерь на трение");
+        r.AddReportLine("и местные сопротивления данной схемы вентиляции (не хватает " +
+                        Grouped3(reserve) + " %).");
+        failing = true;
+    } else {
+        r.AddReportLine("Напор вентилятора достаточен для преодоления всех потерь на трение");
+        r.AddReportLine("и местные сопротивления данной схемы вентиляции (с запасом " +
+                        Grouped3(reserve) + " %).");
+    }
+    r.AddReportLine("");
+    r.AddReportLine(failing ? "Данная схема вентиляции не будет функционировать !"
+                            : "Данная схема вентиляции будет функционировать.");
+}
+
+void CheckAspirationTotals(const Workspace& ws, const CalcValues& v, ReportStream& r) {
+    bool failing = FanFlowLines(ws, v, r);
+    const long double fanHead = ws.state.fanHead, poter = v.Poter;
+    r.AddReportLine("Потребный напор вентилятора rnv= " + Grouped3(1.1L * poter) + " (Па)");
+    r.AddReportLine("Паспортный напор вентилятора NaporV= " + Grouped3(fanHead) + " (Па)");
+    if (fanHead < poter) {
+        r.AddReportLine("Напор вентилятора не достаточен для преодоления всех потерь на трение");
+        r.AddReportLine("и местные сопротивления данной схемы аспирации !");
+        failing = true;
+    } else {
+        r.AddReportLine("Напор вентилятора достаточен для преодоления всех потерь на трение");
+        r.AddReportLine("и местные сопротивления данной схемы аспирации.");
+    }
+    r.AddReportLine("");
+    if (failing) r.AddReportLine("Данная схема аспирации не будет функционировать !");
+}
+
+void NaturalTotals(const Workspace& ws, const CalcValues& v, ReportStream& r) {
+    r.AddReportLine("Общий расход воздуха в системе вентиляции q= " + Grouped3(v.q_vent) +
+                    " (м3/час)");
+    const auto failing = SectionNumbers(ws.scheme.Shem, [](const ShemRecord& s) {
+        return s.Rash != 0 && static_cast<long double>(s.napor) + s.grav_p < 0;
+    });
+    if (!failing.empty()) {
+        const bool one = failing.find(',') == std::string::npos;
+        r.AddReportLine((one ? "На участке № " : "На участках № ") + failing +
+                        " не хватает гравитационного давления для преодоления всех потерь на "
+                        "трение");
+        r.AddReportLine("и местные сопротивления данной схемы вентиляции.");
+    }
+    r.AddReportLine("");
+    if (!failing.empty()) {
+        r.AddReportLine("Данная схема вентиляции не будет функционировать !");
+        r.AddReportLine("Рекомендуется применять на участках каналы с большим поперечным");
+        r.AddReportLine("сечением или установить дефлектор для интенсификации воздухообмена.");
+    } else {
+        r.AddReportLine("Данная схема вентиляции будет функционировать !");
+    }
+}
+
+}  // namespace
+
+const char* ReportTitle(int calcKind) {
+    switch (KnownKind(calcKind)) {
+        case 1:
+            return "Расчет нового воздуховода для вентиляции с мех.побуждением (приток)";
+        case 2:
+            return "Поверочный расчет воздуховода для естественной вентиляции (вытяжка)";
+        case 3:
+            return "Расчет нового воздуховода для аспирации";
+        case 4:
+            return "Поверочный расчет воздуховода для вентиляции с мех.побуждением (вытяжка)";
+        case 5:
+            return "Поверочный расчет воздуховода для вентиляции с мех.побуждением (приток)";
+        case 6:
+            return "Поверочный расчет воздуховода для аспирации";
+        default:
+            return "Расчет нового воздуховода для вентиляции с мех.побуждением (вытяжка)";
+    }
+}
+
+void ReportHeading(const Workspace& ws, ReportStream& r) {
+    const int kind = KnownKind(ws.state.calcKind);
+    const auto& st = ws.state;
+    const bool design = IsDesignKind(kind);
+    Zag(r, ReportTitle(kind));
+    Zag(r, "");
+    Zag(r, "Исходные данные:");
+    r.AddReportLine("");
+    if (kind == 2) {
+        r.AddReportLine("Температура наружного воздуха  t_nar=" +
+                        FormatReportNumber(0, st.outsideTemp) + " град.");
+        r.AddReportLine("Температура внутреннего воздуха     t=" +
+                        FormatReportNumber(0, st.airTemp) + " град.");
+    } else {
+        r.AddReportLine("Температура среды t=" + FormatReportNumber(0, st.airTemp) + " град.");
+        r.AddReportLine("Плотность  среды ro=" + FormatReportNumber(3, st.airDensity) + " кг/м3");
+        if (IsCheckOfFan(kind)) {
+            r.AddReportLine(
+                "Паспортный напор вентилятора NaporV=" + FormatReportNumber(3, st.fanHead) + " Па");
+            r.AddReportLine("Паспортная производительность вентилятора RashodV=" +
+                            FormatReportNumber(3, st.fanFlow) + " м3/ч");
+        }
+    }
+    for (int i = design ? 2 : 1; i > 0; --i) r.AddReportLine("");
+    InputTable(ws, r, design);
+    const auto& mest = ws.scheme.Mest.rows;
+    if (mest.empty()) return;
+    ResistanceHeading(r);
+    for (const auto& m : mest)
+        r.AddReportRecord("str2", {C::I(m.N_uch), C::C(m.name), C::C(DescribeElement(m, false))});
+}
+
+void ReportResults(const Workspace& ws, const CalcValues& values, ReportStream& r) {
+    const int kind = KnownKind(ws.state.calcKind);
+    Zag(r, "");
+    Zag(r, "Результаты расчета:");
+    const auto& mest = ws.scheme.Mest.rows;
+    if (!mest.empty()) {
+        ResistanceHeading(r);
+        for (const auto& m : mest) {
+            if (m.eps_s == 0 && m.eps_p == 0 && m.eps_o == 0)
+                r.AddReportRecord("str2",
+                                  {C::I(m.N_uch), C::C(m.name), C::C(DescribeElement(m, true))});
+            else
+                r.AddReportRecord("str8", {C::C(m.name), C::C(TeeText(m))});
+        }
+        Zag(r, "");
+    }
+    SectionTables(ws, r);
+    if (kind == 2) GravityTable(ws, r);
+    r.AddReportLine("");
+    r.AddReportLine("Результаты расчета:");
+    r.AddReportLine("");
+    switch (EntryOfKind(kind)) {
+        case CalcEntry::DesignVentilation:
+        case CalcEntry::DesignAspiration:
+            DesignTotals(values, r);
+            break;
+        case CalcEntry::CheckVentilation:
+            CheckVentilationTotals(ws, values, r);
+            break;
+        case CalcEntry::CheckAspiration:
+            CheckAspirationTotals(ws, values, r);
+            break;
+        case CalcEntry::Natural:
+            NaturalTotals(ws, values, r);
+            break;
+    }
+    ReportSpecification(ws, r);
+}
+
+void CalculationReports::Heading(const Workspace& ws, const CalcValues&, ReportStream& report) {
+    ReportHeading(ws, report);
+}
+
+void CalculationReports::Results(const Workspace& ws, const CalcValues& values,
+                                 ReportStream& report) {
+    ReportResults(ws, values, report);
+}
+
+void CalculationReports::TablesUsed(const Workspace& ws, ReportStream& report) {
+    ReportTablesUsed(ws, report);
+}
+
+void CalculationReports::Bibliography(const Workspace&, ReportStream& report) {
+    ReportBibliography(report);
+}
+
+}  // namespace kvilon

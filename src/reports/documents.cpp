@@ -1,0 +1,164 @@
+#include "reports/documents.hpp"
+
+#include <algorithm>
+#include <array>
+#include <exception>
+#include <optional>
+#include <system_error>
+
+#include "reports/calculation_reports.hpp"
+#include "reports/rtf_filler.hpp"
+#include "support/numbers.hpp"
+#include "workspace/table_set_file.hpp"
+
+namespace kvilon {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+bool SameBand(std::string_view a, std::string_view b) {
+    return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
+        auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c; };
+        return lower(x) == lower(y);
+    });
+}
+
+bool Fail(std::string* error, std::string reason) {
+    if (error) *error = std::move(reason);
+    return false;
+}
+
+// Hides the wait window however the writing ends.
+struct WaitWindow {
+    UserInterface& ui;
+    WaitWindow(UserInterface& u, const std::string& text) : ui(u) { ui.ShowWaitWindow(1, text); }
+    ~WaitWindow() { ui.ShowWaitWindow(-1, ""); }
+};
+
+void ShowFailure(UserInterface& ui) {
+    ui.ShowMessageBox(kReportFailure, "   Отмена   ", "Ошибка", 12, 10);
+}
+
+// Writes and opens; the reason of a failure in the result.
+ReportDocument Produce(const ReportStream& report, const fs::path& programFolder,
+                       const fs::path& file, UserInterface& ui, bool wait) {
+    ReportDocument doc;
+    std::string error;
+    bool written = false;
+    {
+        std::optional<WaitWindow> shown;
+        if (wait) shown.emplace(ui, kReportWait);
+        written =
+            WriteReportDocument(report.Records(), ReportTemplate(programFolder), file, &error);
+    }
+    if (!written) {
+        doc.error = error;
+        return doc;
+    }
+    doc.file = file;
+    if (!ui.OpenDocument(file)) doc.error = "не удалось открыть документ: " + file.string();
+    return doc;
+}
+
+}  // namespace
+
+fs::path ReportTemplate(const fs::path& programFolder) {
+    return programFolder / "blank.rtf";
+}
+
+bool WriteReportDocument(const std::vector<ReportRecord>& records, const fs::path& templateFile,
+                         const fs::path& output, std::string* error) {
+    TemplateFiller filler;
+    if (!filler.LoadTemplate(templateFile)) return Fail(error, filler.Error());
+    const auto& bands = ReportBands();
+    std::vector<std::size_t> switches;
+    for (const auto& band : bands) switches.push_back(filler.CreateSwitch(band));
+    std::array<std::size_t, kReportCells> cells{};
+    for (std::size_t i = 0; i < kReportCells; ++i)
+        cells[i] = filler.CreateText("n" + std::to_string(i + 1));
+
+    // The handler of each record: its band's switch alone on, its cells in n1..n11.
+    auto scan = [&](std::size_t i) {
+        const ReportRecord& record = records[i];
+        for (std::size_t s : switches) filler.SetSwitch(s, false);
+        const auto band = std::find_if(bands.begin(), bands.end(), [&](const std::string& b) {
+            return SameBand(b, record.Band());
+        });
+        if (band == bands.end()) {
+            filler.Fail("неизвестная полоса отчета: " + std::string(record.Band()));
+            return false;
+        }
+        filler.SetSwitch(switches[static_cast<std::size_t>(band - bands.begin())], true);
+        for (std::size_t c = 0; c < kReportCells; ++c) filler.SetText(cells[c], record.Cell(c));
+        return true;
+    };
+    std::string document;
+    if (!filler.Produce(records.size(), scan, document)) return Fail(error, filler.Error());
+
+    std::error_code ec;
+    if (output.has_parent_path()) fs::create_directories(output.parent_path(), ec);
+    if (!WriteFileReplacing(output, document))
+        return Fail(error, "не удалось записать отчет: " + output.string());
+    return true;
+}
+
+ReportDocument PrintShortReport(const Workspace& ws, const CalcValues& values, ReportStream& report,
+                                UserInterface& ui, const fs::path& output) {
+    ReportDocument doc;
+    try {
+        const fs::path& folder = ws.state.programFolder;
+        report.StartReportStream(output.empty() ? NewReportFileName(folder) : output);
+        ReportHeading(ws, report);
+        ReportResults(ws, values, report);
+        doc = Produce(report, folder, report.OutputFile(), ui, false);
+    } catch (const std::exception& e) {
+        doc.error = std::string("внутренняя ошибка: ") + e.what();
+    }
+    // Closed also after a failure: an open stream would let the next full report print
+    // these records instead of calculating.
+    report.Close();
+    if (!doc.Ok()) ShowFailure(ui);
+    return doc;
+}
+
+ReportDocument PrintFullReport(CalcContext& ctx, const fs::path& output) {
+    ReportDocument doc;
+    try {
+        if (!ctx.report.IsOpen()) {
+            ctx.respectFixMarks = true;
+            RunCalculation(ctx);
+            if (!ctx.report.IsOpen()) {
+                doc.error = "расчет не произведен";
+                return doc;
+            }
+        }
+        const fs::path& folder = ctx.ws.state.programFolder;
+        const fs::path file = output.empty() ? NewReportFileName(folder) : output;
+        doc = Produce(ctx.report, folder, file, ctx.ui, true);
+    } catch (const std::exception& e) {
+        doc.error = std::string("внутренняя ошибка: ") + e.what();
+    }
+    if (!doc.Ok()) ShowFailure(ctx.ui);
+    return doc;
+}
+
+CalcValues StoredCalcValues(const Workspace& ws) {
+    CalcValues v;
+    const auto& rows = ws.scheme.Shem.rows;
+    for (const auto& s : rows)
+        if (s.Rash != 0) v.q_obsh += s.Rash;
+    v.q_vent =
+        ws.state.calcKind == 2 ? RoundDecimals(3, v.q_obsh) : RoundDecimals(3, 1.1L * v.q_obsh);
+    if (rows.empty()) return v;
+    // The heads fall from the start head at the roots; the deepest fall is the main line.
+    long double start = rows.front().napor1, lowest = rows.front().napor;
+    for (const auto& s : rows) {
+        start = std::max<long double>(start, s.napor1);
+        lowest = std::min<long double>(lowest, s.napor);
+    }
+    v.Poter = RoundDecimals(3, start - lowest);
+    return v;
+}
+
+}  // namespace kvilon

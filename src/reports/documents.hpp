@@ -1,0 +1,56 @@
+#pragma once
+// Report documents: the record stream poured into the template blank.rtf of the program
+// folder, written as an RTF document and opened with its application.
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "calculation/pipeline.hpp"
+#include "reports/report_stream.hpp"
+#include "workspace/user_interface.hpp"
+#include "workspace/workspace.hpp"
+
+namespace kvilon {
+
+inline constexpr const char* kReportFailure = "|Не могу создать отчет !|";
+inline constexpr const char* kReportWait = "Запись результатов расчета...";
+
+// The template the program folder holds.
+std::filesystem::path ReportTemplate(const std::filesystem::path& programFolder);
+
+// Writes the records through the template into `output`, creating its folder when
+// missing. The document replaces an old one only once it is complete. False, with the
+// reason in `error`, when the template is missing or damaged, a record's band is not one
+// of the eighteen, or the file cannot be written.
+bool WriteReportDocument(const std::vector<ReportRecord>& records,
+                         const std::filesystem::path& templateFile,
+                         const std::filesystem::path& output, std::string* error = nullptr);
+
+struct ReportDocument {
+    std::filesystem::path file;  // the document written; empty when none was
+    std::string error;           // why it failed; empty on success
+    bool Ok() const { return error.empty(); }
+};
+
+// "Печать": the heading and input part and the results part of the calculation kind,
+// built from the tables as they are, written to `output` or to a new TEMP/_otN.doc of the
+// program folder, and opened. Discards the calculation's stream and leaves the stream
+// closed, so that the next full report calculates again. A failure shows
+// "|Не могу создать отчет !|".
+ReportDocument PrintShortReport(const Workspace& ws, const CalcValues& values, ReportStream& report,
+                                UserInterface& ui, const std::filesystem::path& output = {});
+
+// "Печать расчета": calculates first when no stream is open (ctx.reports should be a
+// CalculationReports, so that the run writes the whole report), then writes the stream to
+// `output` or to a new TEMP/_otN.doc and opens it. The stream stays open: another call
+// writes the same records into the next file. A failure to produce or open the document
+// shows "|Не могу создать отчет !|"; a calculation that stopped has already said why and
+// gives no document.
+ReportDocument PrintFullReport(CalcContext& ctx, const std::filesystem::path& output = {});
+
+// The working values a report needs as the stored tables give them after a calculation:
+// q_vent from the flows, Poter from the heads of the sections.
+CalcValues StoredCalcValues(const Workspace& ws);
+
+}  // namespace kvilon

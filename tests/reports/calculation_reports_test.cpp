@@ -1,0 +1,452 @@
+#include "reports/calculation_reports.hpp"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+namespace kvilon {
+namespace {
+
+using Lines = std::vector<std::string>;
+
+Lines Dump(const ReportStream& s, std::size_t from = 0) {
+    Lines out;
+    const auto& records = s.Records();
+    for (std::size_t r = from; r < records.size(); ++r) {
+        std::string line(records[r].Band());
+        for (std::size_t i = 0; i < records[r].CellCount(); ++i)
+            line += "|" + std::string(records[r].Cell(i));
+        out.push_back(line);
+    }
+    return out;
+}
+
+// The lines from the first `first` up to, without, the first `stop` after it.
+Lines Between(const Lines& lines, const std::string& first, const std::string& stop) {
+    auto b = std::find(lines.begin(), lines.end(), first);
+    auto e = b == lines.end() ? b : std::find(b + 1, lines.end(), stop);
+    return Lines(b, e);
+}
+
+ShemRecord Section(int n, const char* pred, double length, double rash, const char* konfig,
+                   const char* mater, double d, double a, double b) {
+    ShemRecord s;
+    s.N_uch = n;
+    s.N_pred = pred;
+    s.L_uch = length;
+    s.Rash = rash;
+    s.Konfig = konfig;
+    s.Mater = mater;
+    s.Ke = 0.1;
+    s.D = d;
+    s.A = a;
+    s.B = b;
+    return s;
+}
+
+// Two sections with results as a calculation leaves them, an elbow and a tee.
+Workspace SmallScheme(int kind) {
+    Workspace ws;
+    ws.state.calcKind = kind;
+    ws.state.airTemp = 20;
+    ws.state.airDensity = 1.2;
+    ws.state.outsideTemp = -5;
+    ws.state.fanHead = 1500;
+    ws.state.fanFlow = 12345.5;
+    auto s1 = Section(1, "", 12.5, 1500, "круг.", " сталь ", 200, 0, 0);
+    s1.vi = 13.26;
+    s1.dei = 200;
+    s1.ntr = 1;
+    s1.k1 = 1;
+    s1.k2 = 1;
+    s1.kp = 1;
+    s1.ddi = 105.499;
+    s1.rei = 176800.4;
+    s1.lamda = 0.019;
+    s1.ri = 10.021;
+    s1.rli = 125.262;
+    s1.ptr = 125.262;
+    s1.eps = 1.2;
+    s1.pmsi = 126.599;
+    s1.poter = 251.861;
+    s1.napor1 = 1251.861;
+    s1.napor = 1000;
+    auto s2 = Section(2, "1", 3, 0, "прям.", "сталь", 0, 400, 300);
+    s2.vi = 3.47;
+    s2.dei = 342.857;
+    s2.napor1 = 1000;
+    ws.scheme.Shem.rows = {s1, s2};
+    MestRecord elbow;
+    elbow.N_uch = 1;
+    elbow.cod = 7;
+    elbow.name = "Колено с острыми кромками";
+    elbow.alf = 90;
+    elbow.eps = 1.2;
+    MestRecord tee;
+    tee.N_uch = 1;
+    tee.cod = 27;
+    tee.name = "Тройник";
+    tee.ns = 1;
+    tee.np = 2;
+    tee.no = 3;
+    tee.eps_s = 0.25;
+    tee.eps_p = 1200.5;
+    ws.scheme.Mest.rows = {elbow, tee};
+    return ws;
+}
+
+TEST(CalculationReports, DesignReportLineByLine) {
+    const Workspace ws = SmallScheme(1);
+    CalcValues v;
+    v.q_vent = 1650;
+    v.Poter = 125;
+    ReportStream r;
+    r.StartReportStream();
+    ReportHeading(ws, r);
+    ReportResults(ws, v, r);
+    EXPECT_EQ(Dump(r),
+              (Lines{
+                  "zag|Расчет нового воздуховода для вентиляции с мех.побуждением (приток)",
+                  "zag",
+                  "zag|Исходные данные:",
+                  "str",
+                  "str|Температура среды t=20 град.",
+                  "str|Плотность  среды ro=1.200 кг/м3",
+                  "str",
+                  "str",
+                  "zag1",
+                  "str1|1||12.500|1`500.000|круг.| сталь |0.100",
+                  "str1|2|1|3.000|-|прям.|сталь|0.100",
+                  "zag",
+                  "zag|Местные сопротивления на участках:",
+                  "zag2",
+                  "str2|1|Колено с острыми кромками| alf=90 (град.) ",
+                  "str2|1|Тройник",
+                  "zag",
+                  "zag|Результаты расчета:",
+                  "zag",
+                  "zag|Местные сопротивления на участках:",
+                  "zag2",
+                  "str2|1|Колено с острыми кромками| alf=90 (град.) , eps=1.200",
+                  "str8|Тройник|Участок ствол № 1 eps_s= 0.250   Участок проход № 2 "
+                  "eps_p= 1`200.500   Участок ответвление № 3 eps_o= -",
+                  "zag",
+                  "zag",
+                  "zag|Характеристики участков:",
+                  "zag3",
+                  "str3|1|13.260|200.0|-|-|200.00|1.000|1.000|1.000|1.000|105.499",
+                  "str3|2|3.470|-|400.0|300.0|342.86|-|-|-|-|-",
+                  "zag",
+                  "zag4",
+                  "str3|1|176`800|0.019|10.021|125.262|125.262|1.200|126.599|251.861|"
+                  "1`251.861|1`000.000",
+                  "str3|2|-|-|-|-|-|-|-|-|1`000.000|-",
+                  "str",
+                  "str|Результаты расчета:",
+                  "str",
+                  "str|Потребная производительность вентилятора q_vent= 1`650.000  "
+                  "(м3/час)",
+                  "str|Располагаемый напор вентилятора rnv= 137.500 (Па)",
+                  "zag",
+                  "zag|Спецификация:",
+                  "zag",
+                  "zag7",
+                  "str7|1|сталь|200|12.500|7.850",
+                  "str7|2|сталь|400 x 300|3.000|4.200",
+                  "str7||Итого: сталь|||12.050",
+              }));
+}
+
+TEST(CalculationReports, CheckHeadingAndInputTable) {
+    struct Case {
+        int kind;
+        const char* title;
+    };
+    const Case cases[] = {
+        {4, "Поверочный расчет воздуховода для вентиляции с мех.побуждением (вытяжка)"},
+        {5, "Поверочный расчет воздуховода для вентиляции с мех.побуждением (приток)"},
+        {6, "Поверочный расчет воздуховода для аспирации"},
+    };
+    for (const auto& c : cases) {
+        Workspace ws = SmallScheme(c.kind);
+        ws.scheme.Mest.rows.clear();  // no resistances: no block for them
+        ReportStream r;
+        r.StartReportStream();
+        ReportHeading(ws, r);
+        EXPECT_EQ(Dump(r),
+                  (Lines{
+                      std::string("zag|") + c.title,
+                      "zag",
+                      "zag|Исходные данные:",
+                      "str",
+                      "str|Температура среды t=20 град.",
+                      "str|Плотность  среды ro=1.200 кг/м3",
+                      "str|Паспортный напор вентилятора NaporV=1`500.000 Па",
+                      "str|Паспортная производительность вентилятора RashodV=12`345.500 м3/ч",
+                      "str",
+                      "zag5",
+                      "str5|1||200|-|-|13|1`500.000|круг.| сталь |0.100",
+                      "str5|2|1|-|400|300|3|-|прям.|сталь|0.100",
+                  }))
+            << c.kind;
+    }
+}
+
+// The closing block of the check kinds: from "Результаты расчета:" to the specification.
+TEST(CalculationReports, CheckVerdicts) {
+    struct Case {
+        int kind;
+        double fanHead, fanFlow, poter, qVent;
+        Lines closing;
+    };
+    const std::string headOk =
+        "str|Напор вентилятора достаточен для преодоления всех потерь на трение";
+    const std::string headShort =
+        "str|Напор вентилятора не достаточен для преодоления всех потерь на трение";
+    const std::string flowOk =
+        "str|Производительность вентилятора обеспечивает потребный расход воздуха.";
+    const std::string flowShort =
+        "str|Производительность вентилятора не обеспечивает потребный расход воздуха !";
+    const Case cases[] = {
+        {4,
+         1000,
+         2000,
+         1000,
+         2000,  // the head equals the loss: enough, reserve "-"
+         {"str|Результаты расчета:", "str",
+          "str|Потребная производительность вентилятора q_vent= 2`000.000 (м3/час)",
+          "str|Паспортная производительность вентилятора RashodV= 2`000.000 (м3/час)", flowOk,
+          "str", "str|Минимальный потребный напор вентилятора = 1`000.000 (Па)",
+          "str|Потребный напор вентилятора (с запасом 10%) rnv= 1`100.000 (Па)",
+          "str|Паспортный напор вентилятора NaporV= 1`000.000 (Па)", headOk,
+          "str|и местные сопротивления данной схемы вентиляции (с запасом - %).", "str",
+          "str|Данная схема вентиляции будет функционировать.", "zag"}},
+        {5,
+         800,
+         1999,
+         1000,
+         2000,
+         {"str|Результаты расчета:", "str",
+          "str|Потребная производительность вентилятора q_vent= 2`000.000 (м3/час)",
+          "str|Паспортная производительность вентилятора RashodV= 1`999.000 (м3/час)", flowShort,
+          "str", "str|Минимальный потребный напор вентилятора = 1`000.000 (Па)",
+          "str|Потребный напор вентилятора (с запасом 10%) rnv= 1`100.000 (Па)",
+          "str|Паспортный напор вентилятора NaporV= 800.000 (Па)", headShort,
+          "str|и местные сопротивления данной схемы вентиляции (не хватает 20.000 %).", "str",
+          "str|Данная схема вентиляции не будет функционировать !", "zag"}},
+        {4,
+         1050,
+         2000,
+         0,
+         2000,  // no losses: the reserve is shown as 0
+         {"str|Результаты расчета:", "str",
+          "str|Потребная производительность вентилятора q_vent= 2`000.000 (м3/час)",
+          "str|Паспортная производительность вентилятора RashodV= 2`000.000 (м3/час)", flowOk,
+          "str", "str|Минимальный потребный напор вентилятора = - (Па)",
+          "str|Потребный напор вентилятора (с запасом 10%) rnv= - (Па)",
+          "str|Паспортный напор вентилятора NaporV= 1`050.000 (Па)", headOk,
+          "str|и местные сопротивления данной схемы вентиляции (с запасом - %).", "str",
+          "str|Данная схема вентиляции будет функционировать.", "zag"}},
+        {6,
+         1000,
+         2000,
+         1000,
+         2000,
+         {"str|Результаты расчета:", "str",
+          "str|Потребная производительность вентилятора q_vent= 2`000.000 (м3/час)",
+          "str|Паспортная производительность вентилятора RashodV= 2`000.000 (м3/час)", flowOk,
+          "str", "str|Потребный напор вентилятора rnv= 1`100.000 (Па)",
+          "str|Паспортный напор вентилятора NaporV= 1`000.000 (Па)", headOk,
+          "str|и местные сопротивления данной схемы аспирации.", "str", "zag"}},
+        {6,
+         999,
+         1000,
+         1000,
+         2000,
+         {"str|Результаты расчета:", "str",
+          "str|Потребная производительность вентилятора q_vent= 2`000.000 (м3/час)",
+          "str|Паспортная производительность вентилятора RashodV= 1`000.000 (м3/час)", flowShort,
+          "str", "str|Потребный напор вентилятора rnv= 1`100.000 (Па)",
+          "str|Паспортный напор вентилятора NaporV= 999.000 (Па)", headShort,
+          "str|и местные сопротивления данной схемы аспирации !", "str",
+          "str|Данная схема аспирации не будет функционировать !", "zag"}},
+    };
+    for (const auto& c : cases) {
+        Workspace ws = SmallScheme(c.kind);
+        ws.state.fanHead = c.fanHead;
+        ws.state.fanFlow = c.fanFlow;
+        CalcValues v;
+        v.Poter = c.poter;
+        v.q_vent = c.qVent;
+        ReportStream r;
+        r.StartReportStream();
+        ReportResults(ws, v, r);
+        EXPECT_EQ(Between(Dump(r), "str|Результаты расчета:", "zag|Спецификация:"), c.closing)
+            << c.kind << " " << c.fanHead;
+    }
+}
+
+TEST(CalculationReports, NaturalVentilation) {
+    Workspace ws;
+    ws.state.calcKind = 2;
+    ws.state.airTemp = 20;
+    ws.state.outsideTemp = -5;
+    // Section 3 and 7 lack gravity, 5 has enough, 9 takes no air.
+    struct Row {
+        int n;
+        double rash, napor, grav;
+        const char* floor;
+    };
+    for (const Row& row : {Row{3, 60, -20, 10, "1"}, Row{5, 60, -10, 12.5, "2"},
+                           Row{7, 90, -8, 6, "3"}, Row{9, 0, -30, 0, ""}}) {
+        auto s = Section(row.n, "", 4, row.rash, "прям.", "кирпич", 0, 140, 270);
+        s.napor = row.napor;
+        s.grav_p = row.grav;
+        s.n_etaz = row.floor;
+        s.H_etag = row.rash == 0 ? 0 : 7.5;
+        ws.scheme.Shem.rows.push_back(s);
+    }
+    CalcValues v;
+    v.q_vent = 210;
+    ReportStream r;
+    r.StartReportStream();
+    ReportHeading(ws, r);
+    ReportResults(ws, v, r);
+    const Lines all = Dump(r);
+    // No resistances: no block for them in either part.
+    EXPECT_EQ(std::find(all.begin(), all.end(), "zag|Местные сопротивления на участках:"),
+              all.end());
+    EXPECT_EQ(
+        Between(all, "zag|Поверочный расчет воздуховода для естественной вентиляции (вытяжка)",
+                "zag5"),
+        (Lines{"zag|Поверочный расчет воздуховода для естественной вентиляции (вытяжка)", "zag",
+               "zag|Исходные данные:", "str", "str|Температура наружного воздуха  t_nar=-5 град.",
+               "str|Температура внутреннего воздуха     t=20 град.", "str"}));
+    EXPECT_EQ(Between(all, "zag6", "zag"),
+              (Lines{"zag6", "str6|3|1|7.500|10.000|20.000|не хватает -50.00 %",
+                     "str6|5|2|7.500|12.500|10.000|хватает +25.00 %",
+                     "str6|7|3|7.500|6.000|8.000|не хватает -25.00 %", "str6|9||-|-|-|-", "str",
+                     "str|Результаты расчета:", "str",
+                     "str|Общий расход воздуха в системе вентиляции q= 210.000 (м3/час)",
+                     "str|На участках № 3,7 не хватает гравитационного давления для "
+                     "преодоления всех потерь на трение",
+                     "str|и местные сопротивления данной схемы вентиляции.", "str",
+                     "str|Данная схема вентиляции не будет функционировать !",
+                     "str|Рекомендуется применять на участках каналы с большим поперечным",
+                     "str|сечением или установить дефлектор для интенсификации воздухообмена."}));
+
+    // One failing section: the singular wording; none: the scheme works.
+    ws.scheme.Shem.rows[0].grav_p = 25;
+    ws.scheme.Shem.rows[2].napor = 0;  // nothing to cover: enough, with no share to show
+    ReportStream one;
+    one.StartReportStream();
+    ReportResults(ws, v, one);
+    const Lines lines = Dump(one);
+    EXPECT_NE(std::find(lines.begin(), lines.end(), "str6|7|3|7.500|6.000|-|хватает"), lines.end());
+    EXPECT_NE(std::find(lines.begin(), lines.end(),
+                        "str|Данная схема вентиляции будет функционировать !"),
+              lines.end());
+}
+
+TEST(Specification, GroupsByMaterialAndSizeAndTotalsAreas) {
+    Workspace ws;
+    ws.scheme.Shem.rows = {
+        Section(1, "", 10, 0, "круг.", "сталь", 200, 0, 0),
+        Section(2, "", 10, 0, "прям.", "сталь", 0, 400, 300),
+        Section(3, "", 2.5, 0, "круг.", " сталь", 200, 0, 0),  // joins the first group
+        Section(4, "", 10, 0, "круг.", "винипласт", 200, 0, 0),
+        Section(5, "", 1, 0, "круг.", "сталь", 12.5, 0, 0),
+    };
+    ReportStream r;
+    r.StartReportStream();
+    ReportSpecification(ws, r);
+    EXPECT_EQ(Dump(r), (Lines{
+                           "zag",
+                           "zag|Спецификация:",
+                           "zag",
+                           "zag7",
+                           "str7|1|сталь|200|12.500|7.850",
+                           "str7|2|сталь|400 x 300|10.000|14.000",
+                           "str7|3|винипласт|200|10.000|6.280",
+                           "str7|4|сталь|12.5|1.000|0.039",
+                           "str7||Итого: сталь|||21.889",
+                           "str7||Итого: винипласт|||6.280",
+                       }));
+}
+
+TEST(TablesUsed, CorrectionTablesThenEachCodeOnce) {
+    Workspace ws;
+    ReportStream none;
+    none.StartReportStream();
+    ReportTablesUsed(ws, none);
+    const Lines plain = Dump(none);
+    ASSERT_GE(plain.size(), 20u);
+    EXPECT_EQ(
+        Lines(plain.begin(), plain.begin() + 17),
+        (Lines{
+            "zag", "zag|Список использованных таблиц для определения местных сопротивлений:", "zag",
+            "str0|Таблицы для определения поправочных коэф.", "str0",
+            "str0|Поправочный коэффициент ntr на потери",
+            "str0|давления на трение,учитывающий шероховатость",
+            "str0|материала воздуховода(для вентиляции)", "str0|[7] табл.12.14 стр.249",
+            "str0|-----------------------------------+",
+            "str0|скорость¦ Абс.шероховатость,мм     ¦",
+            "str0|  v,м/с +--------------------------¦",
+            "str0|        ¦ 0.1  1   1.5   4   10    ¦",
+            "str0|-----------------------------------+", "str0|   0.2   1.0  1.04 1.06 1.15 1.31",
+            "str0|   0.4   1.0  1.08 1.11 1.25 1.48", "str0|   0.6   1.0  1.11 1.16 1.33 1.60"}));
+    const auto at = [&](const std::string& line) {
+        return std::find(plain.begin(), plain.end(), line) - plain.begin();
+    };
+    const auto k = at("str0| t   K1    K2    где: К1 - коэфф. на трение");
+    EXPECT_EQ(plain[static_cast<std::size_t>(k + 2)], "str0|-30  1.18  1.2  ");
+    EXPECT_EQ(plain[static_cast<std::size_t>(k + 7)], "str0| 20  1     1    ");
+    EXPECT_EQ(plain[static_cast<std::size_t>(k + 17)], "str0|150  0.77  0.7  ");
+    const auto nu = at("str0|[9] прил. 19 стр. 237");
+    EXPECT_EQ(plain[static_cast<std::size_t>(nu + 1)], "str0|" + std::string(80, '-'));
+    EXPECT_EQ(plain[static_cast<std::size_t>(nu + 2)],
+              "str0|   -20     0    20    40    60    80   100   150   200   300   400   600    "
+              "800");
+    EXPECT_EQ(plain[static_cast<std::size_t>(nu + 4)],
+              "str0| 11.66 13.20 15.00 16.98 18.85 20.89 23.00 30.00 34.90 48.20 63.20 96.50 "
+              "134.00");
+    EXPECT_EQ(plain.back(), "str0");  // the block ends with an empty line
+
+    // Codes once each in ascending order; 68 has no table, unknown codes print nothing.
+    for (int code : {7, 1, 68, 7, 99}) {
+        MestRecord m;
+        m.cod = code;
+        ws.scheme.Mest.rows.push_back(m);
+    }
+    ReportStream used;
+    used.StartReportStream();
+    ReportTablesUsed(ws, used);
+    Lines titles;
+    for (const auto& line : Dump(used, plain.size()))
+        if (line.rfind("str0|<Таблица", 0) == 0) titles.push_back(line);
+    EXPECT_EQ(titles, (Lines{"str0|<Таблица 1> Приточная шахта с зонтом",
+                             "str0|<Таблица 7> Колено с острыми кромками круглого сечения "}));
+}
+
+TEST(Bibliography, TenEntriesInElevenReferenceLines) {
+    ReportStream r;
+    r.StartReportStream();
+    ReportBibliography(r);
+    const Lines lines = Dump(r);
+    ASSERT_EQ(lines.size(), 3u + 11u);
+    EXPECT_EQ(Lines(lines.begin(), lines.begin() + 3),
+              (Lines{"zag", "zag|Список использованной литературы:", "zag"}));
+    for (int entry = 1, line = 3; entry <= 10; ++entry, ++line) {
+        EXPECT_EQ(
+            lines[static_cast<std::size_t>(line)].rfind("str0|[" + std::to_string(entry) + "] ", 0),
+            0u)
+            << entry;
+        if (entry == 8) ++line;  // the norm takes two lines
+    }
+    EXPECT_NE(lines[10].find("ВСН 353-86"), std::string::npos);
+    EXPECT_EQ(lines[11].rfind("str0|    ", 0), 0u);
+    EXPECT_NE(lines[12].find("РД 50-213-80"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace kvilon

@@ -1,0 +1,255 @@
+#include "reports/documents.hpp"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <fstream>
+#include <sstream>
+
+#include "fake_ui.hpp"
+#include "reports/calculation_reports.hpp"
+#include "reports/rtf_check.hpp"
+#include "workspace/table_set_file.hpp"
+
+namespace kvilon {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string ReadFile(const fs::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    std::ostringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+bool Contains(const std::string& text, const std::string& part) {
+    return text.find(part) != std::string::npos;
+}
+
+// A program folder holding the template, removed afterwards.
+struct ProgramFolder {
+    fs::path dir;
+    ProgramFolder() {
+        static int count = 0;
+        dir = fs::temp_directory_path() /
+              ("kvilon-doc-" + std::to_string(::getpid()) + "-" + std::to_string(++count));
+        fs::create_directories(dir);
+        fs::copy_file(fs::path(KVILON_RESOURCES) / "blank.rtf", dir / "blank.rtf");
+    }
+    ~ProgramFolder() { fs::remove_all(dir); }
+    fs::path Report(int n) const { return dir / "TEMP" / ("_ot" + std::to_string(n) + ".doc"); }
+};
+
+// What the main window holds: the tables, the stream and the last working values.
+struct Session {
+    Workspace ws;
+    ReportStream report;
+    ResultsList results;
+    FakeUserInterface ui;
+    CalcValues values;
+    CalculationReports reports;
+    CalcContext ctx{ws, report, results, ui, values, reports, true};
+
+    Session(const fs::path& scheme, const fs::path& folder) {
+        EXPECT_TRUE(ReadTableSet(scheme, ws.scheme.Tables())) << scheme;
+        ParametersFromParam(ws);
+        ws.state.programFolder = folder;
+    }
+    ReportDocument Full(const fs::path& output = {}) { return PrintFullReport(ctx, output); }
+    ReportDocument Short(const fs::path& output = {}) {
+        return PrintShortReport(ws, values, report, ui, output);
+    }
+};
+
+const fs::path kOffice = fs::path(KVILON_EXAMPLES) / "office-supply.sxm";
+
+TEST(ReportDocuments, FullReportTwiceGivesTwoNumberedFilesWithTheSameRecords) {
+    ProgramFolder folder;  // TEMP does not exist yet
+    Session s(kOffice, folder.dir);
+    const ReportDocument first = s.Full();
+    EXPECT_TRUE(first.Ok()) << first.error;
+    EXPECT_EQ(first.file, folder.Report(1));
+    EXPECT_EQ(s.ui.resultsShown, 1);  // it calculated
+    const ReportDocument second = s.Full();
+    EXPECT_EQ(second.file, folder.Report(2));
+    EXPECT_EQ(s.ui.resultsShown, 1);  // the stream stayed open: no new calculation
+    EXPECT_EQ(s.ui.opened, (std::vector<fs::path>{folder.Report(1), folder.Report(2)}));
+    EXPECT_TRUE(s.ui.boxes.empty());
+    const std::string rtf = ReadFile(folder.Report(1));
+    EXPECT_EQ(rtf, ReadFile(folder.Report(2)));
+    EXPECT_EQ(testing::RtfStructureProblem(rtf), "");
+    const std::string text = testing::RtfPlainText(rtf);
+    for (const char* part :
+         {"Расчет нового воздуховода для вентиляции с мех.побуждением (приток)\n",
+          "Исходные данные участка № 1\n", "Расход qi:|300.000|м3/ч|\n",
+          "Список использованной литературы:\n", "[8] ВСН 353-86"})
+        EXPECT_TRUE(Contains(text, part)) << part;
+}
+
+TEST(ReportDocuments, ShortReportClosesTheStreamSoTheFullReportCalculatesAgain) {
+    ProgramFolder folder;
+    Session s(kOffice, folder.dir);
+    ASSERT_TRUE(s.Full().Ok());
+    const ReportDocument brief = s.Short();
+    EXPECT_TRUE(brief.Ok()) << brief.error;
+    EXPECT_EQ(brief.file, folder.Report(2));
+    EXPECT_FALSE(s.report.IsOpen());
+    const std::string text = testing::RtfPlainText(ReadFile(brief.file));
+    EXPECT_TRUE(Contains(text, "Характеристики участков:\n"));
+    EXPECT_TRUE(Contains(text, "Спецификация:\n"));
+    EXPECT_FALSE(Contains(text, "Расчет:\n"));  // no calculation lines
+    EXPECT_FALSE(Contains(text, "Список использованной литературы:"));
+    EXPECT_EQ(s.Full().file, folder.Report(3));
+    EXPECT_EQ(s.ui.resultsShown, 2);
+}
+
+TEST(ReportDocuments, FailuresShowTheMessageAndLeaveNoDocument) {
+    struct Case {
+        const char* what;
+        void (*spoil)(ProgramFolder&, Session&, fs::path& output);
+        bool written;  // the file exists, only opening it failed
+    };
+    const Case cases[] = {
+        {"template missing",
+         [](ProgramFolder& f, Session&, fs::path&) { fs::remove(f.dir / "blank.rtf"); }, false},
+        {"template damaged",
+         [](ProgramFolder& f, Session&, fs::path&) {
+             std::ofstream(f.dir / "blank.rtf")
+                 << "{\\rtf1 <<scan>><<if zag>>{<<endif>><<endscan>>}";
+         },
+         false},
+        {"template names a variable we do not have",
+         [](ProgramFolder& f, Session&, fs::path&) {
+             std::ofstream(f.dir / "blank.rtf") << "{\\rtf1 <<scan>><<n12>><<endscan>>}";
+         },
+         false},
+        {"output is a folder",
+         [](ProgramFolder& f, Session&, fs::path& output) {
+             output = f.dir / "folder.doc";
+             fs::create_directories(output);
+         },
+         false},
+        {"no application opens it",
+         [](ProgramFolder&, Session& s, fs::path&) { s.ui.openSucceeds = false; }, true},
+    };
+    for (const auto& c : cases) {
+        for (bool full : {true, false}) {
+            ProgramFolder folder;
+            Session s(kOffice, folder.dir);
+            fs::path output;
+            c.spoil(folder, s, output);
+            const ReportDocument doc = full ? s.Full(output) : s.Short(output);
+            const std::string what = std::string(c.what) + (full ? " (full)" : " (short)");
+            EXPECT_FALSE(doc.Ok()) << what;
+            EXPECT_FALSE(doc.error.empty()) << what;
+            ASSERT_EQ(s.ui.boxes.size(), 1u) << what;
+            const auto& box = s.ui.boxes[0];
+            EXPECT_EQ(box.text, "|Не могу создать отчет !|") << what;
+            EXPECT_EQ(box.buttons, "   Отмена   ");
+            EXPECT_EQ(box.caption, "Ошибка");
+            EXPECT_EQ(box.picture, 12);
+            EXPECT_EQ(box.textSize, 10);
+            const fs::path expected = output.empty() ? folder.Report(1) : output;
+            EXPECT_EQ(fs::is_regular_file(expected), c.written) << what;
+            EXPECT_EQ(doc.file.empty(), !c.written) << what;
+            // A full report keeps its stream for the next try; a short one closes it.
+            EXPECT_EQ(s.report.IsOpen(), full) << what;
+        }
+    }
+}
+
+TEST(ReportDocuments, ACalculationThatStopsGivesNoDocumentAndNoReportMessage) {
+    ProgramFolder folder;
+    Session s(kOffice, folder.dir);
+    s.ws.scheme.Shem.rows.clear();
+    const ReportDocument doc = s.Full();
+    EXPECT_FALSE(doc.Ok());
+    EXPECT_TRUE(doc.file.empty());
+    EXPECT_TRUE(s.ui.boxes.empty());  // the results window said why
+    EXPECT_EQ(s.ui.resultsShown, 1);
+    EXPECT_FALSE(fs::exists(folder.dir / "TEMP"));
+}
+
+TEST(ReportDocuments, TypedTextPrintsAsTypedAndCannotChangeTheDocument) {
+    ProgramFolder folder;
+    Session s(kOffice, folder.dir);
+    const std::string material = "Сталь }{\\rtf1 \\par}{\\b λ=0.02 {\\'ff";
+    const std::string element = "Отвод \\cell\\row} {";
+    s.ws.scheme.Shem.rows[0].Mater = material;
+    s.ws.scheme.Mest.rows[0].name = element;
+    const ReportDocument doc = s.Short();
+    ASSERT_TRUE(doc.Ok()) << doc.error;
+    const std::string rtf = ReadFile(doc.file);
+    EXPECT_EQ(testing::RtfStructureProblem(rtf), "");
+    const std::string text = testing::RtfPlainText(rtf);
+    EXPECT_TRUE(Contains(text, "|" + material + "|0.100|\n")) << text.substr(0, 2000);
+    EXPECT_TRUE(Contains(text, "|" + element + "|"));
+    EXPECT_TRUE(Contains(text, "Итого: " + material + "|"));
+}
+
+TEST(ReportDocuments, UnknownBandIsRefused) {
+    ProgramFolder folder;
+    ReportStream stream;
+    stream.StartReportStream();
+    stream.AddReportLine("one");
+    stream.AddReportRecord("str9", {ReportCell::C("two")});
+    std::string error;
+    const fs::path out = folder.dir / "out.rtf";
+    EXPECT_FALSE(WriteReportDocument(stream.Records(), ReportTemplate(folder.dir), out, &error));
+    EXPECT_TRUE(Contains(error, "str9")) << error;
+    EXPECT_FALSE(fs::exists(out));
+}
+
+// Every example, every band it uses, in a document a word processor can read; and the
+// short report from the stored tables closes with the same totals as the full one.
+TEST(ReportDocuments, ExamplesGiveWholeDocuments) {
+    for (const auto& entry : fs::directory_iterator(KVILON_EXAMPLES)) {
+        if (entry.path().extension() != ".sxm") continue;
+        const std::string name = entry.path().filename().string();
+        ProgramFolder folder;
+        Session s(entry.path(), folder.dir);
+        const ReportDocument full = s.Full();
+        ASSERT_TRUE(full.Ok()) << name << ": " << full.error;
+        const CalcValues stored = StoredCalcValues(s.ws);
+        EXPECT_EQ(stored.q_vent, s.values.q_vent) << name;
+        if (s.ws.state.calcKind != 2) {
+            EXPECT_EQ(stored.Poter, s.values.Poter) << name;
+        }
+
+        ReportStream shortStream;
+        FakeUserInterface ui;
+        const ReportDocument brief = PrintShortReport(s.ws, stored, shortStream, ui);
+        ASSERT_TRUE(brief.Ok()) << name << ": " << brief.error;
+        for (const auto& file : {full.file, brief.file}) {
+            const std::string rtf = ReadFile(file);
+            EXPECT_EQ(testing::RtfStructureProblem(rtf), "") << name << " " << file;
+            const std::string text = testing::RtfPlainText(rtf);
+            EXPECT_TRUE(Contains(text, std::string(ReportTitle(s.ws.state.calcKind)) + "\n"))
+                << name;
+        }
+        const std::string fullText = testing::RtfPlainText(ReadFile(full.file));
+        const std::string briefText = testing::RtfPlainText(ReadFile(brief.file));
+        const auto closing = [](const std::string& t) {
+            const auto from = t.rfind("Результаты расчета:");
+            return t.substr(from, t.find("Спецификация:", from) - from);
+        };
+        EXPECT_EQ(closing(briefText), closing(fullText)) << name;
+    }
+}
+
+TEST(ReportDocuments, StoredValuesOfACheckCalculation) {
+    ProgramFolder folder;
+    Session s(kOffice, folder.dir);
+    ASSERT_EQ(RunCalculation(s.ctx), CalcOutcome::Calculated);  // sizes for the check
+    s.ws.state.calcKind = 4;
+    s.ws.state.fanHead = 300;
+    s.ws.state.fanFlow = 5000;
+    ASSERT_EQ(RunCalculation(s.ctx), CalcOutcome::Calculated);
+    const CalcValues stored = StoredCalcValues(s.ws);
+    EXPECT_EQ(stored.q_vent, s.values.q_vent);
+    EXPECT_EQ(stored.Poter, s.values.Poter);
+}
+
+}  // namespace
+}  // namespace kvilon

@@ -1,0 +1,166 @@
+#include "reports/rtf_filler.hpp"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <fstream>
+
+#include "reports/rtf_check.hpp"
+#include "support/text.hpp"
+
+namespace kvilon {
+namespace {
+
+TEST(RtfText, EscapesEverythingThatCouldChangeTheDocument) {
+    struct Case {
+        std::string text, rtf;
+    };
+    const Case cases[] = {
+        {"plain 1`234.500 -", "plain 1`234.500 -"},
+        {"a{b}c\\d", "a\\{b\\}c\\\\d"},
+        {"}{\\rtf1 \\par", "\\}\\{\\\\rtf1 \\\\par"},
+        {"Жж№¦€", "\\'c6\\'e6\\'b9\\'a6\\'88"},
+        {"λ=0.02", "\\u955?=0.02"},
+        {"\xF0\x9F\x98\x80", "\\u-10179?\\u-8704?"},  // outside 16 bits: a surrogate pair
+        {"a\tb\nc\r\x7f", "a b c  "},
+        {"\xC2\x85", " "},  // a C1 control
+        {"\xFF", "?"},      // not UTF-8
+    };
+    for (const auto& c : cases) EXPECT_EQ(RtfText(c.text), c.rtf) << c.text;
+}
+
+// A filler with the switches a, b and the text t already created.
+struct Filled {
+    TemplateFiller filler;
+    std::size_t a = filler.CreateSwitch("a");
+    std::size_t b = filler.CreateSwitch("B");
+    std::size_t t = filler.CreateText("t");
+};
+
+TEST(TemplateFiller, RepeatsTheScanRegionWithTheRecordsSwitchesAndValues) {
+    Filled f;
+    ASSERT_TRUE(
+        f.filler.SetTemplate("{\\rtf1 head <<T>>\n"
+                             "<<scan>>\n"
+                             "<<if a>>\n"
+                             "{\\b <<t>>}\\par\n"
+                             "<<endif>>\n"
+                             "<<if b>>\n"
+                             "[<<t>>|<<a>>]<<if a>>never<<endif>>\\par\n"
+                             "<<endif>>\n"
+                             "<<endscan>>\n"
+                             "tail}"))
+        << f.filler.Error();
+    const std::vector<std::pair<bool, std::string>> records = {
+        {true, "Один {x}"}, {false, "два"}, {true, ""}};
+    std::string out;
+    f.filler.SetText(f.t, "start");
+    ASSERT_TRUE(f.filler.Produce(
+        records.size(),
+        [&](std::size_t i) {
+            f.filler.SetSwitch(f.a, records[i].first);
+            f.filler.SetSwitch(f.b, !records[i].first);
+            f.filler.SetText(f.t, records[i].second);
+            return true;
+        },
+        out))
+        << f.filler.Error();
+    EXPECT_EQ(out,
+              "{\\rtf1 head start"
+              "{\\b \\'ce\\'e4\\'e8\\'ed \\{x\\}}\\par\n"
+              "[\\'e4\\'e2\\'e0|False]\\par\n"
+              "{\\b }\\par\n"
+              "tail}");
+    EXPECT_EQ(testing::RtfStructureProblem(out), "");
+}
+
+TEST(TemplateFiller, DamagedTemplatesAreRefusedWithAReason) {
+    struct Case {
+        const char* what;
+        std::string rtf;
+        const char* reason;
+    };
+    const Case cases[] = {
+        {"empty", "", "не документ RTF"},
+        {"not RTF", "<<scan>><<endscan>>", "не документ RTF"},
+        {"no scan region", "{\\rtf1 text}", "нет области <<scan>>"},
+        {"two scan regions", "{\\rtf1 <<scan>><<endscan>><<scan>><<endscan>>}", "вторая"},
+        {"scan in a block", "{\\rtf1 <<if a>><<scan>><<endscan>><<endif>>}", "внутри блока"},
+        {"scan not closed", "{\\rtf1 <<scan>>x", "<<scan>> без окончания"},
+        {"block not closed", "{\\rtf1 <<scan>><<if a>>x<<endscan>>}", "<<endscan>> без"},
+        {"endif alone", "{\\rtf1 <<scan>><<endif>><<endscan>>}", "<<endif>> без <<if>>"},
+        {"endscan alone", "{\\rtf1 <<endscan>>}", "<<endscan>> без <<scan>>"},
+        {"block opens a group", "{\\rtf1 <<scan>><<if a>>{\\b <<endif>>}<<endscan>>}",
+         "не содержит целых групп"},
+        {"block closes a group", "{\\rtf1 {<<scan>><<if a>>}<<endif>>{<<endscan>>}}", "лишняя"},
+        {"scan closes the document", "{\\rtf1 <<scan>>}{<<endscan>>}", "лишняя"},
+        {"unbalanced", "{\\rtf1 <<scan>><<endscan>>", "не сбалансированы"},
+        {"unknown marker", "{\\rtf1 <<scan>><<n 1>><<endscan>>}", "неизвестный маркер"},
+        {"bad switch name", "{\\rtf1 <<scan>><<if a-b>><<endif>><<endscan>>}", "неверное имя"},
+        {"marker not ended", "{\\rtf1 <<scan>><<n1", "без \">>\""},
+        {"value glued to a control word", "{\\rtf1 <<scan>>\\fs20<<t>><<endscan>>}",
+         "внутри управляющего слова"},
+        {"value inside an escape", "{\\rtf1 <<scan>>\\'e<<t>><<endscan>>}",
+         "внутри управляющего слова"},
+        {"blocks nested too deep",
+         "{\\rtf1 <<scan>>" + RepeatText("<<if a>>", 100000) + "<<endscan>>}", "глубокие"},
+        {"binary data", "{\\rtf1 <<scan>>{\\bin4 ab}}<<endscan>>}", "\\bin"},
+    };
+    for (const auto& c : cases) {
+        Filled f;
+        EXPECT_FALSE(f.filler.SetTemplate(c.rtf)) << c.what;
+        EXPECT_NE(f.filler.Error().find(c.reason), std::string::npos)
+            << c.what << ": " << f.filler.Error();
+        std::string out = "old";
+        EXPECT_FALSE(f.filler.Produce(1, nullptr, out)) << c.what;
+        EXPECT_EQ(out, "") << c.what;
+    }
+}
+
+TEST(TemplateFiller, ProductionFailsCleanly) {
+    struct Case {
+        const char* what;
+        std::string rtf;
+        bool handlerOk;
+        const char* reason;
+    };
+    const Case cases[] = {
+        {"variable never created", "{\\rtf1 <<scan>><<n9>><<endscan>>}", true, "не создана: n9"},
+        {"text used as a switch", "{\\rtf1 <<scan>><<if t>><<endif>><<endscan>>}", true,
+         "не является переключателем"},
+        {"handler refuses a record", "{\\rtf1 <<scan>>x<<endscan>>}", false, "полоса zzz"},
+    };
+    for (const auto& c : cases) {
+        Filled f;
+        ASSERT_TRUE(f.filler.SetTemplate(c.rtf)) << c.what << ": " << f.filler.Error();
+        std::string out;
+        auto handler = [&](std::size_t) {
+            if (!c.handlerOk) f.filler.Fail("полоса zzz");
+            return c.handlerOk;
+        };
+        EXPECT_FALSE(f.filler.Produce(2, handler, out)) << c.what;
+        EXPECT_NE(f.filler.Error().find(c.reason), std::string::npos)
+            << c.what << ": " << f.filler.Error();
+        EXPECT_EQ(out, "");
+    }
+}
+
+TEST(TemplateFiller, LoadsTemplateFilesOrSaysWhyNot) {
+    const auto dir =
+        std::filesystem::temp_directory_path() / ("kvilon-tf-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(dir / "folder.rtf");
+    std::ofstream(dir / "good.rtf") << "{\\rtf1 <<scan>>x<<endscan>>}";
+    std::ofstream(dir / "cut.rtf") << "{\\rtf1 <<scan>>x<<endsc";
+    TemplateFiller f;
+    EXPECT_TRUE(f.LoadTemplate(dir / "good.rtf")) << f.Error();
+    for (const char* name : {"missing.rtf", "folder.rtf", "cut.rtf"}) {
+        EXPECT_FALSE(f.LoadTemplate(dir / name)) << name;
+        EXPECT_FALSE(f.Error().empty()) << name;
+        std::string out;
+        EXPECT_FALSE(f.Produce(1, nullptr, out)) << name;  // the good template is gone too
+    }
+    std::filesystem::remove_all(dir);
+}
+
+}  // namespace
+}  // namespace kvilon
