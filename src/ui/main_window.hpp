@@ -6,8 +6,8 @@
 #include <array>
 #include <memory>
 
+#include "session/session.hpp"
 #include "ui/qt_user_interface.hpp"
-#include "workspace/session.hpp"
 
 class QLabel;
 class QListWidget;

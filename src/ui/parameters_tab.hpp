@@ -4,7 +4,7 @@
 #include <QWidget>
 #include <array>
 
-#include "workspace/session.hpp"
+#include "session/session.hpp"
 
 class QCheckBox;
 class QDoubleSpinBox;

@@ -1,4 +1,4 @@
-#include "workspace/session.hpp"
+#include "session/session.hpp"
 
 #include <gtest/gtest.h>
 #include <unistd.h>

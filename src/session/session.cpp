@@ -1,4 +1,4 @@
-#include "workspace/session.hpp"
+#include "session/session.hpp"
 
 #include <fstream>
 #include <sstream>
@@ -161,6 +161,7 @@ bool Session::LoadSheme(const std::string& path, bool reportErrors) {
     SortShem(ws.scheme.Shem);
     SortMest(ws.scheme.Mest);
     report.Close();  // the record stream of another scheme does not belong to this one
+    values = StoredCalcValues(ws);
     ObnulEV();
     ObnovEV();
     return true;
@@ -432,10 +433,20 @@ void Session::EditFloorHeight(std::size_t row) {
 
 CalcOutcome Session::Calculate() {
     ZapisEV();
-    CalcContext ctx{ws, report, results, ui_, values, reports ? *reports : noReports_, true};
+    CalcContext ctx{ws, report, results, ui_, values, reports, true};
     CalcOutcome outcome = RunCalculation(ctx);
     if (outcome == CalcOutcome::Calculated && ws.state.calcKind != 2) lossSummary = values.summary;
     return outcome;
+}
+
+void Session::PrintShort() {
+    PrintShortReport(ws, values, report, ui_);
+}
+
+void Session::PrintFull() {
+    if (!report.IsOpen() && Calculate() != CalcOutcome::Calculated) return;
+    CalcContext ctx{ws, report, results, ui_, values, reports, true};
+    PrintFullReport(ctx);
 }
 
 void Session::TabEntered(MainTab tab) {

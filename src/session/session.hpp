@@ -11,6 +11,8 @@
 #include <vector>
 
 #include "calculation/pipeline.hpp"
+#include "reports/calculation_reports.hpp"
+#include "reports/documents.hpp"
 #include "reports/report_stream.hpp"
 #include "reports/results_list.hpp"
 #include "workspace/user_interface.hpp"
@@ -65,7 +67,7 @@ class Session {
     ReportStream report;
     ResultsList results;
     CalcValues values;
-    CalcReports* reports = nullptr;  // the report parts; none until the reports are wired in
+    CalculationReports reports;
 
     // Start-up: TEMP, the workspace reset, the template check and the last scheme (or the
     // one given on the command line). False when the program cannot work.
@@ -94,6 +96,10 @@ class Session {
 
     // The calculation with the current tables, as the "Расчет" button runs it.
     CalcOutcome Calculate();
+    // "Печать" and "Печать расчета".
+    void PrintShort();
+    void PrintFull();
+
     // Entering a tab: recalculation or the floors refresh.
     void TabEntered(MainTab tab);
     void TabLeft(MainTab tab);
@@ -109,7 +115,6 @@ class Session {
     void EnsureParam();
 
     UserInterface& ui_;
-    CalcReports noReports_;
 };
 
 }  // namespace kvilon
