@@ -506,11 +506,12 @@ void MainWindow::Compensation() {
 }
 
 void MainWindow::PrintShort() {
-    NotYet("Печать");
+    session_->PrintShort();
 }
 
 void MainWindow::PrintFull() {
-    NotYet("Печать расчета");
+    session_->PrintFull();
+    RefreshGrids();
 }
 
 void MainWindow::Calculate() {

@@ -329,6 +329,31 @@ class WindowsTest : public QObject {
                          "требуется.|"));
     }
 
+    void printingFromTheTableTab() {
+        Folder();
+        fs::copy_file(KVILON_TEMPLATE, folder_ / "blank.rtf", fs::copy_options::overwrite_existing);
+        FakeUserInterface ui;
+        MainWindow w(folder_, &ui);
+        QVERIFY(w.Start(Scheme(0)));
+        w.show();
+        w.session().ws.scheme.Shem.rows[1].N_pred = "1";
+        w.ShowTab(MainTab::CalculationTable);
+        // Two full printouts of one calculation: two documents, numbered 1 and 2.
+        w.findChild<QPushButton*>("printFull")->click();
+        w.findChild<QPushButton*>("printFull")->click();
+        QVERIFY(fs::exists(folder_ / "TEMP" / "_ot1.doc"));
+        QVERIFY(fs::exists(folder_ / "TEMP" / "_ot2.doc"));
+        QCOMPARE(fs::file_size(folder_ / "TEMP" / "_ot1.doc"),
+                 fs::file_size(folder_ / "TEMP" / "_ot2.doc"));
+        // The short report closes the stream: the next full printout calculates again.
+        const int runs = ui.resultsShown;
+        w.findChild<QPushButton*>("print")->click();
+        QVERIFY(fs::exists(folder_ / "TEMP" / "_ot3.doc"));
+        w.findChild<QPushButton*>("printFull")->click();
+        QCOMPARE(ui.resultsShown, runs + 1);
+        QVERIFY(fs::exists(folder_ / "TEMP" / "_ot4.doc"));
+    }
+
     void materialEntryRefusesAndStaysOpen() {
         FakeUserInterface ui;
         MaterialEntryDialog d(ui, "Добавление", "", 0);
