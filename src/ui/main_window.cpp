@@ -19,6 +19,7 @@
 #include "resistances/element_commands.hpp"
 #include "resistances/element_write.hpp"
 #include "ui/element_dialog.hpp"
+#include "ui/frozen_column.hpp"
 #include "ui/help_window.hpp"
 #include "ui/info_windows.hpp"
 #include "ui/materials_dialog.hpp"
@@ -226,6 +227,10 @@ QWidget* MainWindow::BuildCalculationTab() {
     calcModel_ = new SchemeGridModel(session_->ws, CalcTableColumns(), true, page);
     calcGrid_ = MakeSchemeGrid(calcModel_, page);
     calcGrid_->setObjectName("calculationGrid");
+    calcGrid_->horizontalHeader()->setStyleSheet(
+        "QHeaderView::section { background-color: #bff7f7; }");
+    auto* frozen = new FrozenColumnView(calcGrid_);
+    connect(calcModel_, &QAbstractItemModel::modelReset, frozen, &FrozenColumnView::Sync);
     calcGrid_->installEventFilter(this);
     connect(calcGrid_, &QTableView::doubleClicked, this, [this] { NotYet("Коррекция"); });
     auto* line = new QFrame(page);

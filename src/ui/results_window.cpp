@@ -30,7 +30,7 @@ ResultsWindow::ResultsWindow(const ResultsList& results, QWidget* parent) : QDia
     auto* list = new QTextEdit(this);
     list->setObjectName("resultsList");
     list->setReadOnly(true);
-    list->setMinimumSize(640, 300);
+    list->setMinimumSize(860, 320);
     for (const auto& line : results.Lines()) {
         list->setTextColor(line.red ? Qt::red : Qt::black);
         list->append(QString::fromStdString(line.text));
