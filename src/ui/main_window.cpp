@@ -121,9 +121,7 @@ void MainWindow::BuildMenu() {
         session_->ws.state.helpContext = "main";
         ShowHelp();
     });
-    action(nullptr, "О программе", "actAbout", [this] {
-        uiPort_->ShowMessageBox("|КВИЛОН|версия 3.093|", "OK", "О программе", 11, 10);
-    });
+    action(nullptr, "О программе", "actAbout", [this] { ShowAboutBox(this); });
     action(nullptr, "Выход", "actExit", [this] { close(); });
 }
 

@@ -78,6 +78,7 @@ MaterialsDialog::MaterialsDialog(UserInterface& ui, const std::filesystem::path&
     grid_->setObjectName("materialsGrid");
     grid_->setHorizontalHeaderLabels({"Материал", "  Ке   (мм)"});
     grid_->verticalHeader()->setVisible(false);
+    grid_->verticalHeader()->setDefaultSectionSize(grid_->fontMetrics().height() + 6);
     grid_->setEditTriggers(QAbstractItemView::NoEditTriggers);
     grid_->setSelectionBehavior(QAbstractItemView::SelectRows);
     grid_->setSelectionMode(QAbstractItemView::SingleSelection);

@@ -15,6 +15,7 @@ QDoubleSpinBox* MakeNumberEdit(QWidget* parent, const char* name, int decimals, 
     e->setAlignment(Qt::AlignRight);
     e->setKeyboardTracking(false);
     e->setMinimumWidth(90);
+    e->setMaximumWidth(170);
     return e;
 }
 

@@ -124,6 +124,7 @@ FloorsTabWidget::FloorsTabWidget(Session& session, QWidget* parent)
     grid_->setObjectName("floorsGrid");
     grid_->setHorizontalHeaderLabels({"Этаж", "высота(м)"});
     grid_->verticalHeader()->setVisible(false);
+    grid_->verticalHeader()->setDefaultSectionSize(grid_->fontMetrics().height() + 6);
     grid_->setEditTriggers(QAbstractItemView::NoEditTriggers);
     grid_->setSelectionBehavior(QAbstractItemView::SelectRows);
     grid_->setSelectionMode(QAbstractItemView::SingleSelection);
@@ -154,6 +155,7 @@ FloorsTabWidget::FloorsTabWidget(Session& session, QWidget* parent)
     shapeRow->addStretch();
     form->addLayout(shapeRow, r++, 0, 1, 2);
     form->setRowStretch(r, 1);
+    form->setColumnStretch(2, 1);
     auto* right = new QVBoxLayout;
     right->addWidget(grid_);
     right->addWidget(heightButton);
