@@ -112,16 +112,23 @@ void VelocityBlocks(RunSteps& run, bool aspiration) {
                        "системы аспирации !"});
 }
 
+// The report heading, the flows with the fan's 10 % reserve and the viscosity: the
+// opening of the mechanical ventilation and aspiration entries.
+void MechanicalOpening(RunSteps& run) {
+    auto& v = run.ctx.values;
+    StartReport(run.ctx);
+    run.StoreFlows();
+    v.q_vent = RoundDecimals(3, 1.1L * v.q_obsh);
+    FlowLines(run, true);
+    Viscosity(run);
+}
+
 CalcOutcome Design(CalcContext& ctx, bool aspiration) {
     DensityDefault(ctx);
     if (!ValidateScheme(ctx)) return CalcOutcome::Invalid;
     RunSteps run(ctx);
     auto& v = ctx.values;
-    StartReport(ctx);
-    run.StoreFlows();
-    v.q_vent = RoundDecimals(3, 1.1L * v.q_obsh);
-    FlowLines(run, true);
-    Viscosity(run);
+    MechanicalOpening(run);
     for (auto& s : ctx.ws.scheme.Shem.rows) {
         SectionWork w = InputRows(run, s, true);
         w.fpi = w.vzi == 0 ? 0 : w.qi / (3600 * w.vzi);
@@ -164,11 +171,7 @@ CalcOutcome Check(CalcContext& ctx, bool aspiration) {
     RunSteps run(ctx);
     auto& v = ctx.values;
     const auto& st = ctx.ws.state;
-    StartReport(ctx);
-    run.StoreFlows();
-    v.q_vent = RoundDecimals(3, 1.1L * v.q_obsh);
-    FlowLines(run, true);
-    Viscosity(run);
+    MechanicalOpening(run);
     for (auto& s : ctx.ws.scheme.Shem.rows) {
         SectionWork w = InputRows(run, s, false);
         run.SizeSection(s, w, false);

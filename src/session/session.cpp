@@ -260,12 +260,8 @@ std::string Session::Title() const {
 
 // ---------------------------------------------------------------------------------------
 
-void Session::EnsureParam() {
-    if (!ws.scheme.Param.Empty()) return;
-    // A record made by any edit starts from the values on screen, so that saving a scheme
-    // whose first tab was never touched keeps its calculation kind and medium.
-    const auto& st = ws.state;
-    ParamRecord p;
+// The first tab's fields of Param from the current values.
+static void CopyCurrentValues(const WorkspaceState& st, ParamRecord& p) {
     p.t = st.airTemp;
     p.P = st.airDensity;
     p.t_nar = st.outsideTemp;
@@ -275,6 +271,14 @@ void Session::EnsureParam() {
     p.Deflektor = st.deflectorOn;
     p.V_vetra = st.windSpeed;
     p.tip_def = st.deflectorShape;
+}
+
+void Session::EnsureParam() {
+    if (!ws.scheme.Param.Empty()) return;
+    // A record made by any edit starts from the values on screen, so that saving a scheme
+    // whose first tab was never touched keeps its calculation kind and medium.
+    ParamRecord p;
+    CopyCurrentValues(ws.state, p);
     ws.scheme.Param.rows.push_back(p);
 }
 
@@ -306,16 +310,7 @@ void Session::StoreFirstTab() {
         st.fanFlow = firstTab[3];
     }
     EnsureParam();
-    auto& p = ws.scheme.Param.rows.front();
-    p.t = st.airTemp;
-    p.P = st.airDensity;
-    p.t_nar = st.outsideTemp;
-    p.Napor = st.fanHead;
-    p.RashodV = st.fanFlow;
-    p.tip_z = st.calcKind;
-    p.Deflektor = st.deflectorOn;
-    p.V_vetra = st.windSpeed;
-    p.tip_def = st.deflectorShape;
+    CopyCurrentValues(st, ws.scheme.Param.rows.front());
     st.schemeModified = true;
 }
 
