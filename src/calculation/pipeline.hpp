@@ -27,7 +27,7 @@ struct CalcValues {
 };
 
 // The report parts a calculation writes around its own lines (headings, input tables,
-// results, specification, tables used, bibliography). The reports module provides them.
+// results, schedule of ducts, tables used, bibliography). The reports module provides them.
 class CalcReports {
   public:
     virtual ~CalcReports() = default;

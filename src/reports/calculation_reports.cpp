@@ -277,7 +277,7 @@ void ReportResults(const Workspace& ws, const CalcValues& values, ReportStream& 
             NaturalTotals(ws, values, r);
             break;
     }
-    ReportSpecification(ws, r);
+    ReportDuctSchedule(ws, r);
 }
 
 void CalculationReports::Heading(const Workspace& ws, const CalcValues&, ReportStream& report) {

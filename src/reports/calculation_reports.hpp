@@ -1,6 +1,6 @@
 #pragma once
 // The report parts of the calculations: the heading and input part and the results part
-// of each calculation kind, the specification of ducts, the list of tables used and the
+// of each calculation kind, the schedule of ducts (спецификация), the list of tables used and the
 // bibliography. The calculation entries call them around their own lines; the short
 // report uses the first two alone.
 
@@ -20,11 +20,11 @@ class CalculationReports final : public CalcReports {
 
 // The heading and input part of the calculation kind in ws.state.calcKind.
 void ReportHeading(const Workspace& ws, ReportStream& report);
-// The results part of the kind, ending with the specification.
+// The results part of the kind, ending with the schedule of ducts.
 void ReportResults(const Workspace& ws, const CalcValues& values, ReportStream& report);
 
 // Lengths and surface areas of the ducts by material and size, with material totals.
-void ReportSpecification(const Workspace& ws, ReportStream& report);
+void ReportDuctSchedule(const Workspace& ws, ReportStream& report);
 // The correction tables and the reference table of every element code in Mest.
 void ReportTablesUsed(const Workspace& ws, ReportStream& report);
 void ReportBibliography(ReportStream& report);

@@ -39,11 +39,11 @@ MessageBox::MessageBox(const std::string& text, const std::string& buttons,
         holder->Start();
     }
     for (int k = 0; k < kMessageBoxButtons; ++k) {
-        const MessageBoxButton& spec = layout.buttons[k];
-        auto* button = new QPushButton(QString::fromStdString(spec.caption), this);
+        const MessageBoxButton& placed = layout.buttons[k];
+        auto* button = new QPushButton(QString::fromStdString(placed.caption), this);
         button->setObjectName(QStringLiteral("Button%1").arg(k + 1));
-        button->setGeometry(spec.left, spec.top, spec.width, measures.buttonHeight);
-        button->setVisible(spec.visible);
+        button->setGeometry(placed.left, placed.top, placed.width, measures.buttonHeight);
+        button->setVisible(placed.visible);
         connect(button, &QPushButton::clicked, this, [this, k] { done(k + 1); });
     }
     setFixedSize(layout.clientWidth, layout.clientHeight);

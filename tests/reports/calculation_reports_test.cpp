@@ -192,7 +192,7 @@ TEST(CalculationReports, CheckHeadingAndInputTable) {
     }
 }
 
-// The closing block of the check kinds: from "Результаты расчета:" to the specification.
+// The closing block of the check kinds: from "Результаты расчета:" to the schedule of ducts.
 TEST(CalculationReports, CheckVerdicts) {
     struct Case {
         int kind;
@@ -348,7 +348,7 @@ TEST(CalculationReports, NaturalVentilation) {
               lines.end());
 }
 
-TEST(Specification, GroupsByMaterialAndSizeAndTotalsAreas) {
+TEST(DuctSchedule, GroupsByMaterialAndSizeAndTotalsAreas) {
     Workspace ws;
     ws.scheme.Shem.rows = {
         Section(1, "", 10, 0, "круг.", "сталь", 200, 0, 0),
@@ -359,7 +359,7 @@ TEST(Specification, GroupsByMaterialAndSizeAndTotalsAreas) {
     };
     ReportStream r;
     r.StartReportStream();
-    ReportSpecification(ws, r);
+    ReportDuctSchedule(ws, r);
     EXPECT_EQ(Dump(r), (Lines{
                            "zag",
                            "zag|Спецификация:",

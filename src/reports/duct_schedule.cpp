@@ -1,4 +1,4 @@
-// The closing blocks of the reports: the specification of ducts, the list of tables used
+// The closing blocks of the reports: the schedule of ducts (спецификация), the list of tables used
 // and the bibliography.
 
 #include <algorithm>
@@ -46,7 +46,7 @@ void BlockHeading(ReportStream& r, const std::string& title) {
 
 }  // namespace
 
-void ReportSpecification(const Workspace& ws, ReportStream& r) {
+void ReportDuctSchedule(const Workspace& ws, ReportStream& r) {
     std::vector<DuctGroup> groups;
     for (const auto& s : ws.scheme.Shem.rows) {
         const std::string material = Trim(s.Mater);
