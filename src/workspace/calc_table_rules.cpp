@@ -37,8 +37,9 @@ std::optional<Sufficiency> SufficiencyOf(int kind, const ShemRecord& s) {
     if (kind != 2 || s.grav_p == 0) return std::nullopt;
     const long double napor = s.napor, grav = s.grav_p;
     if (napor + grav >= 0) {
-        // Nothing left to cover (head 0 at the end): the whole gravitational pressure is reserve.
-        if (napor == 0) return Sufficiency{"хватает", true};
+        // Nothing left to cover (the head at the end is not below 0): the whole gravitational
+        // pressure is reserve, and the percentage would divide by zero or turn negative.
+        if (napor >= 0) return Sufficiency{"хватает", true};
         return Sufficiency{"хватает +" + FormatGrouped(2, 0, grav * 100 / (-napor) - 100) + " %",
                            true};
     }

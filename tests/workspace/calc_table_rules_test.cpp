@@ -46,6 +46,7 @@ TEST(CalcTableRules, SufficiencyOfGravity) {
     EXPECT_EQ(shortOf->text, "не хватает -25.00 %");
     EXPECT_FALSE(shortOf->enough);
     EXPECT_EQ(SufficiencyOf(2, Row(100, "", 0, 0, 30))->text, "хватает");  // nothing to cover
+    EXPECT_EQ(SufficiencyOf(2, Row(100, "", 5, 0, 30))->text, "хватает");
     EXPECT_FALSE(SufficiencyOf(2, Row(100, "", -40, 0, 0)));
     EXPECT_FALSE(SufficiencyOf(0, Row(100, "", -40, 0, 30)));
 }
