@@ -3,8 +3,11 @@
 #include <QApplication>
 #include <QDir>
 #include <QGuiApplication>
+#include <QLibraryInfo>
+#include <QLocale>
 #include <QScreen>
 #include <QTimer>
+#include <QTranslator>
 #include <optional>
 
 #include "support/single_instance.hpp"
@@ -16,6 +19,11 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     QApplication::setApplicationName("Kvilon");
     QApplication::setWindowIcon(QIcon(":/icons/kvilon.svg"));
+    // The standard dialogs and buttons of the toolkit speak Russian too.
+    QTranslator qtTexts;
+    if (qtTexts.load(QLocale(QLocale::Russian), "qtbase", "_",
+                     QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        QApplication::installTranslator(&qtTexts);
 
     kvilon::SingleInstance instance(kvilon::SingleInstance::DefaultLockFile());
     if (!instance.Acquired()) {
