@@ -5,6 +5,7 @@
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
+#include <functional>
 
 #include "ui/animated_picture.hpp"
 #include "ui/window_placement.hpp"
@@ -16,10 +17,30 @@ namespace {
 constexpr Qt::WindowFlags kFloatingFlags =
     Qt::Window | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint;
 
-bool IsEscapePress(QEvent* event) {
-    return event->type() == QEvent::KeyPress &&
-           static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape;
-}
+// While its window is shown, Escape anywhere in the program cancels the long work.
+class EscapeCancels : public QObject {
+  public:
+    EscapeCancels(QWidget* window, std::function<void()> cancel)
+        : QObject(window), window_(window), cancel_(std::move(cancel)) {
+        window->installEventFilter(this);
+    }
+
+  protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (watched == window_ && event->type() == QEvent::Show) qApp->installEventFilter(this);
+        if (watched == window_ && event->type() == QEvent::Hide) qApp->removeEventFilter(this);
+        if (window_->isVisible() && event->type() == QEvent::KeyPress &&
+            static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape) {
+            cancel_();
+            return true;
+        }
+        return false;
+    }
+
+  private:
+    QWidget* window_;
+    std::function<void()> cancel_;
+};
 
 void LetEventsRun() {
     QCoreApplication::processEvents();
@@ -35,6 +56,7 @@ void ShowOnTop(QWidget* window) {
 }  // namespace
 
 WaitWindow::WaitWindow(QWidget* parent) : QFrame(parent, kFloatingFlags) {
+    new EscapeCancels(this, [this] { model_.Cancel(); });
     setObjectName("WaitWindow");
     setFrameStyle(QFrame::Panel | QFrame::Raised);
     setLineWidth(2);
@@ -75,25 +97,8 @@ bool WaitWindow::Run(int mode, const QString& text) {
     return true;
 }
 
-bool WaitWindow::eventFilter(QObject* watched, QEvent* event) {
-    if (isVisible() && IsEscapePress(event)) {
-        model_.Cancel();
-        return true;
-    }
-    return QFrame::eventFilter(watched, event);
-}
-
-void WaitWindow::showEvent(QShowEvent* event) {
-    qApp->installEventFilter(this);
-    QFrame::showEvent(event);
-}
-
-void WaitWindow::hideEvent(QHideEvent* event) {
-    qApp->removeEventFilter(this);
-    QFrame::hideEvent(event);
-}
-
 ProgressWindow::ProgressWindow(QWidget* parent) : QFrame(parent, kFloatingFlags) {
+    new EscapeCancels(this, [this] { model_.Cancel(); });
     setObjectName("ProgressWindow");
     setFrameStyle(QFrame::Panel | QFrame::Raised);
     setLineWidth(2);
@@ -167,24 +172,6 @@ bool ProgressWindow::Run(int mode, int position, int maximum, const QString& tex
             break;
     }
     return true;
-}
-
-bool ProgressWindow::eventFilter(QObject* watched, QEvent* event) {
-    if (isVisible() && IsEscapePress(event)) {
-        model_.Cancel();
-        return true;
-    }
-    return QFrame::eventFilter(watched, event);
-}
-
-void ProgressWindow::showEvent(QShowEvent* event) {
-    qApp->installEventFilter(this);
-    QFrame::showEvent(event);
-}
-
-void ProgressWindow::hideEvent(QHideEvent* event) {
-    qApp->removeEventFilter(this);
-    QFrame::hideEvent(event);
 }
 
 }  // namespace kvilon

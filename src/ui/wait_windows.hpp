@@ -24,11 +24,6 @@ class WaitWindow : public QFrame {
     bool Run(int mode, const QString& text);
     const WaitWindowModel& model() const { return model_; }
 
-  protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
-    void showEvent(QShowEvent* event) override;
-    void hideEvent(QHideEvent* event) override;
-
   private:
     WaitWindowModel model_;
     QLabel* text_;
@@ -41,11 +36,6 @@ class ProgressWindow : public QFrame {
     // Modes 1, 2, 3 show, 0 steps to the position (false once cancelled), below 0 hides.
     bool Run(int mode, int position, int maximum, const QString& text, bool showCancel);
     const ProgressWindowModel& model() const { return model_; }
-
-  protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
-    void showEvent(QShowEvent* event) override;
-    void hideEvent(QHideEvent* event) override;
 
   private:
     void ApplyLayout();
