@@ -17,14 +17,10 @@ void BM_Calculation(benchmark::State& state) {
         state.PauseTiming();
         Workspace ws = original;
         state.ResumeTiming();
-        ReportStream report;
-        ResultsList results;
-        QuietUi ui;
-        CalcValues values;
-        CalcReports reports;
-        CalcContext ctx{ws, report, results, ui, values, reports, true};
+        CalcRig<CalcReports> rig;
+        CalcContext ctx = rig.Context(ws);
         if (RunCalculation(ctx) != CalcOutcome::Calculated) state.SkipWithError("not calculated");
-        benchmark::DoNotOptimize(report.Records().size());
+        benchmark::DoNotOptimize(rig.report.Records().size());
     }
 }
 // Sections x calculation kind (0 design of ventilation, 4 check of ventilation).

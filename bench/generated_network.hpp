@@ -3,6 +3,7 @@
 
 #include <string>
 
+#include "calculation/pipeline.hpp"
 #include "workspace/user_interface.hpp"
 #include "workspace/workspace.hpp"
 
@@ -16,6 +17,17 @@ struct QuietUi final : UserInterface {
     void ShowResults(const ResultsList&) override {}
     void SwitchToTab(MainTab) override {}
     bool OpenDocument(const std::filesystem::path&) override { return true; }
+};
+
+// What one calculation run works with, the report parts chosen by `Reports`.
+template <class Reports>
+struct CalcRig {
+    ReportStream report;
+    ResultsList results;
+    QuietUi ui;
+    CalcValues values;
+    Reports reports;
+    CalcContext Context(Workspace& ws) { return {ws, report, results, ui, values, reports, true}; }
 };
 
 // Branches of ten sections joined to a trunk, numbered as designers do: a section's

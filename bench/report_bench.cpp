@@ -26,12 +26,9 @@ fs::path Output() {
 // The document alone, from the stream a calculation left open.
 void BM_FullReportDocument(benchmark::State& state) {
     Workspace ws = GeneratedNetwork(static_cast<int>(state.range(0)), 0);
-    ReportStream report;
-    ResultsList results;
-    QuietUi ui;
-    CalcValues values;
-    CalculationReports reports;
-    CalcContext ctx{ws, report, results, ui, values, reports, true};
+    CalcRig<CalculationReports> rig;
+    CalcContext ctx = rig.Context(ws);
+    const ReportStream& report = rig.report;
     if (RunCalculation(ctx) != CalcOutcome::Calculated) state.SkipWithError("not calculated");
     const fs::path out = Output();
     std::string error;
@@ -52,12 +49,8 @@ void BM_CalculationAndFullReport(benchmark::State& state) {
         Workspace ws = original;
         ws.state.programFolder = fs::path(KVILON_RESOURCES);
         state.ResumeTiming();
-        ReportStream report;
-        ResultsList results;
-        QuietUi ui;
-        CalcValues values;
-        CalculationReports reports;
-        CalcContext ctx{ws, report, results, ui, values, reports, true};
+        CalcRig<CalculationReports> rig;
+        CalcContext ctx = rig.Context(ws);
         if (!PrintFullReport(ctx, out).Ok()) state.SkipWithError("no report");
     }
     fs::remove(out);
