@@ -3,7 +3,7 @@
 
 #include <cmath>
 
-#include "calculation/interpolation.hpp"
+#include "support/interpolation.hpp"
 #include "calculation/pipeline.hpp"
 #include "calculation/pipeline_steps.hpp"
 #include "calculation/reference_tables.hpp"

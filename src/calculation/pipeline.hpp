@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "calculation/network.hpp"
-#include "reports/report_stream.hpp"
-#include "reports/results_list.hpp"
+#include "support/report_stream.hpp"
+#include "support/results_list.hpp"
 #include "workspace/user_interface.hpp"
 #include "workspace/workspace.hpp"
 

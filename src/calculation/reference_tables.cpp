@@ -4,7 +4,7 @@
 #include <iterator>
 #include <vector>
 
-#include "calculation/interpolation.hpp"
+#include "support/interpolation.hpp"
 #include "support/numbers.hpp"
 #include "support/text.hpp"
 

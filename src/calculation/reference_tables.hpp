@@ -4,7 +4,7 @@
 #include <span>
 #include <string>
 
-#include "reports/report_stream.hpp"
+#include "support/report_stream.hpp"
 
 namespace kvilon {
 

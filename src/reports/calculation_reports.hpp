@@ -5,7 +5,7 @@
 // report uses the first two alone.
 
 #include "calculation/pipeline.hpp"
-#include "reports/report_stream.hpp"
+#include "support/report_stream.hpp"
 #include "workspace/workspace.hpp"
 
 namespace kvilon {

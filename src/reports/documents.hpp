@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "calculation/pipeline.hpp"
-#include "reports/report_stream.hpp"
+#include "support/report_stream.hpp"
 #include "workspace/user_interface.hpp"
 #include "workspace/workspace.hpp"
 

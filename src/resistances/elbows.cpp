@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "calculation/interpolation.hpp"
+#include "support/interpolation.hpp"
 #include "resistances/framework.hpp"
 #include "resistances/kind.hpp"
 #include "support/numbers.hpp"

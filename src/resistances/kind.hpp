@@ -11,7 +11,7 @@
 #include <string_view>
 #include <vector>
 
-#include "reports/report_stream.hpp"
+#include "support/report_stream.hpp"
 #include "workspace/scheme_tables.hpp"
 
 namespace kvilon {

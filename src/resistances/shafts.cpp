@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <array>
 
-#include "calculation/interpolation.hpp"
+#include "support/interpolation.hpp"
 #include "resistances/catalogue.hpp"
 #include "resistances/framework.hpp"
 #include "resistances/kind.hpp"

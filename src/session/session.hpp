@@ -13,8 +13,8 @@
 #include "calculation/pipeline.hpp"
 #include "reports/calculation_reports.hpp"
 #include "reports/documents.hpp"
-#include "reports/report_stream.hpp"
-#include "reports/results_list.hpp"
+#include "support/report_stream.hpp"
+#include "support/results_list.hpp"
 #include "workspace/user_interface.hpp"
 #include "workspace/workspace.hpp"
 

@@ -3,7 +3,7 @@
 
 #include <QDialog>
 
-#include "reports/results_list.hpp"
+#include "support/results_list.hpp"
 
 namespace kvilon {
 

@@ -1,4 +1,4 @@
-#include "calculation/interpolation.hpp"
+#include "support/interpolation.hpp"
 
 #include <cmath>
 #include <cstddef>

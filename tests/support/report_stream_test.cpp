@@ -1,4 +1,4 @@
-#include "reports/report_stream.hpp"
+#include "support/report_stream.hpp"
 
 #include <gtest/gtest.h>
 #include <unistd.h>

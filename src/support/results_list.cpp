@@ -1,4 +1,4 @@
-#include "reports/results_list.hpp"
+#include "support/results_list.hpp"
 
 namespace kvilon {
 
