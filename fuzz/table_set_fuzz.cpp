@@ -1,5 +1,6 @@
-// Fuzz target for the scheme reader: any bytes must read without a crash, and a file
-// that reads successfully must write back to bytes that read the same way.
+// Fuzz target for the scheme reader: any bytes must read without a crash, a failure must
+// say why in one line, and a file that reads successfully must write back to bytes that
+// read the same way.
 
 #include <cstdint>
 #include <cstdlib>
@@ -13,7 +14,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     using namespace kvilon;
     std::istringstream in(std::string(reinterpret_cast<const char*>(data), size));
     Scheme scheme;
-    if (!ParseTableSet(in, scheme.Tables())) return 0;
+    if (const Status read = ParseTableSet(in, scheme.Tables()); !read) {
+        const std::string& reason = read.Reason();
+        if (reason.empty() || reason.find('\n') != std::string::npos) std::abort();
+        return 0;
+    }
     std::string once = SerializeTableSet(scheme.Tables());
     Scheme again;
     std::istringstream in2(once);

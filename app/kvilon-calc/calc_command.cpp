@@ -114,8 +114,9 @@ bool LoadWorkspace(const std::string& path, Workspace& ws) {
         std::cerr << "kvilon-calc: файл не найден: " << path << "\n";
         return false;
     }
-    if (!ReadTableSet(path, ws.scheme.Tables())) {
-        std::cerr << "kvilon-calc: файл поврежден или не является схемой: " << path << "\n";
+    if (const Status read = ReadTableSet(path, ws.scheme.Tables()); !read) {
+        std::cerr << "kvilon-calc: файл поврежден или не является схемой: " << path << " ("
+                  << read.Reason() << ")\n";
         return false;
     }
     ws.state.programFolder = ProgramFolder();

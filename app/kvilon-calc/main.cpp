@@ -49,8 +49,8 @@ bool LoadScheme(const std::string& path, Scheme& scheme, std::string& error) {
         error = "это не файл: " + path;
         return false;
     }
-    if (!ReadTableSet(path, scheme.Tables())) {
-        error = "файл поврежден или не является схемой: " + path;
+    if (const Status read = ReadTableSet(path, scheme.Tables()); !read) {
+        error = "файл поврежден или не является схемой: " + path + " (" + read.Reason() + ")";
         return false;
     }
     return true;
@@ -80,8 +80,9 @@ int Import(const std::string& in, const std::string& out) {
     std::ostringstream text;
     text << file.rdbuf();
     Scheme scheme;
+    if (const Status read = SchemeFromJson(text.str(), scheme); !read)
+        return Fail(in + ": " + read.Reason());
     std::string error;
-    if (!SchemeFromJson(text.str(), scheme, error)) return Fail(in + ": " + error);
     if (!SaveScheme(out, scheme, error)) return Fail(error);
     return kOk;
 }

@@ -3,10 +3,11 @@
 
 #include <cmath>
 
-#include "support/interpolation.hpp"
+#include "calculation/fan_check.hpp"
 #include "calculation/pipeline.hpp"
 #include "calculation/pipeline_steps.hpp"
 #include "calculation/reference_tables.hpp"
+#include "support/interpolation.hpp"
 #include "support/numbers.hpp"
 #include "support/text.hpp"
 
@@ -188,13 +189,7 @@ CalcOutcome Check(CalcContext& ctx, bool aspiration) {
              "rnv=1.1*Poter=" + Fmt(1.1L * v.Poter, 3) + " (Па)");
     v.summary = "Общие потери по магистрали= " + Fmt(v.Poter, 3) +
                 "(Па) Необходимый напор вентилятора = " + Fmt(1.1L * v.Poter, 3) + " Па";
-    // A network without losses leaves the reserve undefined: it is shown as 0.
-    if (v.Poter == 0)
-        v.headReserve = 0;
-    else if (fanHead < v.Poter)
-        v.headReserve = RoundDecimals(3, 100 - fanHead * 100 / v.Poter);
-    else
-        v.headReserve = RoundDecimals(3, fanHead * 100 / v.Poter - 100);
+    v.headReserve = HeadReserve(fanHead, v.Poter);
     FinishReport(ctx);
 
     ctx.results.Clear();
@@ -205,13 +200,13 @@ CalcOutcome Check(CalcContext& ctx, bool aspiration) {
                 " (м3/час)");
     run.Verdict("Паспортная производительность вентилятора RashodV= " + Fmt(fanFlow, 3) +
                 " (м3/час)");
-    if (fanFlow < v.q_vent) {
+    if (!FanCovers(fanFlow, v.q_vent)) {
         run.Verdict("Производительность вентилятора не обеспечивает потребный расход воздуха !");
         failing = true;
     } else {
         run.Verdict("Производительность вентилятора обеспечивает потребный расход воздуха.");
     }
-    const bool shortHead = fanHead < v.Poter;
+    const bool shortHead = !FanCovers(fanHead, v.Poter);
     if (!aspiration) {
         run.Verdict("");
         run.Verdict("Минимальный потребный напор вентилятора = " + Fmt(v.Poter, 3) + " (Па)");

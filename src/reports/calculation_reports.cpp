@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "calculation/fan_check.hpp"
 #include "resistances/element_write.hpp"
 #include "support/numbers.hpp"
 #include "support/text.hpp"
@@ -112,7 +113,7 @@ bool FanFlowLines(const Workspace& ws, const CalcValues& v, ReportStream& r) {
                     " (м3/час)");
     r.AddReportLine("Паспортная производительность вентилятора RashodV= " + Grouped3(fanFlow) +
                     " (м3/час)");
-    const bool shortFlow = fanFlow < v.q_vent;
+    const bool shortFlow = !FanCovers(fanFlow, v.q_vent);
     r.AddReportLine(
         shortFlow ? "Производительность вентилятора не обеспечивает потребный расход воздуха !"
                   : "Производительность вентилятора обеспечивает потребный расход воздуха.");
@@ -127,12 +128,8 @@ void CheckVentilationTotals(const Workspace& ws, const CalcValues& v, ReportStre
     r.AddReportLine("Потребный напор вентилятора (с запасом 10%) rnv= " + Grouped3(1.1L * poter) +
                     " (Па)");
     r.AddReportLine("Паспортный напор вентилятора NaporV= " + Grouped3(fanHead) + " (Па)");
-    const bool shortHead = fanHead < poter;
-    // A network without losses leaves the reserve undefined; the calculation shows 0.
-    long double reserve = 0;
-    if (poter != 0)
-        reserve = shortHead ? RoundDecimals(3, 100 - fanHead * 100 / poter)
-                            : RoundDecimals(3, fanHead * 100 / poter - 100);
+    const bool shortHead = !FanCovers(fanHead, poter);
+    const long double reserve = HeadReserve(fanHead, poter);
     if (shortHead) {
         r.AddReportLine("Напор вентилятора не достаточен для преодоления всех потерь на трение");
         r.AddReportLine("и местные сопротивления данной схемы вентиляции (не хватает " +
@@ -153,7 +150,7 @@ void CheckAspirationTotals(const Workspace& ws, const CalcValues& v, ReportStrea
     const long double fanHead = ws.state.fanHead, poter = v.Poter;
     r.AddReportLine("Потребный напор вентилятора rnv= " + Grouped3(1.1L * poter) + " (Па)");
     r.AddReportLine("Паспортный напор вентилятора NaporV= " + Grouped3(fanHead) + " (Па)");
-    if (fanHead < poter) {
+    if (!FanCovers(fanHead, poter)) {
         r.AddReportLine("Напор вентилятора не достаточен для преодоления всех потерь на трение");
         r.AddReportLine("и местные сопротивления данной схемы аспирации !");
         failing = true;

@@ -32,7 +32,7 @@ std::filesystem::path MaterialsPath(const std::filesystem::path& programFolder) 
 }
 
 bool ReadMaterials(const std::filesystem::path& programFolder, Table<SherRecord>& sher) {
-    return ReadTableSet(MaterialsPath(programFolder), {&sher});
+    return ReadTableSet(MaterialsPath(programFolder), {&sher}).Ok();
 }
 
 bool WriteMaterials(const std::filesystem::path& programFolder, const Table<SherRecord>& sher) {

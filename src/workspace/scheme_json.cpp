@@ -28,10 +28,6 @@ struct ImportError {
     std::string text;
 };
 
-std::string Where(const TableBase& table, std::size_t record) {
-    return std::string(table.Name()) + ", запись " + std::to_string(record + 1);
-}
-
 FieldValue ValueFromJson(const Json& v, const FieldInfo& field, const std::string& where) {
     auto wrong = [&](const char* expected) {
         return ImportError{where + ", поле \"" + field.name + "\": ожидается " + expected};
@@ -65,7 +61,7 @@ FieldValue ValueFromJson(const Json& v, const FieldInfo& field, const std::strin
 }
 
 void RecordFromJson(const Json& obj, TableBase& table, std::size_t record) {
-    std::string where = Where(table, record);
+    std::string where = RecordPlace(table.Name(), record);
     if (!obj.is_object()) throw ImportError{where + ": ожидается объект"};
     std::size_t row = table.AppendEmpty();
     const auto& fields = table.Fields();
@@ -99,8 +95,9 @@ nlohmann::ordered_json SchemeJsonObject(const Scheme& scheme) {
     return doc;
 }
 
-bool SchemeFromJson(std::string_view text, Scheme& scheme, std::string& error) {
+Status SchemeFromJson(std::string_view text, Scheme& scheme) {
     scheme.Clear();
+    std::string reason;
     try {
         // A key given twice in one object would silently lose one of its values.
         std::vector<std::vector<std::string>> keys;
@@ -134,19 +131,19 @@ bool SchemeFromJson(std::string_view text, Scheme& scheme, std::string& error) {
                 throw ImportError{"неизвестная таблица \"" + key + "\""};
             }
         }
-        return true;
+        return {};
     } catch (const ImportError& e) {
-        error = e.text;
+        reason = e.text;
     } catch (const Json::parse_error& e) {
         // The library's message starts with its own tag in brackets.
         std::string what = e.what();
         auto tag = what.find("] ");
-        error = "JSON с ошибкой: " + (tag == std::string::npos ? what : what.substr(tag + 2));
+        reason = "JSON с ошибкой: " + (tag == std::string::npos ? what : what.substr(tag + 2));
     } catch (const std::exception& e) {
-        error = std::string("JSON не прочитан: ") + e.what();
+        reason = std::string("JSON не прочитан: ") + e.what();
     }
     scheme.Clear();
-    return false;
+    return Status::Failure(reason);
 }
 
 }  // namespace kvilon

@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 
+#include "support/status.hpp"
 #include "workspace/scheme_tables.hpp"
 
 namespace kvilon {
@@ -15,8 +16,8 @@ std::string SchemeToJson(const Scheme& scheme);
 nlohmann::ordered_json SchemeJsonObject(const Scheme& scheme);
 
 // Fills `scheme` (emptied first) from JSON text. A missing field takes its empty value;
-// an unknown field, a wrong type or malformed JSON gives false and a one-line message
-// naming the table, the record number and the field.
-bool SchemeFromJson(std::string_view text, Scheme& scheme, std::string& error);
+// an unknown field, a wrong type or malformed JSON fails, leaves `scheme` empty and says
+// why in one line naming the table, the record number and the field.
+Status SchemeFromJson(std::string_view text, Scheme& scheme);
 
 }  // namespace kvilon

@@ -25,6 +25,10 @@ FieldValue FitToField(const FieldInfo& field, FieldValue value) {
     return value;
 }
 
+std::string RecordPlace(std::string_view table, std::size_t index) {
+    return std::string(table) + ", запись " + std::to_string(index + 1);
+}
+
 int TableBase::FieldIndex(std::string_view name) const {
     const auto& fields = Fields();
     for (std::size_t i = 0; i < fields.size(); ++i)

@@ -51,6 +51,10 @@ FieldValue EmptyValue(FieldType type);
 // A string value cut to the field's size; other values unchanged.
 FieldValue FitToField(const FieldInfo& field, FieldValue value);
 
+// "Shem, запись 2": a record by its table and number from 1, as the readers of the file and
+// of JSON name the place a reason speaks of.
+std::string RecordPlace(std::string_view table, std::size_t index);
+
 // What the file and JSON code need of a table without knowing its record type.
 class TableBase {
   public:

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <fstream>
+#include <new>
 
 #include "support/numbers.hpp"
 #include "support/text.hpp"
@@ -56,17 +57,30 @@ std::string ReadBytes(std::istream& in, std::size_t n) {
     return buf;
 }
 
-bool ParseTable(std::istream& in, TableBase& table) {
+// A field's bytes quoted for a one-line reason: control characters would break the line.
+std::string Quoted(const std::string& bytes) {
+    std::string shown = bytes;
+    for (char& c : shown)
+        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) c = '?';
+    return "\"" + Cp1251ToUtf8(shown) + "\"";
+}
+
+Status ParseTable(std::istream& in, TableBase& table) {
     ReadBytes(in, kNameHeaderWidth);  // the name is not checked
     long long count = 0;
     if (auto c = ParseInt32(ReadBytes(in, kCountHeaderWidth))) count = *c;
     const auto& fields = table.Fields();
     const auto width = static_cast<std::size_t>(RecordWidth(table));
+    const auto cut = [&](long long r) {
+        return Status::Failure(RecordPlace(table.Name(), static_cast<std::size_t>(r)) + " из " +
+                               std::to_string(count) + ": файл обрывается");
+    };
     for (long long r = 0; r < count; ++r) {
         std::string record = ReadBytes(in, width);
+        if (in.bad()) return Status::Failure("ошибка чтения файла");
         // Past the end every further record would be empty; a table without a float field
         // would otherwise take a huge count of empty records.
-        if (record.empty() && !table.HasFloatField()) return false;
+        if (record.empty() && !table.HasFloatField()) return cut(r);
         std::size_t row = table.AppendEmpty();
         std::size_t offset = 0;
         for (std::size_t i = 0; i < fields.size(); ++i) {
@@ -75,11 +89,14 @@ bool ParseTable(std::istream& in, TableBase& table) {
             offset += w;
             if (!StoreField(table, row, i, fields[i], Trim(slice))) {
                 table.RemoveLast();  // a record that failed is not kept
-                return false;
+                if (slice.size() < w) return cut(r);
+                return Status::Failure(RecordPlace(table.Name(), static_cast<std::size_t>(r)) +
+                                       ", поле \"" + fields[i].name + "\": не число " +
+                                       Quoted(Trim(slice)));
             }
         }
     }
-    return true;
+    return {};
 }
 
 std::string TempNameBeside(const std::filesystem::path& path) {
@@ -151,21 +168,24 @@ std::string SerializeTableSet(const std::vector<const TableBase*>& tables) {
     return out;
 }
 
-bool ParseTableSet(std::istream& in, const std::vector<TableBase*>& tables) {
+Status ParseTableSet(std::istream& in, const std::vector<TableBase*>& tables) {
     try {
         for (TableBase* table : tables)
-            if (!ParseTable(in, *table)) return false;
-        return true;
-    } catch (const std::exception&) {
-        return false;
+            if (Status read = ParseTable(in, *table); !read) return read;
+        return {};
+    } catch (const std::bad_alloc&) {
+        return Status::Failure("не хватает памяти");
+    } catch (const std::exception& e) {
+        return Status::Failure(std::string("файл не прочитан: ") + e.what());
     }
 }
 
-bool ReadTableSet(const std::filesystem::path& path, const std::vector<TableBase*>& tables) {
+Status ReadTableSet(const std::filesystem::path& path, const std::vector<TableBase*>& tables) {
     std::error_code ec;
-    if (!std::filesystem::is_regular_file(path, ec)) return false;
+    if (!std::filesystem::exists(path, ec)) return Status::Failure("файл не найден");
+    if (!std::filesystem::is_regular_file(path, ec)) return Status::Failure("это не файл");
     std::ifstream in(path, std::ios::binary);
-    if (!in) return false;
+    if (!in) return Status::Failure("файл не открывается");
     return ParseTableSet(in, tables);
 }
 

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "support/status.hpp"
 #include "workspace/table.hpp"
 
 namespace kvilon {
@@ -22,14 +23,16 @@ std::string FieldText(const FieldInfo& field, const FieldValue& value);
 
 // The whole file as bytes.
 std::string SerializeTableSet(const std::vector<const TableBase*>& tables);
-// Reads tables from a stream and appends their records; false on a damaged file.
-// Records read before a failure stay in the tables.
-bool ParseTableSet(std::istream& in, const std::vector<TableBase*>& tables);
+// Reads tables from a stream and appends their records. A damaged file fails with the
+// place it names ("Mest, запись 3 из 5: файл обрывается", "Shem, запись 1, поле \"L_uch\":
+// не число \"abc\""). Records read before a failure stay in the tables.
+Status ParseTableSet(std::istream& in, const std::vector<TableBase*>& tables);
 
 // Writes the file safely: a new file beside it replaces the old one only when it is
 // complete, so a failed write leaves the previous file as it was.
 bool WriteTableSet(const std::filesystem::path& path, const std::vector<const TableBase*>& tables);
-bool ReadTableSet(const std::filesystem::path& path, const std::vector<TableBase*>& tables);
+// A missing file, a folder or a file that cannot be opened fails too, saying which.
+Status ReadTableSet(const std::filesystem::path& path, const std::vector<TableBase*>& tables);
 
 // The same for tables held by non-const pointers.
 inline std::vector<const TableBase*> ConstTables(const std::vector<TableBase*>& tables) {

@@ -6,6 +6,7 @@
 
 #include "calculation/pipeline.hpp"
 #include "fake_ui.hpp"
+#include "test_support.hpp"
 
 namespace kvilon::testing {
 
@@ -23,26 +24,17 @@ struct Calc {
         ws.state.airDensity = density;
         ws.state.programFolder = "/nonexistent";
     }
-    ShemRecord& Section(int number, const char* pred, double rash, const char* konfig = "круг.") {
-        ShemRecord s;
-        s.N_uch = number;
-        s.N_pred = pred;
-        s.Rash = rash;
-        s.Konfig = konfig;
-        s.Mater = "cталь новые";
-        s.Ke = 0.1;
-        s.L_uch = 10;
-        ws.scheme.Shem.rows.push_back(s);
+    ShemRecord& Section(int number, const char* pred, double rash, const char* konfig = kRound) {
+        ws.scheme.Shem.rows.push_back(testing::Section(number, pred, rash)
+                                          .Material("cталь новые", 0.1)
+                                          .Length(10)
+                                          .Set(&ShemRecord::Konfig, konfig));
         return ws.scheme.Shem.rows.back();
     }
     MestRecord& Element(int section, int code, double readyEps) {
-        MestRecord m;
-        m.N_uch = section;
-        m.cod = code;
-        m.ne_raschet = true;
-        m.eps = readyEps;
-        m.n_zap = static_cast<int>(ws.scheme.Mest.rows.size()) + 1;
-        ws.scheme.Mest.rows.push_back(m);
+        const auto record = static_cast<int>(ws.scheme.Mest.rows.size()) + 1;
+        ws.scheme.Mest.rows.push_back(
+            testing::Element(section, code).Ready(readyEps).Numbered(record));
         return ws.scheme.Mest.rows.back();
     }
     ShemRecord& S(int number) {
@@ -60,15 +52,7 @@ struct Calc {
         return t;
     }
     // The trace as "band|n1|n2..." lines.
-    std::vector<std::string> Trace() const {
-        std::vector<std::string> out;
-        for (const auto& r : report.Records()) {
-            std::string line(r.Band());
-            for (std::size_t i = 0; i < r.CellCount(); ++i) line += "|" + std::string(r.Cell(i));
-            out.push_back(line);
-        }
-        return out;
-    }
+    std::vector<std::string> Trace() const { return ReportLines(report); }
 };
 
 }  // namespace kvilon::testing

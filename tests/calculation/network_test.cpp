@@ -4,37 +4,30 @@
 
 #include <random>
 
+#include "test_support.hpp"
+
 namespace kvilon {
 namespace {
 
-Table<ShemRecord> Network(std::initializer_list<std::tuple<int, const char*, double>> rows) {
-    Table<ShemRecord> t;
-    for (auto [n, pred, rash] : rows) {
-        ShemRecord r;
-        r.N_uch = n;
-        r.N_pred = pred;
-        r.Rash = rash;
-        t.rows.push_back(r);
-    }
-    return t;
-}
+using testing::Section;
+using testing::ShemOf;
 
 void MarkUnknown(Table<ShemRecord>& t) {
     for (auto& s : t.rows) s.napor = kUnknownHead;
 }
 
 TEST(Network, FlowsAccumulateUpstream) {
-    auto chain = Network({{1, "2", 0}, {2, "3", 0}, {3, "", 100}});
+    auto chain = ShemOf({Section(1, "2"), Section(2, "3"), Section(3, "", 100)});
     EXPECT_EQ(AccumulateFlows(chain), (std::vector<long double>{100, 100, 100}));
-    auto fork = Network({{1, "2,3", 10}, {2, "", 50}, {3, "", 70}, {4, "", 0}});
+    auto fork = ShemOf({Section(1, "2,3", 10), Section(2, "", 50), Section(3, "", 70), Section(4)});
     EXPECT_EQ(AccumulateFlows(fork), (std::vector<long double>{130, 50, 70, 0}));
     // A loop keeps its own flows; a missing predecessor adds nothing.
-    auto loop = Network({{1, "2", 5}, {2, "1", 7}, {3, "99", 4}});
+    auto loop = ShemOf({Section(1, "2", 5), Section(2, "1", 7), Section(3, "99", 4)});
     EXPECT_EQ(AccumulateFlows(loop), (std::vector<long double>{5, 7, 4}));
 }
 
 TEST(Network, HeadsFallAlongTheFlowPath) {
-    auto t = Network({{1, "2,3", 0}, {2, "", 10}, {3, "", 10}});
+    auto t = ShemOf({Section(1, "2,3"), Section(2, "", 10), Section(3, "", 10)});
     t.rows[0].poter = 20;
     t.rows[1].poter = 80;
     t.rows[2].poter = 50;
@@ -49,7 +42,7 @@ TEST(Network, HeadsFallAlongTheFlowPath) {
 }
 
 TEST(Network, LoopWithoutRootFails) {
-    auto t = Network({{1, "2", 5}, {2, "1", 7}});
+    auto t = ShemOf({Section(1, "2", 5), Section(2, "1", 7)});
     MarkUnknown(t);
     EXPECT_FALSE(PropagateHeads(t, 0));
     EXPECT_EQ(t.rows[0].napor, kUnknownHead);

@@ -94,14 +94,7 @@ TEST(Pipeline, ValidationCollectsEveryError) {
     Calc c(4, 20, -1);
     c.Section(1, "2,99", 0);
     c.Section(2, "", 0);
-    MestRecord tee;
-    tee.N_uch = 1;
-    tee.cod = 28;
-    tee.name = " Тройник ";
-    tee.ns = 4;
-    tee.np = 4;
-    tee.no = 5;
-    c.ws.scheme.Mest.rows.push_back(tee);
+    c.ws.scheme.Mest.rows.push_back(testing::Element(1, 28, " Тройник ").Joins(4, 4, 5));
     EXPECT_EQ(c.Run(), CalcOutcome::Invalid);
     std::vector<std::string> expected = {
         "Вы забыли ввести плотность среды !",
@@ -239,18 +232,50 @@ TEST(Pipeline, CheckVerdictOfTheFan) {
     EXPECT_EQ(static_cast<double>(weak->values.finalStartHead), weak->ws.state.fanHead);
 }
 
+// The fan's head and flow typed exactly as the results show Poter and q_vent are enough.
+TEST(Pipeline, FanTypedAsDisplayedIsEnough) {
+    for (int kind : {4, 6}) {
+        auto scheme = [](Calc& c) {
+            auto& s = c.Section(1, "", 1000.5);  // q_vent 1100.55
+            s.D = 280;
+            s.L_uch = 10.3;
+        };
+        Calc probe(kind);
+        probe.ws.state.fanHead = probe.ws.state.fanFlow = 1;
+        scheme(probe);
+        ASSERT_EQ(probe.Run(), CalcOutcome::Calculated);
+        Calc c(kind);
+        c.ws.state.fanHead = *ParseFloat(FormatPlain(3, probe.values.Poter));
+        c.ws.state.fanFlow = *ParseFloat(FormatPlain(3, probe.values.q_vent));
+        scheme(c);
+        ASSERT_EQ(c.Run(), CalcOutcome::Calculated);
+        // Typed doubles below the extended values: the case that needs the shown comparison.
+        EXPECT_LT(static_cast<long double>(c.ws.state.fanHead), c.values.Poter);
+        EXPECT_LT(static_cast<long double>(c.ws.state.fanFlow), c.values.q_vent);
+        auto v = c.ResultTexts();
+        EXPECT_TRUE(Has(v, "Производительность вентилятора обеспечивает потребный расход воздуха."))
+            << kind;
+        EXPECT_TRUE(Has(v, "Напор вентилятора достаточен для преодоления всех потерь на трение"))
+            << kind;
+        if (kind == 4) {
+            EXPECT_TRUE(Has(v, "и местные сопротивления данной схемы вентиляции (с запасом - %)."));
+            EXPECT_TRUE(Has(v, "Данная схема вентиляции будет функционировать."));
+        } else {
+            EXPECT_TRUE(Has(v, "Данная схема аспирации будет функционировать."));
+        }
+    }
+}
+
 TEST(Pipeline, NaturalVentilationHeightsGravityAndDeflector) {
     Calc c(2, 20);
     c.ws.state.outsideTemp = -5;
     c.ws.state.windSpeed = 4;
     c.ws.state.deflectorShape = 0;
-    ParamRecord p;
-    p.h_truba = 2;
-    p.h_perekr = 0.3;
-    p.Deflektor = true;
-    c.ws.scheme.Param.rows.push_back(p);
-    for (const char* name : {"подвал", "1", "2", "3", "чердак"})
-        c.ws.scheme.Etaz.rows.push_back({name, 3});
+    c.ws.scheme.Param.rows.push_back(testing::Params(2)
+                                         .Set(&ParamRecord::h_truba, 2)
+                                         .Set(&ParamRecord::h_perekr, 0.3)
+                                         .Set(&ParamRecord::Deflektor, true));
+    c.ws.scheme.Etaz.rows = testing::Floors({"подвал", "1", "2", "3", "чердак"}, 3);
     const char* floors[] = {"1", "3", "чердак", "подвал"};
     for (int i = 0; i < 4; ++i) {
         auto& s = c.Section(i + 1, "", 60, "прям.");
@@ -343,13 +368,8 @@ TEST(Pipeline, CurrentValuesFromTheParameters) {
     ParametersFromParam(ws);  // no record: all zero, shown as 20 and 1.205
     EXPECT_EQ(ws.state.airTemp, 20);
     EXPECT_EQ(ws.state.airDensity, 1.205);
-    ParamRecord p;
-    p.t = 18;
-    p.tip_z = 5;
-    p.Napor = 300;
-    p.RashodV = 5000;
-    p.tip_def = 7;
-    ws.scheme.Param.rows.push_back(p);
+    ws.scheme.Param.rows.push_back(
+        testing::Params(5).Air(18, 0).Fan(300, 5000).Set(&ParamRecord::tip_def, 7));
     ParametersFromParam(ws);
     EXPECT_EQ(ws.state.calcKind, 5);
     EXPECT_EQ(ws.state.airTemp, 18);

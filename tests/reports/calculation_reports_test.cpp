@@ -4,44 +4,22 @@
 
 #include <algorithm>
 
+#include "support/numbers.hpp"
+#include "test_support.hpp"
+
 namespace kvilon {
 namespace {
 
 using Lines = std::vector<std::string>;
-
-Lines Dump(const ReportStream& s, std::size_t from = 0) {
-    Lines out;
-    const auto& records = s.Records();
-    for (std::size_t r = from; r < records.size(); ++r) {
-        std::string line(records[r].Band());
-        for (std::size_t i = 0; i < records[r].CellCount(); ++i)
-            line += "|" + std::string(records[r].Cell(i));
-        out.push_back(line);
-    }
-    return out;
-}
+using testing::Element;
+using testing::ReportLines;
+using testing::Section;
 
 // The lines from the first `first` up to, without, the first `stop` after it.
 Lines Between(const Lines& lines, const std::string& first, const std::string& stop) {
     auto b = std::find(lines.begin(), lines.end(), first);
     auto e = b == lines.end() ? b : std::find(b + 1, lines.end(), stop);
     return Lines(b, e);
-}
-
-ShemRecord Section(int n, const char* pred, double length, double rash, const char* konfig,
-                   const char* mater, double d, double a, double b) {
-    ShemRecord s;
-    s.N_uch = n;
-    s.N_pred = pred;
-    s.L_uch = length;
-    s.Rash = rash;
-    s.Konfig = konfig;
-    s.Mater = mater;
-    s.Ke = 0.1;
-    s.D = d;
-    s.A = a;
-    s.B = b;
-    return s;
 }
 
 // Two sections with results as a calculation leaves them, an elbow and a tee.
@@ -53,7 +31,7 @@ Workspace SmallScheme(int kind) {
     ws.state.outsideTemp = -5;
     ws.state.fanHead = 1500;
     ws.state.fanFlow = 12345.5;
-    auto s1 = Section(1, "", 12.5, 1500, "круг.", " сталь ", 200, 0, 0);
+    auto s1 = Section(1, "", 1500).Length(12.5).Round(200).Material(" сталь ", 0.1);
     s1.vi = 13.26;
     s1.dei = 200;
     s1.ntr = 1;
@@ -71,27 +49,20 @@ Workspace SmallScheme(int kind) {
     s1.poter = 251.861;
     s1.napor1 = 1251.861;
     s1.napor = 1000;
-    auto s2 = Section(2, "1", 3, 0, "прям.", "сталь", 0, 400, 300);
+    auto s2 = Section(2, "1").Length(3).Rect(400, 300).Material("сталь", 0.1);
     s2.vi = 3.47;
     s2.dei = 342.857;
     s2.napor1 = 1000;
     ws.scheme.Shem.rows = {s1, s2};
-    MestRecord elbow;
-    elbow.N_uch = 1;
-    elbow.cod = 7;
-    elbow.name = "Колено с острыми кромками";
-    elbow.alf = 90;
-    elbow.eps = 1.2;
-    MestRecord tee;
-    tee.N_uch = 1;
-    tee.cod = 27;
-    tee.name = "Тройник";
-    tee.ns = 1;
-    tee.np = 2;
-    tee.no = 3;
-    tee.eps_s = 0.25;
-    tee.eps_p = 1200.5;
-    ws.scheme.Mest.rows = {elbow, tee};
+    ws.scheme.Mest.rows = {
+        Element(1, 7, "Колено с острыми кромками")
+            .Set(&MestRecord::alf, 90)
+            .Set(&MestRecord::eps, 1.2),
+        Element(1, 27, "Тройник")
+            .Joins(1, 2, 3)
+            .Set(&MestRecord::eps_s, 0.25)
+            .Set(&MestRecord::eps_p, 1200.5),
+    };
     return ws;
 }
 
@@ -104,7 +75,7 @@ TEST(CalculationReports, DesignReportLineByLine) {
     r.StartReportStream();
     ReportHeading(ws, r);
     ReportResults(ws, v, r);
-    EXPECT_EQ(Dump(r),
+    EXPECT_EQ(ReportLines(r),
               (Lines{
                   "zag|Расчет нового воздуховода для вентиляции с мех.побуждением (приток)",
                   "zag",
@@ -173,7 +144,7 @@ TEST(CalculationReports, CheckHeadingAndInputTable) {
         ReportStream r;
         r.StartReportStream();
         ReportHeading(ws, r);
-        EXPECT_EQ(Dump(r),
+        EXPECT_EQ(ReportLines(r),
                   (Lines{
                       std::string("zag|") + c.title,
                       "zag",
@@ -196,7 +167,8 @@ TEST(CalculationReports, CheckHeadingAndInputTable) {
 TEST(CalculationReports, CheckVerdicts) {
     struct Case {
         int kind;
-        double fanHead, fanFlow, poter, qVent;
+        double fanHead, fanFlow;
+        long double poter, qVent;
         Lines closing;
     };
     const std::string headOk =
@@ -258,6 +230,30 @@ TEST(CalculationReports, CheckVerdicts) {
           "str", "str|Потребный напор вентилятора rnv= 1`100.000 (Па)",
           "str|Паспортный напор вентилятора NaporV= 1`000.000 (Па)", headOk,
           "str|и местные сопротивления данной схемы аспирации.", "str", "zag"}},
+        {5,
+         118.55,
+         1100.55,
+         RoundDecimals(3, 118.55L),
+         RoundDecimals(3, 1100.55L),  // typed as displayed: the doubles are a little below
+         {"str|Результаты расчета:", "str",
+          "str|Потребная производительность вентилятора q_vent= 1`100.550 (м3/час)",
+          "str|Паспортная производительность вентилятора RashodV= 1`100.550 (м3/час)", flowOk,
+          "str", "str|Минимальный потребный напор вентилятора = 118.550 (Па)",
+          "str|Потребный напор вентилятора (с запасом 10%) rnv= 130.405 (Па)",
+          "str|Паспортный напор вентилятора NaporV= 118.550 (Па)", headOk,
+          "str|и местные сопротивления данной схемы вентиляции (с запасом - %).", "str",
+          "str|Данная схема вентиляции будет функционировать.", "zag"}},
+        {6,
+         118.55,
+         1100.55,
+         RoundDecimals(3, 118.55L),
+         RoundDecimals(3, 1100.55L),
+         {"str|Результаты расчета:", "str",
+          "str|Потребная производительность вентилятора q_vent= 1`100.550 (м3/час)",
+          "str|Паспортная производительность вентилятора RashodV= 1`100.550 (м3/час)", flowOk,
+          "str", "str|Потребный напор вентилятора rnv= 130.405 (Па)",
+          "str|Паспортный напор вентилятора NaporV= 118.550 (Па)", headOk,
+          "str|и местные сопротивления данной схемы аспирации.", "str", "zag"}},
         {6,
          999,
          1000,
@@ -281,7 +277,8 @@ TEST(CalculationReports, CheckVerdicts) {
         ReportStream r;
         r.StartReportStream();
         ReportResults(ws, v, r);
-        EXPECT_EQ(Between(Dump(r), "str|Результаты расчета:", "zag|Спецификация:"), c.closing)
+        EXPECT_EQ(Between(ReportLines(r), "str|Результаты расчета:", "zag|Спецификация:"),
+                  c.closing)
             << c.kind << " " << c.fanHead;
     }
 }
@@ -299,7 +296,7 @@ TEST(CalculationReports, NaturalVentilation) {
     };
     for (const Row& row : {Row{3, 60, -20, 10, "1"}, Row{5, 60, -10, 12.5, "2"},
                            Row{7, 90, -8, 6, "3"}, Row{9, 0, -30, 0, ""}}) {
-        auto s = Section(row.n, "", 4, row.rash, "прям.", "кирпич", 0, 140, 270);
+        auto s = Section(row.n, "", row.rash).Length(4).Rect(140, 270).Material("кирпич", 0.1);
         s.napor = row.napor;
         s.grav_p = row.grav;
         s.n_etaz = row.floor;
@@ -312,7 +309,7 @@ TEST(CalculationReports, NaturalVentilation) {
     r.StartReportStream();
     ReportHeading(ws, r);
     ReportResults(ws, v, r);
-    const Lines all = Dump(r);
+    const Lines all = ReportLines(r);
     // No resistances: no block for them in either part.
     EXPECT_EQ(std::find(all.begin(), all.end(), "zag|Местные сопротивления на участках:"),
               all.end());
@@ -341,7 +338,7 @@ TEST(CalculationReports, NaturalVentilation) {
     ReportStream one;
     one.StartReportStream();
     ReportResults(ws, v, one);
-    const Lines lines = Dump(one);
+    const Lines lines = ReportLines(one);
     EXPECT_NE(std::find(lines.begin(), lines.end(), "str6|7|3|7.500|6.000|-|хватает"), lines.end());
     EXPECT_NE(std::find(lines.begin(), lines.end(),
                         "str|Данная схема вентиляции будет функционировать !"),
@@ -351,27 +348,27 @@ TEST(CalculationReports, NaturalVentilation) {
 TEST(DuctSchedule, GroupsByMaterialAndSizeAndTotalsAreas) {
     Workspace ws;
     ws.scheme.Shem.rows = {
-        Section(1, "", 10, 0, "круг.", "сталь", 200, 0, 0),
-        Section(2, "", 10, 0, "прям.", "сталь", 0, 400, 300),
-        Section(3, "", 2.5, 0, "круг.", " сталь", 200, 0, 0),  // joins the first group
-        Section(4, "", 10, 0, "круг.", "винипласт", 200, 0, 0),
-        Section(5, "", 1, 0, "круг.", "сталь", 12.5, 0, 0),
+        Section(1).Length(10).Round(200).Material("сталь", 0.1),
+        Section(2).Length(10).Rect(400, 300).Material("сталь", 0.1),
+        Section(3).Length(2.5).Round(200).Material(" сталь", 0.1),  // joins the first group
+        Section(4).Length(10).Round(200).Material("винипласт", 0.1),
+        Section(5).Length(1).Round(12.5).Material("сталь", 0.1),
     };
     ReportStream r;
     r.StartReportStream();
     ReportDuctSchedule(ws, r);
-    EXPECT_EQ(Dump(r), (Lines{
-                           "zag",
-                           "zag|Спецификация:",
-                           "zag",
-                           "zag7",
-                           "str7|1|сталь|200|12.500|7.850",
-                           "str7|2|сталь|400 x 300|10.000|14.000",
-                           "str7|3|винипласт|200|10.000|6.280",
-                           "str7|4|сталь|12.5|1.000|0.039",
-                           "str7||Итого: сталь|||21.889",
-                           "str7||Итого: винипласт|||6.280",
-                       }));
+    EXPECT_EQ(ReportLines(r), (Lines{
+                                  "zag",
+                                  "zag|Спецификация:",
+                                  "zag",
+                                  "zag7",
+                                  "str7|1|сталь|200|12.500|7.850",
+                                  "str7|2|сталь|400 x 300|10.000|14.000",
+                                  "str7|3|винипласт|200|10.000|6.280",
+                                  "str7|4|сталь|12.5|1.000|0.039",
+                                  "str7||Итого: сталь|||21.889",
+                                  "str7||Итого: винипласт|||6.280",
+                              }));
 }
 
 TEST(TablesUsed, CorrectionTablesThenEachCodeOnce) {
@@ -379,7 +376,7 @@ TEST(TablesUsed, CorrectionTablesThenEachCodeOnce) {
     ReportStream none;
     none.StartReportStream();
     ReportTablesUsed(ws, none);
-    const Lines plain = Dump(none);
+    const Lines plain = ReportLines(none);
     ASSERT_GE(plain.size(), 20u);
     EXPECT_EQ(
         Lines(plain.begin(), plain.begin() + 17),
@@ -413,16 +410,12 @@ TEST(TablesUsed, CorrectionTablesThenEachCodeOnce) {
     EXPECT_EQ(plain.back(), "str0");  // the block ends with an empty line
 
     // Codes once each in ascending order; 68 has no table, unknown codes print nothing.
-    for (int code : {7, 1, 68, 7, 99}) {
-        MestRecord m;
-        m.cod = code;
-        ws.scheme.Mest.rows.push_back(m);
-    }
+    for (int code : {7, 1, 68, 7, 99}) ws.scheme.Mest.rows.push_back(Element(0, code));
     ReportStream used;
     used.StartReportStream();
     ReportTablesUsed(ws, used);
     Lines titles;
-    for (const auto& line : Dump(used, plain.size()))
+    for (const auto& line : ReportLines(used, plain.size()))
         if (line.rfind("str0|<Таблица", 0) == 0) titles.push_back(line);
     EXPECT_EQ(titles, (Lines{"str0|<Таблица 1> Приточная шахта с зонтом",
                              "str0|<Таблица 7> Колено с острыми кромками круглого сечения "}));
@@ -432,7 +425,7 @@ TEST(Bibliography, TenEntriesInElevenReferenceLines) {
     ReportStream r;
     r.StartReportStream();
     ReportBibliography(r);
-    const Lines lines = Dump(r);
+    const Lines lines = ReportLines(r);
     ASSERT_EQ(lines.size(), 3u + 11u);
     EXPECT_EQ(Lines(lines.begin(), lines.begin() + 3),
               (Lines{"zag", "zag|Список использованной литературы:", "zag"}));

@@ -1,14 +1,13 @@
 #include "reports/documents.hpp"
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <fstream>
-#include <sstream>
 
 #include "fake_ui.hpp"
 #include "reports/calculation_reports.hpp"
 #include "reports/rtf_check.hpp"
+#include "test_support.hpp"
 #include "workspace/table_set_file.hpp"
 
 namespace kvilon {
@@ -16,12 +15,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string ReadFile(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
+using testing::FileBytes;
 
 bool Contains(const std::string& text, const std::string& part) {
     return text.find(part) != std::string::npos;
@@ -29,15 +23,8 @@ bool Contains(const std::string& text, const std::string& part) {
 
 // A program folder holding the template, removed afterwards.
 struct ProgramFolder {
-    fs::path dir;
-    ProgramFolder() {
-        static int count = 0;
-        dir = fs::temp_directory_path() /
-              ("kvilon-doc-" + std::to_string(::getpid()) + "-" + std::to_string(++count));
-        fs::create_directories(dir);
-        fs::copy_file(fs::path(KVILON_RESOURCES) / "blank.rtf", dir / "blank.rtf");
-    }
-    ~ProgramFolder() { fs::remove_all(dir); }
+    testing::TempFolder dir;
+    ProgramFolder() { fs::copy_file(fs::path(KVILON_RESOURCES) / "blank.rtf", dir / "blank.rtf"); }
     fs::path Report(int n) const { return dir / "TEMP" / ("_ot" + std::to_string(n) + ".doc"); }
 };
 
@@ -76,8 +63,8 @@ TEST(ReportDocuments, FullReportTwiceGivesTwoNumberedFilesWithTheSameRecords) {
     EXPECT_EQ(s.ui.resultsShown, 1);  // the stream stayed open: no new calculation
     EXPECT_EQ(s.ui.opened, (std::vector<fs::path>{folder.Report(1), folder.Report(2)}));
     EXPECT_TRUE(s.ui.boxes.empty());
-    const std::string rtf = ReadFile(folder.Report(1));
-    EXPECT_EQ(rtf, ReadFile(folder.Report(2)));
+    const std::string rtf = FileBytes(folder.Report(1));
+    EXPECT_EQ(rtf, FileBytes(folder.Report(2)));
     EXPECT_EQ(testing::RtfStructureProblem(rtf), "");
     const std::string text = testing::RtfPlainText(rtf);
     for (const char* part :
@@ -95,7 +82,7 @@ TEST(ReportDocuments, ShortReportClosesTheStreamSoTheFullReportCalculatesAgain) 
     EXPECT_TRUE(brief.Ok()) << brief.error;
     EXPECT_EQ(brief.file, folder.Report(2));
     EXPECT_FALSE(s.report.IsOpen());
-    const std::string text = testing::RtfPlainText(ReadFile(brief.file));
+    const std::string text = testing::RtfPlainText(FileBytes(brief.file));
     EXPECT_TRUE(Contains(text, "Характеристики участков:\n"));
     EXPECT_TRUE(Contains(text, "Спецификация:\n"));
     EXPECT_FALSE(Contains(text, "Расчет:\n"));  // no calculation lines
@@ -180,7 +167,7 @@ TEST(ReportDocuments, TypedTextPrintsAsTypedAndCannotChangeTheDocument) {
     s.ws.scheme.Mest.rows[0].name = element;
     const ReportDocument doc = s.Short();
     ASSERT_TRUE(doc.Ok()) << doc.error;
-    const std::string rtf = ReadFile(doc.file);
+    const std::string rtf = FileBytes(doc.file);
     EXPECT_EQ(testing::RtfStructureProblem(rtf), "");
     const std::string text = testing::RtfPlainText(rtf);
     EXPECT_TRUE(Contains(text, "|" + material + "|0.100|\n")) << text.substr(0, 2000);
@@ -222,14 +209,14 @@ TEST(ReportDocuments, ExamplesGiveWholeDocuments) {
         const ReportDocument brief = PrintShortReport(s.ws, stored, shortStream, ui);
         ASSERT_TRUE(brief.Ok()) << name << ": " << brief.error;
         for (const auto& file : {full.file, brief.file}) {
-            const std::string rtf = ReadFile(file);
+            const std::string rtf = FileBytes(file);
             EXPECT_EQ(testing::RtfStructureProblem(rtf), "") << name << " " << file;
             const std::string text = testing::RtfPlainText(rtf);
             EXPECT_TRUE(Contains(text, std::string(ReportTitle(s.ws.state.calcKind)) + "\n"))
                 << name;
         }
-        const std::string fullText = testing::RtfPlainText(ReadFile(full.file));
-        const std::string briefText = testing::RtfPlainText(ReadFile(brief.file));
+        const std::string fullText = testing::RtfPlainText(FileBytes(full.file));
+        const std::string briefText = testing::RtfPlainText(FileBytes(brief.file));
         const auto closing = [](const std::string& t) {
             const auto from = t.rfind("Результаты расчета:");
             return t.substr(from, t.find("Спецификация:", from) - from);

@@ -1,12 +1,12 @@
 #include "reports/rtf_filler.hpp"
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <fstream>
 
 #include "reports/rtf_check.hpp"
 #include "support/text.hpp"
+#include "test_support.hpp"
 
 namespace kvilon {
 namespace {
@@ -146,8 +146,7 @@ TEST(TemplateFiller, ProductionFailsCleanly) {
 }
 
 TEST(TemplateFiller, LoadsTemplateFilesOrSaysWhyNot) {
-    const auto dir =
-        std::filesystem::temp_directory_path() / ("kvilon-tf-" + std::to_string(::getpid()));
+    testing::TempFolder dir;
     std::filesystem::create_directories(dir / "folder.rtf");
     std::ofstream(dir / "good.rtf") << "{\\rtf1 <<scan>>x<<endscan>>}";
     std::ofstream(dir / "cut.rtf") << "{\\rtf1 <<scan>>x<<endsc";
@@ -159,7 +158,6 @@ TEST(TemplateFiller, LoadsTemplateFilesOrSaysWhyNot) {
         std::string out;
         EXPECT_FALSE(f.Produce(1, nullptr, out)) << name;  // the good template is gone too
     }
-    std::filesystem::remove_all(dir);
 }
 
 }  // namespace

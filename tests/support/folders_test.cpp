@@ -4,14 +4,15 @@
 
 #include <fstream>
 
+#include "test_support.hpp"
+
 namespace kvilon {
 namespace {
 
 namespace fs = std::filesystem;
 
 TEST(Folders, DeletesTreeWithReadOnlyFilesButNotThroughLinks) {
-    fs::path base = fs::temp_directory_path() / ("kvilon-folders-" + std::to_string(::getpid()));
-    fs::remove_all(base);
+    testing::TempFolder base;
     fs::path tree = base / "TEMP";
     fs::path outside = base / "keep";
     fs::create_directories(tree / "sub.dir" / "deeper");
@@ -28,7 +29,6 @@ TEST(Folders, DeletesTreeWithReadOnlyFilesButNotThroughLinks) {
     EXPECT_FALSE(fs::exists(tree));
     EXPECT_TRUE(fs::exists(outside / "precious.txt"));
     DeleteFolderTree(base / "missing");  // no error
-    fs::remove_all(base);
 }
 
 }  // namespace

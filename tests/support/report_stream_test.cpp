@@ -1,22 +1,15 @@
 #include "support/report_stream.hpp"
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <fstream>
+
+#include "test_support.hpp"
 
 namespace kvilon {
 namespace {
 
-std::vector<std::string> Dump(const ReportStream& s) {
-    std::vector<std::string> out;
-    for (const auto& r : s.Records()) {
-        std::string line(r.Band());
-        for (std::size_t i = 0; i < r.CellCount(); ++i) line += "|" + std::string(r.Cell(i));
-        out.push_back(line);
-    }
-    return out;
-}
+using testing::ReportLines;
 
 TEST(ReportStream, LinesAndRecords) {
     ReportStream s;
@@ -30,15 +23,15 @@ TEST(ReportStream, LinesAndRecords) {
         " str4 ", {ReportCell::C("Расход qi:"), ReportCell::F(1234.5, 3), ReportCell::C("м3/ч")});
     s.AddReportRecord("str3", {ReportCell::F(0, 2), ReportCell::F(-2.5, 1),
                                ReportCell::F(1234567, 0), ReportCell::I(7)});
-    EXPECT_EQ(Dump(s), (std::vector<std::string>{
-                           "str",
-                           "str|Число Рейнольдса",
-                           "str|        rei=1",
-                           "str0|[7] таб. 12.23",
-                           "str|        x",
-                           "str4|Расход qi:|1`234.500|м3/ч",
-                           "str3|-|-2.5|1`234`567|7",
-                       }));
+    EXPECT_EQ(ReportLines(s), (std::vector<std::string>{
+                                  "str",
+                                  "str|Число Рейнольдса",
+                                  "str|        rei=1",
+                                  "str0|[7] таб. 12.23",
+                                  "str|        x",
+                                  "str4|Расход qi:|1`234.500|м3/ч",
+                                  "str3|-|-2.5|1`234`567|7",
+                              }));
     EXPECT_EQ(s.Records()[5].Cell(9), "");
     s.StartReportStream();  // a new run discards the old stream
     EXPECT_TRUE(s.Records().empty());
@@ -54,13 +47,12 @@ TEST(ReportStream, CellsAreCutTo255Characters) {
 }
 
 TEST(ReportStream, NewFileNameTakesTheFirstFreeNumber) {
-    auto dir = std::filesystem::temp_directory_path() / ("kvilon-rs-" + std::to_string(::getpid()));
+    testing::TempFolder dir;
     std::filesystem::create_directories(dir / "TEMP");
     EXPECT_EQ(NewReportFileName(dir), dir / "TEMP" / "_ot1.doc");
     std::ofstream(dir / "TEMP" / "_ot1.doc") << "x";
     std::ofstream(dir / "TEMP" / "_ot3.doc") << "x";
     EXPECT_EQ(NewReportFileName(dir), dir / "TEMP" / "_ot2.doc");
-    std::filesystem::remove_all(dir);
 }
 
 }  // namespace

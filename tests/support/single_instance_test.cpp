@@ -4,12 +4,14 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "test_support.hpp"
+
 namespace kvilon {
 namespace {
 
 TEST(SingleInstance, SecondHolderIsRefusedUntilTheFirstEnds) {
-    auto file =
-        std::filesystem::temp_directory_path() / ("kvilon-lock-" + std::to_string(::getpid()));
+    testing::TempFolder folder;
+    const auto file = folder / "lock";
     {
         SingleInstance first(file);
         ASSERT_TRUE(first.Acquired());
@@ -31,8 +33,6 @@ TEST(SingleInstance, SecondHolderIsRefusedUntilTheFirstEnds) {
     EXPECT_EQ(WEXITSTATUS(status), 0);
     SingleInstance after(other);
     EXPECT_TRUE(after.Acquired());
-    std::filesystem::remove(file);
-    std::filesystem::remove(other);
 }
 
 }  // namespace

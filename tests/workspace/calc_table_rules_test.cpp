@@ -4,17 +4,16 @@
 
 #include <algorithm>
 
+#include "test_support.hpp"
+
 namespace kvilon {
 namespace {
 
 ShemRecord Row(double rash, const char* pred, double napor, double nev, double grav = 0) {
-    ShemRecord s;
-    s.Rash = rash;
-    s.N_pred = pred;
-    s.napor = napor;
-    s.nev = nev;
-    s.grav_p = grav;
-    return s;
+    return testing::Section(0, pred, rash)
+        .Set(&ShemRecord::napor, napor)
+        .Set(&ShemRecord::nev, nev)
+        .Set(&ShemRecord::grav_p, grav);
 }
 
 TEST(CalcTableRules, HeadCellOfBranchEnds) {

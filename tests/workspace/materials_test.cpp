@@ -1,11 +1,9 @@
 #include "workspace/materials.hpp"
 
 #include <gtest/gtest.h>
-#include <unistd.h>
-
-#include <fstream>
 
 #include "fake_ui.hpp"
+#include "test_support.hpp"
 #include "workspace/table_set_file.hpp"
 
 namespace kvilon {
@@ -13,18 +11,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-class Materials : public ::testing::Test {
-  protected:
-    fs::path folder;
-    void SetUp() override {
-        folder = fs::temp_directory_path() /
-                 ("kvilon-mat-" + std::to_string(::getpid()) + "-" +
-                  ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(folder);
-        fs::create_directories(folder);
-    }
-    void TearDown() override { fs::remove_all(folder); }
-};
+using Materials = testing::InTempFolder;
 
 TEST_F(Materials, MissingCatalogueGetsTheDefaultsAndIsWritten) {
     auto sher = LoadMaterials(folder);
@@ -59,11 +46,11 @@ TEST_F(Materials, UserCatalogueIsKeptAndDamagedFirstRecordMeansDefaults) {
     // The second record damaged: the first stays.
     std::string bytes = SerializeTableSet(std::vector<const TableBase*>{&own});
     bytes[30 + 36 + 25] = 'x';
-    std::ofstream(MaterialsPath(folder), std::ios::binary) << bytes;
+    testing::WriteFile(MaterialsPath(folder), bytes);
     EXPECT_EQ(LoadMaterials(folder).Size(), 1u);
     // The first damaged: defaults.
     bytes[30 + 25] = 'x';
-    std::ofstream(MaterialsPath(folder), std::ios::binary) << bytes;
+    testing::WriteFile(MaterialsPath(folder), bytes);
     EXPECT_EQ(LoadMaterials(folder).Size(), 16u);
 }
 

@@ -2,10 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include "test_support.hpp"
+
 namespace kvilon {
 namespace {
 
 using Numbers = std::vector<std::int32_t>;
+using testing::Section;
+using testing::ShemOf;
 
 TEST(Predecessors, Parsing) {
     struct Case {
@@ -25,19 +29,8 @@ TEST(Predecessors, Parsing) {
     for (const auto& c : cases) EXPECT_EQ(ParsePredecessors(c.list), c.numbers) << c.list;
 }
 
-Table<ShemRecord> Network(std::initializer_list<std::pair<int, const char*>> sections) {
-    Table<ShemRecord> t;
-    for (auto [n, pred] : sections) {
-        ShemRecord r;
-        r.N_uch = n;
-        r.N_pred = pred;
-        t.rows.push_back(r);
-    }
-    return t;
-}
-
 TEST(Predecessors, EndAndRootSections) {
-    auto shem = Network({{1, ""}, {2, "1"}, {3, ""}, {4, "2,3"}, {10, ""}});
+    auto shem = ShemOf({Section(1), Section(2, "1"), Section(3), Section(4, "2,3"), Section(10)});
     EXPECT_TRUE(IsEndSection(shem.rows[0]));
     EXPECT_FALSE(IsEndSection(shem.rows[3]));
     EXPECT_EQ(RootSections(shem), (std::vector<std::size_t>{3, 4}));
@@ -50,16 +43,12 @@ TEST(Predecessors, NumberingWarning) {
         bool ok;
     } cases[] = {{5, "3", false}, {4, "3", true},     {5, "", true},
                  {5, "6", true},  {5, "3,7,6", true}, {5, "5", false}};
-    for (const auto& c : cases) {
-        ShemRecord r;
-        r.N_uch = c.number;
-        r.N_pred = c.list;
-        EXPECT_EQ(SledUchOdin(r), c.ok) << c.number << " <- " << c.list;
-    }
+    for (const auto& c : cases)
+        EXPECT_EQ(SledUchOdin(Section(c.number, c.list)), c.ok) << c.number << " <- " << c.list;
 }
 
 TEST(Predecessors, MissingSections) {
-    auto shem = Network({{1, ""}, {2, "1,99"}, {3, "99, 2"}, {4, "3"}});
+    auto shem = ShemOf({Section(1), Section(2, "1,99"), Section(3, "99, 2"), Section(4, "3")});
     auto texts = NalVsehUch(shem);
     ASSERT_EQ(texts.size(), 2u);
     EXPECT_EQ(texts[0],
@@ -68,7 +57,7 @@ TEST(Predecessors, MissingSections) {
     EXPECT_EQ(texts[1],
               "Не существует участок № 99, который указан в схеме (для участка № 3), как "
               "предыдущий участок!");
-    EXPECT_TRUE(NalVsehUch(Network({{1, ""}, {2, "1"}})).empty());
+    EXPECT_TRUE(NalVsehUch(ShemOf({Section(1), Section(2, "1")})).empty());
 }
 
 }  // namespace

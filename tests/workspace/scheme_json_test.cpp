@@ -2,28 +2,21 @@
 
 #include <gtest/gtest.h>
 
+#include "test_support.hpp"
 #include "workspace/table_set_file.hpp"
 
 namespace kvilon {
 namespace {
 
+using testing::Params;
+using testing::SchemeOf;
+using testing::Section;
+
 TEST(SchemeJson, FieldsInDeclaredOrderAndRoundTrip) {
-    Scheme s;
-    ParamRecord p;
-    p.t = 20;
-    p.P = 1.205;
-    p.tip_z = 3;
-    p.cherdak = true;
-    s.Param.rows.push_back(p);
-    ShemRecord r;
-    r.N_uch = 1;
-    r.N_pred = "2,3";
-    r.Mater = "cталь новые";
-    r.Ke = 0.1;
-    r.Konfig = kRound;
-    r.qi = 0.1 + 0.2;  // needs 17 digits to read back exactly
-    s.Shem.rows.push_back(r);
-    s.Etaz.rows.push_back({"подвал", 2.5});
+    // qi needs 17 digits to read back exactly.
+    const Scheme s = SchemeOf(
+        {Section(1, "2,3").Material("cталь новые", 0.1).Round().Set(&ShemRecord::qi, 0.1 + 0.2)},
+        {}, {{"подвал", 2.5}}, Params(3).Air(20, 1.205).Set(&ParamRecord::cherdak, true));
     std::string json = SchemeToJson(s);
     EXPECT_LT(json.find("\"Param\""), json.find("\"Shem\""));
     EXPECT_LT(json.find("\"N_uch\""), json.find("\"N_pred\""));
@@ -34,8 +27,9 @@ TEST(SchemeJson, FieldsInDeclaredOrderAndRoundTrip) {
     EXPECT_NE(json.find("\"Mest\": []"), std::string::npos);
 
     Scheme back;
-    std::string error;
-    ASSERT_TRUE(SchemeFromJson(json, back, error)) << error;
+    const Status read = SchemeFromJson(json, back);
+    ASSERT_TRUE(read) << read.Reason();
+    EXPECT_EQ(read.Reason(), "");
     EXPECT_EQ(SchemeToJson(back), json);
     EXPECT_EQ(back.Shem.rows[0].qi, 0.1 + 0.2);
 
@@ -45,15 +39,14 @@ TEST(SchemeJson, FieldsInDeclaredOrderAndRoundTrip) {
 
 TEST(SchemeJson, MissingFieldsTakeEmptyValues) {
     Scheme s;
-    std::string error;
-    ASSERT_TRUE(SchemeFromJson(R"({"Shem": [{"N_uch": 4, "L_uch": 2}], "Param": null})", s, error));
+    ASSERT_TRUE(SchemeFromJson(R"({"Shem": [{"N_uch": 4, "L_uch": 2}], "Param": null})", s));
     ASSERT_EQ(s.Shem.Size(), 1u);
     EXPECT_EQ(s.Shem.rows[0].L_uch, 2);
     EXPECT_EQ(s.Shem.rows[0].Konfig, "");
     EXPECT_TRUE(s.Param.Empty());
     EXPECT_TRUE(s.Mest.Empty());
     // A string longer than its field is cut as the table cuts it.
-    ASSERT_TRUE(SchemeFromJson(R"({"Shem": [{"N_pred": "1,2,3,4,5,6,7,8,9,10,11"}]})", s, error));
+    ASSERT_TRUE(SchemeFromJson(R"({"Shem": [{"N_pred": "1,2,3,4,5,6,7,8,9,10,11"}]})", s));
     EXPECT_EQ(s.Shem.rows[0].N_pred, "1,2,3,4,5,6,7,8,9,10");
 }
 
@@ -81,16 +74,16 @@ TEST(SchemeJson, RefusalsNameTableRecordAndField) {
     for (const auto& c : cases) {
         Scheme s;
         s.Shem.rows.resize(3);
-        std::string error;
-        EXPECT_FALSE(SchemeFromJson(c.json, s, error)) << c.json;
-        EXPECT_EQ(error, c.message);
+        const Status read = SchemeFromJson(c.json, s);
+        EXPECT_FALSE(read) << c.json;
+        EXPECT_EQ(read.Reason(), c.message);
         EXPECT_TRUE(s.Shem.Empty());  // nothing half-imported
     }
     Scheme s;
-    std::string error;
-    EXPECT_FALSE(SchemeFromJson("{\"Shem\": [", s, error));
-    EXPECT_EQ(error.rfind("JSON с ошибкой", 0), 0u);
-    EXPECT_EQ(error.find('\n'), std::string::npos);
+    const Status read = SchemeFromJson("{\"Shem\": [", s);
+    EXPECT_FALSE(read);
+    EXPECT_EQ(read.Reason().rfind("JSON с ошибкой", 0), 0u);
+    EXPECT_EQ(read.Reason().find('\n'), std::string::npos);
 }
 
 }  // namespace

@@ -2,10 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include "test_support.hpp"
 #include "workspace/materials.hpp"
 
 namespace kvilon {
 namespace {
+
+using testing::Element;
+using testing::Section;
 
 MaterialChoice Materials() {
     return {{"cталь новые", "кирпич", "кирпич", "фанера"}, {0.1, 4, 4.5, 0.12}};
@@ -14,13 +18,7 @@ MaterialChoice Materials() {
 Workspace WithSections(int kind) {
     Workspace ws;
     ws.state.calcKind = kind;
-    for (int n : {1, 5, 8}) {
-        ShemRecord r;
-        r.N_uch = n;
-        r.Konfig = kRound;
-        r.zad = "d";
-        ws.scheme.Shem.rows.push_back(r);
-    }
+    for (int n : {1, 5, 8}) ws.scheme.Shem.rows.push_back(Section(n).Round().Fixed("d"));
     return ws;
 }
 
@@ -80,15 +78,8 @@ TEST(Sections, RectangularAndNoFlow) {
 
 TEST(Sections, ChangeRenumbersLocalResistances) {
     Workspace ws = WithSections(0);
-    auto mest = [](int n, int ns, int np, int no) {
-        MestRecord m;
-        m.N_uch = n;
-        m.ns = ns;
-        m.np = np;
-        m.no = no;
-        return m;
-    };
-    ws.scheme.Mest.rows = {mest(5, 5, 6, 5), mest(1, 0, 0, 0), mest(5, 0, 0, 0), mest(8, 5, 8, 9)};
+    ws.scheme.Mest.rows = {Element(5, 0).Joins(5, 6, 5), Element(1, 0), Element(5, 0),
+                           Element(8, 0).Joins(5, 8, 9)};
     SectionInput in = SectionInputFrom(ws.scheme.Shem.rows[1], Materials(), {}, 0);
     in.number = 9;
     std::size_t at = ChangeSection(ws, 1, in, Materials());
@@ -118,13 +109,7 @@ TEST(Sections, ChangeKeepsVelocityForKindTwo) {
 }
 
 TEST(Sections, DialogFieldsFromASection) {
-    ShemRecord s;
-    s.N_uch = 7;
-    s.N_pred = "  6 ";
-    s.Rash = 0;
-    s.Konfig = "прям.";
-    s.Mater = " КИРПИЧ ";
-    s.n_etaz = "Чердак";
+    auto s = Section(7, "  6 ").Rect().Material(" КИРПИЧ ", 0).Floor("Чердак");
     SectionInput in = SectionInputFrom(s, Materials(), {"1", "2", "чердак"}, 2);
     EXPECT_EQ(in.predecessors, "6");
     EXPECT_FALSE(in.hasFlow);
@@ -168,9 +153,7 @@ TEST(Sections, DeleteKeepsResistancesAndLists) {
     Workspace ws = WithSections(0);
     ws.scheme.Shem.rows[1].N_pred = "1";
     ws.scheme.Shem.rows[2].N_pred = "5";
-    MestRecord m;
-    m.N_uch = 5;
-    ws.scheme.Mest.rows.push_back(m);
+    ws.scheme.Mest.rows.push_back(Element(5, 0));
     DeleteSection(ws, 1);
     ASSERT_EQ(ws.scheme.Shem.Size(), 2u);
     EXPECT_EQ(ws.scheme.Mest.Size(), 1u);
@@ -201,12 +184,8 @@ TEST(Sections, DeleteAsksFirstAndTheNoteShowsOnlyForAWarning) {
     EXPECT_EQ(ui.boxes[0].caption, "Удаление");
 
     FakeUserInterface note;
-    ShemRecord s;
-    s.N_uch = 5;
-    s.N_pred = "3";
-    NumberingNote(note, s);
-    s.N_pred = "4";
-    NumberingNote(note, s);
+    NumberingNote(note, Section(5, "3"));
+    NumberingNote(note, Section(5, "4"));
     ASSERT_EQ(note.boxes.size(), 1u);
     EXPECT_EQ(note.boxes[0].text, kNumberingWarning);
     EXPECT_EQ(note.boxes[0].buttons, "   Ok    ");

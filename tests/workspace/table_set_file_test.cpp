@@ -11,69 +11,58 @@
 #include <sstream>
 
 #include "support/text.hpp"
+#include "test_support.hpp"
 #include "workspace/scheme_tables.hpp"
 
 namespace kvilon {
 namespace {
 
 namespace fs = std::filesystem;
+using testing::Element;
+using testing::Params;
+using testing::SchemeOf;
+using testing::Section;
 
 std::string Blanks(std::size_t n) {
     return std::string(n, ' ');
 }
 
-bool Parse(const std::string& bytes, const std::vector<TableBase*>& tables) {
+Status Parse(const std::string& bytes, const std::vector<TableBase*>& tables) {
     std::istringstream in(bytes);
     return ParseTableSet(in, tables);
 }
 
 // A small scheme with every field type and Cyrillic text.
 Scheme SampleScheme() {
-    Scheme s;
-    ParamRecord p;
-    p.t = 20;
-    p.P = 1.205;
-    p.tip_z = 2;
-    p.kol_etaz = 5;
-    p.cherdak = true;
-    p.rav_etaz = true;
-    p.hetaz = 3;
-    p.Deflektor = true;
-    p.tip_def = -1;
-    s.Param.rows.push_back(p);
-    ShemRecord a;
-    a.N_uch = 1;
-    a.L_uch = 3.25;
-    a.Rash = 120;
-    a.Mater = "кирпич";
-    a.Ke = 4;
-    a.Konfig = kRect;
-    a.A = 140;
-    a.B = 270;
-    a.n_etaz = "чердак";
-    a.qi = 1.0 / 3;
-    a.rei = 12345678.9;
-    a.lamda = 0.0000123;
-    ShemRecord b = a;
-    b.N_uch = 2;
-    b.N_pred = "1, 3";
-    b.Konfig = kRound;
-    b.D = 200;
-    b.zad = "d";
-    b.napor = -15.5;
-    s.Shem.rows = {a, b};
-    MestRecord m;
-    m.N_uch = 2;
-    m.eps = 1.1;
-    m.alf = 90;
-    m.ne_raschet = true;
-    m.ns = 2;
-    m.cod = 68;
-    m.name = "Потеря давления (Па)";
-    m.n_zap = 1;
-    s.Mest.rows.push_back(m);
-    s.Etaz.rows = {{"1", 2.8}, {"чердак", 2.1}};
-    return s;
+    const Section a = Section(1, "", 120)
+                          .Length(3.25)
+                          .Material("кирпич", 4)
+                          .Rect(140, 270)
+                          .Floor("чердак")
+                          .Set(&ShemRecord::qi, 1.0 / 3)
+                          .Set(&ShemRecord::rei, 12345678.9)
+                          .Set(&ShemRecord::lamda, 0.0000123);
+    Section b = a;
+    b.Set(&ShemRecord::N_uch, 2)
+        .Set(&ShemRecord::N_pred, "1, 3")
+        .Round(200)
+        .Fixed("d")
+        .Set(&ShemRecord::napor, -15.5);
+    return SchemeOf({a, b},
+                    {Element(2, 68, "Потеря давления (Па)")
+                         .Ready(1.1)
+                         .Set(&MestRecord::alf, 90)
+                         .Set(&MestRecord::ns, 2)
+                         .Numbered(1)},
+                    {{"1", 2.8}, {"чердак", 2.1}},
+                    Params(2)
+                        .Air(20, 1.205)
+                        .Set(&ParamRecord::kol_etaz, 5)
+                        .Set(&ParamRecord::cherdak, true)
+                        .Set(&ParamRecord::rav_etaz, true)
+                        .Set(&ParamRecord::hetaz, 3)
+                        .Set(&ParamRecord::Deflektor, true)
+                        .Set(&ParamRecord::tip_def, -1));
 }
 
 TEST(TableSetFile, RecordWidths) {
@@ -220,15 +209,57 @@ TEST(TableSetFile, FewerOrMoreTablesThanAsked) {
 TEST(TableSetFile, CutAnywhereFailsOrReadsCleanly) {
     Scheme s = SampleScheme();
     std::string bytes = SerializeTableSet(s.Tables());
-    const std::size_t mestRecords = 30 + 248 + 30 + 2 * 613 + 30;
+    const std::size_t shemHeader = 30 + 248, mestHeader = shemHeader + 30 + 2 * 613,
+                      etazHeader = mestHeader + 30 + 377;
+    const std::size_t mestRecords = mestHeader + 30;
+    // A failure names the table whose records the cut falls in.
+    auto cutTable = [&](std::size_t cut) {
+        return cut > etazHeader   ? "Etaz"
+               : cut > mestHeader ? "Mest"
+               : cut > shemHeader ? "Shem"
+                                  : "Param";
+    };
     for (std::size_t cut = 0; cut < bytes.size(); ++cut) {
         Scheme back;
-        bool ok = Parse(bytes.substr(0, cut), back.Tables());
+        const Status read = Parse(bytes.substr(0, cut), back.Tables());
         // Inside the Mest records the first float of the cut record is empty or partial.
         if (cut > mestRecords && cut < mestRecords + 12 + 1) {
-            EXPECT_FALSE(ok) << cut;
+            EXPECT_FALSE(read) << cut;
+        }
+        if (!read) {
+            EXPECT_EQ(read.Reason().rfind(cutTable(cut), 0), 0u) << cut << ": " << read.Reason();
+            EXPECT_TRUE(read.Reason().ends_with(": файл обрывается")) << read.Reason();
         }
         EXPECT_LE(back.Shem.Size(), 2u);
+    }
+}
+
+TEST(TableSetFile, DamagedFileSaysWhere) {
+    const std::string good = SerializeTableSet(SampleScheme().Tables());
+    const std::size_t shem = 30 + 248 + 30, mest = shem + 2 * 613 + 30;
+    auto with = [&](std::size_t at, const std::string& text) {
+        std::string b = good;
+        b.replace(at, text.size(), text);
+        return b;
+    };
+    struct Case {
+        std::string bytes, reason;
+        std::size_t sectionsKept;
+    } cases[] = {
+        {good.substr(0, mest + 100), "Mest, запись 1 из 1: файл обрывается", 2},
+        {good.substr(0, shem + 613 + 34), "Shem, запись 2 из 2: файл обрывается", 1},  // in L_uch
+        {with(shem + 613 + 32, PadRight("1.2.3", 16)),
+         "Shem, запись 2, поле \"L_uch\": не число \"1.2.3\"", 1},
+        {with(shem + 48, PadRight("\xEA\xE8 5\n6", 16)),
+         "Shem, запись 1, поле \"Rash\": не число \"ки 5?6\"", 0},
+        {"Param" + Blanks(15) + "2000000000", "Param, запись 1 из 2000000000: файл обрывается", 0},
+    };
+    for (const auto& c : cases) {
+        Scheme back;
+        const Status read = Parse(c.bytes, back.Tables());
+        EXPECT_FALSE(read) << c.reason;
+        EXPECT_EQ(read.Reason(), c.reason);
+        EXPECT_EQ(back.Shem.Size(), c.sectionsKept) << c.reason;
     }
 }
 
@@ -249,59 +280,48 @@ TEST(TableSetFile, GarbageNeverCrashes) {
         for (int i = 0; i < flips; ++i) b[rng() % b.size()] = static_cast<char>(rng() % 256);
         if (round % 3 == 0) b.resize(rng() % b.size());
         Scheme back;
-        Parse(b, back.Tables());
+        const Status read = Parse(b, back.Tables());
+        // A failure says why in one line.
+        if (!read) {
+            EXPECT_FALSE(read.Reason().empty());
+            EXPECT_EQ(read.Reason().find('\n'), std::string::npos) << read.Reason();
+        }
         // Strings never exceed their field sizes.
         for (const auto& r : back.Shem.rows) EXPECT_LE(CharCount(r.N_pred), 20u);
     }
 }
 
-class TableSetFileOnDisk : public ::testing::Test {
-  protected:
-    fs::path dir;
-    void SetUp() override {
-        dir = fs::temp_directory_path() /
-              ("kvilon-tsf-" + std::to_string(::getpid()) + "-" +
-               ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(dir);
-        fs::create_directories(dir);
-    }
-    void TearDown() override {
-        fs::permissions(dir, fs::perms::owner_all, fs::perm_options::add);
-        fs::remove_all(dir);
-    }
-};
+using TableSetFileOnDisk = testing::InTempFolder;
 
 TEST_F(TableSetFileOnDisk, WriteThenReadAndNoTempFilesLeft) {
     Scheme s = SampleScheme();
-    fs::path file = dir / "офис.sxm";
+    fs::path file = folder / "офис.sxm";
     ASSERT_TRUE(WriteTableSet(file, s.Tables()));
     Scheme back;
     ASSERT_TRUE(ReadTableSet(file, back.Tables()));
     EXPECT_EQ(SerializeTableSet(back.Tables()), SerializeTableSet(s.Tables()));
-    EXPECT_EQ(std::distance(fs::directory_iterator(dir), fs::directory_iterator()), 1);
-    EXPECT_FALSE(ReadTableSet(dir / "missing.sxm", back.Tables()));
-    EXPECT_FALSE(ReadTableSet(dir, back.Tables()));  // a folder is not a scheme
+    EXPECT_EQ(std::distance(fs::directory_iterator(folder), fs::directory_iterator()), 1);
+    EXPECT_EQ(ReadTableSet(folder / "missing.sxm", back.Tables()).Reason(), "файл не найден");
+    EXPECT_EQ(ReadTableSet(folder, back.Tables()).Reason(), "это не файл");
 }
 
 TEST_F(TableSetFileOnDisk, FailedWriteKeepsThePreviousFile) {
     if (::geteuid() == 0) GTEST_SKIP() << "root ignores folder permissions";
     Scheme s = SampleScheme();
-    fs::path file = dir / "a.sxm";
+    fs::path file = folder / "a.sxm";
     ASSERT_TRUE(WriteTableSet(file, s.Tables()));
     std::string before = SerializeTableSet(s.Tables());
-    fs::permissions(dir, fs::perms::owner_read | fs::perms::owner_exec);
+    fs::permissions(folder.Path(), fs::perms::owner_read | fs::perms::owner_exec);
     Scheme other;
     EXPECT_FALSE(WriteTableSet(file, other.Tables()));
-    fs::permissions(dir, fs::perms::owner_all, fs::perm_options::add);
-    std::ifstream in(file, std::ios::binary);
-    std::string now((std::istreambuf_iterator<char>(in)), {});
-    EXPECT_EQ(now, before);
+    fs::permissions(folder.Path(), fs::perms::owner_all, fs::perm_options::add);
+    EXPECT_EQ(testing::FileBytes(file), before);
 }
 
 TEST_F(TableSetFileOnDisk, WriteFailingHalfwayKeepsThePreviousFile) {
     // A file-size limit makes the write fail after some bytes, like a disk that fills up.
     Scheme s = SampleScheme();
-    fs::path file = dir / "b.sxm";
+    fs::path file = folder / "b.sxm";
     Scheme small;
     ASSERT_TRUE(WriteTableSet(file, small.Tables()));
     auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
@@ -315,13 +335,13 @@ TEST_F(TableSetFileOnDisk, WriteFailingHalfwayKeepsThePreviousFile) {
     std::signal(SIGXFSZ, oldHandler);
     EXPECT_FALSE(ok);
     EXPECT_EQ(fs::file_size(file), 120u);
-    EXPECT_EQ(std::distance(fs::directory_iterator(dir), fs::directory_iterator()), 1);
+    EXPECT_EQ(std::distance(fs::directory_iterator(folder), fs::directory_iterator()), 1);
 }
 
 TEST_F(TableSetFileOnDisk, RefusesToWriteOverADevice) {
     if (!fs::exists("/dev/full")) GTEST_SKIP();
     Scheme s = SampleScheme();
-    fs::path link = dir / "c.sxm";
+    fs::path link = folder / "c.sxm";
     fs::create_symlink("/dev/full", link);
     EXPECT_FALSE(WriteTableSet(link, s.Tables()));
     EXPECT_TRUE(fs::is_symlink(link));
@@ -329,10 +349,10 @@ TEST_F(TableSetFileOnDisk, RefusesToWriteOverADevice) {
 
 TEST_F(TableSetFileOnDisk, WritesThroughSymlinkAndKeepsMode) {
     Scheme s = SampleScheme();
-    fs::path real = dir / "real.sxm";
+    fs::path real = folder / "real.sxm";
     ASSERT_TRUE(WriteTableSet(real, s.Tables()));
     fs::permissions(real, fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
-    fs::path link = dir / "link.sxm";
+    fs::path link = folder / "link.sxm";
     fs::create_symlink(real, link);
     Scheme empty;
     ASSERT_TRUE(WriteTableSet(link, empty.Tables()));
