@@ -105,8 +105,16 @@ if [[ -f $sample_sxm ]]; then
     cp "$sample_sxm" "$bad/letters-in-number.sxm"
     printf 'abc' | dd of="$bad/letters-in-number.sxm" bs=1 seek=$((first_section + 12 + 20)) \
         conv=notrunc status=none
+    # The message says where the file is damaged.
+    declare -A where=(
+        [cut-in-record]='(Shem, запись 1 из '
+        [cut-in-header]='(Param, запись 1 из 1: файл обрывается)'
+        [letters-in-number]='(Shem, запись 1, поле "L_uch": не число "abc'
+    )
     for damaged in cut-in-record cut-in-header letters-in-number; do
         expect_failure "dump of $damaged.sxm" "" "$calc" dump "$bad/$damaged.sxm"
+        grep -qF -- "${where[$damaged]}" "$work/stderr" ||
+            fail "dump of $damaged.sxm: the message does not say where: $(cat "$work/stderr")"
         expect_failure "copy of $damaged.sxm" "$bad/out-$damaged.sxm" \
             "$calc" copy "$bad/$damaged.sxm" "$bad/out-$damaged.sxm"
     done
@@ -219,6 +227,9 @@ status=$?
 grep -q '"status": "heads"' "$work/stdout" || fail "calc of a looped scheme: status is not heads"
 expect_failure "calc of a missing file" "" "$calc" calc "$bad/missing.sxm"
 expect_failure "calc of a damaged file" "" "$calc" calc "$bad/cut-in-record.sxm"
+expect_failure "calc of a damaged file" "" "$calc" calc "$bad/letters-in-number.sxm"
+grep -qF -- '(Shem, запись 1, поле "L_uch": не число "abc' "$work/stderr" ||
+    fail "calc of a damaged file: the message does not say where: $(cat "$work/stderr")"
 expect_failure "calc with an unknown option" "" "$calc" calc "$sample_sxm" --frob
 
 if ((failures > 0)); then
