@@ -26,23 +26,16 @@ Traced Epsilon(MestRecord m) {
     ReportStream report;
     report.StartReportStream();
     EpsilonContext ctx{&report};
-    Traced t{FindKind(m.cod)->epsilon(m, ctx), {}};
+    Traced t{EpsilonOf(*FindKind(m.cod), m, ctx), {}};
     for (const auto& r : report.Records())
         t.lines.push_back((r.Band() == "str0" ? "@" : "") + std::string(r.Cell(0)));
     return t;
 }
 
-TEST(Shafts, Registered) {
-    for (int code : {1, 2, 3, 4, 5, 6, 78}) {
-        const KindDescriptor* kind = FindKind(code);
-        ASSERT_NE(kind, nullptr) << code;
-        EXPECT_EQ(kind->layout, KindLayout::Single);
-        EXPECT_EQ(kind->tableStyle,
-                  code == 1 || code == 5 || code == 6 ? TableStyle::Table : TableStyle::FixedText);
-    }
+TEST(Shafts, Texts) {
     // Quirks of the system's texts.
     EXPECT_STREQ(FindKind(4)->heading, " Приточная шахта с зонтом прямоугольная(сер.4.904-12)");
-    EXPECT_EQ(FindKind(5)->tableText[0],
+    EXPECT_EQ(TableLines(*FindKind(5))[0],
               "<Таблица 5> Приточная шахта прямоугольная с 4-мя жалюзийными решетками ");
     EXPECT_STREQ(FindKind(1)->inputs[1].label, "Расстояние от шахты  до зонта h (мм):");
     EXPECT_EQ(FindKind(3)->tableText,
@@ -50,7 +43,7 @@ TEST(Shafts, Registered) {
                                         "  eps=1.4"}));
     EXPECT_EQ(FindKind(78)->tableText,
               (std::vector<std::string>{"Дефлектор ЦАГИ в безветренную погоду", "  eps=0.6"}));
-    EXPECT_STREQ(FindKind(4)->fixedLabel, "Коэф.местного сопротивления eps=1.25");
+    EXPECT_EQ(FixedEpsLabel(*FindKind(4)), "Коэф.местного сопротивления eps=1.25");
 }
 
 TEST(Shafts, Coefficients) {
@@ -149,7 +142,8 @@ TEST(Shafts, Checks) {
         {78, Shaft(78, 0, 0), false, 0, nullptr},
     };
     for (const auto& c : cases) {
-        const auto warning = FindKind(c.code)->check({c.m, c.ready, {c.typed, 0, 0}});
+        const KindDescriptor& kind = *FindKind(c.code);
+        const auto warning = kind.check(kind, {c.m, c.ready, {c.typed, 0, 0}});
         if (c.warning)
             EXPECT_EQ(warning, std::string(c.warning)) << c.code;
         else
