@@ -52,10 +52,11 @@ constexpr std::array<double, 20> kOffsets = {0,   0.4, 0.6, 0.8, 1, 1.2, 1.4, 1.
 constexpr Curve<20> kZRound = {
     kTable1232, kOffsets, {0,    0.62, 0.9, 1.61, 2.63, 3.61, 4.01, 4.18, 4.22, 1.1,
                            2.63, 3.3,  3.2, 3.08, 2.92, 2.8,  2.7,  2.6,  2.45, 2.3}};
-constexpr Grid<12, 20> kZRect = {kTable1232,
-                                 kAspects,
-                                 kOffsets,
-                                 {{
+// The text leaves out the column l/b = 0, which only the lookup needs.
+constexpr Grid<12, 20> kZRect = {.source = kTable1232,
+                                 .rows = kAspects,
+                                 .cols = kOffsets,
+                                 .at = {{
                                      {0,    0.68, 0.99, 1.77, 2.89, 3.97, 4.41, 4.6,  4.64, 1.21,
                                       2.89, 3.63, 3.52, 3.39, 3.21, 3.08, 2.97, 2.86, 2.7,  2.53},
                                      {0,    0.66, 0.96, 1.72, 2.81, 3.86, 4.29, 4.47, 4.52, 1.18,
@@ -81,7 +82,7 @@ constexpr Grid<12, 20> kZRect = {kTable1232,
                                      {0,    0.43, 0.63, 1.13, 1.84, 2.53, 2.81, 2.93, 2.95, 0.77,
                                       1.84, 2.31, 2.24, 2.16, 2.04, 1.96, 1.89, 1.82, 1.72, 1.61},
                                  }},
-                                 1};
+                                 .hiddenColumns = 1};
 
 constexpr std::array<double, 12> kSleeves = {0, 0.2, 0.4, 0.6, 0.8, 1, 1.2, 1.4, 1.6, 1.8, 2, 2.4};
 constexpr Grid<4, 12> kUSquare = {kTable1233,

@@ -320,6 +320,60 @@ TEST(ElementDialog, OpeningValues) {
     EXPECT_FALSE(change.typedEnabled);
 }
 
+TEST(ElementDialog, WhatItShowsByKind) {
+    KindDescriptor tee;
+    tee.code = 30;
+    tee.layout = KindLayout::Tee;
+    using Texts = std::vector<std::string>;
+    auto texts = [](const std::vector<const char*>& v) { return Texts(v.begin(), v.end()); };
+    struct Case {
+        const KindDescriptor* kind;
+        std::string heading;  // trimmed
+        Texts sections;
+        std::string fixedLabel;
+        bool readyBox;
+        Texts typed;
+        bool focusOnSection, moreButton;
+    } cases[] = {
+        {FindKind(5), "Приточная шахта прямоугольная с 4-мя жалюзийными решетками",
+         Texts{"Установить на участке:"}, "", true, Texts{"eps="}, false, true},
+        {FindKind(4), "Приточная шахта с зонтом прямоугольная(сер.4.904-12)",
+         Texts{"Установить на участке:"}, "Коэф.местного сопротивления eps=1.25", true,
+         Texts{"eps="}, false, true},
+        {FindKind(68), "Потеря давления на участке", Texts{"Установить на участке:"}, "", false,
+         Texts{"Потеря давления (Па)"}, false, false},
+        {&tee, "", Texts{"Участок - ствол :", "Участок - проход :", "Участок - ответвление :"}, "",
+         true, Texts{"eps_s=", "eps_p=", "eps_o="}, true, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.kind->code);
+        const ElementDialog d = AddElementDialog(*c.kind, 1);
+        EXPECT_EQ(d.heading, c.heading);
+        EXPECT_EQ(texts(d.sectionCaptions), c.sections);
+        EXPECT_EQ(d.fixedLabel, c.fixedLabel);
+        EXPECT_EQ(d.readyCaption != nullptr, c.readyBox);
+        EXPECT_EQ(texts(d.typedLabels), c.typed);
+        EXPECT_EQ(d.focusOnSection, c.focusOnSection);
+        EXPECT_EQ(d.moreButton, c.moreButton);
+    }
+}
+
+// The panel has five lines, whatever a kind asks of it; the result keeps the last one.
+TEST(ElementPanel, ManyInputsKeepToFiveLines) {
+    KindDescriptor kind;
+    for (const char* name : {"a=", "b=", "c=", "d=", "e=", "f="})
+        kind.inputs.push_back(
+            {.label = name, .field = &MestRecord::l, .unit = "мм", .panel = name});
+    MestRecord m;
+    m.l = 5;
+    m.eps = 0.25;
+    const PanelLines lines = PanelOfInputs(kind, m);
+    EXPECT_EQ(lines, (PanelLines{"a=5 (мм)", "b=5 (мм)", "c=5 (мм)", "d=5 (мм)",
+                                 "Коэф местного сопротивления eps= 0.250"}));
+    kind.inputs.resize(4);
+    EXPECT_EQ(PanelOfInputs(kind, m).back(), "Коэф местного сопротивления eps= 0.250");
+}
+
 TEST(ElementPanel, EmptyMestAndKindsNotBuiltYet) {
     Table<MestRecord> mest;
     const ElementPanel empty = ShowElementPanel(mest, 0);
