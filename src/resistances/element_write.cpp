@@ -151,7 +151,7 @@ ElementDialog DialogFrame(const KindDescriptor& kind, DialogMode mode) {
     d.sectionCaptions = SectionCaptions(kind);
     d.fixedLabel = FixedEpsLabel(kind);
     d.readyCaption = kind.readyCaption;
-    d.alwaysReady = !kind.readyCaption && kind.typedCoefficient != TypedCoefficient::NotUsed;
+    d.alwaysReady = !kind.readyCaption && !kind.lossInA;
     if (kind.layout == KindLayout::Tee)
         d.typedLabels = {"eps_s=", "eps_p=", "eps_o="};
     else

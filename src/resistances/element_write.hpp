@@ -37,7 +37,7 @@ struct ElementDialog {
     std::vector<const char*> sectionCaptions;  // one per section combo box
     std::string fixedLabel;                    // a fixed coefficient shown instead of inputs
     const char* readyCaption = nullptr;        // "Ввод готового eps"; null: no box
-    // Without the box: whether the typed value is a coefficient taken as typed.
+    // Without the box: the typed value is a coefficient, always taken as typed (not a loss).
     bool alwaysReady = false;
     std::vector<const char*> typedLabels;  // one per typed input
     bool typedEnabled = false;             // the typed input(s) accept input

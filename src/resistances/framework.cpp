@@ -37,7 +37,7 @@ void tablica(const KindDescriptor& kind, TableTextMode mode, ReportStream* repor
 
 long double EpsilonOf(const KindDescriptor& kind, MestRecord& record, EpsilonContext& ctx) {
     const auto typed = kind.typedCoefficient;
-    if (record.ne_raschet && typed != TypedCoefficient::NotUsed) {
+    if (record.ne_raschet && typed != TypedCoefficient::ByKind) {
         if (typed != TypedCoefficient::Silent) tablica(kind, TableTextMode::Name, ctx.report);
         if (typed == TypedCoefficient::Announced)
             ctx.Line("Принято пользователем eps=" + Num(record.eps, 3));

@@ -58,7 +58,9 @@ enum class TypedCoefficient {
     Announced,       // names the table, then "Принято пользователем eps="
     AfterTableName,  // names the table and takes it without a word
     Silent,          // takes it without any line
-    NotUsed,         // the kind's value is its input, never a typed coefficient
+    // Names the table; the kind's epsilon runs, typed or not, and says itself what it takes
+    // (a given loss, the three coefficients of a tee).
+    ByKind,
 };
 
 // What "Записать" has in hand: the record with the dialog's parameters stored in it, the
