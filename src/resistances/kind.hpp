@@ -163,13 +163,13 @@ inline const KindDescriptor* FindKind(int code) {
 // Catalogue codes whose kinds are not built yet: refused by the calculation and the
 // dialogs. The work on tees, terminals and devices empties it.
 inline constexpr std::array kNotBuiltYet = {
-    21, 22, 23, 24, 25, 26,                              // air distributors
-    27, 28, 29, 30, 31, 32, 79, 80, 81, 82,              // tees and crosses
-    69, 70, 71, 72, 73, 74, 75, 76,                      // node branches and passages
-    34, 35, 36, 37, 38, 39, 40, 41, 42, 43, 44, 45, 46,  // inlets, outlets, openings
-    47, 48, 49,                                          //
-    50, 51, 52, 53, 54, 55, 56, 57,                      // diffusers, confusers
-    58, 59, 60, 61, 62, 63, 64, 65, 66, 67, 77,          // expansions, throttles, devices
+    21, 22, 23, 24, 25, 26,                      // air distributors
+    27, 28, 29, 30, 31, 32, 79, 80, 81, 82,      // tees and crosses
+    69, 70, 71, 72, 73, 74, 75, 76,              // node branches and passages
+    34, 35, 36, 37, 38, 39, 40, 41,              // inlets, outlets, openings
+    42, 43, 44, 45, 46, 47, 48, 49,              //   and grilles
+    50, 51, 52, 53, 54, 55, 56, 57,              // diffusers, confusers
+    58, 59, 60, 61, 62, 63, 64, 65, 66, 67, 77,  // expansions, throttles, devices
 };
 
 // Family registrations, one per family source file.

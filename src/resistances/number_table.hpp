@@ -38,11 +38,11 @@ struct NumberTable {
     bool lastAtLeast = false;
 
     template <std::size_t N>
-    NumberTable(const Curve<N>& c)  // NOLINT: a curve is a table
+    NumberTable(const Curve<N>& c)  // implicit: a curve is a table
         : source(c.source), columns(c.x), values{c.y}, lastAtLeast(c.lastAtLeast) {}
 
     template <std::size_t R, std::size_t C>
-    NumberTable(const Grid<R, C>& g)  // NOLINT: a grid is a table
+    NumberTable(const Grid<R, C>& g)  // implicit: a grid is a table
         : source(g.source),
           columns(g.cols),
           rows(g.rows),
