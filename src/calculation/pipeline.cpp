@@ -5,6 +5,7 @@
 
 #include "calculation/pipeline_steps.hpp"
 #include "calculation/reference_tables.hpp"
+#include "resistances/framework.hpp"
 #include "resistances/kind.hpp"
 #include "support/numbers.hpp"
 #include "support/text.hpp"
@@ -55,13 +56,6 @@ void ParametersFromParam(Workspace& ws) {
 }
 
 namespace {
-
-bool IsTee(int code) {
-    return (code >= 27 && code <= 32) || (code >= 79 && code <= 82);
-}
-bool IsFixedLoss(int code) {
-    return code == 66 || code == 68 || code == 77;
-}
 
 void Red(CalcContext& ctx, const std::string& text) {
     ctx.results.AddResultLine(text, true);
@@ -350,10 +344,10 @@ void RunSteps::SumLocalResistances() {
         Line("");
         Line("Местное сопротивления на участке № " + std::to_string(m.N_uch) + " :");
         const KindDescriptor* kind = FindKind(m.cod);
-        long double value = kind ? kind->epsilon(m, ec) : 0;
-        if (IsTee(m.cod)) {
+        const long double value = kind ? EpsilonOf(*kind, m, ec) : 0;
+        if (kind && kind->layout == KindLayout::Tee) {  // its three coefficients are in place
             m.eps = 0;
-        } else if (IsFixedLoss(m.cod)) {
+        } else if (kind && kind->lossInA) {
             m.eps = 0;
             if (value != 0) m.A = static_cast<double>(value);
         } else {
@@ -383,14 +377,10 @@ long double RunSteps::FixedLosses(std::int32_t number) {
     if (it == mestBySection.end()) return 0;
     for (auto i : it->second) {
         const auto& m = ctx.ws.scheme.Mest.rows[i];
-        const char* text =
-            m.cod == 66 ? "Потеря давления на фильтре рукавном типа ФВ и ФВВ (для аспирации)"
-            : m.cod == 68 ? "Потеря давления на участке принята пользователем"
-            : m.cod == 77 ? "Потеря давления на фильтре тканевом (незапыленный) для вентиляции"
-                          : nullptr;
-        if (!text) continue;
+        const KindDescriptor* kind = FindKind(m.cod);
+        if (!kind || !kind->lossInA) continue;
         sum += m.A;
-        Line(text, "dP=" + Fmt(m.A, 3) + " (Па)");
+        Line(kind->lossText, "dP=" + Fmt(m.A, 3) + " (Па)");
     }
     return sum;
 }

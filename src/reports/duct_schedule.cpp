@@ -84,7 +84,7 @@ void ReportTablesUsed(const Workspace& ws, ReportStream& r) {
     BlockHeading(r, "Список использованных таблиц для определения местных сопротивлений:");
     PrintCorrectionTables(r);
     for (int code : codes)
-        if (const KindDescriptor* kind = FindKind(code)) tablica(*kind, 2, &r);
+        if (const KindDescriptor* kind = FindKind(code)) tablica(*kind, TableTextMode::Print, &r);
 }
 
 void ReportBibliography(ReportStream& r) {

@@ -1,4 +1,5 @@
-// Throttles and devices. So far the pressure loss the user gives for a section (68).
+// Expansions, throttles and devices. So far the pressure loss the user gives for a section
+// (68).
 
 #include "resistances/framework.hpp"
 #include "resistances/kind.hpp"
@@ -7,32 +8,45 @@ namespace kvilon {
 
 namespace {
 
-// A loss in Pa typed by the user: kept in A, with no coefficient and no reference table.
-KindDescriptor GivenLoss() {
-    KindDescriptor k;
-    k.code = 68;
-    k.heading = "Потеря давления на участке";
-    k.readyCaption = nullptr;
-    k.typedLabel = "Потеря давления (Па)";
-    k.lossInA = true;
-    k.tableStyle = TableStyle::None;
-    k.epsilon = [](MestRecord& r, EpsilonContext& ctx) -> long double {
-        ctx.Line("Принято пользователем потеря давления dP=" + Num(r.A, 3));
-        return r.A;
-    };
-    k.describe = [](const MestRecord& r, bool) {
-        return " Потеря давления на участке P=" + Num(r.A, 3) + " (Па) ";
-    };
-    k.panel = [](const MestRecord& r) -> std::array<std::string, 5> {
-        return {"Потеря давления на участке P=" + Num(r.A) + " (Па)", "", "", "", ""};
-    };
-    return k;
+// ---- Coefficients, after the common frame ------------------------------------------------
+
+long double GivenLoss(const KindDescriptor&, MestRecord& r, EpsilonContext& ctx) {
+    ctx.Line("Принято пользователем потеря давления dP=" + Num(r.A, 3));
+    return r.A;
 }
+
+std::string DescribeGivenLoss(const KindDescriptor&, const MestRecord& r, bool) {
+    return " Потеря давления на участке P=" + Num(r.A, 3) + " (Па) ";
+}
+
+PanelLines PanelOfGivenLoss(const KindDescriptor&, const MestRecord& r) {
+    return {"Потеря давления на участке P=" + Num(r.A) + " (Па)", "", "", "", ""};
+}
+
+// ---- The kinds ----------------------------------------------------------------------------
+
+const KindDescriptor kDevices[] = {
+    {
+        // A loss in Pa typed by the user: no coefficient, no reference table.
+        .code = 68,
+        .heading = "Потеря давления на участке",
+        .readyCaption = nullptr,
+        .typedLabel = "Потеря давления (Па)",
+        .typedCoefficient = TypedCoefficient::ByKind,
+        .lossInA = true,
+        .lossText = "Потеря давления на участке принята пользователем",
+        .tableStyle = TableStyle::None,
+        .check = NoChecks,
+        .epsilon = GivenLoss,
+        .describe = DescribeGivenLoss,
+        .panel = PanelOfGivenLoss,
+    },
+};
 
 }  // namespace
 
 void RegisterDevices(KindRegistry& registry) {
-    registry.Add(GivenLoss());
+    for (const KindDescriptor& kind : kDevices) registry.Add(kind);
 }
 
 }  // namespace kvilon

@@ -4,13 +4,13 @@
 #include <algorithm>
 #include <array>
 #include <cstddef>
-#include <span>
 #include <string>
 #include <vector>
 
-#include "support/interpolation.hpp"
 #include "resistances/framework.hpp"
 #include "resistances/kind.hpp"
+#include "resistances/table_text.hpp"
+#include "support/interpolation.hpp"
 #include "support/numbers.hpp"
 
 namespace kvilon {
@@ -18,26 +18,17 @@ namespace {
 
 // ---- Tables -------------------------------------------------------------------------------
 
-template <std::size_t N>
-struct Curve {
-    std::array<double, N> x, y;
-};
-
-// at[r][c] belongs to row key rows[r] and column key cols[c].
-template <std::size_t R, std::size_t C>
-struct Grid {
-    std::array<double, R> rows;
-    std::array<double, C> cols;
-    std::array<std::array<double, C>, R> at;
-};
-
 constexpr std::array<double, 11> kAngles = {0, 20, 30, 45, 60, 75, 90, 110, 130, 150, 180};
 constexpr std::array<double, 12> kAspects = {0.25, 0.5, 0.75, 1, 1.5, 2, 3, 4, 5, 6, 7, 8};
 
-// [7] таб. 12.31 стр. 268
-constexpr Curve<11> kSharpRound = {kAngles,
-                                   {0, 0.13, 0.16, 0.32, 0.56, 0.81, 1.2, 1.9, 2.6, 3.2, 3.6}};
+constexpr const char* kTable1231 = "[7] таб. 12.31 стр. 268";
+constexpr const char* kTable1232 = "[7] таб. 12.32 стр. 268";
+constexpr const char* kTable1233 = "[7] таб. 12.33 стр. 268";
+
+constexpr Curve<11> kSharpRound = {
+    kTable1231, kAngles, {0, 0.13, 0.16, 0.32, 0.56, 0.81, 1.2, 1.9, 2.6, 3.2, 3.6}};
 constexpr Grid<12, 11> kSharpRect = {
+    kTable1231,
     kAspects,
     kAngles,
     {{
@@ -55,15 +46,17 @@ constexpr Grid<12, 11> kSharpRect = {
         {0, 0.09, 0.11, 0.22, 0.39, 0.57, 0.84, 1.33, 1.82, 2.24, 2.52},
     }}};
 
-// [7] таб. 12.32 стр. 268; the fall after 1.8 is the source's own, not a misprint.
+// The fall after l/d 1.8 is the source's own, not a misprint.
 constexpr std::array<double, 20> kOffsets = {0,   0.4, 0.6, 0.8, 1, 1.2, 1.4, 1.6, 1.8, 2,
                                              2.4, 2.8, 3.2, 4,   5, 6,   7,   9,   10,  11};
-constexpr Curve<20> kZRound = {kOffsets,
-                               {0,    0.62, 0.9, 1.61, 2.63, 3.61, 4.01, 4.18, 4.22, 1.1,
-                                2.63, 3.3,  3.2, 3.08, 2.92, 2.8,  2.7,  2.6,  2.45, 2.3}};
-constexpr Grid<12, 20> kZRect = {kAspects,
-                                 kOffsets,
-                                 {{
+constexpr Curve<20> kZRound = {
+    kTable1232, kOffsets, {0,    0.62, 0.9, 1.61, 2.63, 3.61, 4.01, 4.18, 4.22, 1.1,
+                           2.63, 3.3,  3.2, 3.08, 2.92, 2.8,  2.7,  2.6,  2.45, 2.3}};
+// The text leaves out the column l/b = 0, which only the lookup needs.
+constexpr Grid<12, 20> kZRect = {.source = kTable1232,
+                                 .rows = kAspects,
+                                 .cols = kOffsets,
+                                 .at = {{
                                      {0,    0.68, 0.99, 1.77, 2.89, 3.97, 4.41, 4.6,  4.64, 1.21,
                                       2.89, 3.63, 3.52, 3.39, 3.21, 3.08, 2.97, 2.86, 2.7,  2.53},
                                      {0,    0.66, 0.96, 1.72, 2.81, 3.86, 4.29, 4.47, 4.52, 1.18,
@@ -88,11 +81,12 @@ constexpr Grid<12, 20> kZRect = {kAspects,
                                       1.87, 2.34, 2.27, 2.19, 2.07, 1.99, 1.92, 1.85, 1.74, 1.63},
                                      {0,    0.43, 0.63, 1.13, 1.84, 2.53, 2.81, 2.93, 2.95, 0.77,
                                       1.84, 2.31, 2.24, 2.16, 2.04, 1.96, 1.89, 1.82, 1.72, 1.61},
-                                 }}};
+                                 }},
+                                 .hiddenColumns = 1};
 
-// [7] таб. 12.33 стр. 268
 constexpr std::array<double, 12> kSleeves = {0, 0.2, 0.4, 0.6, 0.8, 1, 1.2, 1.4, 1.6, 1.8, 2, 2.4};
-constexpr Grid<4, 12> kUSquare = {{0.5, 0.73, 1, 2},
+constexpr Grid<4, 12> kUSquare = {kTable1233,
+                                  {0.5, 0.73, 1, 2},
                                   kSleeves,
                                   {{
                                       {7.9, 6.9, 6.1, 5.4, 4.7, 4.3, 4.2, 4.3, 4.44, 4.6, 4.8, 5.3},
@@ -100,10 +94,11 @@ constexpr Grid<4, 12> kUSquare = {{0.5, 0.73, 1, 2},
                                       {3.6, 2.5, 1.8, 1.4, 1.3, 1.2, 1.2, 1.3, 1.4, 1.5, 1.6, 2.3},
                                       {3.9, 2.4, 1.5, 1, 0.8, 0.7, 0.7, 0.6, 0.6, 0.6, 0.6, 0.7},
                                   }}};
-// The same source, one table per passage height bk/bo = kUPassages[i]; rows a/b.
+// One table per passage height bk/bo = kUPassages[i]; rows a/b.
 constexpr std::array<double, 4> kUPassages = {0.5, 0.73, 1, 2};
 constexpr std::array<Grid<12, 12>, 4> kURect = {{
-    {kAspects,
+    {kTable1233,
+     kAspects,
      kSleeves,
      {{
          {8.69, 7.59, 6.71, 5.94, 5.17, 4.73, 4.62, 4.73, 4.88, 5.06, 5.28, 5.83},
@@ -119,7 +114,8 @@ constexpr std::array<Grid<12, 12>, 4> kURect = {{
          {5.61, 4.9, 4.33, 3.83, 3.34, 3.05, 2.98, 3.05, 3.15, 3.27, 3.41, 3.76},
          {5.53, 4.83, 4.27, 3.78, 3.29, 3.01, 2.94, 3.01, 3.11, 3.22, 3.36, 3.71},
      }}},
-    {kAspects,
+    {kTable1233,
+     kAspects,
      kSleeves,
      {{
          {4.95, 3.96, 3.19, 2.75, 2.64, 2.53, 2.53, 2.53, 2.64, 2.86, 2.97, 3.52},
@@ -135,7 +131,8 @@ constexpr std::array<Grid<12, 12>, 4> kURect = {{
          {3.2, 2.56, 2.06, 1.78, 1.7, 1.63, 1.63, 1.63, 1.7, 1.85, 1.92, 2.27},
          {3.15, 2.52, 2.03, 1.75, 1.68, 1.61, 1.61, 1.61, 1.68, 1.82, 1.89, 2.24},
      }}},
-    {kAspects,
+    {kTable1233,
+     kAspects,
      kSleeves,
      {{
          {3.96, 2.75, 1.98, 1.54, 1.43, 1.32, 1.32, 1.43, 1.54, 1.65, 1.76, 2.53},
@@ -151,7 +148,8 @@ constexpr std::array<Grid<12, 12>, 4> kURect = {{
          {2.56, 1.78, 1.28, 0.99, 0.92, 0.85, 0.85, 0.92, 0.99, 1.07, 1.14, 1.63},
          {2.52, 1.75, 1.26, 0.98, 0.91, 0.84, 0.84, 0.91, 0.98, 1.05, 1.12, 1.61},
      }}},
-    {kAspects,
+    {kTable1233,
+     kAspects,
      kSleeves,
      {{
          {4.29, 2.64, 1.65, 1.1, 0.98, 0.77, 0.77, 0.66, 0.66, 0.66, 0.66, 0.77},
@@ -169,11 +167,10 @@ constexpr std::array<Grid<12, 12>, 4> kURect = {{
      }}},
 }};
 
-// [7] таб. 12.34 стр. 268
-constexpr Curve<4> kVanes = {{0, 0.1, 0.24, 0.3}, {0.4, 0.35, 0.2, 0.2}};
+constexpr Curve<4> kVanes = {"[7] таб. 12.34 стр. 268", {0, 0.1, 0.24, 0.3}, {0.4, 0.35, 0.2, 0.2}};
 
-// [7] таб. 12.35 стр. 269
 constexpr Grid<6, 11> kRounded = {
+    "[7] таб. 12.35 стр. 269",
     {0.05, 0.1, 0.2, 0.3, 0.4, 0.5},
     kAngles,
     {{
@@ -185,12 +182,14 @@ constexpr Grid<6, 11> kRounded = {
         {0, 0.07, 0.11, 0.14, 0.19, 0.22, 0.24, 0.27, 0.29, 0.31, 0.34},
     }}};
 
-// Correction of a rectangular section by its a/b, taken at the nearest a/b (no interpolation).
-constexpr Curve<9> kRectFactor = {{0.25, 0.5, 0.75, 1, 1.5, 2, 3, 4, 5},
+// Correction of a rectangular section by its a/b, taken at the nearest a/b (no interpolation);
+// printed with the tables it corrects.
+constexpr Curve<9> kRectFactor = {nullptr,
+                                  {0.25, 0.5, 0.75, 1, 1.5, 2, 3, 4, 5},
                                   {1.3, 1.17, 1.09, 1, 0.9, 0.85, 0.86, 0.9, 0.95}};
 
-// [7] таб. 12.36 стр. 269
 constexpr Grid<3, 11> kStamped = {
+    "[7] таб. 12.36 стр. 269",
     {1, 1.5, 2},
     kAngles,
     {{
@@ -199,34 +198,20 @@ constexpr Grid<3, 11> kStamped = {
         {0, 0.05, 0.07, 0.09, 0.12, 0.14, 0.15, 0.17, 0.18, 0.19, 0.21},
     }}};
 
-// [7] таб. 12.37 стр. 269
-constexpr Grid<2, 4> kSegmented = {
-    {1.5, 2}, {30, 45, 60, 90}, {{{0.2, 0.25, 0.3, 0.4}, {0.15, 0.2, 0.3, 0.35}}}};
+constexpr Grid<2, 4> kSegmented = {"[7] таб. 12.37 стр. 269",
+                                   {1.5, 2},
+                                   {30, 45, 60, 90},
+                                   {{{0.2, 0.25, 0.3, 0.4}, {0.15, 0.2, 0.3, 0.35}}}};
 
-// [7] таб. 12.24 стр. 269
-constexpr Grid<3, 6> kPipeBend = {{1, 1.5, 2},
+constexpr Grid<3, 6> kPipeBend = {"[7] таб. 12.24 стр. 269",
+                                  {1, 1.5, 2},
                                   {1, 1.5, 2, 3, 4, 6},
                                   {{
                                       {1.43, 1.36, 1.32, 1.26, 1.22, 1.19},
                                       {1.11, 1.1, 1.1, 1.1, 1.1, 1.1},
                                       {1.1, 1.1, 1.1, 1.1, 1.1, 1.1},
                                   }}};
-
-// ---- Lookups ------------------------------------------------------------------------------
-
-// Every range the kinds clamp their arguments to is their table's own first-to-last key, so
-// the lookups clamp and never fall back to the default.
-template <std::size_t N>
-long double Lookup(const Curve<N>& c, double x) {
-    return Interpolate1D(c.x, c.y, std::clamp(x, c.x.front(), c.x.back()), 0);
-}
-
-template <std::size_t R, std::size_t C>
-long double Lookup(const Grid<R, C>& g, double row, double col) {
-    const std::vector<std::span<const double>> at(g.at.begin(), g.at.end());
-    return Interpolate2D(g.cols, g.rows, at, std::clamp(col, g.cols.front(), g.cols.back()),
-                         std::clamp(row, g.rows.front(), g.rows.back()), 0);
-}
+// ---- Coefficients, after the common frame ------------------------------------------------
 
 // Ratios are arguments of the lookups, which take doubles; dividing in double lets an exact
 // ratio such as 292/400 meet its key 0.73. A zero divisor (a section without sizes) gives 0.
@@ -240,7 +225,7 @@ struct Sizes {
     double D = 0, A = 0, B = 0;
 };
 
-Sizes SectionSizes(const EpsilonContext& ctx) {
+Sizes SizesOf(const EpsilonContext& ctx) {
     if (!ctx.section) return {};
     return {ctx.section->D, ctx.section->A, ctx.section->B};
 }
@@ -250,35 +235,36 @@ long double Result(EpsilonContext& ctx, long double eps) {
     return eps;
 }
 
-// ---- Coefficients, after the common frame ------------------------------------------------
-
-using Compute = long double (*)(const MestRecord&, const Sizes&, EpsilonContext&);
-
-long double SharpRound(const MestRecord& m, const Sizes&, EpsilonContext& ctx) {
+long double SharpRound(const KindDescriptor& kind, MestRecord& m, EpsilonContext& ctx) {
     ctx.Line("Найду eps для alf=" + Num(m.alf));
     // An angle past 180 is taken as turned back by 180; the table covers one half-turn.
-    double alf = m.alf < 0 ? 0 : m.alf > 180 ? m.alf - 180 : m.alf;
-    return Result(ctx, Interpolate1D(kSharpRound.x, kSharpRound.y, alf, 0));
+    const double alf = m.alf < 0 ? 0 : m.alf > 180 ? m.alf - 180 : m.alf;
+    const NumberTable& t = kind.tables[0];
+    return Result(ctx, Interpolate1D(t.columns, t.values[0], alf, 0));
 }
 
-long double SharpRect(const MestRecord& m, const Sizes& s, EpsilonContext& ctx) {
+long double SharpRect(const KindDescriptor& kind, MestRecord& m, EpsilonContext& ctx) {
+    const Sizes s = SizesOf(ctx);
     ctx.Line("Найду eps для alf=" + Num(m.alf) + " а=" + Num(s.A) + " b=" + Num(s.B));
-    return Result(ctx, Lookup(kSharpRect, Ratio(s.A, s.B), m.alf));
+    return Result(ctx, Lookup(kind.tables[0], Ratio(s.A, s.B), m.alf));
 }
 
-long double ZRound(const MestRecord& m, const Sizes& s, EpsilonContext& ctx) {
+long double ZRound(const KindDescriptor& kind, MestRecord& m, EpsilonContext& ctx) {
+    const Sizes s = SizesOf(ctx);
     ctx.Line("Найду eps для l=" + Num(m.l) + " и l=" + Num(s.D));
-    return Result(ctx, Lookup(kZRound, Ratio(m.l, s.D)));
+    return Result(ctx, Lookup(kind.tables[0], Ratio(m.l, s.D)));
 }
 
-long double ZRect(const MestRecord& m, const Sizes& s, EpsilonContext& ctx) {
+long double ZRect(const KindDescriptor& kind, MestRecord& m, EpsilonContext& ctx) {
+    const Sizes s = SizesOf(ctx);
     ctx.Line("Найду eps для a=" + Num(s.A) + " b=" + Num(s.B, 3) + " l=" + Num(m.l, 3));
-    return Result(ctx, Lookup(kZRect, Ratio(s.A, s.B), Ratio(m.l, s.B)));
+    return Result(ctx, Lookup(kind.tables[0], Ratio(s.A, s.B), Ratio(m.l, s.B)));
 }
 
-long double USquare(const MestRecord& m, const Sizes& s, EpsilonContext& ctx) {
+long double USquare(const KindDescriptor& kind, MestRecord& m, EpsilonContext& ctx) {
+    const Sizes s = SizesOf(ctx);
     ctx.Line("Найду eps для bk=" + Num(m.b1) + " b=" + Num(s.B) + " l=" + Num(m.l, 3));
-    return Result(ctx, Lookup(kUSquare, Ratio(m.b1, s.B), Ratio(m.l, s.B)));
+    return Result(ctx, Lookup(kind.tables[0], Ratio(m.b1, s.B), Ratio(m.l, s.B)));
 }
 
 // The passage height picks one of four tables rather than being interpolated. bk/b is
@@ -293,381 +279,313 @@ std::size_t PickPassageTable(double bk, double b) {
     return 3;
 }
 
-long double URect(const MestRecord& m, const Sizes& s, EpsilonContext& ctx) {
+long double URect(const KindDescriptor& kind, MestRecord& m, EpsilonContext& ctx) {
+    const Sizes s = SizesOf(ctx);
     ctx.Line("Найду eps для bk=" + Num(m.b1) + " a=" + Num(s.A) + " b=" + Num(s.B) +
              " l=" + Num(m.l, 3));
     const std::size_t t = PickPassageTable(m.b1, s.B);
     ctx.Line("Принимаем bk/b=" + Num(kUPassages[t], 2));
-    return Result(ctx, Lookup(kURect[t], Ratio(s.A, s.B), Ratio(m.l, s.B)));
+    return Result(ctx, Lookup(kind.tables[t], Ratio(s.A, s.B), Ratio(m.l, s.B)));
 }
 
-long double Vanes(const MestRecord& m, const Sizes& s, EpsilonContext& ctx) {
+long double Vanes(const KindDescriptor& kind, MestRecord& m, EpsilonContext& ctx) {
+    const Sizes s = SizesOf(ctx);
     ctx.Line("Найду eps для r=" + Num(m.r) + " и d=" + Num(s.D));
-    return Result(ctx, Lookup(kVanes, Ratio(m.r, s.D)));
+    return Result(ctx, Lookup(kind.tables[0], Ratio(m.r, s.D)));
 }
 
-// Round bends of codes 14, 16, 18 and 19: rows r/d, columns alf.
-template <const auto& table>
-long double BendRound(const MestRecord& m, const Sizes& s, EpsilonContext& ctx) {
+// Round bends: rows r/d, columns alf.
+long double BendLookup(const KindDescriptor& kind, const MestRecord& m, EpsilonContext& ctx) {
+    const Sizes s = SizesOf(ctx);
     ctx.Line("Найду eps для alf=" + Num(m.alf) + " r=" + Num(m.r) + " d=" + Num(s.D));
-    return Lookup(table, Ratio(m.r, s.D), m.alf);
+    return Lookup(kind.tables[0], Ratio(m.r, s.D), m.alf);
 }
 
-template <const auto& table>
-long double BendRoundResult(const MestRecord& m, const Sizes& s, EpsilonContext& ctx) {
-    return Result(ctx, BendRound<table>(m, s, ctx));
+long double BendRound(const KindDescriptor& kind, MestRecord& m, EpsilonContext& ctx) {
+    return Result(ctx, BendLookup(kind, m, ctx));
 }
 
-// Rectangular bends of codes 15 and 17: the round table by r/b, times C of the nearest a/b.
-template <const auto& table>
-long double BendRect(const MestRecord& m, const Sizes& s, EpsilonContext& ctx) {
+// Rectangular bends: the round table by r/b, times C of the nearest a/b.
+long double BendRect(const KindDescriptor& kind, MestRecord& m, EpsilonContext& ctx) {
+    const Sizes s = SizesOf(ctx);
     ctx.Line("Найду eps для alf=" + Num(m.alf) + " r=" + Num(m.r) + " a=" + Num(s.A) +
              " b=" + Num(s.B));
-    const long double e = Lookup(table, Ratio(m.r, s.B), m.alf);
+    const long double e = Lookup(kind.tables[0], Ratio(m.r, s.B), m.alf);
     ctx.Line("нахожу предварительное eps=" + Num(e, 3));
-    const double ab = std::clamp(Ratio(s.A, s.B), kRectFactor.x.front(), kRectFactor.x.back());
-    const double c = kRectFactor.y[static_cast<std::size_t>(PickNode(kRectFactor.x, 0, ab, 0))];
+    const NumberTable& factor = kind.tables[1];
+    const double ab = std::clamp(Ratio(s.A, s.B), factor.columns.front(), factor.columns.back());
+    const double c = factor.values[0][static_cast<std::size_t>(PickNode(factor.columns, 0, ab, 0))];
     ctx.Line("Принимаем поправочный коэф.для прямоуг. сечения С=" + Num(c, 3));
     const long double eps = e * c;
     ctx.Line("eps=eps*C=" + Num(eps, 3));
     return eps;
 }
 
-long double SmoothBend(const MestRecord& m, const Sizes& s, EpsilonContext& ctx) {
-    const long double e = BendRound<kStamped>(m, s, ctx);
+long double SmoothBend(const KindDescriptor& kind, MestRecord& m, EpsilonContext& ctx) {
+    const long double e = BendLookup(kind, m, ctx);
     ctx.Line("нахожу предварительное eps=" + Num(e, 3));
     const long double eps = 3 * e;
     ctx.Line("eps=3*eps=" + Num(eps, 3));
     return eps;
 }
 
-long double PipeBend(const MestRecord& m, const Sizes& s, EpsilonContext& ctx) {
+long double PipeBend(const KindDescriptor& kind, MestRecord& m, EpsilonContext& ctx) {
+    const Sizes s = SizesOf(ctx);
     ctx.Line("Найду eps для l=" + Num(m.l) + " r=" + Num(m.r) + " d=" + Num(s.D));
-    return Result(ctx, Lookup(kPipeBend, Ratio(m.r, s.D), Ratio(m.l, s.D)));
+    return Result(ctx, Lookup(kind.tables[0], Ratio(m.r, s.D), Ratio(m.l, s.D)));
 }
 
-// ---- Table texts --------------------------------------------------------------------------
+// ---- Inputs -------------------------------------------------------------------------------
 
-std::string Cell(double v) {
-    std::string s = FormatFloatGeneral(v);
-    return std::string(s.size() < 6 ? 6 - s.size() : 1, ' ') + s;
-}
-
-std::string Label(const std::string& s) {
-    return s + std::string(s.size() < 10 ? 10 - s.size() : 1, ' ');
-}
-
-std::string Row(const std::string& label, std::span<const double> values, std::size_t from) {
-    std::string line = Label(label);
-    for (std::size_t i = from; i < values.size(); ++i) line += Cell(values[i]);
-    return line;
-}
-
-template <std::size_t N>
-std::vector<std::string> CurveText(const char* arg, const char* value, const Curve<N>& c) {
-    return {Row(arg, c.x, 0), Row(value, c.y, 0)};
-}
-
-// `from` skips leading columns that exist only for the lookup.
-template <std::size_t R, std::size_t C>
-std::vector<std::string> GridText(const char* corner, const Grid<R, C>& g, std::size_t from = 0) {
-    std::vector<std::string> lines{Row(corner, g.cols, from)};
-    for (std::size_t r = 0; r < R; ++r)
-        lines.push_back(Row(FormatFloatGeneral(g.rows[r]), g.at[r], from));
-    return lines;
-}
-
-std::vector<std::string> RectFactorText() {
-    return CurveText("a/b", "C", kRectFactor);
-}
-
-std::vector<std::string> Join(std::initializer_list<std::vector<std::string>> parts) {
-    std::vector<std::string> all;
-    for (const auto& p : parts) all.insert(all.end(), p.begin(), p.end());
-    return all;
-}
-
-// ---- Parameters, descriptions, panel ---------------------------------------------------
-
-// One dialog input with what the checks, the description and the element panel say of it.
-struct Param {
-    const char* label;  // dialog
-    double MestRecord::*field;
-    const char* symbol;     // description: " alf=90 (град.) "
-    const char* panel;      // element panel: "Угол поворота колена alf="
-    const char* unit;       // "град." or "мм"
-    const char* forgotten;  // "Записать" without it
-};
-
-const Param kSharpAngle = {
+const InputField kSharpAngle = {
     .label = "Угол поворота колена   alf (град):",
     .field = &MestRecord::alf,
     .symbol = "alf",
-    .panel = "Угол поворота колена alf=",
     .unit = "град.",
+    .panel = "Угол поворота колена alf=",
     .forgotten = "Вы забыли ввести угол поворота колена !",
 };
-const Param kAxes = {
+const InputField kAxes = {
     .label = "Расстояние между осями l (мм):",
     .field = &MestRecord::l,
     .symbol = "l",
-    .panel = "Расстояние между осями l=",
     .unit = "мм",
+    .panel = "Расстояние между осями l=",
     .forgotten = "Вы забыли ввести расстояние между осями",
 };
 // The system words the forgotten gap between the sleeves as one between axes.
-const Param kSleeveGap = {
+const InputField kSleeveGap = {
     .label = "Расстояние между рукавами l (мм):",
     .field = &MestRecord::l,
     .symbol = "l",
-    .panel = "Расстояние между рукавами l=",
     .unit = "мм",
+    .panel = "Расстояние между рукавами l=",
     .forgotten = "Вы забыли ввести расстояние между осями",
 };
-const Param kPassage = {
+const InputField kPassage = {
     .label = "Высота прохода bk (мм):",
     .field = &MestRecord::b1,
     .symbol = "bk",
-    .panel = "Высота прохода bk=",
     .unit = "мм",
+    .panel = "Высота прохода bk=",
     .forgotten = "Вы забыли ввести высоту прохода",
 };
-const Param kVaneRadius = {
+const InputField kVaneRadius = {
     .label = "Радиус закругления колена r (мм):",
     .field = &MestRecord::r,
     .symbol = "r",
-    .panel = "Радиус закругления колена r=",
     .unit = "мм",
+    .panel = "Радиус закругления колена r=",
     .forgotten = "Вы забыли ввести радиус закругления колена",
 };
-const Param kBendAngle = {
+const InputField kBendAngle = {
     .label = "Угол поворота колена alf (град.):",
     .field = &MestRecord::alf,
     .symbol = "alf",
-    .panel = "Угол поворота колена alf=",
     .unit = "град.",
+    .panel = "Угол поворота колена alf=",
     .forgotten = "Вы забыли ввести угол поворота колена",
 };
-const Param kBendRadius = {
+const InputField kBendRadius = {
     .label = "Радиус колена r (мм):",
     .field = &MestRecord::r,
     .symbol = "r",
-    .panel = "Радиус закругления колена r=",
     .unit = "мм",
+    .panel = "Радиус закругления колена r=",
     .forgotten = "Вы забыли ввести радиус колена",
 };
-const Param kPipeLength = {
+const InputField kPipeLength = {
     .label = "Длина отвода l (мм):",
     .field = &MestRecord::l,
     .symbol = "l",
-    .panel = "Длина отвода l=",
     .unit = "мм",
+    .panel = "Длина отвода l=",
     .forgotten = "Вы забыли ввести длину отвода",
 };
-const Param kPipeRadius = {
+const InputField kPipeRadius = {
     .label = "Радиус закругления r (мм):",
     .field = &MestRecord::r,
     .symbol = "r",
-    .panel = "Радиус закругления r=",
     .unit = "мм",
+    .panel = "Радиус закругления r=",
     .forgotten = "Вы забыли ввести радиус закругления",
 };
 
-struct Elbow {
-    int code;
-    const char* heading;
-    std::vector<Param> params;
-    Compute compute;
-    std::vector<std::string> table;  // after the title line
-    bool silentWhenTyped = false;    // a typed coefficient is returned without a line
+// ---- Notes under the tables ----------------------------------------------------------------
+
+const std::string kNoteAngle = "     alf - угол поворота колена";
+const std::string kNoteHeight = "     a - высота сечения";
+const std::string kNoteWidth = "     b - ширина сечения";
+const std::string kNoteRadius = "     r - радиус колена";
+const std::string kNoteDiameter = "     d - диаметр";
+
+// ---- The kinds ----------------------------------------------------------------------------
+
+const KindDescriptor kElbows[] = {
+    {
+        // The heading's trailing blank is the system's own.
+        .code = 7,
+        .heading = "Колено с острыми кромками круглого сечения ",
+        .inputs = {kSharpAngle},
+        .typedCoefficient = TypedCoefficient::AfterTableName,
+        .tables = {kSharpRound},
+        .tableText =
+            Join({{kSharpRound.source}, PlainCurveText(kSharpRound, "alf", "eps"), {kNoteAngle}}),
+        .epsilon = SharpRound,
+    },
+    {
+        .code = 8,
+        .heading = "Колено с острыми кромками прямоугольного сечения",
+        .inputs = {kSharpAngle},
+        .typedCoefficient = TypedCoefficient::AfterTableName,
+        .tables = {kSharpRect},
+        .tableText = Join({{kSharpRect.source},
+                           PlainGridText(kSharpRect, "a/b\\alf"),
+                           {kNoteHeight, kNoteWidth, kNoteAngle}}),
+        .epsilon = SharpRect,
+    },
+    {
+        .code = 9,
+        .heading = "Z-образное колено 90 град. круглого сечения",
+        .inputs = {kAxes},
+        .tables = {kZRound},
+        .tableText = Join({{kZRound.source},
+                           PlainCurveText(kZRound, "l/d", "eps"),
+                           {"l - расстояние между осями,м", "d - диаметр воздуховода,м"}}),
+        .epsilon = ZRound,
+    },
+    {
+        .code = 10,
+        .heading = "Z-образное колено 90 град. прямоугольного сечения",
+        .inputs = {kAxes},
+        .tables = {kZRect},
+        .tableText = Join({{kZRect.source},
+                           PlainGridText(kZRect, "a/b\\l/b"),
+                           {kNoteHeight, kNoteWidth, "     l - расстояние между осями"}}),
+        .epsilon = ZRect,
+    },
+    {
+        .code = 11,
+        .heading = "П-образное колено 90 град. квадратного сечения",
+        .inputs = {kSleeveGap, kPassage},
+        .tables = {kUSquare},
+        .tableText = Join({{kUSquare.source},
+                           PlainGridText(kUSquare, "bk/bo\\l/bo"),
+                           {"     bk - высота прохода", "     bo - ширина сечения",
+                            "     l - расстояние между рукавами"}}),
+        .epsilon = USquare,
+    },
+    {
+        // One table per passage height bk/bo, in the order of kUPassages.
+        .code = 12,
+        .heading = "П-образное колено 90 град. прямоугольного сечения",
+        .inputs = {kSleeveGap, kPassage},
+        .tables = {kURect[0], kURect[1], kURect[2], kURect[3]},
+        .tableText = Join({{kURect[0].source},
+                           {"bk/bo=0.5"},
+                           PlainGridText(kURect[0], "a/b\\l/bo"),
+                           {"bk/bo=0.73"},
+                           PlainGridText(kURect[1], "a/b\\l/bo"),
+                           {"bk/bo=1.0"},
+                           PlainGridText(kURect[2], "a/b\\l/bo"),
+                           {"bk/bo=2.0"},
+                           PlainGridText(kURect[3], "a/b\\l/bo"),
+                           {"     bk - высота прохода", kNoteHeight, kNoteWidth, "     bo=b",
+                            "     l - расстояние между рукавами"}}),
+        .epsilon = URect,
+    },
+    {
+        .code = 13,
+        .heading = "Колено 90 град. с направляющими лопатками",
+        .inputs = {kVaneRadius},
+        .tables = {kVanes},
+        .tableText = Join({{kVanes.source},
+                           PlainCurveText(kVanes, "r/d", "eps"),
+                           {"r - радиус закругления колена", "d - диаметр"}}),
+        .epsilon = Vanes,
+    },
+    {
+        .code = 14,
+        .heading = "Колено с закругленными кромками круглого сечения",
+        .inputs = {kBendAngle, kBendRadius},
+        .tables = {kRounded},
+        .tableText = Join({{kRounded.source},
+                           PlainGridText(kRounded, "r/d\\alf"),
+                           {kNoteRadius, kNoteDiameter, kNoteAngle}}),
+        .epsilon = BendRound,
+    },
+    {
+        .code = 15,
+        .heading = "Колено с закругленными кромками прямоугольного сечения",
+        .inputs = {kBendAngle, kBendRadius},
+        .tables = {kRounded, kRectFactor},
+        .tableText = Join({{kRounded.source},
+                           PlainGridText(kRounded, "r/b\\alf"),
+                           {"поправочный коэффициент C для прямоугольного сечения:"},
+                           PlainCurveText(kRectFactor, "a/b", "C"),
+                           {kNoteRadius, kNoteHeight, kNoteWidth, kNoteAngle}}),
+        .epsilon = BendRect,
+    },
+    {
+        .code = 16,
+        .heading = "Отвод гнутый штампованный круглого сечения",
+        .inputs = {kBendAngle, kBendRadius},
+        .tables = {kStamped},
+        .tableText = Join({{kStamped.source},
+                           PlainGridText(kStamped, "r/d\\alf"),
+                           {kNoteRadius, kNoteDiameter, kNoteAngle}}),
+        .epsilon = BendRound,
+    },
+    {
+        .code = 17,
+        .heading = "Отвод гнутый штампованный прямоугольного сечения",
+        .inputs = {kBendAngle, kBendRadius},
+        .tables = {kStamped, kRectFactor},
+        .tableText = Join({{kStamped.source},
+                           PlainGridText(kStamped, "r/b\\alf"),
+                           {"умножить на коэффициент C:"},
+                           PlainCurveText(kRectFactor, "a/b", "C"),
+                           {kNoteRadius, kNoteHeight, kNoteWidth, kNoteAngle}}),
+        .epsilon = BendRect,
+    },
+    {
+        .code = 18,
+        .heading = "Отвод из звеньев круглого сечения(сер.А3-187)",
+        .inputs = {kBendAngle, kBendRadius},
+        .tables = {kSegmented},
+        .tableText = Join({{kSegmented.source},
+                           PlainGridText(kSegmented, "r/d\\alf"),
+                           {kNoteRadius, kNoteDiameter, kNoteAngle}}),
+        .epsilon = BendRound,
+    },
+    {
+        .code = 19,
+        .heading = "Плавный изгиб",
+        .inputs = {kBendAngle, kBendRadius},
+        .tables = {kStamped},
+        .tableText =
+            Join({{kStamped.source},
+                  PlainGridText(kStamped, "r/d\\alf"),
+                  {kNoteRadius, kNoteDiameter, kNoteAngle, "Найти eps по табл. и умножить на 3"}}),
+        .epsilon = SmoothBend,
+    },
+    {
+        .code = 20,
+        .heading = "Цилиндрическая труба с отводом",
+        .inputs = {kPipeLength, kPipeRadius},
+        .tables = {kPipeBend},
+        .tableText =
+            Join({{kPipeBend.source},
+                  PlainGridText(kPipeBend, "r/d\\l/d"),
+                  {"     r - радиус закругления", kNoteDiameter, "     l - длина отвода"}}),
+        .epsilon = PipeBend,
+    },
 };
-
-std::string Describe(const std::vector<Param>& params, const MestRecord& m, bool withEps) {
-    std::string text;
-    for (std::size_t i = 0; i < params.size(); ++i) {
-        const Param& p = params[i];
-        text += std::string(i == 0 ? " " : ", ") + p.symbol + "=" + Num(m.*p.field) + " (" +
-                p.unit + ")" + (i == 0 ? " " : "");
-    }
-    if (withEps) text += ", eps=" + Num(m.eps, 3);
-    return text;
-}
-
-std::array<std::string, 5> Panel(const std::vector<Param>& params, const MestRecord& m) {
-    std::array<std::string, 5> lines;
-    std::size_t i = 0;
-    for (const Param& p : params) lines[i++] = p.panel + Num(m.*p.field) + " (" + p.unit + ")";
-    lines[i] = PanelEpsLine(m);
-    return lines;
-}
-
-KindDescriptor Build(const Elbow& e) {
-    KindDescriptor kind;
-    kind.code = e.code;
-    kind.heading = e.heading;
-    kind.layout = KindLayout::Single;
-    for (const Param& p : e.params) kind.inputs.push_back({p.label, p.field, 0});
-    kind.tableStyle = TableStyle::Table;
-    // The title of code 7 keeps the blank the system's heading carries there.
-    kind.tableText.push_back("<Таблица " + std::to_string(e.code) + "> " + e.heading +
-                             (e.code == 7 ? " " : ""));
-    kind.tableText.insert(kind.tableText.end(), e.table.begin(), e.table.end());
-
-    kind.check = [params = e.params](const ElementEntry& entry) -> std::optional<std::string> {
-        if (!entry.ready)
-            for (const Param& p : params)
-                if (!(entry.record.*p.field > 0)) return std::string(p.forgotten);
-        return CheckTypedEps(entry);
-    };
-    // The frame needs only the table of the kind, not its behaviour.
-    KindDescriptor frame;
-    frame.code = kind.code;
-    frame.tableStyle = kind.tableStyle;
-    frame.tableText = kind.tableText;
-    kind.epsilon = [frame = std::move(frame), compute = e.compute, silent = e.silentWhenTyped](
-                       MestRecord& m, EpsilonContext& ctx) -> long double {
-        if (silent) {
-            tablica(frame, 1, ctx.report);
-            if (m.ne_raschet) return m.eps;
-        } else if (auto typed = EpsilonFrame(frame, m, ctx)) {
-            return *typed;
-        }
-        return compute(m, SectionSizes(ctx), ctx);
-    };
-    kind.describe = [params = e.params](const MestRecord& m, bool withEps) {
-        return Describe(params, m, withEps);
-    };
-    kind.panel = [params = e.params](const MestRecord& m) { return Panel(params, m); };
-    return kind;
-}
-
-std::vector<Elbow> Elbows() {
-    const std::string notesAngle = "     alf - угол поворота колена";
-    const std::string notesHeight = "     a - высота сечения";
-    const std::string notesWidth = "     b - ширина сечения";
-    const std::string notesRadius = "     r - радиус колена";
-    const std::string notesDiameter = "     d - диаметр";
-    return {
-        {.code = 7,
-         .heading = "Колено с острыми кромками круглого сечения",
-         .params = {kSharpAngle},
-         .compute = SharpRound,
-         .table = Join(
-             {{"[7] таб. 12.31 стр. 268"}, CurveText("alf", "eps", kSharpRound), {notesAngle}}),
-         .silentWhenTyped = true},
-        {.code = 8,
-         .heading = "Колено с острыми кромками прямоугольного сечения",
-         .params = {kSharpAngle},
-         .compute = SharpRect,
-         .table = Join({{"[7] таб. 12.31 стр. 268"},
-                        GridText("a/b\\alf", kSharpRect),
-                        {notesHeight, notesWidth, notesAngle}}),
-         .silentWhenTyped = true},
-        {.code = 9,
-         .heading = "Z-образное колено 90 град. круглого сечения",
-         .params = {kAxes},
-         .compute = ZRound,
-         .table = Join({{"[7] таб. 12.32 стр. 268"},
-                        CurveText("l/d", "eps", kZRound),
-                        {"l - расстояние между осями,м", "d - диаметр воздуховода,м"}})},
-        {.code = 10,
-         .heading = "Z-образное колено 90 град. прямоугольного сечения",
-         .params = {kAxes},
-         .compute = ZRect,
-         .table = Join({{"[7] таб. 12.32 стр. 268"},
-                        GridText("a/b\\l/b", kZRect, 1),
-                        {notesHeight, notesWidth, "     l - расстояние между осями"}})},
-        {.code = 11,
-         .heading = "П-образное колено 90 град. квадратного сечения",
-         .params = {kSleeveGap, kPassage},
-         .compute = USquare,
-         .table = Join({{"[7] таб. 12.33 стр. 268"},
-                        GridText("bk/bo\\l/bo", kUSquare),
-                        {"     bk - высота прохода", "     bo - ширина сечения",
-                         "     l - расстояние между рукавами"}})},
-        {.code = 12,
-         .heading = "П-образное колено 90 град. прямоугольного сечения",
-         .params = {kSleeveGap, kPassage},
-         .compute = URect,
-         .table = Join({{"[7] таб. 12.33 стр. 268"},
-                        {"bk/bo=0.5"},
-                        GridText("a/b\\l/bo", kURect[0]),
-                        {"bk/bo=0.73"},
-                        GridText("a/b\\l/bo", kURect[1]),
-                        {"bk/bo=1.0"},
-                        GridText("a/b\\l/bo", kURect[2]),
-                        {"bk/bo=2.0"},
-                        GridText("a/b\\l/bo", kURect[3]),
-                        {"     bk - высота прохода", notesHeight, notesWidth, "     bo=b",
-                         "     l - расстояние между рукавами"}})},
-        {.code = 13,
-         .heading = "Колено 90 град. с направляющими лопатками",
-         .params = {kVaneRadius},
-         .compute = Vanes,
-         .table = Join({{"[7] таб. 12.34 стр. 268"},
-                        CurveText("r/d", "eps", kVanes),
-                        {"r - радиус закругления колена", "d - диаметр"}})},
-        {.code = 14,
-         .heading = "Колено с закругленными кромками круглого сечения",
-         .params = {kBendAngle, kBendRadius},
-         .compute = BendRoundResult<kRounded>,
-         .table = Join({{"[7] таб. 12.35 стр. 269"},
-                        GridText("r/d\\alf", kRounded),
-                        {notesRadius, notesDiameter, notesAngle}})},
-        {.code = 15,
-         .heading = "Колено с закругленными кромками прямоугольного сечения",
-         .params = {kBendAngle, kBendRadius},
-         .compute = BendRect<kRounded>,
-         .table = Join({{"[7] таб. 12.35 стр. 269"},
-                        GridText("r/b\\alf", kRounded),
-                        {"поправочный коэффициент C для прямоугольного сечения:"},
-                        RectFactorText(),
-                        {notesRadius, notesHeight, notesWidth, notesAngle}})},
-        {.code = 16,
-         .heading = "Отвод гнутый штампованный круглого сечения",
-         .params = {kBendAngle, kBendRadius},
-         .compute = BendRoundResult<kStamped>,
-         .table = Join({{"[7] таб. 12.36 стр. 269"},
-                        GridText("r/d\\alf", kStamped),
-                        {notesRadius, notesDiameter, notesAngle}})},
-        {.code = 17,
-         .heading = "Отвод гнутый штампованный прямоугольного сечения",
-         .params = {kBendAngle, kBendRadius},
-         .compute = BendRect<kStamped>,
-         .table = Join({{"[7] таб. 12.36 стр. 269"},
-                        GridText("r/b\\alf", kStamped),
-                        {"умножить на коэффициент C:"},
-                        RectFactorText(),
-                        {notesRadius, notesHeight, notesWidth, notesAngle}})},
-        {.code = 18,
-         .heading = "Отвод из звеньев круглого сечения(сер.А3-187)",
-         .params = {kBendAngle, kBendRadius},
-         .compute = BendRoundResult<kSegmented>,
-         .table = Join({{"[7] таб. 12.37 стр. 269"},
-                        GridText("r/d\\alf", kSegmented),
-                        {notesRadius, notesDiameter, notesAngle}})},
-        {.code = 19,
-         .heading = "Плавный изгиб",
-         .params = {kBendAngle, kBendRadius},
-         .compute = SmoothBend,
-         .table = Join(
-             {{"[7] таб. 12.36 стр. 269"},
-              GridText("r/d\\alf", kStamped),
-              {notesRadius, notesDiameter, notesAngle, "Найти eps по табл. и умножить на 3"}})},
-        {.code = 20,
-         .heading = "Цилиндрическая труба с отводом",
-         .params = {kPipeLength, kPipeRadius},
-         .compute = PipeBend,
-         .table = Join({{"[7] таб. 12.24 стр. 269"},
-                        GridText("r/d\\l/d", kPipeBend),
-                        {"     r - радиус закругления", notesDiameter, "     l - длина отвода"}})},
-    };
-}
 
 }  // namespace
 
 void RegisterElbows(KindRegistry& registry) {
-    for (const Elbow& e : Elbows()) registry.Add(Build(e));
+    for (const KindDescriptor& kind : kElbows) registry.Add(kind);
 }
 
 }  // namespace kvilon

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "resistances/framework.hpp"
+#include "support/text.hpp"
 #include "workspace/sections.hpp"
 
 namespace kvilon {
@@ -82,7 +84,7 @@ void StoreResult(const KindDescriptor& kind, const ElementEntry& entry, MestReco
         if (entry.ready) rec.eps = typed[0];
         return;
     }
-    const double computed = kind.epsilon ? static_cast<double>(kind.epsilon(rec, ctx)) : 0.0;
+    const double computed = static_cast<double>(EpsilonOf(kind, rec, ctx));
     const double value = entry.ready ? typed[0] : computed;
     if (kind.lossInA) {
         rec.A = value;
@@ -126,14 +128,36 @@ std::vector<std::int32_t MestRecord::*> SectionFields(const KindDescriptor& kind
     return {&MestRecord::N_uch};
 }
 
+std::vector<const char*> SectionCaptions(const KindDescriptor& kind) {
+    if (!kind.sectionCaptions.empty()) return kind.sectionCaptions;
+    switch (kind.layout) {
+        case KindLayout::Tee:
+        case KindLayout::Node:
+            return {"Участок - ствол :", "Участок - проход :", "Участок - ответвление :"};
+        case KindLayout::SectionPair:
+            return {"Установить на участке:", "Второй участок :"};
+        case KindLayout::Single:
+            break;
+    }
+    return {"Установить на участке:"};
+}
+
 namespace {
 
 ElementDialog DialogFrame(const KindDescriptor& kind, DialogMode mode) {
     ElementDialog d;
     d.mode = mode;
-    d.sectionCombos = static_cast<int>(SectionFields(kind).size());
-    d.readyBox = kind.readyCaption != nullptr;
+    d.heading = Trim(kind.heading);
+    d.sectionCaptions = SectionCaptions(kind);
+    d.fixedLabel = FixedEpsLabel(kind);
+    d.readyCaption = kind.readyCaption;
+    d.alwaysReady = !kind.readyCaption && !kind.lossInA;
+    if (kind.layout == KindLayout::Tee)
+        d.typedLabels = {"eps_s=", "eps_p=", "eps_o="};
+    else
+        d.typedLabels = {kind.typedLabel ? kind.typedLabel : "eps="};
     d.moreButton = kind.tableStyle != TableStyle::None;
+    d.focusOnSection = kind.layout == KindLayout::Tee || kind.layout == KindLayout::Node;
     return d;
 }
 
@@ -142,7 +166,7 @@ ElementDialog DialogFrame(const KindDescriptor& kind, DialogMode mode) {
 ElementDialog AddElementDialog(const KindDescriptor& kind, std::int32_t chosenSection) {
     ElementDialog d = DialogFrame(kind, DialogMode::Add);
     d.preselect[static_cast<std::size_t>(kind.hostCombo)] = chosenSection;
-    d.typedEnabled = !d.readyBox;
+    d.typedEnabled = !d.readyCaption;
     return d;
 }
 
@@ -157,7 +181,7 @@ ElementDialog ChangeElementDialog(const KindDescriptor& kind, const MestRecord& 
         d.entry.typed = {record.eps_s, record.eps_p, record.eps_o};
     else
         d.entry.typed[0] = kind.lossInA ? record.A : record.eps;
-    d.typedEnabled = !d.readyBox || record.ne_raschet;
+    d.typedEnabled = !d.readyCaption || record.ne_raschet;
     return d;
 }
 
@@ -180,11 +204,9 @@ std::optional<std::size_t> WriteElement(Workspace& ws, UserInterface& ui,
     if (!add && target.current >= mest.rows.size()) return std::nullopt;
 
     MestRecord rec = WithSections(kind, sections, form);
-    if (kind.check) {
-        if (auto warning = kind.check(ElementEntry{rec, form.entry.ready, form.entry.typed})) {
-            WarnIf(ui, true, *warning);
-            return std::nullopt;
-        }
+    if (auto warning = kind.check(kind, ElementEntry{rec, form.entry.ready, form.entry.typed})) {
+        WarnIf(ui, true, *warning);
+        return std::nullopt;
     }
     if (RefuseSections(ui, kind, sections, form)) return std::nullopt;
 
@@ -217,7 +239,7 @@ std::optional<std::size_t> WriteElement(Workspace& ws, UserInterface& ui,
 
 std::string DescribeElement(const MestRecord& record, bool withCoefficient) {
     const KindDescriptor* kind = FindKind(record.cod);
-    return kind && kind->describe ? kind->describe(record, withCoefficient) : std::string();
+    return kind ? kind->describe(*kind, record, withCoefficient) : std::string();
 }
 
 ElementPanel ShowElementPanel(const Table<MestRecord>& mest, std::size_t current) {
@@ -226,7 +248,7 @@ ElementPanel ShowElementPanel(const Table<MestRecord>& mest, std::size_t current
     ElementPanel panel;
     panel.picture = PictureOf(record.cod);
     const KindDescriptor* kind = FindKind(record.cod);
-    if (kind && kind->panel) panel.lines = kind->panel(record);
+    if (kind) panel.lines = kind->panel(*kind, record);
     return panel;
 }
 

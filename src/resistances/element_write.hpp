@@ -23,19 +23,26 @@ enum class DialogMode { Add, Change };
 // A caption that contains "Добав" opens the dialog to add a resistance.
 DialogMode ModeFromCaption(std::string_view caption);
 
-// The Mest fields behind the section combo boxes, ComboBox1 first.
+// The Mest fields behind the section combo boxes, ComboBox1 first, and their captions.
 std::vector<std::int32_t MestRecord::*> SectionFields(const KindDescriptor& kind);
+std::vector<const char*> SectionCaptions(const KindDescriptor& kind);
 
 // What the dialog shows when it opens.
 struct ElementDialog {
     DialogMode mode = DialogMode::Add;
-    ElementEntry entry;  // the record behind the inputs, the box, the typed value(s)
+    std::string heading;  // trimmed
+    ElementEntry entry;   // the record behind the inputs, the box, the typed value(s)
     // The section number to preselect in each combo box (FillSectionList); 0 selects none.
     std::array<std::int32_t, 3> preselect{};
-    int sectionCombos = 1;
-    bool readyBox = true;       // "Ввод готового eps" (or its filter wording) is shown
-    bool typedEnabled = false;  // the typed input(s) accept input
-    bool moreButton = true;     // "Дополнительно >>"
+    std::vector<const char*> sectionCaptions;  // one per section combo box
+    std::string fixedLabel;                    // a fixed coefficient shown instead of inputs
+    const char* readyCaption = nullptr;        // "Ввод готового eps"; null: no box
+    // Without the box: the typed value is a coefficient, always taken as typed (not a loss).
+    bool alwaysReady = false;
+    std::vector<const char*> typedLabels;  // one per typed input
+    bool typedEnabled = false;             // the typed input(s) accept input
+    bool moreButton = true;                // "Дополнительно >>"
+    bool focusOnSection = false;           // the focus starts on ComboBox1, not an input
 };
 
 // Add mode: inputs 0, box cleared; the chosen section preselected in the combo box of the

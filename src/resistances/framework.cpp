@@ -8,37 +8,102 @@ std::string Num(long double x, int decimals) {
     return FormatGrouped(decimals, 0, x);
 }
 
-void tablica(const KindDescriptor& kind, int mode, ReportStream* report,
+std::vector<std::string> TableLines(const KindDescriptor& kind) {
+    std::vector<std::string> lines;
+    if (kind.tableStyle == TableStyle::Table)
+        lines.push_back("<Таблица " + std::to_string(kind.code) + "> " + kind.heading);
+    lines.insert(lines.end(), kind.tableText.begin(), kind.tableText.end());
+    return lines;
+}
+
+void tablica(const KindDescriptor& kind, TableTextMode mode, ReportStream* report,
              std::vector<std::string>* memo) {
     if (kind.tableStyle == TableStyle::None) return;
-    const auto& text = kind.tableText;
-    if (mode == 3) {
+    const auto text = TableLines(kind);
+    if (mode == TableTextMode::Memo) {
         if (memo) memo->insert(memo->end(), text.begin(), text.end());
         return;
     }
     if (!report) return;
-    bool fixed = kind.tableStyle == TableStyle::FixedText;
-    if ((mode == 1 && fixed) || (mode == 2 && !fixed)) {
+    const bool fixed = kind.tableStyle == TableStyle::FixedText;
+    if (fixed == (mode == TableTextMode::Name)) {
         report->AddReportLine("");
         for (const auto& line : text) report->AddReportRefLine(line);
         report->AddReportLine("");
-    } else if (mode == 1 && !text.empty()) {
+    } else if (mode == TableTextMode::Name && !text.empty()) {
         report->AddReportRefLine("Расчет местн.сопротивления ведется по таблице: " + text.front());
     }
 }
 
-std::optional<long double> EpsilonFrame(const KindDescriptor& kind, const MestRecord& record,
-                                        EpsilonContext& ctx) {
-    tablica(kind, 1, ctx.report);
-    if (!record.ne_raschet) return std::nullopt;
-    ctx.Line("Принято пользователем eps=" + Num(record.eps, 3));
-    return record.eps;
+long double EpsilonOf(const KindDescriptor& kind, MestRecord& record, EpsilonContext& ctx) {
+    const auto typed = kind.typedCoefficient;
+    if (record.ne_raschet && typed != TypedCoefficient::ByKind) {
+        if (typed != TypedCoefficient::Silent) tablica(kind, TableTextMode::Name, ctx.report);
+        if (typed == TypedCoefficient::Announced)
+            ctx.Line("Принято пользователем eps=" + Num(record.eps, 3));
+        return record.eps;
+    }
+    tablica(kind, TableTextMode::Name, ctx.report);
+    return kind.epsilon ? kind.epsilon(kind, record, ctx) : 0;
+}
+
+long double FixedEpsilon(const KindDescriptor& kind, MestRecord&, EpsilonContext& ctx) {
+    const long double eps = kind.fixedEps.value_or(0);
+    ctx.Line("eps=" + Num(eps, 3));
+    return eps;
+}
+
+std::optional<std::string> CheckForgotten(const KindDescriptor& kind, const ElementEntry& entry) {
+    if (!entry.ready)
+        for (const InputField& in : kind.inputs)
+            if (in.forgotten && !(entry.record.*in.field > 0)) return std::string(in.forgotten);
+    return std::nullopt;
 }
 
 std::optional<std::string> CheckTypedEps(const ElementEntry& entry) {
     for (double v : entry.typed)
         if (v < 0) return std::string(kNegativeEpsWarning);
     return std::nullopt;
+}
+
+std::optional<std::string> NoChecks(const KindDescriptor&, const ElementEntry&) {
+    return std::nullopt;
+}
+
+std::optional<std::string> CheckInputs(const KindDescriptor& kind, const ElementEntry& entry) {
+    if (auto warning = CheckForgotten(kind, entry)) return warning;
+    return CheckTypedEps(entry);
+}
+
+std::string DescribeInputs(const KindDescriptor& kind, const MestRecord& record,
+                           bool withCoefficient) {
+    std::string text;
+    bool first = true;
+    for (const InputField& in : kind.inputs) {
+        text += std::string(first ? " " : ", ") + in.symbol + "=" + Num(record.*in.field) + " (" +
+                in.unit + ")" + (first ? " " : "");
+        first = false;
+    }
+    if (withCoefficient) text += ", eps=" + Num(record.eps, 3);
+    return text;
+}
+
+PanelLines PanelOfInputs(const KindDescriptor& kind, const MestRecord& record) {
+    PanelLines lines;
+    // The inputs take the lines in order; the coefficient the next one, or the last one
+    // when the inputs would fill the panel.
+    std::size_t i = 0;
+    for (const InputField& in : kind.inputs) {
+        if (i + 1 == lines.size()) break;
+        lines[i++] = in.panel + Num(record.*in.field) + " (" + in.unit + ")";
+    }
+    lines[i] = PanelEpsLine(record);
+    return lines;
+}
+
+std::string FixedEpsLabel(const KindDescriptor& kind) {
+    if (!kind.fixedEps) return {};
+    return "Коэф.местного сопротивления eps=" + FormatFloatGeneral(*kind.fixedEps);
 }
 
 std::string PanelEpsLine(const MestRecord& record) {

@@ -1,6 +1,6 @@
 #pragma once
 // What every element calculator shares: the table text in reports, the common frame of
-// epsilon, the typed-coefficient check and number texts.
+// epsilon, the checks, descriptions and panel lines made from the inputs, number texts.
 
 #include <optional>
 #include <string>
@@ -13,20 +13,31 @@ namespace kvilon {
 // Numbers in trace and description lines: grouped, fixed decimals, "-" for zero.
 std::string Num(long double x, int decimals = 0);
 
-// tablica: mode 1 names the table (or prints a fixed text), mode 2 prints the table into a
-// report, mode 3 appends its lines to `memo` (the calculation-table window).
-void tablica(const KindDescriptor& kind, int mode, ReportStream* report,
+// Every line of the kind's reference table text; a table opens with "<Таблица N> heading".
+std::vector<std::string> TableLines(const KindDescriptor& kind);
+
+// tablica: Name and Print write into `report`, Memo appends to `memo`.
+void tablica(const KindDescriptor& kind, TableTextMode mode, ReportStream* report,
              std::vector<std::string>* memo = nullptr);
 
-// Steps 1 and 2 of epsilon: tablica mode 1, then for a typed coefficient the line
-// "Принято пользователем eps=" and that coefficient.
-std::optional<long double> EpsilonFrame(const KindDescriptor& kind, const MestRecord& record,
-                                        EpsilonContext& ctx);
+// epsilon of a record: the reference line and a typed coefficient as the kind takes it,
+// else the kind's own step.
+long double EpsilonOf(const KindDescriptor& kind, MestRecord& record, EpsilonContext& ctx);
 
+// The kind's fixed coefficient with its line "eps=1.400".
+long double FixedEpsilon(const KindDescriptor& kind, MestRecord& record, EpsilonContext& ctx);
+
+// Inputs not above 0, in order, unless the coefficient is typed.
+std::optional<std::string> CheckForgotten(const KindDescriptor& kind, const ElementEntry& entry);
 // The typed coefficient must not be negative (checked whether or not the box is ticked).
 std::optional<std::string> CheckTypedEps(const ElementEntry& entry);
+// A kind without checks of its own.
+std::optional<std::string> NoChecks(const KindDescriptor& kind, const ElementEntry& entry);
 inline constexpr const char* kNegativeEpsWarning =
     "Коэф местного сопротивления|не может быть отрицательным";
+
+// The label of a fixed coefficient in the dialog: "Коэф.местного сопротивления eps=1.4".
+std::string FixedEpsLabel(const KindDescriptor& kind);
 
 // "Коэф местного сопротивления eps= 0.350": the eps line of the element panel.
 std::string PanelEpsLine(const MestRecord& record);

@@ -1,7 +1,7 @@
 #pragma once
-// The kinds of local resistance are data: one descriptor per element code, registered by
-// the family files (one source file per family). The element dialog, the calculation and
-// the reports all work from the descriptor.
+// The kinds of local resistance are data: one descriptor per element code, one const row
+// per kind in its family's source file. The element dialog, the calculation and the
+// reports work from the descriptor and know no element codes.
 
 #include <array>
 #include <cstdint>
@@ -11,15 +11,23 @@
 #include <string_view>
 #include <vector>
 
+#include "resistances/number_table.hpp"
 #include "support/report_stream.hpp"
 #include "workspace/scheme_tables.hpp"
 
 namespace kvilon {
 
-// One numeric input of an element dialog.
+// One numeric input of an element dialog, with what the checks, the description and the
+// element panel say of it.
 struct InputField {
-    const char* label;
+    const char* label;  // dialog: "Угол поворота колена alf (град.):"
     double MestRecord::*field;
+    const char* symbol = "";  // description: " alf=90 (град.) "
+    const char* unit = "";    // "мм", "град."
+    const char* panel = "";   // element panel: "Угол поворота колена alf="
+    // "Записать" refuses a value not above 0 with this, unless the coefficient is typed;
+    // null: 0 is a value.
+    const char* forgotten = nullptr;
     int decimals = 0;
 };
 
@@ -27,15 +35,32 @@ struct InputField {
 enum class KindLayout {
     Single,       // one section (ComboBox1), N_uch
     Tee,          // trunk, passage and branch sections; eps_s, eps_p, eps_o
-    Node,         // node fittings: three sections, one eps
-    SectionPair,  // 58, 59: the small (ns) and large (np) section
+    Node,         // node fittings: three sections, one eps, on the side hostCombo names
+    SectionPair,  // the small (ns) and the large (np) section
 };
 
 // How the reference table text is put into reports.
 enum class TableStyle {
     Table,      // mode 1 names the table, mode 2 prints it
     FixedText,  // a fixed value or formula: mode 1 prints all lines, mode 2 nothing
-    None,       // kind 68: no table
+    None,       // no table at all
+};
+
+// The three uses of the table text (the system's modes 1, 2 and 3 of tablica).
+enum class TableTextMode {
+    Name = 1,   // the reference line naming the table in the trace
+    Print = 2,  // the whole table into the list of tables of a report
+    Memo = 3,   // every line into the calculation-table window
+};
+
+// What epsilon does with a coefficient typed in the dialog (ne_raschet).
+enum class TypedCoefficient {
+    Announced,       // names the table, then "Принято пользователем eps="
+    AfterTableName,  // names the table and takes it without a word
+    Silent,          // takes it without any line
+    // Names the table; the kind's epsilon runs, typed or not, and says itself what it takes
+    // (a given loss, the three coefficients of a tee).
+    ByKind,
 };
 
 // What "Записать" has in hand: the record with the dialog's parameters stored in it, the
@@ -52,7 +77,7 @@ struct EpsilonContext {
     // The section the element sits on: its own section during a calculation, the section
     // current in the section table when a dialog writes the record. May be null.
     const ShemRecord* section = nullptr;
-    // The first section with a number (tees, node fittings, 58, 59); null when none.
+    // The first section with a number (tees, node fittings, section pairs); null when none.
     std::function<const ShemRecord*(std::int32_t)> findSection{};
 
     void Line(std::string_view text, std::string_view formula = {}) const {
@@ -63,39 +88,60 @@ struct EpsilonContext {
     }
 };
 
+// The five lines of the element panel; an empty line is hidden.
+using PanelLines = std::array<std::string, 5>;
+
+struct KindDescriptor;
+// "Записать" checks of the kind in its order: the warning, or nothing when accepted. The
+// shape and tee section checks are the framework's.
+using CheckFn = std::optional<std::string> (*)(const KindDescriptor&, const ElementEntry&);
+// The kind's own step of epsilon, after the common frame: the coefficient of the record
+// with its trace lines (or a loss in Pa for the kinds that keep one in A).
+using EpsilonFn = long double (*)(const KindDescriptor&, MestRecord&, EpsilonContext&);
+// One line for the reports, with or without the coefficient(s).
+using DescribeFn = std::string (*)(const KindDescriptor&, const MestRecord&, bool withCoefficient);
+using PanelFn = PanelLines (*)(const KindDescriptor&, const MestRecord&);
+
+// What most kinds do, from their inputs alone: the forgotten inputs in order, then the
+// typed coefficient; " alf=90 (град.) , r=80 (мм)" and the coefficient; a panel line per
+// input and the coefficient line.
+std::optional<std::string> CheckInputs(const KindDescriptor& kind, const ElementEntry& entry);
+std::string DescribeInputs(const KindDescriptor& kind, const MestRecord& record,
+                           bool withCoefficient);
+PanelLines PanelOfInputs(const KindDescriptor& kind, const MestRecord& record);
+
 struct KindDescriptor {
     int code = 0;
+    // The dialog shows it trimmed; a blank at either end is the system's own and stays in
+    // the table title.
     const char* heading = "";
     KindLayout layout = KindLayout::Single;
+    // The Mest fields of the section combo boxes, ComboBox1 first, their captions, and the
+    // combo box whose section the element sits on (N_uch). Empty: the layout's own.
+    std::vector<std::int32_t MestRecord::*> sectionFields{};
+    std::vector<const char*> sectionCaptions{};
+    int hostCombo = 0;
     std::vector<InputField> inputs{};
-    // Label shown instead of inputs by fixed kinds ("Коэф.местного сопротивления eps=1.4").
-    const char* fixedLabel = nullptr;
-    // Caption of the "ready" box; null when the kind has none and takes only the typed
-    // value (65: a coefficient, ne_raschet always true; 68: a loss, ne_raschet false).
+    // A coefficient fixed by the source; the dialog shows it instead of inputs.
+    std::optional<double> fixedEps{};
+    // Caption of the "ready" box; null when the kind has none and takes only the typed value.
     const char* readyCaption = "Ввод готового eps";
-    // Label of the typed value when it is a loss rather than a coefficient (68).
+    // Label of the typed value when it is not a coefficient.
     const char* typedLabel = nullptr;
-    // The result is a pressure loss in Pa kept in A, with eps 0 (66, 68, 77).
+    TypedCoefficient typedCoefficient = TypedCoefficient::Announced;
+    // The value is a pressure loss in Pa kept in A, with eps 0; the calculation adds it to
+    // the section's losses under `lossText`.
     bool lossInA = false;
+    const char* lossText = nullptr;
     TableStyle tableStyle = TableStyle::Table;
+    std::vector<NumberTable> tables{};
+    // Table: the lines after the title "<Таблица N> heading"; otherwise every line.
     std::vector<std::string> tableText{};
 
-    // The Mest fields of the section combo boxes, ComboBox1 first, and the one whose
-    // section the element sits on (N_uch). Empty: the layout's own (Single: N_uch;
-    // Tee, Node: ns, np, no; SectionPair: ns, np).
-    std::vector<std::int32_t MestRecord::*> sectionFields{};
-    int hostCombo = 0;
-
-    // "Записать" checks of the kind, in the kind's order (forgotten inputs, the typed
-    // coefficient, consistency); the warning text, or nothing when the entry is accepted.
-    // The shape and tee section checks are the framework's.
-    std::function<std::optional<std::string>(const ElementEntry&)> check{};
-    // The coefficient of the record with its trace lines (or a loss in Pa for 66, 68, 77).
-    std::function<long double(MestRecord&, EpsilonContext&)> epsilon{};
-    // One line for the reports, with or without the coefficient(s).
-    std::function<std::string(const MestRecord&, bool withCoefficient)> describe{};
-    // The five lines of the element panel.
-    std::function<std::array<std::string, 5>(const MestRecord&)> panel{};
+    CheckFn check = CheckInputs;
+    EpsilonFn epsilon = nullptr;
+    DescribeFn describe = DescribeInputs;
+    PanelFn panel = PanelOfInputs;
 };
 
 class KindRegistry {
@@ -113,6 +159,18 @@ const KindRegistry& Kinds();
 inline const KindDescriptor* FindKind(int code) {
     return Kinds().Find(code);
 }
+
+// Catalogue codes whose kinds are not built yet: refused by the calculation and the
+// dialogs. The work on tees, terminals and devices empties it.
+inline constexpr std::array kNotBuiltYet = {
+    21, 22, 23, 24, 25, 26,                      // air distributors
+    27, 28, 29, 30, 31, 32, 79, 80, 81, 82,      // tees and crosses
+    69, 70, 71, 72, 73, 74, 75, 76,              // node branches and passages
+    34, 35, 36, 37, 38, 39, 40, 41,              // inlets, outlets, openings
+    42, 43, 44, 45, 46, 47, 48, 49,              //   and grilles
+    50, 51, 52, 53, 54, 55, 56, 57,              // diffusers, confusers
+    58, 59, 60, 61, 62, 63, 64, 65, 66, 67, 77,  // expansions, throttles, devices
+};
 
 // Family registrations, one per family source file.
 void RegisterShafts(KindRegistry& registry);   // 1..6, 78

@@ -17,21 +17,6 @@
 
 namespace kvilon {
 
-namespace {
-
-const char* SectionCaption(KindLayout layout, int i) {
-    if (layout == KindLayout::Tee || layout == KindLayout::Node) {
-        static const char* const kTee[] = {
-            "Участок - ствол :", "Участок - проход :", "Участок - ответвление :"};
-        return kTee[i];
-    }
-    if (layout == KindLayout::SectionPair)
-        return i == 0 ? "Установить на участке:" : "Второй участок :";
-    return "Установить на участке:";
-}
-
-}  // namespace
-
 ElementCalculatorDialog::ElementCalculatorDialog(Workspace& ws, UserInterface& ui,
                                                  const KindDescriptor& kind, const QString& caption,
                                                  int catalogueRow, std::int32_t chosenSection,
@@ -50,8 +35,9 @@ ElementCalculatorDialog::ElementCalculatorDialog(Workspace& ws, UserInterface& u
                            ? AddElementDialog(kind_, chosenSection)
                            : ChangeElementDialog(kind_, ws_.scheme.Mest.rows[current_]);
     base_ = shown.entry.record;
+    alwaysReady_ = shown.alwaysReady;
 
-    auto* heading = new QLabel(QString::fromUtf8(kind_.heading).trimmed(), this);
+    auto* heading = new QLabel(QString::fromStdString(shown.heading), this);
     heading->setObjectName("heading");
     QFont hf = heading->font();
     hf.setBold(true);
@@ -65,14 +51,13 @@ ElementCalculatorDialog::ElementCalculatorDialog(Workspace& ws, UserInterface& u
     auto* form = new QGridLayout;
     int row = 0;
     QStringList navigation;
-    for (int i = 0; i < shown.sectionCombos; ++i) {
-        sections_ = FillSectionList(ws_.scheme.Shem, shown.preselect[static_cast<std::size_t>(i)]);
+    for (std::size_t i = 0; i < shown.sectionCaptions.size(); ++i) {
+        sections_ = FillSectionList(ws_.scheme.Shem, shown.preselect[i]);
         auto* combo = new QComboBox(this);
         combo->setObjectName(QString("ComboBox%1").arg(i + 1));
         for (const auto& item : sections_.items) combo->addItem(QString::fromStdString(item));
         combo->setCurrentIndex(sections_.selected);
-        form->addWidget(new QLabel(QString::fromUtf8(SectionCaption(kind_.layout, i)), this), row,
-                        0);
+        form->addWidget(new QLabel(QString::fromUtf8(shown.sectionCaptions[i]), this), row, 0);
         form->addWidget(combo, row++, 1);
         combos_.push_back(combo);
         navigation << combo->objectName();
@@ -88,26 +73,21 @@ ElementCalculatorDialog::ElementCalculatorDialog(Workspace& ws, UserInterface& u
         inputs_.push_back(edit);
         navigation << name;
     }
-    if (kind_.fixedLabel)
-        form->addWidget(new QLabel(QString::fromUtf8(kind_.fixedLabel), this), row++, 0, 1, 2);
-    if (shown.readyBox && kind_.readyCaption) {
-        ready_ = new QCheckBox(QString::fromUtf8(kind_.readyCaption), this);
+    if (!shown.fixedLabel.empty())
+        form->addWidget(new QLabel(QString::fromStdString(shown.fixedLabel), this), row++, 0, 1, 2);
+    if (shown.readyCaption) {
+        ready_ = new QCheckBox(QString::fromUtf8(shown.readyCaption), this);
         ready_->setObjectName("CheckBox1");
         ready_->setChecked(shown.entry.ready);
         form->addWidget(ready_, row++, 0, 1, 2);
     }
-    const int typedCount = kind_.layout == KindLayout::Tee ? 3 : 1;
     static const char* const kTypedNames[] = {"CurrencyEditEps", "CurrencyEditEps1",
                                               "CurrencyEditEps2"};
-    static const char* const kTeeLabels[] = {"eps_s=", "eps_p=", "eps_o="};
-    for (int i = 0; i < typedCount; ++i) {
+    for (std::size_t i = 0; i < shown.typedLabels.size() && i < 3; ++i) {
         auto* edit = MakeNumberEdit(this, kTypedNames[i], 3);
-        edit->setValue(shown.entry.typed[static_cast<std::size_t>(i)]);
+        edit->setValue(shown.entry.typed[i]);
         edit->setEnabled(shown.typedEnabled);
-        const char* label = kind_.typedLabel  ? kind_.typedLabel
-                            : typedCount == 3 ? kTeeLabels[i]
-                                              : "eps=";
-        form->addWidget(new QLabel(QString::fromUtf8(label), this), row, 0);
+        form->addWidget(new QLabel(QString::fromUtf8(shown.typedLabels[i]), this), row, 0);
         form->addWidget(edit, row++, 1);
         typed_.push_back(edit);
         navigation << kTypedNames[i];
@@ -150,8 +130,7 @@ ElementCalculatorDialog::ElementCalculatorDialog(Workspace& ws, UserInterface& u
     (new NavigationFilter(this, navigation))->Install();
 
     // The first input takes the focus (tees and the loss-only kinds: their first box).
-    QWidget* first = !combos_.empty() && kind_.layout != KindLayout::Single &&
-                             kind_.layout != KindLayout::SectionPair
+    QWidget* first = shown.focusOnSection && !combos_.empty()
                          ? static_cast<QWidget*>(combos_.front())
                      : !inputs_.empty() ? static_cast<QWidget*>(inputs_.front())
                      : !typed_.empty()  ? static_cast<QWidget*>(typed_.front())
@@ -165,7 +144,7 @@ ElementForm ElementCalculatorDialog::Form() const {
     std::vector<double> values;
     for (auto* e : inputs_) values.push_back(e->value());
     StoreInputs(kind_, values, f.entry.record);
-    f.entry.ready = ready_ ? ready_->isChecked() : kind_.readyCaption == nullptr && !kind_.lossInA;
+    f.entry.ready = ready_ ? ready_->isChecked() : alwaysReady_;
     for (std::size_t i = 0; i < typed_.size() && i < 3; ++i) f.entry.typed[i] = typed_[i]->value();
     for (std::size_t i = 0; i < combos_.size() && i < 3; ++i)
         f.sectionIndex[i] = combos_[i]->currentIndex();
@@ -180,7 +159,7 @@ void ElementCalculatorDialog::Write() {
 
 void ElementCalculatorDialog::More() {
     std::vector<std::string> memo;
-    tablica(kind_, 3, nullptr, &memo);
+    tablica(kind_, TableTextMode::Memo, nullptr, &memo);
     TableTextWindow window(memo, this);
     window.exec();
 }

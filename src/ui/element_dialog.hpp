@@ -42,6 +42,7 @@ class ElementCalculatorDialog : public QDialog {
     QCheckBox* ready_ = nullptr;
     std::vector<QDoubleSpinBox*> typed_;
     MestRecord base_;
+    bool alwaysReady_ = false;
     std::optional<std::size_t> written_;
 };
 

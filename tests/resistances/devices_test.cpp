@@ -14,10 +14,12 @@ const KindDescriptor& GivenLoss() {
 TEST(GivenLoss, DialogHasOnlyTheLoss) {
     const KindDescriptor& kind = GivenLoss();
     EXPECT_STREQ(kind.heading, "Потеря давления на участке");
-    EXPECT_STREQ(kind.typedLabel, "Потеря давления (Па)");
     EXPECT_TRUE(kind.inputs.empty());
     const ElementDialog add = AddElementDialog(kind, 4);
-    EXPECT_FALSE(add.readyBox);
+    ASSERT_EQ(add.typedLabels.size(), 1u);
+    EXPECT_STREQ(add.typedLabels[0], "Потеря давления (Па)");
+    EXPECT_EQ(add.readyCaption, nullptr);
+    EXPECT_FALSE(add.alwaysReady);  // a stray box state could not make the loss a coefficient
     EXPECT_TRUE(add.typedEnabled);
     EXPECT_FALSE(add.moreButton);
     EXPECT_EQ(add.preselect[0], 4);
@@ -57,16 +59,22 @@ TEST(GivenLoss, WriteKeepsTheLossInA) {
 }
 
 TEST(GivenLoss, EpsilonReturnsTheLossWithOneLine) {
-    MestRecord m;
-    m.cod = 68;
-    m.A = 1234.5;
-    ReportStream report;
-    report.StartReportStream();
-    EpsilonContext ctx{&report};
-    EXPECT_EQ(GivenLoss().epsilon(m, ctx), 1234.5);
-    ASSERT_EQ(report.Records().size(), 1u);
-    EXPECT_EQ(report.Records()[0].Band(), "str");
-    EXPECT_EQ(report.Records()[0].Cell(0), "Принято пользователем потеря давления dP=1`234.500");
+    // A stray ne_raschet (a file not written by the dialog) does not make it a coefficient.
+    for (bool typed : {false, true}) {
+        MestRecord m;
+        m.cod = 68;
+        m.A = 1234.5;
+        m.eps = 3;
+        m.ne_raschet = typed;
+        ReportStream report;
+        report.StartReportStream();
+        EpsilonContext ctx{&report};
+        EXPECT_EQ(EpsilonOf(GivenLoss(), m, ctx), 1234.5);
+        ASSERT_EQ(report.Records().size(), 1u);
+        EXPECT_EQ(report.Records()[0].Band(), "str");
+        EXPECT_EQ(report.Records()[0].Cell(0),
+                  "Принято пользователем потеря давления dP=1`234.500");
+    }
 }
 
 TEST(GivenLoss, DescriptionAndPanel) {

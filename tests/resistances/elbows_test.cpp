@@ -8,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+#include "resistances/framework.hpp"
 #include "resistances/kind.hpp"
 
 namespace kvilon {
@@ -54,7 +55,7 @@ class ElbowKinds : public ::testing::Test {
         ShemRecord sh = Section(s);
         EpsilonContext ctx;
         ctx.section = &sh;
-        return Kind(code).epsilon(m, ctx);
+        return EpsilonOf(Kind(code), m, ctx);
     }
 
     // The lines epsilon writes, without the reference line that names the table.
@@ -64,14 +65,14 @@ class ElbowKinds : public ::testing::Test {
         EpsilonContext ctx;
         ctx.report = &report;
         ctx.section = section;
-        Kind(m.cod).epsilon(m, ctx);
+        EpsilonOf(Kind(m.cod), m, ctx);
         Lines lines;
         for (const auto& r : report.Records()) lines.emplace_back(r.Band(), r.Cell(0));
         EXPECT_FALSE(lines.empty());
         if (!lines.empty()) {
             EXPECT_EQ(lines.front().first, "str0");
             EXPECT_EQ(lines.front().second, "Расчет местн.сопротивления ведется по таблице: " +
-                                                Kind(m.cod).tableText.front());
+                                                TableLines(Kind(m.cod)).front());
             lines.erase(lines.begin());
         }
         return lines;
@@ -83,18 +84,11 @@ class ElbowKinds : public ::testing::Test {
         entry.record = Record(code, s);
         entry.ready = ready;
         entry.typed[0] = typed;
-        return Kind(code).check(entry);
+        return Kind(code).check(Kind(code), entry);
     }
 
     KindRegistry registry_;
 };
-
-TEST_F(ElbowKinds, RegistersCodes7To20AsSingleSectionKinds) {
-    std::vector<int> codes;
-    for (int c = 7; c <= 20; ++c) codes.push_back(c);
-    EXPECT_EQ(registry_.Codes(), codes);
-    for (int c : codes) EXPECT_EQ(Kind(c).layout, KindLayout::Single) << c;
-}
 
 TEST_F(ElbowKinds, InputsAreTheDialogLabelsAndFields) {
     struct Row {
@@ -189,11 +183,12 @@ TEST_F(ElbowKinds, EpsilonAtNodesBetweenThemAndClamped) {
 TEST_F(ElbowKinds, WithoutASectionEveryRatioIsZero) {
     EpsilonContext ctx;
     MestRecord m = Record(14, {.alf = 90, .r = 40});
-    EXPECT_NEAR(static_cast<double>(Kind(14).epsilon(m, ctx)), 0.87, 1e-9);  // r/d 0 as 0.05
+    EXPECT_NEAR(static_cast<double>(EpsilonOf(Kind(14), m, ctx)), 0.87, 1e-9);  // r/d 0 as 0.05
     m = Record(8, {.alf = 90});
-    EXPECT_NEAR(static_cast<double>(Kind(8).epsilon(m, ctx)), 1.32, 1e-9);  // a/b 0 as 0.25
+    EXPECT_NEAR(static_cast<double>(EpsilonOf(Kind(8), m, ctx)), 1.32, 1e-9);  // a/b 0 as 0.25
     m = Record(12, {.l = 100, .b1 = 100});
-    EXPECT_NEAR(static_cast<double>(Kind(12).epsilon(m, ctx)), 8.69, 1e-9);  // table 0.5, a/b 0.25
+    // table 0.5, a/b 0.25
+    EXPECT_NEAR(static_cast<double>(EpsilonOf(Kind(12), m, ctx)), 8.69, 1e-9);
 }
 
 TEST_F(ElbowKinds, TraceLinesOfEveryKind) {
@@ -279,7 +274,7 @@ TEST_F(ElbowKinds, TypedCoefficientIsReturnedAndOnlyCodes7And8StaySilent) {
             code <= 8 ? Lines{} : Lines{{"str", "Принято пользователем eps=2.000"}};
         EXPECT_EQ(Trace(m, &section), expected) << code;
         EpsilonContext ctx;
-        EXPECT_EQ(Kind(code).epsilon(m, ctx), 2) << code;
+        EXPECT_EQ(EpsilonOf(Kind(code), m, ctx), 2) << code;
     }
 }
 
@@ -368,9 +363,9 @@ TEST_F(ElbowKinds, DescriptionsAndPanels) {
         MestRecord m = Record(row.code, row.s);
         m.eps = row.eps;
         const KindDescriptor& k = Kind(row.code);
-        EXPECT_EQ(k.describe(m, false), row.bare) << row.code;
-        EXPECT_EQ(k.describe(m, true), row.full) << row.code;
-        EXPECT_EQ(k.panel(m), row.panel) << row.code;
+        EXPECT_EQ(k.describe(k, m, false), row.bare) << row.code;
+        EXPECT_EQ(k.describe(k, m, true), row.full) << row.code;
+        EXPECT_EQ(k.panel(k, m), row.panel) << row.code;
     }
 }
 
@@ -385,21 +380,20 @@ TEST_F(ElbowKinds, TableTextsOpenWithTitleAndSource) {
         {19, "[7] таб. 12.36 стр. 269"}, {20, "[7] таб. 12.24 стр. 269"},
     };
     for (const auto& [code, source] : sources) {
-        const KindDescriptor& k = Kind(code);
-        ASSERT_GE(k.tableText.size(), 4u) << code;
-        const std::string blank = code == 7 ? " " : "";
-        EXPECT_EQ(k.tableText[0], "<Таблица " + std::to_string(code) + "> " + k.heading + blank);
-        EXPECT_EQ(k.tableText[1], source) << code;
-        EXPECT_EQ(k.tableStyle, TableStyle::Table) << code;
+        const auto lines = TableLines(Kind(code));
+        ASSERT_GE(lines.size(), 4u) << code;
+        EXPECT_EQ(lines[1], source) << code;
     }
-    EXPECT_EQ(Kind(7).tableText[0], "<Таблица 7> Колено с острыми кромками круглого сечения ");
-    EXPECT_EQ(Kind(7).tableText.back(), "     alf - угол поворота колена");
-    EXPECT_EQ(Kind(19).tableText.back(), "Найти eps по табл. и умножить на 3");
+    EXPECT_EQ(TableLines(Kind(7))[0], "<Таблица 7> Колено с острыми кромками круглого сечения ");
+    EXPECT_EQ(TableLines(Kind(12))[0],
+              "<Таблица 12> П-образное колено 90 град. прямоугольного сечения");
+    EXPECT_EQ(TableLines(Kind(7)).back(), "     alf - угол поворота колена");
+    EXPECT_EQ(TableLines(Kind(19)).back(), "Найти eps по табл. и умножить на 3");
 }
 
 TEST_F(ElbowKinds, TableTextsLayOutTheLookupTables) {
     auto has = [&](int code, const std::string& line) {
-        const auto& t = Kind(code).tableText;
+        const auto t = TableLines(Kind(code));
         return std::find(t.begin(), t.end(), line) != t.end();
     };
     // Code 10 hides the zero column that only the lookup needs.

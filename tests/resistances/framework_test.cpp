@@ -65,7 +65,7 @@ TEST(Tablica, ModesOfATableAFixedTextAndNoTable) {
     const KindDescriptor& table = *FindKind(1);
     const KindDescriptor& fixed = *FindKind(2);
     using Lines_ = std::vector<std::pair<std::string, std::string>>;
-    auto run = [](const KindDescriptor& kind, int mode) {
+    auto run = [](const KindDescriptor& kind, TableTextMode mode) {
         ReportStream report;
         report.StartReportStream();
         tablica(kind, mode, &report);
@@ -73,26 +73,29 @@ TEST(Tablica, ModesOfATableAFixedTextAndNoTable) {
     };
     auto framed = [](const KindDescriptor& kind) {
         Lines_ lines = {{"str", ""}};
-        for (const auto& t : kind.tableText) lines.emplace_back("str0", t);
+        for (const auto& t : TableLines(kind)) lines.emplace_back("str0", t);
         lines.emplace_back("str", "");
         return lines;
     };
-    EXPECT_EQ(run(table, 1), (Lines_{{"str0",
-                                      "Расчет местн.сопротивления ведется по таблице: <Таблица 1> "
-                                      "Приточная шахта с зонтом"}}));
-    EXPECT_EQ(run(table, 2), framed(table));
-    EXPECT_EQ(run(fixed, 1), framed(fixed));
-    EXPECT_EQ(run(fixed, 2), Lines_{});
-    for (int mode : {1, 2}) EXPECT_EQ(run(*FindKind(68), mode), Lines_{});
+    using enum TableTextMode;
+    EXPECT_EQ(run(table, Name),
+              (Lines_{{"str0",
+                       "Расчет местн.сопротивления ведется по таблице: <Таблица 1> "
+                       "Приточная шахта с зонтом"}}));
+    EXPECT_EQ(run(table, Print), framed(table));
+    EXPECT_EQ(run(fixed, Name), framed(fixed));
+    EXPECT_EQ(run(fixed, Print), Lines_{});
+    for (auto mode : {Name, Print}) EXPECT_EQ(run(*FindKind(68), mode), Lines_{});
 
     for (const KindDescriptor* kind : {&table, &fixed}) {
         std::vector<std::string> memo = {"before"};
-        tablica(*kind, 3, nullptr, &memo);
-        ASSERT_EQ(memo.size(), kind->tableText.size() + 1);
-        EXPECT_TRUE(std::equal(kind->tableText.begin(), kind->tableText.end(), memo.begin() + 1));
+        tablica(*kind, Memo, nullptr, &memo);
+        const auto text = TableLines(*kind);
+        ASSERT_EQ(memo.size(), text.size() + 1);
+        EXPECT_TRUE(std::equal(text.begin(), text.end(), memo.begin() + 1));
     }
     std::vector<std::string> memo;
-    tablica(*FindKind(68), 3, nullptr, &memo);
+    tablica(*FindKind(68), Memo, nullptr, &memo);
     EXPECT_TRUE(memo.empty());
 }
 
@@ -196,7 +199,7 @@ TEST(WriteElement, TypedCoefficientWithoutParameters) {
     ReportStream report;
     report.StartReportStream();
     EpsilonContext ctx{&report};
-    EXPECT_EQ(FindKind(1)->epsilon(record, ctx), 2.5);
+    EXPECT_EQ(EpsilonOf(*FindKind(1), record, ctx), 2.5);
     EXPECT_EQ(Lines(report).back().second, "Принято пользователем eps=2.500");
 }
 
@@ -222,7 +225,9 @@ TEST(WriteElement, UntickingStoresTheComputedCoefficient) {
 TEST(WriteElement, ShapeOfTheSection) {
     KindDescriptor roundOnly;
     roundOnly.code = 7;
-    roundOnly.epsilon = [](MestRecord&, EpsilonContext&) -> long double { return 0.5; };
+    roundOnly.epsilon = [](const KindDescriptor&, MestRecord&, EpsilonContext&) -> long double {
+        return 0.5;
+    };
     struct Case {
         std::int32_t section;
         bool written;
@@ -244,7 +249,7 @@ TEST(WriteElement, TeeSections) {
     KindDescriptor tee;
     tee.code = 30;
     tee.layout = KindLayout::Tee;
-    tee.epsilon = [](MestRecord&, EpsilonContext&) -> long double {
+    tee.epsilon = [](const KindDescriptor&, MestRecord&, EpsilonContext&) -> long double {
         ADD_FAILURE() << "a tee computes only in a calculation";
         return 0;
     };
@@ -285,7 +290,10 @@ TEST(ElementDialog, OpeningValues) {
     branch.layout = KindLayout::Node;
     branch.hostCombo = 2;
     const ElementDialog nodeAdd = AddElementDialog(branch, 5);
-    EXPECT_EQ(nodeAdd.sectionCombos, 3);
+    EXPECT_EQ(
+        std::vector<std::string>(nodeAdd.sectionCaptions.begin(), nodeAdd.sectionCaptions.end()),
+        (std::vector<std::string>{
+            "Участок - ствол :", "Участок - проход :", "Участок - ответвление :"}));
     EXPECT_EQ(nodeAdd.preselect, (std::array<std::int32_t, 3>{0, 0, 5}));
 
     const KindDescriptor& shaft = *FindKind(5);
@@ -295,7 +303,7 @@ TEST(ElementDialog, OpeningValues) {
     EXPECT_EQ(InputValues(shaft, add.entry.record), (std::vector<double>{0, 0, 0}));
     EXPECT_FALSE(add.entry.ready);
     EXPECT_FALSE(add.typedEnabled);
-    EXPECT_TRUE(add.readyBox);
+    EXPECT_STREQ(add.readyCaption, "Ввод готового eps");
     EXPECT_TRUE(add.moreButton);
 
     MestRecord m;
@@ -310,6 +318,60 @@ TEST(ElementDialog, OpeningValues) {
     EXPECT_EQ(InputValues(shaft, change.entry.record), (std::vector<double>{600, 300, 40}));
     EXPECT_EQ(change.entry.typed[0], 0.75);
     EXPECT_FALSE(change.typedEnabled);
+}
+
+TEST(ElementDialog, WhatItShowsByKind) {
+    KindDescriptor tee;
+    tee.code = 30;
+    tee.layout = KindLayout::Tee;
+    using Texts = std::vector<std::string>;
+    auto texts = [](const std::vector<const char*>& v) { return Texts(v.begin(), v.end()); };
+    struct Case {
+        const KindDescriptor* kind;
+        std::string heading;  // trimmed
+        Texts sections;
+        std::string fixedLabel;
+        bool readyBox;
+        Texts typed;
+        bool focusOnSection, moreButton;
+    } cases[] = {
+        {FindKind(5), "Приточная шахта прямоугольная с 4-мя жалюзийными решетками",
+         Texts{"Установить на участке:"}, "", true, Texts{"eps="}, false, true},
+        {FindKind(4), "Приточная шахта с зонтом прямоугольная(сер.4.904-12)",
+         Texts{"Установить на участке:"}, "Коэф.местного сопротивления eps=1.25", true,
+         Texts{"eps="}, false, true},
+        {FindKind(68), "Потеря давления на участке", Texts{"Установить на участке:"}, "", false,
+         Texts{"Потеря давления (Па)"}, false, false},
+        {&tee, "", Texts{"Участок - ствол :", "Участок - проход :", "Участок - ответвление :"}, "",
+         true, Texts{"eps_s=", "eps_p=", "eps_o="}, true, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.kind->code);
+        const ElementDialog d = AddElementDialog(*c.kind, 1);
+        EXPECT_EQ(d.heading, c.heading);
+        EXPECT_EQ(texts(d.sectionCaptions), c.sections);
+        EXPECT_EQ(d.fixedLabel, c.fixedLabel);
+        EXPECT_EQ(d.readyCaption != nullptr, c.readyBox);
+        EXPECT_EQ(texts(d.typedLabels), c.typed);
+        EXPECT_EQ(d.focusOnSection, c.focusOnSection);
+        EXPECT_EQ(d.moreButton, c.moreButton);
+    }
+}
+
+// The panel has five lines, whatever a kind asks of it; the result keeps the last one.
+TEST(ElementPanel, ManyInputsKeepToFiveLines) {
+    KindDescriptor kind;
+    for (const char* name : {"a=", "b=", "c=", "d=", "e=", "f="})
+        kind.inputs.push_back(
+            {.label = name, .field = &MestRecord::l, .unit = "мм", .panel = name});
+    MestRecord m;
+    m.l = 5;
+    m.eps = 0.25;
+    const PanelLines lines = PanelOfInputs(kind, m);
+    EXPECT_EQ(lines, (PanelLines{"a=5 (мм)", "b=5 (мм)", "c=5 (мм)", "d=5 (мм)",
+                                 "Коэф местного сопротивления eps= 0.250"}));
+    kind.inputs.resize(4);
+    EXPECT_EQ(PanelOfInputs(kind, m).back(), "Коэф местного сопротивления eps= 0.250");
 }
 
 TEST(ElementPanel, EmptyMestAndKindsNotBuiltYet) {

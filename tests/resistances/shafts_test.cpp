@@ -26,31 +26,64 @@ Traced Epsilon(MestRecord m) {
     ReportStream report;
     report.StartReportStream();
     EpsilonContext ctx{&report};
-    Traced t{FindKind(m.cod)->epsilon(m, ctx), {}};
+    Traced t{EpsilonOf(*FindKind(m.cod), m, ctx), {}};
     for (const auto& r : report.Records())
         t.lines.push_back((r.Band() == "str0" ? "@" : "") + std::string(r.Cell(0)));
     return t;
 }
 
-TEST(Shafts, Registered) {
-    for (int code : {1, 2, 3, 4, 5, 6, 78}) {
-        const KindDescriptor* kind = FindKind(code);
-        ASSERT_NE(kind, nullptr) << code;
-        EXPECT_EQ(kind->layout, KindLayout::Single);
-        EXPECT_EQ(kind->tableStyle,
-                  code == 1 || code == 5 || code == 6 ? TableStyle::Table : TableStyle::FixedText);
-    }
+TEST(Shafts, Texts) {
     // Quirks of the system's texts.
     EXPECT_STREQ(FindKind(4)->heading, " Приточная шахта с зонтом прямоугольная(сер.4.904-12)");
-    EXPECT_EQ(FindKind(5)->tableText[0],
-              "<Таблица 5> Приточная шахта прямоугольная с 4-мя жалюзийными решетками ");
     EXPECT_STREQ(FindKind(1)->inputs[1].label, "Расстояние от шахты  до зонта h (мм):");
     EXPECT_EQ(FindKind(3)->tableText,
               (std::vector<std::string>{"Шахта приточная с зонтом квадратная(сер.4.904-12)", "",
                                         "  eps=1.4"}));
     EXPECT_EQ(FindKind(78)->tableText,
               (std::vector<std::string>{"Дефлектор ЦАГИ в безветренную погоду", "  eps=0.6"}));
-    EXPECT_STREQ(FindKind(4)->fixedLabel, "Коэф.местного сопротивления eps=1.25");
+    EXPECT_EQ(FixedEpsLabel(*FindKind(4)), "Коэф.местного сопротивления eps=1.25");
+}
+
+// The tables are printed from their numbers; these are the lines the reports show.
+TEST(Shafts, TableTexts) {
+    using Lines = std::vector<std::string>;
+    EXPECT_EQ(TableLines(*FindKind(1)),
+              (Lines{
+                  "<Таблица 1> Приточная шахта с зонтом",
+                  "[7] таб. 12.23 стр. 266",
+                  "-----------------------------------------------------------------",
+                  " h/d |  0.1   0.2   0.3   0.4   0.5   0.6   0.7   0.8   0.9   >=1",
+                  "-----------------------------------------------------------------",
+                  " eps | 2.63  1.83  1.53  1.39  1.31  1.19  1.15  1.08  1.07  1.05",
+                  "-----------------------------------------------------------------",
+              }));
+    EXPECT_EQ(TableLines(*FindKind(6)),
+              (Lines{
+                  "<Таблица 6> Вытяжная шахта с зонтом",
+                  "[7] таб. 12.27 стр. 267",
+                  "-----------------------------------------------------------------",
+                  " h/d |  0.1   0.2  0.25   0.3  0.35   0.4   0.5   0.6   0.8   1.0",
+                  "-----------------------------------------------------------------",
+                  " eps |  4.0   2.3   1.9   1.6   1.4   1.3  1.15   1.1   1.0   1.0",
+                  "-----------------------------------------------------------------",
+                  "     h - расстояние от шахты до зонта,м",
+                  "     d - диаметр шахты,м2",
+              }));
+    EXPECT_EQ(TableLines(*FindKind(5)),
+              (Lines{
+                  "<Таблица 5> Приточная шахта прямоугольная с 4-мя жалюзийными решетками ",
+                  "[1] таб. 1-7 стр. 27",
+                  "--------------------------",
+                  "  alf  |       b/h        ",
+                  "       |  0.5   1.0   1.5 ",
+                  "--------------------------",
+                  "   30  |  6.0   3.6   2.5 ",
+                  "   45  | 21.5  13.7   3.8 ",
+                  "--------------------------",
+                  "alf - угол расположения жалюзи",
+                  "b - ширина решетки",
+                  "h - высота решетки",
+              }));
 }
 
 TEST(Shafts, Coefficients) {
@@ -149,7 +182,8 @@ TEST(Shafts, Checks) {
         {78, Shaft(78, 0, 0), false, 0, nullptr},
     };
     for (const auto& c : cases) {
-        const auto warning = FindKind(c.code)->check({c.m, c.ready, {c.typed, 0, 0}});
+        const KindDescriptor& kind = *FindKind(c.code);
+        const auto warning = kind.check(kind, {c.m, c.ready, {c.typed, 0, 0}});
         if (c.warning)
             EXPECT_EQ(warning, std::string(c.warning)) << c.code;
         else

@@ -1,0 +1,21 @@
+#include "resistances/number_table.hpp"
+
+#include <algorithm>
+
+#include "support/interpolation.hpp"
+
+namespace kvilon {
+
+long double Lookup(const NumberTable& curve, double x) {
+    const auto& keys = curve.columns;
+    return Interpolate1D(keys, curve.values.front(), std::clamp(x, keys.front(), keys.back()), 0);
+}
+
+long double Lookup(const NumberTable& grid, double row, double column) {
+    const auto& rows = grid.rows;
+    const auto& cols = grid.columns;
+    return Interpolate2D(cols, rows, grid.values, std::clamp(column, cols.front(), cols.back()),
+                         std::clamp(row, rows.front(), rows.back()), 0);
+}
+
+}  // namespace kvilon

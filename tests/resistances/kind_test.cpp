@@ -1,0 +1,183 @@
+// What every kind of the registry owes, checked over the whole registry rather than kind by
+// kind: a new kind added as a row is held to the same rules.
+
+#include "resistances/kind.hpp"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "resistances/catalogue.hpp"
+#include "resistances/element_write.hpp"
+#include "resistances/framework.hpp"
+#include "support/numbers.hpp"
+
+namespace kvilon {
+namespace {
+
+std::vector<const KindDescriptor*> AllKinds() {
+    std::vector<const KindDescriptor*> kinds;
+    for (int code : Kinds().Codes()) kinds.push_back(FindKind(code));
+    return kinds;
+}
+
+TEST(KindRegistry, EveryCatalogueKindIsRegisteredOrNotBuiltYet) {
+    const std::set<int> notYet(kNotBuiltYet.begin(), kNotBuiltYet.end());
+    EXPECT_EQ(notYet.size(), kNotBuiltYet.size()) << "a code listed twice";
+    std::set<int> catalogue;
+    for (const auto& row : Catalogue()) {
+        if (row.code == 0) continue;
+        catalogue.insert(row.code);
+        const bool registered = FindKind(row.code) != nullptr;
+        EXPECT_NE(registered, notYet.count(row.code) == 1)
+            << row.code << (registered ? " is built and listed as not built yet" : " is missing");
+    }
+    for (int code : Kinds().Codes()) EXPECT_EQ(catalogue.count(code), 1u) << code;
+    for (int code : notYet) EXPECT_EQ(catalogue.count(code), 1u) << code;
+}
+
+TEST(KindRegistry, EveryKindHasItsFunctionsAndWhatTheyRead) {
+    for (const KindDescriptor* kind : AllKinds()) {
+        SCOPED_TRACE(kind->code);
+        EXPECT_NE(kind->check, nullptr);
+        EXPECT_NE(kind->epsilon, nullptr);
+        EXPECT_NE(kind->describe, nullptr);
+        EXPECT_NE(kind->panel, nullptr);
+        EXPECT_STRNE(kind->heading, "");
+        for (const InputField& in : kind->inputs) {
+            EXPECT_STRNE(in.label, "");
+            EXPECT_NE(in.field, nullptr);
+            // The description and the panel made from the inputs print these.
+            EXPECT_STRNE(in.symbol, "");
+            EXPECT_STRNE(in.unit, "");
+            EXPECT_STRNE(in.panel, "");
+        }
+        EXPECT_TRUE(kind->tableStyle != TableStyle::Table || !kind->tables.empty());
+        EXPECT_TRUE(!kind->fixedEps || kind->tableStyle == TableStyle::FixedText);
+        EXPECT_TRUE(!kind->lossInA || kind->lossText) << "a loss without its calculation line";
+        const auto fields = SectionFields(*kind);
+        EXPECT_EQ(SectionCaptions(*kind).size(), fields.size());
+        EXPECT_LT(static_cast<std::size_t>(kind->hostCombo), fields.size());
+    }
+}
+
+// Before any calculation a section has no sizes, and a dialog may write a record of zeros.
+TEST(KindRegistry, EveryKindCopesWithZerosAndNoSection) {
+    for (const KindDescriptor* kind : AllKinds()) {
+        MestRecord m;
+        m.cod = kind->code;
+        EpsilonContext ctx;
+        ctx.findSection = [](std::int32_t) -> const ShemRecord* { return nullptr; };
+        EXPECT_TRUE(std::isfinite(static_cast<double>(EpsilonOf(*kind, m, ctx)))) << kind->code;
+    }
+}
+
+TEST(KindRegistry, EveryPanelShowsEveryInputAndTheResult) {
+    for (const KindDescriptor* kind : AllKinds()) {
+        SCOPED_TRACE(kind->code);
+        MestRecord m;
+        m.D = m.h = m.A = m.B = m.alf = m.l = m.r = m.b1 = 7;
+        m.eps = 0.5;
+        const PanelLines lines = kind->panel(*kind, m);
+        std::size_t shown = 0;
+        for (const auto& line : lines) shown += !line.empty();
+        EXPECT_LE(kind->inputs.size() + 1, lines.size()) << "no room for the result";
+        EXPECT_EQ(shown, kind->inputs.size() + 1);
+        for (const InputField& in : kind->inputs)
+            EXPECT_TRUE(std::any_of(lines.begin(), lines.end(), [&](const std::string& l) {
+                return l.starts_with(in.panel);
+            })) << in.panel;
+    }
+}
+
+std::string ReadFile(const std::filesystem::path& path) {
+    std::ifstream in(path);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+TEST(KindRegistry, EveryKindHasASketch) {
+    const std::filesystem::path sketches = std::filesystem::path(KVILON_RESOURCES) / "sketches";
+    const std::string compiledIn = ReadFile(sketches / "sketches.qrc");
+    for (const KindDescriptor* kind : AllKinds()) {
+        const std::string file = "Image" + std::string(PictureOf(kind->code)) + ".svg";
+        EXPECT_FALSE(PictureOf(kind->code).empty()) << kind->code;
+        EXPECT_TRUE(std::filesystem::exists(sketches / file)) << kind->code << " " << file;
+        EXPECT_NE(compiledIn.find("<file>" + file + "</file>"), std::string::npos)
+            << kind->code << " " << file;
+    }
+}
+
+// The numbers of a printed line, read as a reader would: words and rules skipped, ">=1"
+// read as 1.
+std::vector<double> NumbersOf(const std::string& line) {
+    std::vector<double> numbers;
+    std::istringstream words(line);
+    for (std::string word; words >> word;) {
+        if (word.starts_with(">=")) word.erase(0, 2);
+        if (auto x = ParseFloat(word)) numbers.push_back(*x);
+    }
+    return numbers;
+}
+
+std::vector<double> From(std::span<const double> values, std::size_t first) {
+    return {values.begin() + static_cast<std::ptrdiff_t>(first), values.end()};
+}
+
+// Every line of numbers a table must show: the keys, then each row with its key.
+std::vector<std::vector<double>> PrintedRows(const NumberTable& t) {
+    const std::size_t from = t.hiddenColumns;
+    std::vector<std::vector<double>> rows = {From(t.columns, from)};
+    if (t.IsCurve()) {
+        rows.push_back(From(t.values[0], from));
+        return rows;
+    }
+    for (std::size_t r = 0; r < t.rows.size(); ++r) {
+        rows.push_back({t.rows[r]});
+        const auto values = From(t.values[r], from);
+        rows.back().insert(rows.back().end(), values.begin(), values.end());
+    }
+    return rows;
+}
+
+TEST(KindRegistry, EveryPrintedTableShowsItsNumbers) {
+    for (const KindDescriptor* kind : AllKinds()) {
+        SCOPED_TRACE(kind->code);
+        const auto text = TableLines(*kind);
+        std::vector<std::vector<double>> printed;
+        for (const auto& line : text) printed.push_back(NumbersOf(line));
+        for (const NumberTable& t : kind->tables) {
+            if (t.source) {
+                EXPECT_NE(std::find(text.begin(), text.end(), t.source), text.end()) << t.source;
+            }
+            for (const auto& row : PrintedRows(t))
+                EXPECT_NE(std::find(printed.begin(), printed.end(), row), printed.end())
+                    << "no line shows " << ::testing::PrintToString(row);
+        }
+        if (kind->fixedEps) {
+            const std::string eps = "eps=" + FormatFloatGeneral(*kind->fixedEps);
+            EXPECT_TRUE(std::any_of(text.begin(), text.end(), [&](const std::string& l) {
+                return l.ends_with(eps);
+            })) << eps;
+        }
+    }
+}
+
+// The reading above, on the layouts the kinds print.
+TEST(KindRegistry, ReadingOfPrintedNumbers) {
+    EXPECT_EQ(NumbersOf(" h/d |  0.1   0.2   >=1"), (std::vector<double>{0.1, 0.2, 1}));
+    EXPECT_EQ(NumbersOf("   45  | 21.5  13.7   3.8 "), (std::vector<double>{45, 21.5, 13.7, 3.8}));
+    EXPECT_EQ(NumbersOf("a/b\\alf       0    20"), (std::vector<double>{0, 20}));
+    EXPECT_TRUE(NumbersOf("-----------").empty());
+}
+
+}  // namespace
+}  // namespace kvilon
