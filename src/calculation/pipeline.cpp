@@ -109,8 +109,14 @@ bool ValidateScheme(CalcContext& ctx) {
         Red(ctx, "Вернитесь на закладку \"Участки\" и введите схему вентиляции.");
         Blank(ctx);
     }
+    // Only the kinds that join three sections keep sections in ns, np, no (77 keeps its
+    // fabric in ns); a code no kind has yet is refused below anyway.
+    auto joinsThree = [](const MestRecord& m) {
+        const KindDescriptor* k = FindKind(m.cod);
+        return !k || k->layout == KindLayout::Tee || k->layout == KindLayout::Node;
+    };
     for (const auto& m : ws.scheme.Mest.rows)
-        if (m.ns != 0 && (m.ns == m.np || m.ns == m.no || m.np == m.no))
+        if (joinsThree(m) && m.ns != 0 && (m.ns == m.np || m.ns == m.no || m.np == m.no))
             Red(ctx, "На участке № " + std::to_string(m.N_uch) + " установлен " + Trim(m.name) +
                          " у которого участки ствол-проход-ответвление не различны !");
     // Kinds this version cannot compute (or codes no kind has): refused, never guessed.

@@ -165,6 +165,7 @@ ElementDialog DialogFrame(const KindDescriptor& kind, DialogMode mode) {
 
 ElementDialog AddElementDialog(const KindDescriptor& kind, std::int32_t chosenSection) {
     ElementDialog d = DialogFrame(kind, DialogMode::Add);
+    StoreChoices(kind, std::vector<int>(kind.choices.size(), 0), d.entry.record);
     d.preselect[static_cast<std::size_t>(kind.hostCombo)] = chosenSection;
     d.typedEnabled = !d.readyCaption;
     return d;
@@ -194,6 +195,35 @@ std::vector<double> InputValues(const KindDescriptor& kind, const MestRecord& re
 void StoreInputs(const KindDescriptor& kind, std::span<const double> values, MestRecord& record) {
     for (std::size_t i = 0; i < kind.inputs.size() && i < values.size(); ++i)
         record.*kind.inputs[i].field = values[i];
+}
+
+namespace {
+
+double ChoiceValue(const ChoiceInput& c, const MestRecord& record) {
+    return c.field ? record.*c.field : record.*c.intField;
+}
+
+}  // namespace
+
+std::vector<int> ChoiceIndexes(const KindDescriptor& kind, const MestRecord& record) {
+    std::vector<int> indexes;
+    for (const auto& c : kind.choices) {
+        const auto at = std::find(c.values.begin(), c.values.end(), ChoiceValue(c, record));
+        indexes.push_back(at == c.values.end() ? 0 : static_cast<int>(at - c.values.begin()));
+    }
+    return indexes;
+}
+
+void StoreChoices(const KindDescriptor& kind, std::span<const int> indexes, MestRecord& record) {
+    for (std::size_t i = 0; i < kind.choices.size() && i < indexes.size(); ++i) {
+        const auto& c = kind.choices[i];
+        if (indexes[i] < 0 || static_cast<std::size_t>(indexes[i]) >= c.values.size()) continue;
+        const double value = c.values[static_cast<std::size_t>(indexes[i])];
+        if (c.field)
+            record.*c.field = value;
+        else
+            record.*c.intField = static_cast<std::int32_t>(value);
+    }
 }
 
 std::optional<std::size_t> WriteElement(Workspace& ws, UserInterface& ui,

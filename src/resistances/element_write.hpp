@@ -55,6 +55,11 @@ ElementDialog ChangeElementDialog(const KindDescriptor& kind, const MestRecord& 
 std::vector<double> InputValues(const KindDescriptor& kind, const MestRecord& record);
 void StoreInputs(const KindDescriptor& kind, std::span<const double> values, MestRecord& record);
 
+// The item of each choice the record holds (the first when its value is none of them), and
+// back.
+std::vector<int> ChoiceIndexes(const KindDescriptor& kind, const MestRecord& record);
+void StoreChoices(const KindDescriptor& kind, std::span<const int> indexes, MestRecord& record);
+
 // What the dialog hands to "Записать".
 struct ElementForm {
     ElementEntry entry;

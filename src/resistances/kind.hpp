@@ -31,6 +31,21 @@ struct InputField {
     int decimals = 0;
 };
 
+// A choice among fixed items kept as a number in a Mest field: a radio group or a combo box
+// of the element dialog. A new record starts at the first item.
+enum class ChoiceLook { Radio, Combo };
+struct ChoiceInput {
+    const char* label;      // the group's title or the combo box's caption
+    ChoiceLook look = ChoiceLook::Radio;
+    const char* name = "";  // the control's object name ("ComboBox4", "RadioGroup1")
+    // The field behind it: a number field, or an integer one (ns) when that is null.
+    double MestRecord::*field = nullptr;
+    std::int32_t MestRecord::*intField = nullptr;
+    std::vector<const char*> items{};
+    std::vector<double> values{};  // the stored value of each item
+    bool afterInputs = false;      // shown after the numeric inputs, not before them
+};
+
 // How a kind ties itself to sections.
 enum class KindLayout {
     Single,       // one section (ComboBox1), N_uch
@@ -122,6 +137,7 @@ struct KindDescriptor {
     std::vector<const char*> sectionCaptions{};
     int hostCombo = 0;
     std::vector<InputField> inputs{};
+    std::vector<ChoiceInput> choices{};
     // A coefficient fixed by the source; the dialog shows it instead of inputs.
     std::optional<double> fixedEps{};
     // Caption of the "ready" box; null when the kind has none and takes only the typed value.

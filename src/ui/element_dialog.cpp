@@ -1,12 +1,15 @@
 #include "ui/element_dialog.hpp"
 
+#include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDoubleSpinBox>
 #include <QGridLayout>
+#include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QVBoxLayout>
 
 #include "resistances/framework.hpp"
@@ -62,6 +65,8 @@ ElementCalculatorDialog::ElementCalculatorDialog(Workspace& ws, UserInterface& u
         combos_.push_back(combo);
         navigation << combo->objectName();
     }
+    choices_.resize(kind_.choices.size());
+    AddChoices(form, row, false, shown.entry.record, navigation);
     const auto values = InputValues(kind_, shown.entry.record);
     for (std::size_t i = 0; i < kind_.inputs.size(); ++i) {
         const auto& in = kind_.inputs[i];
@@ -73,6 +78,7 @@ ElementCalculatorDialog::ElementCalculatorDialog(Workspace& ws, UserInterface& u
         inputs_.push_back(edit);
         navigation << name;
     }
+    AddChoices(form, row, true, shown.entry.record, navigation);
     if (!shown.fixedLabel.empty())
         form->addWidget(new QLabel(QString::fromStdString(shown.fixedLabel), this), row++, 0, 1, 2);
     if (shown.readyCaption) {
@@ -138,12 +144,51 @@ ElementCalculatorDialog::ElementCalculatorDialog(Workspace& ws, UserInterface& u
     first->setFocus();
 }
 
+void ElementCalculatorDialog::AddChoices(QGridLayout* form, int& row, bool afterInputs,
+                                         const MestRecord& record, QStringList& navigation) {
+    const auto selected = ChoiceIndexes(kind_, record);
+    for (std::size_t i = 0; i < kind_.choices.size(); ++i) {
+        const auto& c = kind_.choices[i];
+        if (c.afterInputs != afterInputs) continue;
+        const auto name = QString::fromUtf8(c.name);
+        if (c.look == ChoiceLook::Combo) {
+            auto* combo = new QComboBox(this);
+            combo->setObjectName(name);
+            for (const char* item : c.items) combo->addItem(QString::fromUtf8(item));
+            combo->setCurrentIndex(selected[i]);
+            form->addWidget(new QLabel(QString::fromUtf8(c.label), this), row, 0);
+            form->addWidget(combo, row++, 1);
+            choices_[i].combo = combo;
+            navigation << name;
+            continue;
+        }
+        auto* box = new QGroupBox(QString::fromUtf8(c.label), this);
+        box->setObjectName(name);
+        auto* column = new QVBoxLayout(box);
+        auto* group = new QButtonGroup(box);
+        for (std::size_t k = 0; k < c.items.size(); ++k) {
+            auto* button = new QRadioButton(QString::fromUtf8(c.items[k]), box);
+            button->setObjectName(QString("%1_%2").arg(name).arg(k));
+            button->setChecked(static_cast<int>(k) == selected[i]);
+            group->addButton(button, static_cast<int>(k));
+            column->addWidget(button);
+            navigation << button->objectName();
+        }
+        form->addWidget(box, row++, 0, 1, 2);
+        choices_[i].group = group;
+    }
+}
+
 ElementForm ElementCalculatorDialog::Form() const {
     ElementForm f;
     f.entry.record = base_;
     std::vector<double> values;
     for (auto* e : inputs_) values.push_back(e->value());
     StoreInputs(kind_, values, f.entry.record);
+    std::vector<int> chosen;
+    for (const auto& c : choices_)
+        chosen.push_back(c.combo ? c.combo->currentIndex() : c.group ? c.group->checkedId() : -1);
+    StoreChoices(kind_, chosen, f.entry.record);
     f.entry.ready = ready_ ? ready_->isChecked() : alwaysReady_;
     for (std::size_t i = 0; i < typed_.size() && i < 3; ++i) f.entry.typed[i] = typed_[i]->value();
     for (std::size_t i = 0; i < combos_.size() && i < 3; ++i)

@@ -7,8 +7,10 @@
 
 #include "resistances/element_write.hpp"
 
+class QButtonGroup;
 class QCheckBox;
 class QComboBox;
+class QGridLayout;
 class QDoubleSpinBox;
 
 namespace kvilon {
@@ -29,6 +31,10 @@ class ElementCalculatorDialog : public QDialog {
     void Write();
     void More();
     ElementForm Form() const;
+    // The kind's choices shown before (or after) the inputs; their control names join the
+    // navigation order.
+    void AddChoices(QGridLayout* form, int& row, bool afterInputs, const MestRecord& record,
+                    QStringList& navigation);
 
     Workspace& ws_;
     UserInterface& ui_;
@@ -39,6 +45,12 @@ class ElementCalculatorDialog : public QDialog {
     SectionList sections_;
     std::vector<QComboBox*> combos_;
     std::vector<QDoubleSpinBox*> inputs_;
+    // One per choice of the kind: a combo box or the buttons of a radio group.
+    struct ChoiceControl {
+        QComboBox* combo = nullptr;
+        QButtonGroup* group = nullptr;
+    };
+    std::vector<ChoiceControl> choices_;
     QCheckBox* ready_ = nullptr;
     std::vector<QDoubleSpinBox*> typed_;
     MestRecord base_;
