@@ -1,0 +1,419 @@
+#include "diagram/network_diagram.hpp"
+
+#include <algorithm>
+#include <array>
+#include <map>
+#include <optional>
+
+#include "calculation/network.hpp"
+#include "calculation/velocity_limits.hpp"
+#include "diagram/tree_layout.hpp"
+#include "resistances/catalogue.hpp"
+#include "support/numbers.hpp"
+#include "support/text.hpp"
+#include "workspace/predecessors.hpp"
+
+namespace kvilon {
+
+namespace {
+
+using Kind = DiagramItem::Kind;
+
+// The symbols of the catalogue's groups, in the catalogue's order.
+constexpr std::array kGroupSymbols = {
+    SymbolKind::Shaft, SymbolKind::Elbow,   SymbolKind::Distributor, SymbolKind::Tee,
+    SymbolKind::Tee,   SymbolKind::Opening, SymbolKind::Diffuser,    SymbolKind::Device,
+};
+
+constexpr std::array<const char*, 7> kSymbolNames = {
+    "шахта, дефлектор",
+    "колено, отвод",
+    "воздухораспределитель",
+    "тройник, крестовина",
+    "вход, выход, решетка",
+    "диффузор, конфузор",
+    "расширение, сужение, клапан, фильтр, потеря давления",
+};
+
+std::string Numbers(const std::vector<std::int32_t>& numbers) {
+    std::string text;
+    for (auto n : numbers) text += (text.empty() ? "" : ", ") + std::to_string(n);
+    return text;
+}
+
+// The sections and the marks of faulty lists as one forest.
+struct Forest {
+    std::vector<DiagramItem> items;
+    TreeShape shape;
+    std::vector<DiagramFault> faults;
+
+    std::size_t AddMark(Kind kind, std::int32_t number, std::size_t parent) {
+        DiagramItem mark;
+        mark.kind = kind;
+        mark.number = number;
+        mark.fault = true;
+        mark.parent = static_cast<long>(parent);
+        items.push_back(mark);
+        shape.children.emplace_back();
+        shape.children[parent].push_back(items.size() - 1);
+        return items.size() - 1;
+    }
+};
+
+// Who names each section: the first list in table order. The walk of the calculation's
+// heads follows the same lists, so the tree drawn is the one it calculates.
+std::vector<long> FirstListers(const Table<ShemRecord>& shem, const SectionIndex& index,
+                               const std::vector<std::vector<std::int32_t>>& lists) {
+    std::vector<long> lister(shem.rows.size(), -1);
+    for (std::size_t i = 0; i < lists.size(); ++i)
+        for (auto p : lists[i])
+            for (auto j : index.All(p))
+                if (lister[j] < 0) lister[j] = static_cast<long>(i);
+    return lister;
+}
+
+// Each section of the numbers is a predecessor of the next, the last of the first.
+DiagramFault LoopFault(const std::vector<std::int32_t>& numbers) {
+    std::string text =
+        numbers.size() == 1
+            ? "Петля: участок № " + std::to_string(numbers[0]) + " указан как предыдущий сам у себя"
+            : "Петля: участки № " + Numbers(numbers) +
+                  " указаны каждый как предыдущий у следующего, последний - у первого";
+    return {FaultKind::Loop, text, numbers};
+}
+
+// When section `i` names `j` and `j` is `i` or lies on the way from `i` to its root, the
+// list closes a loop: its numbers from `j` on, and the sections on it.
+std::optional<std::pair<std::vector<std::int32_t>, std::vector<std::size_t>>> LoopBack(
+    const Table<ShemRecord>& shem, const std::vector<long>& lister, std::size_t i, std::size_t j) {
+    std::vector<std::size_t> way{i};
+    while (way.back() != j) {
+        const long next = lister[way.back()];
+        if (next < 0 || way.size() > lister.size()) return std::nullopt;
+        way.push_back(static_cast<std::size_t>(next));
+    }
+    std::vector<std::int32_t> numbers{shem.rows[j].N_uch};
+    for (std::size_t k = 0; k + 1 < way.size(); ++k) numbers.push_back(shem.rows[way[k]].N_uch);
+    return std::pair{numbers, way};
+}
+
+// Sections whose listers lead round in a circle never reach a root. Each circle is cut
+// before its first section in table order, which then heads its own tree.
+std::vector<std::size_t> CutLoops(const Table<ShemRecord>& shem, const std::vector<long>& lister,
+                                  Forest& forest) {
+    const std::size_t n = lister.size();
+    std::vector<int> state(n, 0);  // 0 not seen, 1 on the current walk, 2 done
+    std::vector<std::size_t> heads;
+    for (std::size_t s = 0; s < n; ++s) {
+        std::vector<std::size_t> walk;
+        long v = static_cast<long>(s);
+        while (v >= 0 && state[v] == 0) {
+            state[v] = 1;
+            walk.push_back(static_cast<std::size_t>(v));
+            v = lister[v];
+        }
+        if (v >= 0 && state[v] == 1) {
+            auto from = std::find(walk.begin(), walk.end(), static_cast<std::size_t>(v));
+            const std::size_t head = *std::min_element(from, walk.end());
+            heads.push_back(head);
+            std::vector<std::int32_t> numbers;
+            std::size_t u = head;
+            do {
+                numbers.push_back(shem.rows[u].N_uch);
+                forest.items[u].fault = true;
+                u = static_cast<std::size_t>(lister[u]);
+            } while (u != head);
+            forest.faults.push_back(LoopFault(numbers));
+        }
+        for (auto w : walk) state[w] = 2;
+    }
+    std::sort(heads.begin(), heads.end());
+    return heads;
+}
+
+Forest BuildForest(const Table<ShemRecord>& shem) {
+    const std::size_t n = shem.rows.size();
+    Forest forest;
+    forest.items.resize(n);
+    forest.shape.children.resize(n);
+    for (std::size_t i = 0; i < n; ++i) {
+        forest.items[i].shemRow = static_cast<long>(i);
+        forest.items[i].number = shem.rows[i].N_uch;
+    }
+    const SectionIndex index(shem);
+    std::vector<std::vector<std::int32_t>> lists;
+    for (const auto& s : shem.rows) lists.push_back(ParsePredecessors(s.N_pred));
+
+    // Missing predecessors carry the texts the calculation's input check shows.
+    std::vector<DiagramFault> missing;
+    std::size_t nextMissing = 0;
+    const auto missingTexts = NalVsehUch(shem);
+
+    std::map<std::int32_t, std::size_t> seenNumbers;
+    for (std::size_t i = 0; i < n; ++i) ++seenNumbers[shem.rows[i].N_uch];
+    std::vector<DiagramFault> duplicates;
+    for (const auto& [number, count] : seenNumbers)
+        if (count > 1) {
+            duplicates.push_back({FaultKind::DuplicateNumber,
+                                  "Номер " + std::to_string(number) + " повторяется: " +
+                                      std::to_string(count) + " участка с этим номером",
+                                  {number}});
+            for (auto j : index.All(number)) forest.items[j].fault = true;
+        }
+
+    const auto lister = FirstListers(shem, index, lists);
+    const auto loopHeads = CutLoops(shem, lister, forest);
+    std::vector<bool> cut(n, false);
+    for (auto h : loopHeads) cut[h] = true;
+
+    std::vector<bool> placed(n, false);
+    std::map<std::size_t, std::vector<std::int32_t>> namedAgain;  // section -> its listers
+    for (std::size_t i = 0; i < n; ++i)
+        for (auto p : lists[i]) {
+            const auto& sections = index.All(p);
+            if (sections.empty()) {
+                forest.AddMark(Kind::Missing, p, i);
+                const std::string text =
+                    nextMissing < missingTexts.size() ? missingTexts[nextMissing++] : "";
+                missing.push_back({FaultKind::MissingPredecessor, text, {p, shem.rows[i].N_uch}});
+                continue;
+            }
+            for (auto j : sections) {
+                if (lister[j] == static_cast<long>(i) && !placed[j]) {
+                    placed[j] = true;
+                    if (cut[j]) {
+                        forest.AddMark(Kind::LoopBack, p, i);
+                    } else {
+                        forest.shape.children[i].push_back(j);
+                        forest.items[j].parent = static_cast<long>(i);
+                    }
+                    continue;
+                }
+                if (auto loop = LoopBack(shem, lister, i, j)) {
+                    forest.AddMark(Kind::LoopBack, p, i);
+                    for (auto u : loop->second) forest.items[u].fault = true;
+                    forest.faults.push_back(LoopFault(loop->first));
+                    continue;
+                }
+                forest.AddMark(Kind::NamedAgain, p, i);
+                auto& listers = namedAgain[j];
+                if (listers.empty())
+                    listers.push_back(shem.rows[static_cast<std::size_t>(lister[j])].N_uch);
+                listers.push_back(shem.rows[i].N_uch);
+            }
+        }
+
+    for (auto r : RootSections(shem)) forest.shape.roots.push_back(r);
+    for (auto h : loopHeads) forest.shape.roots.push_back(h);
+
+    std::vector<DiagramFault> faults = std::move(missing);
+    faults.insert(faults.end(), duplicates.begin(), duplicates.end());
+    faults.insert(faults.end(), forest.faults.begin(), forest.faults.end());
+    for (const auto& [j, listers] : namedAgain) {
+        const auto number = shem.rows[j].N_uch;
+        forest.items[j].fault = true;
+        std::vector<std::int32_t> sections{number};
+        sections.insert(sections.end(), listers.begin(), listers.end());
+        faults.push_back({FaultKind::NamedTwice,
+                          "Участок № " + std::to_string(number) +
+                              " указан как предыдущий больше одного раза: у участков № " +
+                              Numbers(listers),
+                          sections});
+    }
+    forest.faults = std::move(faults);
+    return forest;
+}
+
+std::string SizeText(const ShemRecord& s) {
+    if (s.Konfig == kRound) return s.D > 0 ? "ø" + FormatPlain(0, s.D) : "";
+    return s.A > 0 || s.B > 0 ? FormatPlain(0, s.A) + "×" + FormatPlain(0, s.B) : "";
+}
+
+struct ItemText {
+    std::string above;
+    std::vector<std::pair<std::string, bool>> below;  // text, alert
+};
+
+ItemText TextOf(const DiagramItem& item, const Table<ShemRecord>& shem, int kind,
+                bool withResults) {
+    const std::string number = std::to_string(item.number);
+    switch (item.kind) {
+        case Kind::Missing:
+            return {"нет № " + number, {}};
+        case Kind::LoopBack:
+            return {"петля → № " + number, {}};
+        case Kind::NamedAgain:
+            return {"снова № " + number, {}};
+        case Kind::Section:
+            break;
+    }
+    ItemText text{"№ " + number, {}};
+    if (!withResults) return text;
+    const auto& s = shem.rows[static_cast<std::size_t>(item.shemRow)];
+    const auto limits = VelocityLimitsOf(EntryOfKind(kind));
+    text.below = {{FormatPlain(0, s.qi) + " м3/ч", false},
+                  {SizeText(s), false},
+                  {FormatPlain(2, s.vi) + " м/с", limits.TooSlow(s.vi) || limits.TooFast(s.vi)}};
+    return text;
+}
+
+std::string VelocityLegend(int kind) {
+    const auto limits = VelocityLimitsOf(EntryOfKind(kind));
+    std::string text = "скорость ";
+    if (limits.low > 0) text += "ниже " + FormatPlain(0, limits.low) + " или ";
+    return text + "выше " + FormatPlain(0, limits.high) + " м/с";
+}
+
+std::vector<LegendEntry> Legend(const Diagram& d, int kind) {
+    using S = LegendEntry::Swatch;
+    std::vector<LegendEntry> legend;
+    if (d.withResults) {
+        legend.push_back({S::MainLine, {}, "магистраль (участки, определяющие общие потери)"});
+        if (EntryOfKind(kind) == CalcEntry::Natural) {
+            legend.push_back({S::Yellow, {}, "не хватает гравитационного давления"});
+        } else {
+            legend.push_back({S::Yellow, {}, "избыточный напор (невязка больше 10 %)"});
+            legend.push_back({S::Red, {}, "отрицательный напор"});
+        }
+        legend.push_back({S::Alert, {}, VelocityLegend(kind)});
+    }
+    if (!d.faults.empty()) legend.push_back({S::Fault, {}, "ошибка в схеме"});
+    std::array<bool, kSymbolNames.size()> used{};
+    for (const auto& item : d.items)
+        for (const auto& s : item.symbols) used[static_cast<std::size_t>(s.kind)] = true;
+    for (const auto& s : d.junctions) used[static_cast<std::size_t>(s.kind)] = true;
+    for (std::size_t k = 0; k < used.size(); ++k)
+        if (used[k]) legend.push_back({S::Symbol, static_cast<SymbolKind>(k), kSymbolNames[k]});
+    return legend;
+}
+
+}  // namespace
+
+SymbolKind SymbolOf(int code) {
+    std::size_t group = 0;
+    bool inGroup = false;
+    for (const auto& row : Catalogue()) {
+        if (row.code == 0) {
+            group += inGroup ? 1 : 0;
+            inGroup = true;
+        } else if (row.code == code) {
+            return group < kGroupSymbols.size() ? kGroupSymbols[group] : SymbolKind::Device;
+        }
+    }
+    return SymbolKind::Device;
+}
+
+Diagram BuildDiagram(const Scheme& scheme, int kind, const DiagramOptions& options) {
+    const auto& shem = scheme.Shem;
+    const auto& m = options.metrics;
+    auto width = [&](std::string_view text) {
+        return m.textWidth ? m.textWidth(text) : 6.5 * static_cast<double>(CharCount(text));
+    };
+
+    Forest forest = BuildForest(shem);
+    Diagram d;
+    d.withResults = options.withResults;
+    d.faults = std::move(forest.faults);
+    d.items = std::move(forest.items);
+    const TreePlacement place = PlaceTree(forest.shape);
+
+    if (options.withResults) {
+        for (auto i : MainLine(shem)) d.items[i].mainLine = true;
+        for (std::size_t i = 0; i < shem.rows.size(); ++i) {
+            const auto& s = shem.rows[i];
+            const CellColour head = NaporCellColour(kind, s);
+            d.items[i].fill = head != CellColour::Normal ? head : GravCellColour(kind, s);
+        }
+    }
+
+    // Local resistances: tees and crosses at the junction where their trunk meets its
+    // predecessors, the others along the duct of their section.
+    const SectionIndex index(shem);
+    std::vector<std::size_t> junctionOf;
+    for (const auto& e : scheme.Mest.rows) {
+        const SymbolKind symbol = SymbolOf(e.cod);
+        const long trunk = e.ns != 0 ? index.First(e.ns) : -1;
+        if (symbol == SymbolKind::Tee && trunk >= 0) {
+            d.junctions.push_back({symbol, e.cod, {}});
+            junctionOf.push_back(static_cast<std::size_t>(trunk));
+            continue;
+        }
+        const long host = index.First(e.N_uch);
+        if (host >= 0)
+            d.items[static_cast<std::size_t>(host)].symbols.push_back({symbol, e.cod, {}});
+    }
+
+    // Columns as wide as their widest item, rows as tall as the label lines need.
+    std::vector<ItemText> texts;
+    std::vector<double> columnWidth(static_cast<std::size_t>(std::max(place.depths, 0)),
+                                    m.minColumnWidth);
+    const std::size_t linesBelow = options.withResults ? 3 : 0;
+    for (std::size_t i = 0; i < d.items.size(); ++i) {
+        auto& item = d.items[i];
+        item.column = place.depth[i];
+        item.row = place.row[i];
+        texts.push_back(TextOf(item, shem, kind, options.withResults));
+        if (item.column < 0) continue;
+        double need = width(texts.back().above);
+        for (const auto& [text, alert] : texts.back().below) need = std::max(need, width(text));
+        need = std::max(need, static_cast<double>(item.symbols.size()) * (m.symbolSize + 3));
+        auto& w = columnWidth[static_cast<std::size_t>(item.column)];
+        w = std::max(w, need + 3 * m.padding);
+    }
+    std::vector<double> columnX(columnWidth.size() + 1, 0);
+    for (std::size_t c = 0; c < columnWidth.size(); ++c)
+        columnX[c + 1] = columnX[c] + columnWidth[c] + m.columnGap;
+    const double gap = m.symbolSize / 2 + 2;
+    const double ductOffset = m.padding + m.lineHeight + gap;
+    const double itemHeight =
+        ductOffset + gap + static_cast<double>(linesBelow) * m.lineHeight + m.padding;
+    const double rowPitch = itemHeight + m.lineHeight / 2;
+
+    for (std::size_t i = 0; i < d.items.size(); ++i) {
+        auto& item = d.items[i];
+        if (item.column < 0) continue;
+        const auto c = static_cast<std::size_t>(item.column);
+        const double top = item.row * rowPitch;
+        const double ductY = top + ductOffset;
+        item.box = {columnX[c], top, columnWidth[c], itemHeight};
+        item.ductStart = {columnX[c], ductY};
+        item.ductEnd = {columnX[c] + columnWidth[c], ductY};
+        d.bounds.width = std::max(d.bounds.width, item.box.Right());
+        d.bounds.height = std::max(d.bounds.height, item.box.Bottom());
+        const double textX = columnX[c] + m.padding;
+        const double textWidth = columnWidth[c] - 2 * m.padding;
+        item.labels.push_back({texts[i].above, {textX, top + m.padding, textWidth, m.lineHeight}});
+        for (std::size_t k = 0; k < texts[i].below.size(); ++k) {
+            const auto& [text, alert] = texts[i].below[k];
+            if (text.empty()) continue;
+            item.labels.push_back({text,
+                                   {textX, ductY + gap + static_cast<double>(k) * m.lineHeight,
+                                    textWidth, m.lineHeight},
+                                   alert});
+        }
+        for (std::size_t k = 0; k < item.symbols.size(); ++k)
+            item.symbols[k].at = {
+                textX + m.symbolSize / 2 + static_cast<double>(k) * (m.symbolSize + 3), ductY};
+    }
+    // Joints after every duct is placed: a parent may come after its children in the list.
+    const double halfGap = m.columnGap / 2;
+    for (auto& item : d.items) {
+        if (item.parent < 0 || item.column < 0) continue;
+        const DiagramPoint from = d.items[static_cast<std::size_t>(item.parent)].ductEnd;
+        if (from.y == item.ductStart.y)
+            item.joint = {from, item.ductStart};
+        else
+            item.joint = {from,
+                          {from.x + halfGap, from.y},
+                          {from.x + halfGap, item.ductStart.y},
+                          item.ductStart};
+    }
+    for (std::size_t k = 0; k < d.junctions.size(); ++k) {
+        const DiagramPoint end = d.items[junctionOf[k]].ductEnd;
+        d.junctions[k].at = {end.x + halfGap, end.y};
+    }
+    d.legend = Legend(d, kind);
+    return d;
+}
+
+}  // namespace kvilon
