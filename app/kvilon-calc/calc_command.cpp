@@ -18,21 +18,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// The window-less user interface: remembers what would have been shown.
-class HeadlessUi final : public UserInterface {
-  public:
-    std::string lastMessage;
-    int ShowMessageBox(const std::string& text, const std::string&, const std::string&, int,
-                       int) override {
-        lastMessage = text;
-        return 1;
-    }
-    void ShowResults(const ResultsList&) override {}
-    void SwitchToTab(MainTab) override {}
-    // Documents are written, not shown.
-    bool OpenDocument(const std::filesystem::path&) override { return true; }
-};
-
 fs::path ProgramFolder() {
     std::error_code ec;
     auto exe = fs::read_symlink("/proc/self/exe", ec);
@@ -107,7 +92,8 @@ nlohmann::ordered_json Lines(const ResultsList& results) {
     return arr;
 }
 
-// Reads the scheme and the parameters as the first tab keeps them; the reason on stderr.
+}  // namespace
+
 bool LoadWorkspace(const std::string& path, Workspace& ws) {
     std::error_code ec;
     if (!fs::is_regular_file(path, ec)) {
@@ -124,6 +110,20 @@ bool LoadWorkspace(const std::string& path, Workspace& ws) {
     ParametersFromParam(ws);
     return true;
 }
+
+void PrintStopReason(CalcOutcome outcome, const ResultsList& results, const HeadlessUi& ui) {
+    if (outcome == CalcOutcome::Invalid) {
+        std::cout << results.Caption() << "\n";
+        for (const auto& l : results.Lines()) std::cout << l.text << "\n";
+        return;
+    }
+    std::string text = ui.lastMessage;
+    for (char& c : text)
+        if (c == '|') c = '\n';
+    std::cout << Trim(text) << "\n";
+}
+
+namespace {
 
 int ReportFailure(const ReportDocument& doc) {
     std::cerr << "kvilon-calc: не могу создать отчет: " << doc.error << "\n";
@@ -189,14 +189,8 @@ int CalcCommand(const std::vector<std::string>& args) {
         for (const char* name : {"Param", "Shem", "Mest", "Etaz"}) doc[name] = tables.at(name);
         std::cout << doc.dump(2) << "\n";
     } else if (!trace) {
-        if (outcome == CalcOutcome::Invalid) {
-            std::cout << results.Caption() << "\n";
-            for (const auto& l : results.Lines()) std::cout << l.text << "\n";
-        } else if (!calculated) {
-            std::string text = ui.lastMessage;
-            for (char& c : text)
-                if (c == '|') c = '\n';
-            std::cout << Trim(text) << "\n";
+        if (!calculated) {
+            PrintStopReason(outcome, results, ui);
         } else {
             for (const auto& l : results.Lines()) std::cout << l.text << "\n";
             std::cout << "\n";

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <array>
 #include <map>
-#include <optional>
 
 #include "calculation/network.hpp"
 #include "calculation/velocity_limits.hpp"
@@ -60,47 +59,83 @@ struct Forest {
     }
 };
 
-// Who names each section: the first list in table order. The walk of the calculation's
-// heads follows the same lists, so the tree drawn is the one it calculates.
-std::vector<long> FirstListers(const Table<ShemRecord>& shem, const SectionIndex& index,
-                               const std::vector<std::vector<std::int32_t>>& lists) {
-    std::vector<long> lister(shem.rows.size(), -1);
+// The sections each list names, by table index.
+std::vector<std::vector<std::size_t>> Named(const SectionIndex& index,
+                                            const std::vector<std::vector<std::int32_t>>& lists) {
+    std::vector<std::vector<std::size_t>> named(lists.size());
     for (std::size_t i = 0; i < lists.size(); ++i)
         for (auto p : lists[i])
-            for (auto j : index.All(p))
-                if (lister[j] < 0) lister[j] = static_cast<long>(i);
+            for (auto j : index.All(p)) named[i].push_back(j);
+    return named;
+}
+
+// Who names each section: the first list in table order. The walk of the calculation's
+// heads follows the same lists, so the tree drawn is the one it calculates.
+std::vector<long> FirstListers(const std::vector<std::vector<std::size_t>>& named) {
+    std::vector<long> lister(named.size(), -1);
+    for (std::size_t i = 0; i < named.size(); ++i)
+        for (auto j : named[i])
+            if (lister[j] < 0) lister[j] = static_cast<long>(i);
     return lister;
 }
 
-// Each section of the numbers is a predecessor of the next, the last of the first.
+// The loops of the lists: sections that lead back to themselves through the lists, grouped
+// (strongly connected components, without recursion). -1 for a section on no loop.
+std::vector<long> Loops(const std::vector<std::vector<std::size_t>>& named) {
+    const std::size_t n = named.size();
+    std::vector<long> loop(n, -1), number(n, -1), low(n, 0);
+    std::vector<std::size_t> open;
+    std::vector<bool> isOpen(n, false);
+    long counter = 0, components = 0;
+    for (std::size_t s = 0; s < n; ++s) {
+        if (number[s] >= 0) continue;
+        std::vector<std::pair<std::size_t, std::size_t>> calls;  // section, next name
+        auto enter = [&](std::size_t v) {
+            number[v] = low[v] = counter++;
+            open.push_back(v);
+            isOpen[v] = true;
+            calls.emplace_back(v, 0);
+        };
+        enter(s);
+        while (!calls.empty()) {
+            const std::size_t v = calls.back().first;
+            if (calls.back().second < named[v].size()) {
+                const std::size_t w = named[v][calls.back().second++];
+                if (number[w] < 0)
+                    enter(w);
+                else if (isOpen[w])
+                    low[v] = std::min(low[v], number[w]);
+                continue;
+            }
+            calls.pop_back();
+            if (!calls.empty()) low[calls.back().first] = std::min(low[calls.back().first], low[v]);
+            if (low[v] != number[v]) continue;
+            std::vector<std::size_t> members;
+            do {
+                members.push_back(open.back());
+                isOpen[open.back()] = false;
+                open.pop_back();
+            } while (members.back() != v);
+            const bool selfNamed = std::find(named[v].begin(), named[v].end(), v) != named[v].end();
+            if (members.size() > 1 || selfNamed)
+                for (auto u : members) loop[u] = components;
+            ++components;
+        }
+    }
+    return loop;
+}
+
 DiagramFault LoopFault(const std::vector<std::int32_t>& numbers) {
-    std::string text =
-        numbers.size() == 1
-            ? "Петля: участок № " + std::to_string(numbers[0]) + " указан как предыдущий сам у себя"
-            : "Петля: участки № " + Numbers(numbers) +
-                  " указаны каждый как предыдущий у следующего, последний - у первого";
+    std::string text = numbers.size() == 1 ? "Петля: участок № " + std::to_string(numbers[0]) +
+                                                 " указан как предыдущий сам у себя"
+                                           : "Петля: участки № " + Numbers(numbers) +
+                                                 " замкнуты в круг списками предыдущих участков";
     return {FaultKind::Loop, text, numbers};
 }
 
-// When section `i` names `j` and `j` is `i` or lies on the way from `i` to its root, the
-// list closes a loop: its numbers from `j` on, and the sections on it.
-std::optional<std::pair<std::vector<std::int32_t>, std::vector<std::size_t>>> LoopBack(
-    const Table<ShemRecord>& shem, const std::vector<long>& lister, std::size_t i, std::size_t j) {
-    std::vector<std::size_t> way{i};
-    while (way.back() != j) {
-        const long next = lister[way.back()];
-        if (next < 0 || way.size() > lister.size()) return std::nullopt;
-        way.push_back(static_cast<std::size_t>(next));
-    }
-    std::vector<std::int32_t> numbers{shem.rows[j].N_uch};
-    for (std::size_t k = 0; k + 1 < way.size(); ++k) numbers.push_back(shem.rows[way[k]].N_uch);
-    return std::pair{numbers, way};
-}
-
-// Sections whose listers lead round in a circle never reach a root. Each circle is cut
-// before its first section in table order, which then heads its own tree.
-std::vector<std::size_t> CutLoops(const Table<ShemRecord>& shem, const std::vector<long>& lister,
-                                  Forest& forest) {
+// Sections whose first listers lead round in a circle reach no root. Each circle is cut
+// before its first section in table order, which then heads a tree of its own.
+std::vector<std::size_t> CutLoops(const std::vector<long>& lister) {
     const std::size_t n = lister.size();
     std::vector<int> state(n, 0);  // 0 not seen, 1 on the current walk, 2 done
     std::vector<std::size_t> heads;
@@ -114,21 +149,44 @@ std::vector<std::size_t> CutLoops(const Table<ShemRecord>& shem, const std::vect
         }
         if (v >= 0 && state[v] == 1) {
             auto from = std::find(walk.begin(), walk.end(), static_cast<std::size_t>(v));
-            const std::size_t head = *std::min_element(from, walk.end());
-            heads.push_back(head);
-            std::vector<std::int32_t> numbers;
-            std::size_t u = head;
-            do {
-                numbers.push_back(shem.rows[u].N_uch);
-                forest.items[u].fault = true;
-                u = static_cast<std::size_t>(lister[u]);
-            } while (u != head);
-            forest.faults.push_back(LoopFault(numbers));
+            heads.push_back(*std::min_element(from, walk.end()));
         }
         for (auto w : walk) state[w] = 2;
     }
     std::sort(heads.begin(), heads.end());
     return heads;
+}
+
+std::vector<DiagramFault> DuplicateFaults(const Table<ShemRecord>& shem,
+                                          std::vector<DiagramItem>& items) {
+    std::map<std::int32_t, std::vector<std::size_t>> byNumber;
+    for (std::size_t i = 0; i < shem.rows.size(); ++i) byNumber[shem.rows[i].N_uch].push_back(i);
+    std::vector<DiagramFault> faults;
+    for (const auto& [number, sections] : byNumber) {
+        if (sections.size() < 2) continue;
+        faults.push_back({FaultKind::DuplicateNumber,
+                          "Номер " + std::to_string(number) + " повторяется: " +
+                              std::to_string(sections.size()) + " участка с этим номером",
+                          {number}});
+        for (auto j : sections) items[j].fault = true;
+    }
+    return faults;
+}
+
+std::vector<DiagramFault> LoopFaults(const Table<ShemRecord>& shem, const std::vector<long>& loop,
+                                     std::vector<DiagramItem>& items) {
+    std::map<long, std::vector<std::int32_t>> members;
+    std::vector<long> order;  // by their first section in table order
+    for (std::size_t i = 0; i < loop.size(); ++i) {
+        if (loop[i] < 0) continue;
+        auto& numbers = members[loop[i]];
+        if (numbers.empty()) order.push_back(loop[i]);
+        numbers.push_back(shem.rows[i].N_uch);
+        items[i].fault = true;
+    }
+    std::vector<DiagramFault> faults;
+    for (auto c : order) faults.push_back(LoopFault(members[c]));
+    return faults;
 }
 
 Forest BuildForest(const Table<ShemRecord>& shem) {
@@ -143,29 +201,19 @@ Forest BuildForest(const Table<ShemRecord>& shem) {
     const SectionIndex index(shem);
     std::vector<std::vector<std::int32_t>> lists;
     for (const auto& s : shem.rows) lists.push_back(ParsePredecessors(s.N_pred));
+    const auto named = Named(index, lists);
+    const auto lister = FirstListers(named);
+    const auto loop = Loops(named);
+    for (auto r : RootSections(shem)) forest.shape.roots.push_back(r);
+    std::vector<bool> cut(n, false);
+    for (auto h : CutLoops(lister)) {
+        cut[h] = true;
+        forest.shape.roots.push_back(h);
+    }
 
     // Missing predecessors carry the texts the calculation's input check shows.
-    std::vector<DiagramFault> missing;
-    std::size_t nextMissing = 0;
     const auto missingTexts = NalVsehUch(shem);
-
-    std::map<std::int32_t, std::size_t> seenNumbers;
-    for (std::size_t i = 0; i < n; ++i) ++seenNumbers[shem.rows[i].N_uch];
-    std::vector<DiagramFault> duplicates;
-    for (const auto& [number, count] : seenNumbers)
-        if (count > 1) {
-            duplicates.push_back({FaultKind::DuplicateNumber,
-                                  "Номер " + std::to_string(number) + " повторяется: " +
-                                      std::to_string(count) + " участка с этим номером",
-                                  {number}});
-            for (auto j : index.All(number)) forest.items[j].fault = true;
-        }
-
-    const auto lister = FirstListers(shem, index, lists);
-    const auto loopHeads = CutLoops(shem, lister, forest);
-    std::vector<bool> cut(n, false);
-    for (auto h : loopHeads) cut[h] = true;
-
+    std::vector<DiagramFault> faults;
     std::vector<bool> placed(n, false);
     std::map<std::size_t, std::vector<std::int32_t>> namedAgain;  // section -> its listers
     for (std::size_t i = 0; i < n; ++i)
@@ -173,45 +221,35 @@ Forest BuildForest(const Table<ShemRecord>& shem) {
             const auto& sections = index.All(p);
             if (sections.empty()) {
                 forest.AddMark(Kind::Missing, p, i);
-                const std::string text =
-                    nextMissing < missingTexts.size() ? missingTexts[nextMissing++] : "";
-                missing.push_back({FaultKind::MissingPredecessor, text, {p, shem.rows[i].N_uch}});
+                faults.push_back(
+                    {FaultKind::MissingPredecessor,
+                     faults.size() < missingTexts.size() ? missingTexts[faults.size()] : "",
+                     {p, shem.rows[i].N_uch}});
                 continue;
             }
             for (auto j : sections) {
-                if (lister[j] == static_cast<long>(i) && !placed[j]) {
-                    placed[j] = true;
-                    if (cut[j]) {
-                        forest.AddMark(Kind::LoopBack, p, i);
-                    } else {
-                        forest.shape.children[i].push_back(j);
-                        forest.items[j].parent = static_cast<long>(i);
-                    }
-                    continue;
-                }
-                if (auto loop = LoopBack(shem, lister, i, j)) {
+                const bool first = lister[j] == static_cast<long>(i) && !placed[j];
+                placed[j] = placed[j] || first;
+                if (first && !cut[j]) {
+                    forest.shape.children[i].push_back(j);
+                    forest.items[j].parent = static_cast<long>(i);
+                } else if (first || (loop[i] >= 0 && loop[i] == loop[j])) {
                     forest.AddMark(Kind::LoopBack, p, i);
-                    for (auto u : loop->second) forest.items[u].fault = true;
-                    forest.faults.push_back(LoopFault(loop->first));
-                    continue;
+                } else {
+                    forest.AddMark(Kind::NamedAgain, p, i);
+                    forest.items[j].fault = true;
+                    auto& listers = namedAgain[j];
+                    if (listers.empty())
+                        listers.push_back(shem.rows[static_cast<std::size_t>(lister[j])].N_uch);
+                    listers.push_back(shem.rows[i].N_uch);
                 }
-                forest.AddMark(Kind::NamedAgain, p, i);
-                auto& listers = namedAgain[j];
-                if (listers.empty())
-                    listers.push_back(shem.rows[static_cast<std::size_t>(lister[j])].N_uch);
-                listers.push_back(shem.rows[i].N_uch);
             }
         }
 
-    for (auto r : RootSections(shem)) forest.shape.roots.push_back(r);
-    for (auto h : loopHeads) forest.shape.roots.push_back(h);
-
-    std::vector<DiagramFault> faults = std::move(missing);
-    faults.insert(faults.end(), duplicates.begin(), duplicates.end());
-    faults.insert(faults.end(), forest.faults.begin(), forest.faults.end());
+    for (auto& f : DuplicateFaults(shem, forest.items)) faults.push_back(std::move(f));
+    for (auto& f : LoopFaults(shem, loop, forest.items)) faults.push_back(std::move(f));
     for (const auto& [j, listers] : namedAgain) {
         const auto number = shem.rows[j].N_uch;
-        forest.items[j].fault = true;
         std::vector<std::int32_t> sections{number};
         sections.insert(sections.end(), listers.begin(), listers.end());
         faults.push_back({FaultKind::NamedTwice,
