@@ -4,8 +4,10 @@
 #include <filesystem>
 #include <iostream>
 #include <nlohmann/json.hpp>
+#include <optional>
 
 #include "calculation/pipeline.hpp"
+#include "reports/calc_table_csv.hpp"
 #include "reports/calculation_reports.hpp"
 #include "reports/documents.hpp"
 #include "support/numbers.hpp"
@@ -133,8 +135,9 @@ int ReportFailure(const ReportDocument& doc) {
 }  // namespace
 
 int CalcCommand(const std::vector<std::string>& args) {
-    std::string path, reportFile;
+    std::string path, reportFile, csvFile;
     bool json = false, trace = false, save = false;
+    std::optional<CsvLocale> csvLocale;
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string& a = args[i];
         if (a == "--json")
@@ -146,6 +149,10 @@ int CalcCommand(const std::vector<std::string>& args) {
         else if (a == "--report" && i + 1 < args.size() && reportFile.empty() &&
                  !args[i + 1].empty())
             reportFile = args[++i];
+        else if (a == "--csv" && i + 1 < args.size() && csvFile.empty() && !args[i + 1].empty())
+            csvFile = args[++i];
+        else if (a == "--csv-locale" && i + 1 < args.size() && !csvLocale && args[i + 1] == "C")
+            csvLocale = CsvLocale::C, ++i;
         else if (!a.empty() && a[0] == '-')
             return -1;
         else if (path.empty())
@@ -153,7 +160,7 @@ int CalcCommand(const std::vector<std::string>& args) {
         else
             return -1;
     }
-    if (path.empty()) return -1;
+    if (path.empty() || (csvLocale && csvFile.empty())) return -1;
 
     Workspace ws;
     if (!LoadWorkspace(path, ws)) return 2;
@@ -199,6 +206,14 @@ int CalcCommand(const std::vector<std::string>& args) {
         }
     }
     std::cout.flush();
+    if (calculated && !csvFile.empty()) {
+        if (const Status written =
+                WriteCalcTableCsv(ws, csvLocale.value_or(CsvLocale::Russian), csvFile);
+            !written) {
+            std::cerr << "kvilon-calc: " << written.Reason() << "\n";
+            return 2;
+        }
+    }
     if (calculated && !reportFile.empty()) {
         const ReportDocument doc = PrintFullReport(ctx, reportFile);
         if (!doc.Ok()) return ReportFailure(doc);

@@ -31,6 +31,7 @@ bool LoadWorkspace(const std::string& path, Workspace& ws);
 void PrintStopReason(CalcOutcome outcome, const ResultsList& results, const HeadlessUi& ui);
 
 // kvilon-calc calc SCHEME.sxm [--json] [--trace] [--save] [--report FILE]
+//                            [--csv FILE [--csv-locale C]]
 // -1 for arguments it does not take.
 int CalcCommand(const std::vector<std::string>& args);
 // kvilon-calc report SCHEME.sxm FILE: the short report of the tables as stored.

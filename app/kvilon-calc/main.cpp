@@ -31,6 +31,8 @@ const char* const kUsageText =
     "  kvilon-calc calc СХЕМА.sxm [--json] [--trace] [--save] [--report ОТЧЕТ.rtf]\n"
     "                                          расчет схемы; --save записывает результаты в файл,\n"
     "                                          --report - полный отчет о расчете\n"
+    "         [--csv ТАБЛИЦА.csv [--csv-locale C]] расчетная таблица в CSV (\";\" и \",\";\n"
+    "                                          с --csv-locale C - \",\" и \".\")\n"
     "  kvilon-calc report СХЕМА.sxm ОТЧЕТ.rtf  краткий отчет по результатам, записанным в схеме\n"
     "  kvilon-calc diagram СХЕМА.sxm РИСУНОК.svg|РИСУНОК.png [--calc]\n"
     "                                          рисунок сети; с --calc - после расчета\n"
