@@ -165,13 +165,9 @@ int CalcCommand(const std::vector<std::string>& args) {
     Workspace ws;
     if (!LoadWorkspace(path, ws)) return 2;
 
-    ReportStream report;
-    ResultsList results;
-    HeadlessUi ui;
-    CalcValues values;
-    CalculationReports reports;
-    CalcContext ctx{ws, report, results, ui, values, reports, true};
-    const CalcOutcome outcome = RunCalculation(ctx);
+    HeadlessRun run(ws);
+    const CalcOutcome outcome = run.Run();
+    auto& [report, results, ui, values, reports, ctx] = run;
     const bool calculated = outcome == CalcOutcome::Calculated;
 
     if (save && !WriteTableSet(path, ws.scheme.Tables())) {

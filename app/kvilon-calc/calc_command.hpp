@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "calculation/pipeline.hpp"
+#include "reports/calculation_reports.hpp"
 #include "workspace/user_interface.hpp"
 #include "workspace/workspace.hpp"
 
@@ -23,6 +24,19 @@ class HeadlessUi final : public UserInterface {
     void SwitchToTab(MainTab) override {}
     // Documents are written, not shown.
     bool OpenDocument(const std::filesystem::path&) override { return true; }
+};
+
+// One calculation without a display, and what it leaves behind.
+struct HeadlessRun {
+    explicit HeadlessRun(Workspace& ws) : ctx{ws, report, results, ui, values, reports, true} {}
+    CalcOutcome Run() { return RunCalculation(ctx); }
+
+    ReportStream report;
+    ResultsList results;
+    HeadlessUi ui;
+    CalcValues values;
+    CalculationReports reports;
+    CalcContext ctx;
 };
 
 // Reads the scheme and the parameters as the first tab keeps them; the reason on stderr.

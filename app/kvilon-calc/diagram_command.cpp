@@ -9,7 +9,6 @@
 #include "calc_command.hpp"
 #include "diagram/network_diagram.hpp"
 #include "paint/diagram_painter.hpp"
-#include "reports/calculation_reports.hpp"
 
 namespace kvilon {
 
@@ -22,17 +21,12 @@ std::string LowerExtension(const std::string& path) {
     return ext;
 }
 
-// What the calculation leaves in the tables when asked; whether it calculated.
+// Whether it calculated; why not on stdout.
 bool Calculate(Workspace& ws) {
-    ReportStream report;
-    ResultsList results;
-    HeadlessUi ui;
-    CalcValues values;
-    CalculationReports reports;
-    CalcContext ctx{ws, report, results, ui, values, reports, true};
-    const CalcOutcome outcome = RunCalculation(ctx);
+    HeadlessRun run(ws);
+    const CalcOutcome outcome = run.Run();
     if (outcome == CalcOutcome::Calculated) return true;
-    PrintStopReason(outcome, results, ui);
+    PrintStopReason(outcome, run.results, run.ui);
     return false;
 }
 
