@@ -325,75 +325,49 @@ std::vector<LegendEntry> Legend(const Diagram& d, int kind) {
     return legend;
 }
 
-}  // namespace
-
-SymbolKind SymbolOf(int code) {
-    std::size_t group = 0;
-    bool inGroup = false;
-    for (const auto& row : Catalogue()) {
-        if (row.code == 0) {
-            group += inGroup ? 1 : 0;
-            inGroup = true;
-        } else if (row.code == code) {
-            return group < kGroupSymbols.size() ? kGroupSymbols[group] : SymbolKind::Device;
-        }
-    }
-    return SymbolKind::Device;
-}
-
-Diagram BuildDiagram(const Scheme& scheme, int kind, const DiagramOptions& options) {
-    const auto& shem = scheme.Shem;
-    const auto& m = options.metrics;
-    auto width = [&](std::string_view text) {
-        return m.textWidth ? m.textWidth(text) : 6.5 * static_cast<double>(CharCount(text));
-    };
-
-    Forest forest = BuildForest(shem);
-    Diagram d;
-    d.withResults = options.withResults;
-    d.faults = std::move(forest.faults);
-    d.items = std::move(forest.items);
-    const TreePlacement place = PlaceTree(forest.shape);
-
-    if (options.withResults) {
-        for (auto i : MainLine(shem)) d.items[i].mainLine = true;
-        for (std::size_t i = 0; i < shem.rows.size(); ++i) {
-            const auto& s = shem.rows[i];
-            const CellColour head = NaporCellColour(kind, s);
-            d.items[i].fill = head != CellColour::Normal ? head : GravCellColour(kind, s);
-        }
-    }
-
-    // Local resistances: tees and crosses at the junction where their trunk meets its
-    // predecessors, the others along the duct of their section.
-    const SectionIndex index(shem);
-    std::vector<std::size_t> junctionOf;
+// Local resistances: tees and crosses on the joint where their trunk meets its
+// predecessors, the others along the duct of their section. The trunk of each junction.
+std::vector<std::size_t> PlaceResistances(const Scheme& scheme, Diagram& d) {
+    const SectionIndex index(scheme.Shem);
+    std::vector<std::size_t> trunks;
     for (const auto& e : scheme.Mest.rows) {
         const SymbolKind symbol = SymbolOf(e.cod);
         const long trunk = e.ns != 0 ? index.First(e.ns) : -1;
         if (symbol == SymbolKind::Tee && trunk >= 0) {
             d.junctions.push_back({symbol, e.cod, {}});
-            junctionOf.push_back(static_cast<std::size_t>(trunk));
+            trunks.push_back(static_cast<std::size_t>(trunk));
             continue;
         }
         const long host = index.First(e.N_uch);
         if (host >= 0)
             d.items[static_cast<std::size_t>(host)].symbols.push_back({symbol, e.cod, {}});
     }
+    return trunks;
+}
 
-    // Columns as wide as their widest item, rows as tall as the label lines need.
-    std::vector<ItemText> texts;
-    std::vector<double> columnWidth(static_cast<std::size_t>(std::max(place.depths, 0)),
+void MarkResults(const Table<ShemRecord>& shem, int kind, Diagram& d) {
+    for (auto i : MainLine(shem)) d.items[i].mainLine = true;
+    for (std::size_t i = 0; i < shem.rows.size(); ++i) {
+        const auto& s = shem.rows[i];
+        const CellColour head = NaporCellColour(kind, s);
+        d.items[i].fill = head != CellColour::Normal ? head : GravCellColour(kind, s);
+    }
+}
+
+// Item boxes, ducts, labels and symbols: columns as wide as their widest item, rows as
+// tall as the label lines need.
+void Geometry(const std::vector<ItemText>& texts, std::size_t linesBelow, int columns,
+              const DiagramMetrics& m, Diagram& d) {
+    auto width = [&](std::string_view text) {
+        return m.textWidth ? m.textWidth(text) : 6.5 * static_cast<double>(CharCount(text));
+    };
+    std::vector<double> columnWidth(static_cast<std::size_t>(std::max(columns, 0)),
                                     m.minColumnWidth);
-    const std::size_t linesBelow = options.withResults ? 3 : 0;
     for (std::size_t i = 0; i < d.items.size(); ++i) {
-        auto& item = d.items[i];
-        item.column = place.depth[i];
-        item.row = place.row[i];
-        texts.push_back(TextOf(item, shem, kind, options.withResults));
+        const auto& item = d.items[i];
         if (item.column < 0) continue;
-        double need = width(texts.back().above);
-        for (const auto& [text, alert] : texts.back().below) need = std::max(need, width(text));
+        double need = width(texts[i].above);
+        for (const auto& [text, alert] : texts[i].below) need = std::max(need, width(text));
         need = std::max(need, static_cast<double>(item.symbols.size()) * (m.symbolSize + 3));
         auto& w = columnWidth[static_cast<std::size_t>(item.column)];
         w = std::max(w, need + 3 * m.padding);
@@ -433,8 +407,11 @@ Diagram BuildDiagram(const Scheme& scheme, int kind, const DiagramOptions& optio
             item.symbols[k].at = {
                 textX + m.symbolSize / 2 + static_cast<double>(k) * (m.symbolSize + 3), ductY};
     }
-    // Joints after every duct is placed: a parent may come after its children in the list.
-    const double halfGap = m.columnGap / 2;
+}
+
+// The joints through the gaps, once every duct is placed, and the junctions on them.
+void Joints(const std::vector<std::size_t>& trunks, double columnGap, Diagram& d) {
+    const double halfGap = columnGap / 2;
     for (auto& item : d.items) {
         if (item.parent < 0 || item.column < 0) continue;
         const DiagramPoint from = d.items[static_cast<std::size_t>(item.parent)].ductEnd;
@@ -447,9 +424,45 @@ Diagram BuildDiagram(const Scheme& scheme, int kind, const DiagramOptions& optio
                           item.ductStart};
     }
     for (std::size_t k = 0; k < d.junctions.size(); ++k) {
-        const DiagramPoint end = d.items[junctionOf[k]].ductEnd;
+        const DiagramPoint end = d.items[trunks[k]].ductEnd;
         d.junctions[k].at = {end.x + halfGap, end.y};
     }
+}
+
+}  // namespace
+
+SymbolKind SymbolOf(int code) {
+    std::size_t group = 0;
+    bool inGroup = false;
+    for (const auto& row : Catalogue()) {
+        if (row.code == 0) {
+            group += inGroup ? 1 : 0;
+            inGroup = true;
+        } else if (row.code == code) {
+            return group < kGroupSymbols.size() ? kGroupSymbols[group] : SymbolKind::Device;
+        }
+    }
+    return SymbolKind::Device;
+}
+
+Diagram BuildDiagram(const Scheme& scheme, int kind, const DiagramOptions& options) {
+    const auto& shem = scheme.Shem;
+    Forest forest = BuildForest(shem);
+    const TreePlacement place = PlaceTree(forest.shape);
+    Diagram d;
+    d.withResults = options.withResults;
+    d.faults = std::move(forest.faults);
+    d.items = std::move(forest.items);
+    std::vector<ItemText> texts;
+    for (std::size_t i = 0; i < d.items.size(); ++i) {
+        d.items[i].column = place.depth[i];
+        d.items[i].row = place.row[i];
+        texts.push_back(TextOf(d.items[i], shem, kind, options.withResults));
+    }
+    if (options.withResults) MarkResults(shem, kind, d);
+    const auto trunks = PlaceResistances(scheme, d);
+    Geometry(texts, options.withResults ? 3 : 0, place.depths, options.metrics, d);
+    Joints(trunks, options.metrics.columnGap, d);
     d.legend = Legend(d, kind);
     return d;
 }
