@@ -4,8 +4,10 @@
 #include <filesystem>
 #include <iostream>
 #include <nlohmann/json.hpp>
+#include <optional>
 
 #include "calculation/pipeline.hpp"
+#include "reports/calc_table_csv.hpp"
 #include "reports/calculation_reports.hpp"
 #include "reports/documents.hpp"
 #include "support/numbers.hpp"
@@ -17,21 +19,6 @@ namespace kvilon {
 namespace {
 
 namespace fs = std::filesystem;
-
-// The window-less user interface: remembers what would have been shown.
-class HeadlessUi final : public UserInterface {
-  public:
-    std::string lastMessage;
-    int ShowMessageBox(const std::string& text, const std::string&, const std::string&, int,
-                       int) override {
-        lastMessage = text;
-        return 1;
-    }
-    void ShowResults(const ResultsList&) override {}
-    void SwitchToTab(MainTab) override {}
-    // Documents are written, not shown.
-    bool OpenDocument(const std::filesystem::path&) override { return true; }
-};
 
 fs::path ProgramFolder() {
     std::error_code ec;
@@ -107,7 +94,8 @@ nlohmann::ordered_json Lines(const ResultsList& results) {
     return arr;
 }
 
-// Reads the scheme and the parameters as the first tab keeps them; the reason on stderr.
+}  // namespace
+
 bool LoadWorkspace(const std::string& path, Workspace& ws) {
     std::error_code ec;
     if (!fs::is_regular_file(path, ec)) {
@@ -125,6 +113,20 @@ bool LoadWorkspace(const std::string& path, Workspace& ws) {
     return true;
 }
 
+void PrintStopReason(CalcOutcome outcome, const ResultsList& results, const HeadlessUi& ui) {
+    if (outcome == CalcOutcome::Invalid) {
+        std::cout << results.Caption() << "\n";
+        for (const auto& l : results.Lines()) std::cout << l.text << "\n";
+        return;
+    }
+    std::string text = ui.lastMessage;
+    for (char& c : text)
+        if (c == '|') c = '\n';
+    std::cout << Trim(text) << "\n";
+}
+
+namespace {
+
 int ReportFailure(const ReportDocument& doc) {
     std::cerr << "kvilon-calc: не могу создать отчет: " << doc.error << "\n";
     return 2;
@@ -133,8 +135,9 @@ int ReportFailure(const ReportDocument& doc) {
 }  // namespace
 
 int CalcCommand(const std::vector<std::string>& args) {
-    std::string path, reportFile;
+    std::string path, reportFile, csvFile;
     bool json = false, trace = false, save = false;
+    std::optional<CsvLocale> csvLocale;
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string& a = args[i];
         if (a == "--json")
@@ -146,6 +149,10 @@ int CalcCommand(const std::vector<std::string>& args) {
         else if (a == "--report" && i + 1 < args.size() && reportFile.empty() &&
                  !args[i + 1].empty())
             reportFile = args[++i];
+        else if (a == "--csv" && i + 1 < args.size() && csvFile.empty() && !args[i + 1].empty())
+            csvFile = args[++i];
+        else if (a == "--csv-locale" && i + 1 < args.size() && !csvLocale && args[i + 1] == "C")
+            csvLocale = CsvLocale::C, ++i;
         else if (!a.empty() && a[0] == '-')
             return -1;
         else if (path.empty())
@@ -153,18 +160,14 @@ int CalcCommand(const std::vector<std::string>& args) {
         else
             return -1;
     }
-    if (path.empty()) return -1;
+    if (path.empty() || (csvLocale && csvFile.empty())) return -1;
 
     Workspace ws;
     if (!LoadWorkspace(path, ws)) return 2;
 
-    ReportStream report;
-    ResultsList results;
-    HeadlessUi ui;
-    CalcValues values;
-    CalculationReports reports;
-    CalcContext ctx{ws, report, results, ui, values, reports, true};
-    const CalcOutcome outcome = RunCalculation(ctx);
+    HeadlessRun run(ws);
+    const CalcOutcome outcome = run.Run();
+    auto& [report, results, ui, values, reports, ctx] = run;
     const bool calculated = outcome == CalcOutcome::Calculated;
 
     if (save && !WriteTableSet(path, ws.scheme.Tables())) {
@@ -189,14 +192,8 @@ int CalcCommand(const std::vector<std::string>& args) {
         for (const char* name : {"Param", "Shem", "Mest", "Etaz"}) doc[name] = tables.at(name);
         std::cout << doc.dump(2) << "\n";
     } else if (!trace) {
-        if (outcome == CalcOutcome::Invalid) {
-            std::cout << results.Caption() << "\n";
-            for (const auto& l : results.Lines()) std::cout << l.text << "\n";
-        } else if (!calculated) {
-            std::string text = ui.lastMessage;
-            for (char& c : text)
-                if (c == '|') c = '\n';
-            std::cout << Trim(text) << "\n";
+        if (!calculated) {
+            PrintStopReason(outcome, results, ui);
         } else {
             for (const auto& l : results.Lines()) std::cout << l.text << "\n";
             std::cout << "\n";
@@ -205,6 +202,14 @@ int CalcCommand(const std::vector<std::string>& args) {
         }
     }
     std::cout.flush();
+    if (calculated && !csvFile.empty()) {
+        if (const Status written =
+                WriteCalcTableCsv(ws, csvLocale.value_or(CsvLocale::Russian), csvFile);
+            !written) {
+            std::cerr << "kvilon-calc: " << written.Reason() << "\n";
+            return 2;
+        }
+    }
     if (calculated && !reportFile.empty()) {
         const ReportDocument doc = PrintFullReport(ctx, reportFile);
         if (!doc.Ok()) return ReportFailure(doc);

@@ -1,14 +1,56 @@
 #pragma once
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
+#include "calculation/pipeline.hpp"
+#include "reports/calculation_reports.hpp"
+#include "workspace/user_interface.hpp"
+#include "workspace/workspace.hpp"
+
 namespace kvilon {
 
+// The window-less user interface: remembers what would have been shown.
+class HeadlessUi final : public UserInterface {
+  public:
+    std::string lastMessage;
+    int ShowMessageBox(const std::string& text, const std::string&, const std::string&, int,
+                       int) override {
+        lastMessage = text;
+        return 1;
+    }
+    void ShowResults(const ResultsList&) override {}
+    void SwitchToTab(MainTab) override {}
+    // Documents are written, not shown.
+    bool OpenDocument(const std::filesystem::path&) override { return true; }
+};
+
+// One calculation without a display, and what it leaves behind.
+struct HeadlessRun {
+    explicit HeadlessRun(Workspace& ws) : ctx{ws, report, results, ui, values, reports, true} {}
+    CalcOutcome Run() { return RunCalculation(ctx); }
+
+    ReportStream report;
+    ResultsList results;
+    HeadlessUi ui;
+    CalcValues values;
+    CalculationReports reports;
+    CalcContext ctx;
+};
+
+// Reads the scheme and the parameters as the first tab keeps them; the reason on stderr.
+bool LoadWorkspace(const std::string& path, Workspace& ws);
+// Why a calculation stopped: the input errors, or the message it showed.
+void PrintStopReason(CalcOutcome outcome, const ResultsList& results, const HeadlessUi& ui);
+
 // kvilon-calc calc SCHEME.sxm [--json] [--trace] [--save] [--report FILE]
+//                            [--csv FILE [--csv-locale C]]
 // -1 for arguments it does not take.
 int CalcCommand(const std::vector<std::string>& args);
 // kvilon-calc report SCHEME.sxm FILE: the short report of the tables as stored.
 int ReportCommand(const std::vector<std::string>& args);
+// kvilon-calc diagram SCHEME.sxm OUT.svg|OUT.png [--calc]: the picture of the network.
+int DiagramCommand(const std::vector<std::string>& args);
 
 }  // namespace kvilon

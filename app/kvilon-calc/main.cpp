@@ -31,7 +31,11 @@ const char* const kUsageText =
     "  kvilon-calc calc СХЕМА.sxm [--json] [--trace] [--save] [--report ОТЧЕТ.rtf]\n"
     "                                          расчет схемы; --save записывает результаты в файл,\n"
     "                                          --report - полный отчет о расчете\n"
+    "         [--csv ТАБЛИЦА.csv [--csv-locale C]] расчетная таблица в CSV (\";\" и \",\";\n"
+    "                                          с --csv-locale C - \",\" и \".\")\n"
     "  kvilon-calc report СХЕМА.sxm ОТЧЕТ.rtf  краткий отчет по результатам, записанным в схеме\n"
+    "  kvilon-calc diagram СХЕМА.sxm РИСУНОК.svg|РИСУНОК.png [--calc]\n"
+    "                                          рисунок сети; с --calc - после расчета\n"
     "Код завершения: 0 - выполнено, 1 - расчет остановлен, 2 - ошибка в аргументах или файле.\n";
 
 int Fail(const std::string& message) {
@@ -107,6 +111,10 @@ int Run(const std::vector<std::string>& args) {
     if (cmd == "copy" && args.size() == 3) return Copy(args[1], args[2]);
     if (cmd == "calc") {
         int rc = CalcCommand(std::vector<std::string>(args.begin() + 1, args.end()));
+        if (rc >= 0) return rc;
+    }
+    if (cmd == "diagram") {
+        int rc = DiagramCommand(std::vector<std::string>(args.begin() + 1, args.end()));
         if (rc >= 0) return rc;
     }
     if (cmd == "report") {

@@ -7,6 +7,7 @@
 #include "calculation/pipeline.hpp"
 #include "calculation/pipeline_steps.hpp"
 #include "calculation/reference_tables.hpp"
+#include "calculation/velocity_limits.hpp"
 #include "support/interpolation.hpp"
 #include "support/numbers.hpp"
 #include "support/text.hpp"
@@ -99,16 +100,17 @@ bool MainLineThenHeads(RunSteps& run, bool fanHead) {
 // Aspiration needs air fast enough to carry the dust and not too fast; ventilation only
 // not too fast.
 void VelocityBlocks(RunSteps& run, bool aspiration) {
+    const auto limits = VelocityLimitsOf(EntryOfKind(run.ctx.ws.state.calcKind));
     if (!aspiration) {
-        run.VelocityBlock(true, 12, {kNoise12});
+        run.VelocityBlock(true, limits.high, {kNoise12});
         return;
     }
-    run.VelocityBlock(false, 10,
+    run.VelocityBlock(false, limits.low,
                       {"Существует вероятность того что эта скорость не обеспечит витание частиц "
                        "транспортируемой среды !",
                        "Рекомендуется уменьшить сечение воздуховода для увеличения скорости среды "
                        "на участке."});
-    run.VelocityBlock(true, 25,
+    run.VelocityBlock(true, limits.high,
                       {"Не рекомендуется скорость больше 25 м/с во избежании шума и вибрации "
                        "системы аспирации !"});
 }
@@ -431,7 +433,8 @@ CalcOutcome Natural(CalcContext& ctx) {
     } else {
         run.Verdict("Данная схема вентиляции будет функционировать !");
     }
-    run.VelocityBlock(true, 6, {"Не рекомендуется скорость больше 6 м/с во избежании шума !"});
+    run.VelocityBlock(true, VelocityLimitsOf(CalcEntry::Natural).high,
+                      {"Не рекомендуется скорость больше 6 м/с во избежании шума !"});
     run.ShowVerdict();
     return CalcOutcome::Calculated;
 }

@@ -165,6 +165,40 @@ bool PropagateHeads(Table<ShemRecord>& shem, long double startHead) {
     return true;
 }
 
+std::optional<std::size_t> MainLineEnd(const Table<ShemRecord>& shem) {
+    std::optional<std::size_t> end;
+    long double worst = 0;
+    for (std::size_t i = 0; i < shem.rows.size(); ++i) {
+        const long double head = std::fabs(static_cast<long double>(shem.rows[i].napor));
+        if (!end || head > worst) {
+            end = i;
+            worst = head;
+        }
+    }
+    return end;
+}
+
+std::vector<std::size_t> MainLine(const Table<ShemRecord>& shem) {
+    Table<ShemRecord> fromZero = shem;
+    for (auto& s : fromZero.rows) s.napor = kUnknownHead;
+    if (!PropagateHeads(fromZero, 0)) return {};
+    auto end = MainLineEnd(fromZero);
+    if (!end) return {};
+    // Who names a section: the first lister in table order.
+    std::unordered_map<std::int32_t, std::size_t> lister;
+    for (std::size_t i = 0; i < shem.rows.size(); ++i)
+        for (auto p : ParsePredecessors(shem.rows[i].N_pred)) lister.try_emplace(p, i);
+    std::vector<std::size_t> line{*end};
+    std::vector<bool> seen(shem.rows.size(), false);
+    seen[*end] = true;
+    for (auto it = lister.find(shem.rows[*end].N_uch); it != lister.end() && !seen[it->second];
+         it = lister.find(shem.rows[line.back()].N_uch)) {
+        seen[it->second] = true;
+        line.push_back(it->second);
+    }
+    return {line.rbegin(), line.rend()};
+}
+
 namespace reference {
 
 std::vector<long double> AccumulateFlows(const Table<ShemRecord>& shem) {

@@ -4,6 +4,7 @@
 // indexes built once per run, and give exactly the results of the plain table walks.
 
 #include <cstdint>
+#include <optional>
 #include <unordered_map>
 #include <vector>
 
@@ -35,6 +36,16 @@ void SetSectionHead(ShemRecord& section, long double head);
 // Heads of all sections from the start head given to the roots. False when some section
 // keeps the unknown head after the last round.
 bool PropagateHeads(Table<ShemRecord>& shem, long double startHead);
+
+// The section whose head sets the main-line loss (Poter): the largest |napor| after heads
+// were propagated from a start head of 0; the first in table order among equals.
+std::optional<std::size_t> MainLineEnd(const Table<ShemRecord>& shem);
+
+// The main line of a calculated table: from its root to the section that sets Poter, each
+// step the first section in table order whose list names the one before. The heads are
+// propagated afresh from 0 on a copy, so the stored heads of any start head give the same
+// line. Empty when the heads cannot be propagated.
+std::vector<std::size_t> MainLine(const Table<ShemRecord>& shem);
 
 // The plain table walks the indexed versions must equal (kept for tests and checks).
 namespace reference {

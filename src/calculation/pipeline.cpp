@@ -429,10 +429,9 @@ bool RunSteps::Propagate(long double startHead) {
 }
 
 long double RunSteps::MainLineLoss() const {
-    long double worst = 0;
-    for (const auto& s : ctx.ws.scheme.Shem.rows)
-        worst = std::max(worst, std::fabs(static_cast<long double>(s.napor)));
-    return RoundDecimals(3, worst);
+    const auto& shem = ctx.ws.scheme.Shem;
+    const auto end = MainLineEnd(shem);
+    return end ? RoundDecimals(3, std::fabs(static_cast<long double>(shem.rows[*end].napor))) : 0;
 }
 
 void RunSteps::Verdict(const std::string& text) {

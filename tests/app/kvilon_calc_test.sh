@@ -149,7 +149,8 @@ fi
 # usage text). Run in an empty folder so that a stray output would show.
 mkdir -p "$work/usage"
 usage_cases=("" "dump" "frob a b" "import only-one.json" "copy a b c" "dump a b" "report a"
-             "report a b c" "calc a --report")
+             "report a b c" "calc a --report" "calc a --csv" "calc a --csv-locale C"
+             "calc a --csv o.csv --csv-locale ru" "diagram a" "diagram a b.txt" "diagram a b.png -x")
 for args in "${usage_cases[@]}"; do
     # shellcheck disable=SC2086  # the arguments are split on purpose
     (cd "$work/usage" && "$calc" $args) >"$work/stdout" 2>"$work/stderr"
@@ -160,6 +161,14 @@ for args in "${usage_cases[@]}"; do
 done
 
 # --- Calculation ---------------------------------------------------------------------------
+
+# A build without Qt draws no diagrams and says so.
+"$calc" diagram "$sample_sxm" "$work/probe.svg" >/dev/null 2>"$work/stderr"
+diagrams=1
+if grep -q 'недоступен' "$work/stderr"; then
+    diagrams=0
+    echo "kvilon-calc: built without pictures, diagram checks skipped"
+fi
 
 band_pattern=$'^(zag[1-7]?|str[0-8]?)(\t|$)'
 for json in "${sources[@]}"; do
@@ -193,6 +202,35 @@ for json in "${sources[@]}"; do
         [[ $(head -c 6 "$work/$name.$doc.rtf" 2>/dev/null) == '{\rtf1' ]] ||
             fail "$name: the $doc report is not an RTF document"
     done
+
+    # The calculation table as CSV: a BOM, a header and one CRLF record per section (titles
+    # hold line breaks of their own); ";" and "," unless --csv-locale C.
+    sections=$(grep -c '"N_pred"' "$json")
+    for locale in ru C; do
+        args=(--csv "$work/$name.$locale.csv")
+        [[ $locale == C ]] && args+=(--csv-locale C)
+        "$calc" calc "$sxm" "${args[@]}" >/dev/null || fail "$name: calc --csv ($locale) failed"
+        csv=$work/$name.$locale.csv
+        [[ $(head -c 3 "$csv" | od -An -tx1 | tr -d ' ') == efbbbf ]] ||
+            fail "$name: the $locale CSV has no byte-order mark"
+        records=$(grep -c $'\r$' "$csv")
+        ((records == sections + 1)) || fail "$name: $records CSV records for $sections sections"
+    done
+    tail -1 "$work/$name.ru.csv" | grep -q ';' || fail "$name: the CSV does not separate with ;"
+    tail -1 "$work/$name.C.csv" | grep -q ';' && fail "$name: the C CSV separates with ;"
+
+    # The diagram, before and after a calculation.
+    if ((diagrams)); then
+        "$calc" diagram "$sxm" "$work/$name.png" >/dev/null 2>"$work/stderr" ||
+            fail "$name: diagram exited with status $?: $(cat "$work/stderr")"
+        [[ ! -s $work/stderr ]] || fail "$name: diagram wrote to stderr: $(head -1 "$work/stderr")"
+        [[ $(head -c 4 "$work/$name.png" | od -An -c | tr -d ' ') == 211PNG ]] ||
+            fail "$name: the diagram is not a PNG picture"
+        "$calc" diagram "$sxm" "$work/$name.svg" --calc >/dev/null ||
+            fail "$name: diagram --calc exited with status $?"
+        grep -q '№ 1<' "$work/$name.svg" || fail "$name: the SVG diagram has no section labels"
+        grep -q 'м/с<' "$work/$name.svg" || fail "$name: the diagram after --calc has no results"
+    fi
 done
 
 # Without the template beside the program no report is written.
@@ -225,6 +263,24 @@ printf '%s' "$loop" >"$bad/loop.json"
 status=$?
 ((status == 1)) || fail "calc of a looped scheme: exit status $status, expected 1"
 grep -q '"status": "heads"' "$work/stdout" || fail "calc of a looped scheme: status is not heads"
+# Faults are drawn, and listed: a loop, a missing predecessor.
+if ((diagrams)); then
+    "$calc" diagram "$bad/loop.sxm" "$work/loop.png" --calc >"$work/stdout" 2>"$work/stderr"
+    status=$?
+    ((status == 1)) || fail "diagram --calc of a looped scheme: exit status $status, expected 1"
+    grep -q '^Петля: участки № 1, 2 ' "$work/stdout" || fail "diagram of a loop: no loop listed"
+    [[ -s $work/loop.png ]] || fail "diagram of a looped scheme: no picture"
+    printf '%s' '{"Param": {"tip_z": 0}, "Shem": [{"N_uch": 1, "N_pred": "99"}]}' >"$bad/gap.json"
+    "$calc" import "$bad/gap.json" "$bad/gap.sxm" || fail "import of a scheme with a gap failed"
+    "$calc" diagram "$bad/gap.sxm" "$work/gap.svg" >"$work/stdout" || fail "diagram of a gap failed"
+    grep -qx 'Не существует участок № 99, который указан в схеме (для участка № 1), как предыдущий участок!' \
+        "$work/stdout" || fail "diagram of a gap: the missing section is not listed"
+    grep -q 'нет № 99<' "$work/gap.svg" || fail "diagram of a gap: the missing section is not drawn"
+    expect_failure "diagram of a missing file" "$work/none.png" \
+        "$calc" diagram "$bad/missing.sxm" "$work/none.png"
+    expect_failure "diagram into a missing folder" "" \
+        "$calc" diagram "$sample_sxm" "$bad/no/such/folder/out.png"
+fi
 expect_failure "calc of a missing file" "" "$calc" calc "$bad/missing.sxm"
 expect_failure "calc of a damaged file" "" "$calc" calc "$bad/cut-in-record.sxm"
 expect_failure "calc of a damaged file" "" "$calc" calc "$bad/letters-in-number.sxm"

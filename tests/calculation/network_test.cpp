@@ -89,5 +89,24 @@ TEST(Network, EqualsThePlainTableWalks) {
     }
 }
 
+TEST(Network, MainLineEndsWhereTheLossIsLargest) {
+    // 1 <- 2 <- {3, 4}; 4 <- 5. Losses to the ends: 3: 10+20, 5: 10+5+12; 3 wins.
+    auto t = ShemOf({Section(1, "2"), Section(2, "3,4"), Section(3, "", 1), Section(4, "5"),
+                     Section(5, "", 1)});
+    for (auto [i, loss] : {std::pair{0, 0.0}, {1, 10.0}, {2, 20.0}, {3, 5.0}, {4, 12.0}})
+        t.rows[static_cast<std::size_t>(i)].poter = loss;
+    // Stored heads of any start head (here 100) give the same line.
+    MarkUnknown(t);
+    ASSERT_TRUE(PropagateHeads(t, 100));
+    EXPECT_EQ(MainLine(t), (std::vector<std::size_t>{0, 1, 2}));
+    // A tie goes to the first in table order.
+    t.rows[4].poter = 15;
+    EXPECT_EQ(MainLine(t), (std::vector<std::size_t>{0, 1, 2}));
+    t.rows[4].poter = 15.001;
+    EXPECT_EQ(MainLine(t), (std::vector<std::size_t>{0, 1, 3, 4}));
+    // A loop has no line.
+    EXPECT_TRUE(MainLine(ShemOf({Section(1, "2"), Section(2, "1")})).empty());
+}
+
 }  // namespace
 }  // namespace kvilon

@@ -1,0 +1,24 @@
+#pragma once
+// Draws the diagram of a scheme: the faults and the legend above the tree. Needs a
+// QGuiApplication (the offscreen platform will do) for its fonts.
+
+#include <QPainter>
+#include <QSizeF>
+#include <QString>
+
+#include "diagram/network_diagram.hpp"
+
+namespace kvilon {
+
+// The sizes and text widths of the painter's fonts, for BuildDiagram.
+DiagramMetrics PaintMetrics();
+
+// The whole picture: margins, fault lines, legend and tree.
+QSizeF DiagramPictureSize(const Diagram& diagram);
+void PaintDiagram(QPainter& painter, const Diagram& diagram);
+
+// False when the file cannot be written.
+bool WriteDiagramSvg(const Diagram& diagram, const QString& path, const QString& title);
+bool WriteDiagramPng(const Diagram& diagram, const QString& path);
+
+}  // namespace kvilon

@@ -1,0 +1,25 @@
+#pragma once
+// The calculation table as a spreadsheet file: its visible columns with their titles, one
+// line per section, UTF-8 with a byte-order mark, quoted as RFC 4180 says.
+
+#include <filesystem>
+#include <string>
+#include <string_view>
+
+#include "support/status.hpp"
+#include "workspace/workspace.hpp"
+
+namespace kvilon {
+
+// Russian spreadsheets take ";" between fields and "," in numbers; C: "," and ".".
+enum class CsvLocale { Russian, C };
+
+// A field as it goes into the file: quoted (with its quotes doubled) when `quote` is asked
+// or when it holds the separator, a quote or a line break.
+std::string CsvField(std::string_view text, char separator, bool quote = false);
+
+// The whole file for the table as the calculation left it.
+std::string CalcTableCsv(const Workspace& ws, CsvLocale locale);
+Status WriteCalcTableCsv(const Workspace& ws, CsvLocale locale, const std::filesystem::path& file);
+
+}  // namespace kvilon
