@@ -1,5 +1,6 @@
 #include "calculation/pipeline.hpp"
 
+#include <algorithm>
 #include <cmath>
 #include <unordered_map>
 
@@ -110,15 +111,26 @@ bool ValidateScheme(CalcContext& ctx) {
         Blank(ctx);
     }
     // Only the kinds that join three sections keep sections in ns, np, no (77 keeps its
-    // fabric in ns); a code no kind has yet is refused below anyway.
-    auto joinsThree = [](const MestRecord& m) {
+    // fabric in ns). A computed one must find each of them in the scheme.
+    for (const auto& m : ws.scheme.Mest.rows) {
         const KindDescriptor* k = FindKind(m.cod);
-        return !k || k->layout == KindLayout::Tee || k->layout == KindLayout::Node;
-    };
-    for (const auto& m : ws.scheme.Mest.rows)
-        if (joinsThree(m) && m.ns != 0 && (m.ns == m.np || m.ns == m.no || m.np == m.no))
-            Red(ctx, "На участке № " + std::to_string(m.N_uch) + " установлен " + Trim(m.name) +
-                         " у которого участки ствол-проход-ответвление не различны !");
+        if (!k || (k->layout != KindLayout::Tee && k->layout != KindLayout::Node)) continue;
+        const std::string where =
+            "На участке № " + std::to_string(m.N_uch) + " установлен " + Trim(m.name);
+        if (m.ns != 0 && (m.ns == m.np || m.ns == m.no || m.np == m.no))
+            Red(ctx, where + " у которого участки ствол-проход-ответвление не различны !");
+        if (m.ne_raschet) continue;
+        std::vector<std::int32_t> listed;
+        for (std::int32_t n : {m.ns, m.np, m.no}) {
+            if (n == 0 || std::find(listed.begin(), listed.end(), n) != listed.end()) continue;
+            listed.push_back(n);
+            const bool exists = std::any_of(shem.rows.begin(), shem.rows.end(),
+                                            [n](const ShemRecord& s) { return s.N_uch == n; });
+            if (!exists)
+                Red(ctx, where + " у которого участок № " + std::to_string(n) +
+                             " не существует в схеме !");
+        }
+    }
     // Kinds this version cannot compute (or codes no kind has): refused, never guessed.
     for (const auto& m : ws.scheme.Mest.rows)
         if (!FindKind(m.cod))

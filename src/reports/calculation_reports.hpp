@@ -27,6 +27,8 @@ void ReportResults(const Workspace& ws, const CalcValues& values, ReportStream& 
 void ReportDuctSchedule(const Workspace& ws, ReportStream& report);
 // The correction tables and the reference table of every element code in Mest.
 void ReportTablesUsed(const Workspace& ws, ReportStream& report);
+// At least one record of the code uses the table method (n = 0, "считать по таблице").
+bool UsesTableMethod(const Table<MestRecord>& mest, int code);
 void ReportBibliography(ReportStream& report);
 
 // The title of a report of the calculation kind.

@@ -78,13 +78,20 @@ void ReportDuctSchedule(const Workspace& ws, ReportStream& r) {
             "str7", {C::C(""), C::C("Итого: " + material), C::C(""), C::C(""), C::F(area, 3)});
 }
 
+bool UsesTableMethod(const Table<MestRecord>& mest, int code) {
+    return std::any_of(mest.rows.begin(), mest.rows.end(),
+                       [code](const MestRecord& m) { return m.cod == code && m.n == 0; });
+}
+
 void ReportTablesUsed(const Workspace& ws, ReportStream& r) {
     std::set<int> codes;
     for (const auto& m : ws.scheme.Mest.rows) codes.insert(m.cod);
     BlockHeading(r, "Список использованных таблиц для определения местных сопротивлений:");
     PrintCorrectionTables(r);
     for (int code : codes)
-        if (const KindDescriptor* kind = FindKind(code)) tablica(*kind, TableTextMode::Print, &r);
+        if (const KindDescriptor* kind = FindKind(code))
+            if (!kind->tableByMethod || UsesTableMethod(ws.scheme.Mest, code))
+                tablica(*kind, TableTextMode::Print, &r);
 }
 
 void ReportBibliography(ReportStream& r) {

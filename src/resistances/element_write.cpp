@@ -152,8 +152,13 @@ ElementDialog DialogFrame(const KindDescriptor& kind, DialogMode mode) {
     d.fixedLabel = FixedEpsLabel(kind);
     d.readyCaption = kind.readyCaption;
     d.alwaysReady = !kind.readyCaption && !kind.lossInA;
+    if (HasThreeSections(kind)) {
+        d.sectionsTitle = "Введите номера участков:";
+        d.ownSection = kind.hostCombo;
+    }
     if (kind.layout == KindLayout::Tee)
-        d.typedLabels = {"eps_s=", "eps_p=", "eps_o="};
+        d.typedLabels = {"Участок - ствол                  eps_s:",
+                         "Участок - проход               eps_p:", "Участок - ответвление  eps_o :"};
     else
         d.typedLabels = {kind.typedLabel ? kind.typedLabel : "eps="};
     d.moreButton = kind.tableStyle != TableStyle::None;

@@ -35,6 +35,10 @@ struct ElementDialog {
     // The section number to preselect in each combo box (FillSectionList); 0 selects none.
     std::array<std::int32_t, 3> preselect{};
     std::vector<const char*> sectionCaptions;  // one per section combo box
+    // Three section boxes: the caption above them, and the box of the element's own
+    // section, whose caption is red; -1 none.
+    const char* sectionsTitle = nullptr;
+    int ownSection = -1;
     std::string fixedLabel;                    // a fixed coefficient shown instead of inputs
     const char* readyCaption = nullptr;        // "Ввод готового eps"; null: no box
     // Without the box: the typed value is a coefficient, always taken as typed (not a loss).

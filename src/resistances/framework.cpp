@@ -8,10 +8,15 @@ std::string Num(long double x, int decimals) {
     return FormatGrouped(decimals, 0, x);
 }
 
+double Ratio(double x, double y) {
+    return y == 0 ? 0 : x / y;
+}
+
 std::vector<std::string> TableLines(const KindDescriptor& kind) {
     std::vector<std::string> lines;
     if (kind.tableStyle == TableStyle::Table)
-        lines.push_back("<Таблица " + std::to_string(kind.code) + "> " + kind.heading);
+        lines.push_back("<Таблица " + std::to_string(kind.code) + "> " +
+                        (kind.tableTitle ? kind.tableTitle : kind.heading));
     lines.insert(lines.end(), kind.tableText.begin(), kind.tableText.end());
     return lines;
 }
@@ -43,7 +48,7 @@ long double EpsilonOf(const KindDescriptor& kind, MestRecord& record, EpsilonCon
             ctx.Line("Принято пользователем eps=" + Num(record.eps, 3));
         return record.eps;
     }
-    tablica(kind, TableTextMode::Name, ctx.report);
+    if (!kind.tableByMethod) tablica(kind, TableTextMode::Name, ctx.report);
     return kind.epsilon ? kind.epsilon(kind, record, ctx) : 0;
 }
 

@@ -13,6 +13,11 @@ namespace kvilon {
 // Numbers in trace and description lines: grouped, fixed decimals, "-" for zero.
 std::string Num(long double x, int decimals = 0);
 
+// Ratios are arguments of the lookups, which take doubles; dividing in double lets an exact
+// ratio such as 292/400 meet its key 0.73. A zero divisor (a side without size or flow)
+// gives 0.
+double Ratio(double x, double y);
+
 // Every line of the kind's reference table text; a table opens with "<Таблица N> heading".
 std::vector<std::string> TableLines(const KindDescriptor& kind);
 

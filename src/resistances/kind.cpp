@@ -31,6 +31,8 @@ const KindRegistry& Kinds() {
         RegisterShafts(r);
         RegisterElbows(r);
         RegisterDevices(r);
+        RegisterTees(r);
+        RegisterNodes(r);
         return r;
     }();
     return registry;

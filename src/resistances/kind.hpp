@@ -150,6 +150,12 @@ struct KindDescriptor {
     bool lossInA = false;
     const char* lossText = nullptr;
     TableStyle tableStyle = TableStyle::Table;
+    // The title after "<Таблица N> " when it is not the heading.
+    const char* tableTitle = nullptr;
+    // A record uses the table only with n = 0 ("считать по таблице"): epsilon names what it
+    // uses itself, and the list of tables of a report prints the table only when a record of
+    // the kind uses it.
+    bool tableByMethod = false;
     std::vector<NumberTable> tables{};
     // Table: the lines after the title "<Таблица N> heading"; otherwise every line.
     std::vector<std::string> tableText{};
@@ -180,8 +186,6 @@ inline const KindDescriptor* FindKind(int code) {
 // dialogs. The work on tees, terminals and devices empties it.
 inline constexpr std::array kNotBuiltYet = {
     21, 22, 23, 24, 25, 26,                      // air distributors
-    27, 28, 29, 30, 31, 32, 79, 80, 81, 82,      // tees and crosses
-    69, 70, 71, 72, 73, 74, 75, 76,              // node branches and passages
     34, 35, 36, 37, 38, 39, 40, 41,              // inlets, outlets, openings
     42, 43, 44, 45, 46, 47, 48, 49,              //   and grilles
     50, 51, 52, 53, 54, 55, 56, 57,              // diffusers, confusers
@@ -192,5 +196,7 @@ inline constexpr std::array kNotBuiltYet = {
 void RegisterShafts(KindRegistry& registry);   // 1..6, 78
 void RegisterElbows(KindRegistry& registry);   // 7..20
 void RegisterDevices(KindRegistry& registry);  // 68 (more of the family later)
+void RegisterTees(KindRegistry& registry);     // 27..32, 79..82
+void RegisterNodes(KindRegistry& registry);    // 69..76
 
 }  // namespace kvilon

@@ -6,16 +6,24 @@
 
 namespace kvilon {
 
+namespace {
+
+// Into the keys' range, whichever way they run.
+double IntoKeys(double x, std::span<const double> keys) {
+    return std::clamp(x, std::min(keys.front(), keys.back()), std::max(keys.front(), keys.back()));
+}
+
+}  // namespace
+
 long double Lookup(const NumberTable& curve, double x) {
     const auto& keys = curve.columns;
-    return Interpolate1D(keys, curve.values.front(), std::clamp(x, keys.front(), keys.back()), 0);
+    return Interpolate1D(keys, curve.values.front(), IntoKeys(x, keys), 0);
 }
 
 long double Lookup(const NumberTable& grid, double row, double column) {
     const auto& rows = grid.rows;
     const auto& cols = grid.columns;
-    return Interpolate2D(cols, rows, grid.values, std::clamp(column, cols.front(), cols.back()),
-                         std::clamp(row, rows.front(), rows.back()), 0);
+    return Interpolate2D(cols, rows, grid.values, IntoKeys(column, cols), IntoKeys(row, rows), 0);
 }
 
 }  // namespace kvilon

@@ -1,6 +1,7 @@
 #include "resistances/table_text.hpp"
 
 #include <algorithm>
+#include <cmath>
 #include <span>
 
 #include "support/numbers.hpp"
@@ -20,7 +21,9 @@ std::string Label(const std::string& s) {
 
 std::string PlainRow(const std::string& label, std::span<const double> values, std::size_t from) {
     std::string line = Label(label);
-    for (std::size_t i = from; i < values.size(); ++i) line += Cell(FormatFloatGeneral(values[i]));
+    // A cell the source leaves empty (NaN in its grid as printed) shows as "-".
+    for (std::size_t i = from; i < values.size(); ++i)
+        line += Cell(std::isnan(values[i]) ? "-" : FormatFloatGeneral(values[i]));
     return line;
 }
 

@@ -54,13 +54,17 @@ ElementCalculatorDialog::ElementCalculatorDialog(Workspace& ws, UserInterface& u
     auto* form = new QGridLayout;
     int row = 0;
     QStringList navigation;
+    if (shown.sectionsTitle)
+        form->addWidget(new QLabel(QString::fromUtf8(shown.sectionsTitle), this), row++, 0, 1, 2);
     for (std::size_t i = 0; i < shown.sectionCaptions.size(); ++i) {
         sections_ = FillSectionList(ws_.scheme.Shem, shown.preselect[i]);
         auto* combo = new QComboBox(this);
         combo->setObjectName(QString("ComboBox%1").arg(i + 1));
         for (const auto& item : sections_.items) combo->addItem(QString::fromStdString(item));
         combo->setCurrentIndex(sections_.selected);
-        form->addWidget(new QLabel(QString::fromUtf8(shown.sectionCaptions[i]), this), row, 0);
+        auto* label = new QLabel(QString::fromUtf8(shown.sectionCaptions[i]), this);
+        if (static_cast<int>(i) == shown.ownSection) label->setStyleSheet("color: red;");
+        form->addWidget(label, row, 0);
         form->addWidget(combo, row++, 1);
         combos_.push_back(combo);
         navigation << combo->objectName();

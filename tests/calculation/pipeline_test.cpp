@@ -95,6 +95,7 @@ TEST(Pipeline, ValidationCollectsEveryError) {
     c.Section(1, "2,99", 0);
     c.Section(2, "", 0);
     c.ws.scheme.Mest.rows.push_back(testing::Element(1, 28, " Тройник ").Joins(4, 4, 5));
+    c.ws.scheme.Mest.rows.push_back(testing::Element(2, 21, "ВП"));
     EXPECT_EQ(c.Run(), CalcOutcome::Invalid);
     std::vector<std::string> expected = {
         "Вы забыли ввести плотность среды !",
@@ -115,7 +116,9 @@ TEST(Pipeline, ValidationCollectsEveryError) {
         "",
         "На участке № 1 установлен Тройник у которого участки ствол-проход-ответвление не различны "
         "!",
-        "Местное сопротивление с кодом 28 на участке № 1 не поддерживается программой !",
+        "На участке № 1 установлен Тройник у которого участок № 4 не существует в схеме !",
+        "На участке № 1 установлен Тройник у которого участок № 5 не существует в схеме !",
+        "Местное сопротивление с кодом 21 на участке № 2 не поддерживается программой !",
         "Не задан размер сечения воздуховода на участке № 1 !",
         "Не задан размер сечения воздуховода на участке № 2 !",
     };
@@ -133,6 +136,33 @@ TEST(Pipeline, ValidationCollectsEveryError) {
                   "Вы забыли ввести схему вентиляции !",
                   "Вернитесь на закладку \"Участки\" и введите схему вентиляции.", ""}));
     EXPECT_EQ(empty.ws.state.airDensity, 1.2);
+}
+
+// Only the kinds that join three sections name sections in ns, np, no; each one computed
+// must find them all, in the order ns, np, no, once each.
+TEST(Pipeline, ValidationOfTheSectionsOfTeesAndNodes) {
+    Calc c(0);
+    c.Section(1, "2", 0);
+    c.Section(2, "", 100);
+    auto& mest = c.ws.scheme.Mest.rows;
+    mest.push_back(testing::Element(2, 7, "Колено").Set(&MestRecord::ns, 2));  // not a junction
+    mest.push_back(testing::Element(9, 70, "Проход").Joins(9, 9, 1));            // typed below
+    mest.back().ne_raschet = true;
+    mest.push_back(testing::Element(1, 82, "Тройник").Joins(1, 7, 0));
+    mest.push_back(testing::Element(2, 73, "Ответвление").Joins(8, 1, 2));
+    mest.push_back(testing::Element(6, 27, "Тройник").Joins(6, 1, 3));
+    EXPECT_EQ(c.Run(), CalcOutcome::Invalid);
+    EXPECT_EQ(c.ResultTexts(),
+              (std::vector<std::string>{
+                  "На участке № 9 установлен Проход у которого участки ствол-проход-ответвление не "
+                  "различны !",
+                  "На участке № 1 установлен Тройник у которого участок № 7 не существует в схеме !",
+                  "На участке № 2 установлен Ответвление у которого участок № 8 не существует в "
+                  "схеме !",
+                  "На участке № 6 установлен Тройник у которого участок № 6 не существует в схеме !",
+                  "На участке № 6 установлен Тройник у которого участок № 3 не существует в схеме !",
+              }));
+
 }
 
 TEST(Pipeline, LoopEndsWithTheHeadsMessage) {
@@ -346,7 +376,18 @@ TEST(Pipeline, OddInputStaysFinite) {
         b.vi = -3;
         b.A = 100;
         b.B = 100;
+        // Tees and node fittings on sections without flow or size, by table and by formula.
+        for (int code : {27, 28, 29, 30, 31, 32, 79, 80, 81, 82})
+            c.ws.scheme.Mest.rows.push_back(testing::Element(1, code).Joins(1, 2, 3));
+        for (int code = 69; code <= 76; ++code)
+            for (double method : {0.0, 1.0})
+                c.ws.scheme.Mest.rows.push_back(
+                    testing::Element(code % 2 ? 2 : 1, code).Joins(3, 1, 2).Set(&MestRecord::n, method));
+        c.Section(3, "", 0, "прям.");
         c.Run();
+        for (const auto& m : c.ws.scheme.Mest.rows)
+            for (double v : {m.eps, m.eps_s, m.eps_p, m.eps_o, m.A})
+                EXPECT_TRUE(std::isfinite(v)) << kind << " " << m.cod;
         for (const auto& s : c.ws.scheme.Shem.rows)
             for (std::size_t f = 0; f < c.ws.scheme.Shem.Fields().size(); ++f) {
                 auto v = Table<ShemRecord>::GetField(s, f);

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "fake_ui.hpp"
 #include "resistances/element_write.hpp"
 
@@ -345,9 +347,6 @@ TEST(ElementDialog, ChoicesStartAtTheFirstItemAndRoundTrip) {
 }
 
 TEST(ElementDialog, WhatItShowsByKind) {
-    KindDescriptor tee;
-    tee.code = 30;
-    tee.layout = KindLayout::Tee;
     using Texts = std::vector<std::string>;
     auto texts = [](const std::vector<const char*>& v) { return Texts(v.begin(), v.end()); };
     struct Case {
@@ -358,6 +357,7 @@ TEST(ElementDialog, WhatItShowsByKind) {
         bool readyBox;
         Texts typed;
         bool focusOnSection, moreButton;
+        int ownSection = -1;  // the section box whose caption is red
     } cases[] = {
         {FindKind(5), "Приточная шахта прямоугольная с 4-мя жалюзийными решетками",
          Texts{"Установить на участке:"}, "", true, Texts{"eps="}, false, true},
@@ -366,8 +366,15 @@ TEST(ElementDialog, WhatItShowsByKind) {
          Texts{"eps="}, false, true},
         {FindKind(68), "Потеря давления на участке", Texts{"Установить на участке:"}, "", false,
          Texts{"Потеря давления (Па)"}, false, false},
-        {&tee, "", Texts{"Участок - ствол :", "Участок - проход :", "Участок - ответвление :"}, "",
-         true, Texts{"eps_s=", "eps_p=", "eps_o="}, true, true},
+        {FindKind(30), "Тройник штанообразный вытяжной",
+         Texts{"Участок - ствол :", "Участок - проход :", "Участок - ответвление :"}, "", true,
+         Texts{"Участок - ствол                  eps_s:", "Участок - проход               eps_p:",
+               "Участок - ответвление  eps_o :"},
+         true, true, 0},
+        {FindKind(71),
+         "Ответвление узла (тройник, крестовина) прямоугольного сечения в режиме вытяжки",
+         Texts{"Участок - ствол :", "Участок - проход :", "Участок - ответвление :"}, "", true,
+         Texts{"eps="}, true, true, 2},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.kind->code);
@@ -379,6 +386,9 @@ TEST(ElementDialog, WhatItShowsByKind) {
         EXPECT_EQ(texts(d.typedLabels), c.typed);
         EXPECT_EQ(d.focusOnSection, c.focusOnSection);
         EXPECT_EQ(d.moreButton, c.moreButton);
+        EXPECT_EQ(d.ownSection, c.ownSection);
+        EXPECT_EQ(d.sectionsTitle != nullptr, c.ownSection >= 0);
+        EXPECT_EQ(d.preselect[static_cast<std::size_t>(std::max(c.ownSection, 0))], 1);
     }
 }
 
@@ -404,14 +414,14 @@ TEST(ElementPanel, EmptyMestAndKindsNotBuiltYet) {
     EXPECT_EQ(empty.picture, "");
     EXPECT_EQ(empty.lines, (std::array<std::string, 5>{}));
 
-    MestRecord tee;
-    tee.cod = 30;
-    tee.eps_s = 1;
-    mest.rows.push_back(tee);
-    const ElementPanel later = ShowElementPanel(mest, 0);
-    EXPECT_EQ(later.picture, "30");
-    EXPECT_EQ(later.lines, (std::array<std::string, 5>{}));
-    EXPECT_EQ(DescribeElement(tee, true), "");
+    MestRecord later;
+    later.cod = 22;
+    later.eps = 1;
+    mest.rows.push_back(later);
+    const ElementPanel panel = ShowElementPanel(mest, 0);
+    EXPECT_EQ(panel.picture, "22");
+    EXPECT_EQ(panel.lines, (std::array<std::string, 5>{}));
+    EXPECT_EQ(DescribeElement(later, true), "");
 }
 
 }  // namespace

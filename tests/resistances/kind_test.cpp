@@ -59,7 +59,9 @@ TEST(KindRegistry, EveryKindHasItsFunctionsAndWhatTheyRead) {
             EXPECT_STRNE(in.unit, "");
             EXPECT_STRNE(in.panel, "");
         }
-        EXPECT_TRUE(kind->tableStyle != TableStyle::Table || !kind->tables.empty());
+        // A table of numbers, or formulas printed in its text (the tees 79 to 82).
+        EXPECT_TRUE(kind->tableStyle != TableStyle::Table || !kind->tables.empty() ||
+                    kind->tableText.size() > 1);
         EXPECT_TRUE(!kind->fixedEps || kind->tableStyle == TableStyle::FixedText);
         EXPECT_TRUE(!kind->lossInA || kind->lossText) << "a loss without its calculation line";
         const auto fields = SectionFields(*kind);
@@ -117,15 +119,24 @@ TEST(KindRegistry, EveryKindHasASketch) {
 }
 
 // The numbers of a printed line, read as a reader would: words and rules skipped, ">=1"
-// read as 1.
+// read as 1, a cell "-" the source leaves empty read as NaN.
 std::vector<double> NumbersOf(const std::string& line) {
     std::vector<double> numbers;
     std::istringstream words(line);
     for (std::string word; words >> word;) {
+        if (word == "-") numbers.push_back(std::nan(""));
         if (word.starts_with(">=")) word.erase(0, 2);
         if (auto x = ParseFloat(word)) numbers.push_back(*x);
     }
     return numbers;
+}
+
+// A printed line shows a row when every number matches; an empty cell stands for the value
+// the lookup fills in.
+bool Shows(const std::vector<double>& printed, const std::vector<double>& row) {
+    return printed.size() == row.size() &&
+           std::equal(printed.begin(), printed.end(), row.begin(),
+                      [](double p, double v) { return std::isnan(p) || p == v; });
 }
 
 std::vector<double> From(std::span<const double> values, std::size_t first) {
@@ -159,7 +170,8 @@ TEST(KindRegistry, EveryPrintedTableShowsItsNumbers) {
                 EXPECT_NE(std::find(text.begin(), text.end(), t.source), text.end()) << t.source;
             }
             for (const auto& row : PrintedRows(t))
-                EXPECT_NE(std::find(printed.begin(), printed.end(), row), printed.end())
+                EXPECT_TRUE(std::any_of(printed.begin(), printed.end(),
+                                        [&](const auto& p) { return Shows(p, row); }))
                     << "no line shows " << ::testing::PrintToString(row);
         }
         if (kind->fixedEps) {
@@ -177,6 +189,11 @@ TEST(KindRegistry, ReadingOfPrintedNumbers) {
     EXPECT_EQ(NumbersOf("   45  | 21.5  13.7   3.8 "), (std::vector<double>{45, 21.5, 13.7, 3.8}));
     EXPECT_EQ(NumbersOf("a/b\\alf       0    20"), (std::vector<double>{0, 20}));
     EXPECT_TRUE(NumbersOf("-----------").empty());
+    const auto gaps = NumbersOf("0.1      -   -4.8");
+    ASSERT_EQ(gaps.size(), 3u);
+    EXPECT_TRUE(std::isnan(gaps[1]));
+    EXPECT_TRUE(Shows(gaps, {0.1, -4.8, -4.8}));
+    EXPECT_FALSE(Shows(gaps, {0.1, -4.8, -4.7}));
 }
 
 }  // namespace
