@@ -88,12 +88,21 @@ TEST(KindRegistry, EveryPanelShowsEveryInputAndTheResult) {
         const PanelLines lines = kind->panel(*kind, m);
         std::size_t shown = 0;
         for (const auto& line : lines) shown += !line.empty();
-        EXPECT_LE(kind->inputs.size() + 1, lines.size()) << "no room for the result";
-        EXPECT_EQ(shown, kind->inputs.size() + 1);
-        for (const InputField& in : kind->inputs)
-            EXPECT_TRUE(std::any_of(lines.begin(), lines.end(), [&](const std::string& l) {
-                return l.starts_with(in.panel);
-            })) << in.panel;
+        auto showsLine = [&](const char* label) {
+            return std::any_of(lines.begin(), lines.end(),
+                               [&](const std::string& l) { return l.starts_with(label); });
+        };
+        // Besides the inputs: the choices with a panel label, the two sections of a pair.
+        std::size_t facts = kind->inputs.size();
+        for (const ChoiceInput& c : kind->choices)
+            if (c.panel) {
+                ++facts;
+                EXPECT_TRUE(showsLine(c.panel)) << c.panel;
+            }
+        if (kind->layout == KindLayout::SectionPair) facts += 2;
+        EXPECT_LE(facts + 1, lines.size()) << "no room for the result";
+        EXPECT_EQ(shown, facts + 1);
+        for (const InputField& in : kind->inputs) EXPECT_TRUE(showsLine(in.panel)) << in.panel;
     }
 }
 
