@@ -126,17 +126,18 @@ TEST(Examples, DustAspiration) {
     // Section 4: the bag filter at qm 60: 580 Pa, no coefficient.
     EXPECT_EQ(c->S(4).eps, 0);
     EXPECT_EQ(c->S(4).pmsi, 580);
-    // Section 5: fi 0.015386 (0.0154), ddi 158.409. Throttle valve, 2 blades at 20 deg: 1.1;
-    // orifice do 100: fo 0.00785, fo/f1 0.50974, 4.0 + (2.85 - 4.0)*0.19481 = 3.77597;
-    // eps 4.876 -> 772.402 Pa.
-    EXPECT_EQ(c->S(5).eps, 4.876);
-    EXPECT_EQ(c->S(5).pmsi, 772.402);
-    // The main line runs from the fan through the filter and the cyclone to the end of 1 or
-    // of the throttled branch 5, and holds both devices' losses.
-    EXPECT_EQ(static_cast<double>(c->values.Poter),
-              std::max(PathLoss(*c, {4, 3, 2, 1}), PathLoss(*c, {4, 3, 2, 5})));
+    // Section 5: fi 0.015386 (0.0154), ddi 158.409. Throttle valve, 2 blades at 10 deg: 0.1;
+    // orifice do 121: fo 0.0114932, fo/f1 0.74631, 0.97 + (0.65 - 0.97)*0.92621 = 0.67361;
+    // eps 0.774 -> 122.609 Pa, which balances the branch with branch 1.
+    EXPECT_EQ(c->S(5).eps, 0.774);
+    EXPECT_EQ(c->S(5).pmsi, 122.609);
+    // The main line runs from the fan through the filter and the cyclone to the end of the
+    // throttled branch 5 (its loss just above that of branch 1) and holds both devices.
+    EXPECT_GT(PathLoss(*c, {5}), PathLoss(*c, {1}));
+    EXPECT_LT(PathLoss(*c, {5}), PathLoss(*c, {1}) * 1.05);
+    EXPECT_EQ(static_cast<double>(c->values.Poter), PathLoss(*c, {4, 3, 2, 5}));
     EXPECT_GT(static_cast<double>(c->values.Poter), 580 + 445.322);
-    EXPECT_LT(static_cast<double>(c->values.Poter), 2500);
+    EXPECT_LT(static_cast<double>(c->values.Poter), 1500);
 }
 
 TEST(Examples, SupplyUnit) {
@@ -145,12 +146,11 @@ TEST(Examples, SupplyUnit) {
     // h/d 0.55, 4.02 + (2.08 - 4.02)*0.5 = 3.05 -> 56.483 Pa.
     EXPECT_EQ(c->S(1).eps, 3.05);
     EXPECT_EQ(c->S(1).pmsi, 56.483);
-    // Section 2: d 160, 1000 m3/h: vi 13.8225 (13.82), ddi 114.638. Conical orifice d2 112 at
-    // 30 deg: (112/160)^2 = 0.49; at v1 13.82 the rows 0.45 and 0.50 give 224 + 36*0.82 =
-    // 253.52 and 158 + 25*0.82 = 178.5; 253.52 + (178.5 - 253.52)*0.8 = 193.504 Pa;
-    // eps 193.504/114.638 = 1.688 -> 193.509 Pa: the orifice's own loss.
-    EXPECT_EQ(c->S(2).eps, 1.688);
-    EXPECT_EQ(c->S(2).pmsi, 193.509);
+    // Section 2: d 180, 1000 m3/h: fi 0.025434, vi 10.9215 (10.92), ddi 71.568. Conical
+    // orifice d2 126 at 30 deg: (126/180)^2 = 0.49; v1 taken as 11: 160 + (113 - 160)*0.8 =
+    // 122.4 Pa; eps 122.4/71.568 = 1.710 -> 122.381 Pa: the orifice's own loss.
+    EXPECT_EQ(c->S(2).eps, 1.71);
+    EXPECT_EQ(c->S(2).pmsi, 122.381);
     // Section 4: 500 x 400, 2500 m3/h: vi 3.472 (3.47), ddi 7.234. Heater eps 3.5 typed:
     // 25.319 Pa; fabric filter "Байка" at qm 1500: 167 + (343 - 167)*0.5 = 255 Pa.
     EXPECT_EQ(c->S(4).eps, 3.5);
