@@ -472,9 +472,10 @@ std::vector<std::string> ConeText() {
         lines.insert(lines.end(), grid.begin(), grid.end());
     }
     lines.insert(lines.end(),
-                 {"значения, не приведенные в источнике (в нем alf=20 до v1/v2=0.75 и alf=35 "
-                  "при v1/v2=0.4), рассчитаны по dP=zeta*F*1.2*v1^2/2: zeta строки по таблице "
-                  "alf=20 (при v1/v2=0.8 по расширению струи), F=1+1.173*(tg(alf)-0.364)",
+                 {"значения, не приведенные в источнике, рассчитаны: dP=zeta*F*1.2*v1^2/2, zeta "
+                  "строки по alf=20, F=1+1.173*(tg(alf)-0.364)",
+                  "(источник дает alf=20 при v1/v2 до 0.75 и alf=35 при v1/v2=0.4; строка 0.8 "
+                  "при alf=20 - по расширению струи)",
                   "     v1 - скорость в воздуховоде, м/с; v1/v2=(d2/d1)^2",
                   "Диаметр диафрагмы d2=d1*SQRT(v1/v2)",
                   "Длина конуса (мм) l=(d1-d2)/(2*tg(alf))"});
@@ -611,7 +612,7 @@ const KindDescriptor kDevices[] = {
         .lossText = "Потеря давления на фильтре рукавном типа ФВ и ФВВ (для аспирации)",
         .tables = {kBagFilter},
         .tableText = Join({{kBagFilter.source},
-                           PlainCurveText(kBagFilter, "qm", "dP"),
+                           PlainCurveText(kBagFilter, "qm", "dP", 14),
                            {"     qm - расход воздуха на 1 м2 фильтрующей ткани, м3/ч",
                             "     dP - сопротивление фильтра, Па"}}),
         .epsilon = BagFilter,

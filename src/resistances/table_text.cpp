@@ -50,9 +50,16 @@ std::string Centre(const std::string& s, std::size_t width) {
 }  // namespace
 
 std::vector<std::string> PlainCurveText(const NumberTable& curve, const char* argument,
-                                        const char* value) {
-    return {PlainRow(argument, curve.columns, curve.hiddenColumns),
-            PlainRow(value, curve.values.front(), curve.hiddenColumns)};
+                                        const char* value, std::size_t perLine) {
+    const std::size_t size = curve.columns.size();
+    const std::size_t step = perLine == 0 ? size : perLine;
+    std::vector<std::string> lines;
+    for (std::size_t from = curve.hiddenColumns; from < size; from += step) {
+        const std::size_t to = std::min(size, from + step);
+        lines.push_back(PlainRow(argument, curve.columns.first(to), from));
+        lines.push_back(PlainRow(value, curve.values.front().first(to), from));
+    }
+    return lines;
 }
 
 std::vector<std::string> PlainGridText(const NumberTable& grid, const char* corner) {

@@ -157,6 +157,19 @@ std::vector<std::vector<double>> PrintedRows(const NumberTable& t) {
     return rows;
 }
 
+// A row is shown by one line, or by lines that carry its pieces in order (a long curve is
+// printed in pieces, arguments over values).
+bool Shows(const std::vector<std::vector<double>>& printed, const std::vector<double>& row) {
+    std::size_t done = 0;
+    for (const auto& line : printed) {
+        if (line.empty() || line.size() > row.size() - done) continue;
+        if (std::equal(line.begin(), line.end(), row.begin() + static_cast<std::ptrdiff_t>(done)))
+            done += line.size();
+        if (done == row.size()) return true;
+    }
+    return false;
+}
+
 TEST(KindRegistry, EveryPrintedTableShowsItsNumbers) {
     for (const KindDescriptor* kind : AllKinds()) {
         SCOPED_TRACE(kind->code);
@@ -168,7 +181,7 @@ TEST(KindRegistry, EveryPrintedTableShowsItsNumbers) {
                 EXPECT_NE(std::find(text.begin(), text.end(), t.source), text.end()) << t.source;
             }
             for (const auto& row : PrintedRows(t))
-                EXPECT_NE(std::find(printed.begin(), printed.end(), row), printed.end())
+                EXPECT_TRUE(Shows(printed, row))
                     << "no line shows " << ::testing::PrintToString(row);
         }
         if (kind->fixedEps) {
@@ -186,6 +199,11 @@ TEST(KindRegistry, ReadingOfPrintedNumbers) {
     EXPECT_EQ(NumbersOf("   45  | 21.5  13.7   3.8 "), (std::vector<double>{45, 21.5, 13.7, 3.8}));
     EXPECT_EQ(NumbersOf("a/b\\alf       0    20"), (std::vector<double>{0, 20}));
     EXPECT_TRUE(NumbersOf("-----------").empty());
+    const std::vector<std::vector<double>> pieces = {{15, 20}, {250, 280}, {25}, {330}};
+    EXPECT_TRUE(Shows(pieces, {15, 20, 25}));
+    EXPECT_TRUE(Shows(pieces, {250, 280, 330}));
+    EXPECT_FALSE(Shows(pieces, {15, 20, 30}));
+    EXPECT_FALSE(Shows(pieces, {15, 25, 20}));
 }
 
 }  // namespace
