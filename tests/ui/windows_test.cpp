@@ -303,32 +303,13 @@ class WindowsTest : public QObject {
     // with them then calculates.
     void devicesAddedChangedDeletedAndCalculated() {
         Folder();
-        kvilon::Scheme s;
-        ParamRecord p;
-        p.tip_z = 0;
-        p.t = 20;
-        p.P = 1.2;
-        s.Param.rows.push_back(p);
-        ShemRecord a;
-        a.N_uch = 1;
-        a.Rash = 1000;
-        a.V_uch = 5;
-        a.L_uch = 5;
-        a.Ke = 0.1;
-        a.Konfig = kRound;
-        a.Mater = "сталь";
-        ShemRecord b = a;
-        b.N_uch = 2;
-        b.N_pred = "1";
-        b.Rash = 0;
-        s.Shem.rows = {a, b};
-        const auto path = (folder_ / "devices.sxm").string();
-        WriteTableSet(path, s.Tables());
-
         FakeUserInterface ui;
         MainWindow w(folder_, &ui);
-        QVERIFY(w.Start(path));
+        QVERIFY(w.Start(Scheme(0)));
         w.show();
+        auto& sections = w.session().ws.scheme.Shem.rows;
+        sections[1].N_pred = "1";  // one network: 1 feeds 5
+        sections[0].V_uch = sections[1].V_uch = 5;
         w.ShowTab(MainTab::Resistances);
         auto& mest = w.session().ws.scheme.Mest.rows;
         // Insert: the kind and the section in the selection dialog, then fill the element dialog.
@@ -375,7 +356,7 @@ class WindowsTest : public QObject {
         QCOMPARE(mest.size(), std::size_t(2));
         QCOMPARE(mest[1].cod, 64);
         QCOMPARE(mest[1].alf, 25.0);
-        QCOMPARE(mest[1].N_uch, 2);
+        QCOMPARE(mest[1].N_uch, 5);
         change([=](QDialog* e) {
             QCOMPARE(e->findChild<QComboBox*>("ComboBox4")->currentIndex(), 1);
             e->findChild<QComboBox*>("ComboBox4")->setCurrentIndex(3);
@@ -406,10 +387,9 @@ class WindowsTest : public QObject {
         w.session().ws.state.needsRecalc = true;
         w.ShowTab(MainTab::CalculationTable);
         QCOMPARE(ui.resultsShown, 1);
-        const auto& shem = w.session().ws.scheme.Shem.rows;
-        QCOMPARE(shem[1].qi, 1000.0);
-        QVERIFY(shem[1].pmsi >= 343);  // the filter's loss is the section's
-        QVERIFY(shem[0].eps == 2.5);
+        QCOMPARE(sections[1].qi, 100.0);
+        QVERIFY(sections[1].pmsi >= 343);  // the filter's loss is the section's
+        QCOMPARE(sections[0].eps, 2.5);
     }
 
     void calculationFromTheTableTab() {
