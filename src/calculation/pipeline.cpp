@@ -352,6 +352,7 @@ void RunSteps::SumLocalResistances() {
     auto& mest = ctx.ws.scheme.Mest.rows;
     EpsilonContext ec;
     ec.report = &ctx.report;
+    ec.airDensity = ctx.ws.state.airDensity;
     ec.findSection = [this](std::int32_t n) -> const ShemRecord* {
         long i = index.First(n);
         return i < 0 ? nullptr : &ctx.ws.scheme.Shem.rows[i];

@@ -162,7 +162,7 @@ ElementDialog DialogFrame(const KindDescriptor& kind, DialogMode mode) {
     else
         d.typedLabels = {kind.typedLabel ? kind.typedLabel : "eps="};
     d.moreButton = kind.tableStyle != TableStyle::None;
-    d.focusOnSection = kind.layout == KindLayout::Tee || kind.layout == KindLayout::Node;
+    d.focusOnSection = kind.layout != KindLayout::Single;
     return d;
 }
 
@@ -259,6 +259,7 @@ std::optional<std::size_t> WriteElement(Workspace& ws, UserInterface& ui,
     EpsilonContext ctx;
     ctx.section = FirstSection(ws.scheme.Shem, rec.N_uch);
     ctx.findSection = [&shem = ws.scheme.Shem](std::int32_t n) { return FirstSection(shem, n); };
+    ctx.airDensity = ws.state.airDensity;
     StoreResult(kind, form.entry, rec, ctx);
 
     if (add)

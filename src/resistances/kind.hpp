@@ -44,6 +44,8 @@ struct ChoiceInput {
     std::vector<const char*> items{};
     std::vector<double> values{};  // the stored value of each item
     bool afterInputs = false;      // shown after the numeric inputs, not before them
+    // The element panel's label of the chosen value; null: the panel does not show it.
+    const char* panel = nullptr;
 };
 
 // How a kind ties itself to sections.
@@ -94,6 +96,11 @@ struct EpsilonContext {
     const ShemRecord* section = nullptr;
     // The first section with a number (tees, node fittings, section pairs); null when none.
     std::function<const ShemRecord*(std::int32_t)> findSection{};
+    double airDensity = 0;  // the scheme's, kg/m3
+
+    const ShemRecord* FindSection(std::int32_t number) const {
+        return findSection ? findSection(number) : nullptr;
+    }
 
     void Line(std::string_view text, std::string_view formula = {}) const {
         if (report) report->AddReportLine(text, formula);
@@ -189,13 +196,12 @@ inline constexpr std::array kNotBuiltYet = {
     34, 35, 36, 37, 38, 39, 40, 41,              // inlets, outlets, openings
     42, 43, 44, 45, 46, 47, 48, 49,              //   and grilles
     50, 51, 52, 53, 54, 55, 56, 57,              // diffusers, confusers
-    58, 59, 60, 61, 62, 63, 64, 65, 66, 67, 77,  // expansions, throttles, devices
 };
 
 // Family registrations, one per family source file.
 void RegisterShafts(KindRegistry& registry);   // 1..6, 78
 void RegisterElbows(KindRegistry& registry);   // 7..20
-void RegisterDevices(KindRegistry& registry);  // 68 (more of the family later)
+void RegisterDevices(KindRegistry& registry);  // 58..68, 77
 void RegisterTees(KindRegistry& registry);     // 27..32, 79..82
 void RegisterNodes(KindRegistry& registry);    // 69..76
 

@@ -10,13 +10,20 @@ namespace kvilon {
 
 namespace {
 
+// Width in characters: a Cyrillic letter is two bytes of UTF-8 and one column.
+std::size_t Columns(const std::string& s) {
+    return static_cast<std::size_t>(
+        std::count_if(s.begin(), s.end(), [](char c) { return (c & 0xC0) != 0x80; }));
+}
+
 // Left-padded to `width`, with at least one blank before a wider text.
 std::string Cell(const std::string& s, std::size_t width = 6) {
     return std::string(s.size() < width ? width - s.size() : 1, ' ') + s;
 }
 
 std::string Label(const std::string& s) {
-    return s + std::string(s.size() < 10 ? 10 - s.size() : 1, ' ');
+    const std::size_t n = Columns(s);
+    return s + std::string(n < 10 ? 10 - n : 1, ' ');
 }
 
 std::string PlainRow(const std::string& label, std::span<const double> values, std::size_t from) {
@@ -46,9 +53,16 @@ std::string Centre(const std::string& s, std::size_t width) {
 }  // namespace
 
 std::vector<std::string> PlainCurveText(const NumberTable& curve, const char* argument,
-                                        const char* value) {
-    return {PlainRow(argument, curve.columns, curve.hiddenColumns),
-            PlainRow(value, curve.values.front(), curve.hiddenColumns)};
+                                        const char* value, std::size_t perLine) {
+    const std::size_t size = curve.columns.size();
+    const std::size_t step = perLine == 0 ? size : perLine;
+    std::vector<std::string> lines;
+    for (std::size_t from = curve.hiddenColumns; from < size; from += step) {
+        const std::size_t to = std::min(size, from + step);
+        lines.push_back(PlainRow(argument, curve.columns.first(to), from));
+        lines.push_back(PlainRow(value, curve.values.front().first(to), from));
+    }
+    return lines;
 }
 
 std::vector<std::string> PlainGridText(const NumberTable& grid, const char* corner) {

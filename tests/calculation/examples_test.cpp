@@ -106,5 +106,58 @@ TEST(Examples, ResidentialGravity) {
               v.end());
 }
 
+TEST(Examples, DustAspiration) {
+    auto c = Load("dust-aspiration.sxm");
+    // Standard diameters: 1 (1200 m3/h at 18 m/s) 160 mm, 2 and 4 (2100 at 16) 225, 3 (2100 at
+    // 14) 250, 5 (900 at 18) 140. Steel, ke 0.1: ntr 1; 20 C, 1.2 kg/m3: k2 = kp = 1.
+    // Section 1: fi 0.020096 (0.0201), vi 16.587, ddi 165.078. Gate h 120 on d 160: h/d 0.75,
+    // 0.44 + (0.17 - 0.44)*0.5 = 0.305; expansion into section 2 (fi 0.0397):
+    // (1 - 0.0201/0.0397)^2 = 0.24374; eps 0.549 -> 0.549*165.078 = 90.628 Pa.
+    EXPECT_EQ(c->S(1).D, 160);
+    EXPECT_EQ(c->S(1).eps, 0.549);
+    EXPECT_EQ(c->S(1).pmsi, 90.628);
+    // Section 3: fi 0.0490625 (0.0491), vi 11.8896 (11.89), ddi 84.818. Contraction into
+    // section 4: 0.5*(1 - 0.0397/0.0491) = 0.09572. Cyclone: 5.25*11.89^2*1.2/2 = 445.322 Pa,
+    // eps 445.322/84.818 = 5.25033; eps 0.096 + 5.25033 = 5.346 -> 453.437 Pa, of which the
+    // cyclone is its 445 Pa.
+    EXPECT_EQ(c->S(3).D, 250);
+    EXPECT_EQ(c->S(3).eps, 5.346);
+    EXPECT_EQ(c->S(3).pmsi, 453.437);
+    // Section 4: the bag filter at qm 60: 580 Pa, no coefficient.
+    EXPECT_EQ(c->S(4).eps, 0);
+    EXPECT_EQ(c->S(4).pmsi, 580);
+    // Section 5: fi 0.015386 (0.0154), ddi 158.409. Throttle valve, 2 blades at 10 deg: 0.1;
+    // orifice do 121: fo 0.0114932, fo/f1 0.74631, 0.97 + (0.65 - 0.97)*0.92621 = 0.67361;
+    // eps 0.774 -> 122.609 Pa, which balances the branch with branch 1.
+    EXPECT_EQ(c->S(5).eps, 0.774);
+    EXPECT_EQ(c->S(5).pmsi, 122.609);
+    // The main line runs from the fan through the filter and the cyclone to the end of the
+    // throttled branch 5 (its loss just above that of branch 1) and holds both devices.
+    EXPECT_GT(PathLoss(*c, {5}), PathLoss(*c, {1}));
+    EXPECT_LT(PathLoss(*c, {5}), PathLoss(*c, {1}) * 1.05);
+    EXPECT_EQ(static_cast<double>(c->values.Poter), PathLoss(*c, {4, 3, 2, 5}));
+    EXPECT_GT(static_cast<double>(c->values.Poter), 580 + 445.322);
+    EXPECT_LT(static_cast<double>(c->values.Poter), 1500);
+}
+
+TEST(Examples, SupplyUnit) {
+    auto c = Load("supply-unit.sxm");
+    // Section 1: 300 x 250, dei 272.727, 1500 m3/h: vi 5.556 (5.56), ddi 18.519. Gate h 150:
+    // h/d 0.55, 4.02 + (2.08 - 4.02)*0.5 = 3.05 -> 56.483 Pa.
+    EXPECT_EQ(c->S(1).eps, 3.05);
+    EXPECT_EQ(c->S(1).pmsi, 56.483);
+    // Section 2: d 180, 1000 m3/h: fi 0.025434, vi 10.9215 (10.92), ddi 71.568. Conical
+    // orifice d2 126 at 30 deg: (126/180)^2 = 0.49; v1 taken as 11: 160 + (113 - 160)*0.8 =
+    // 122.4 Pa; eps 122.4/71.568 = 1.710 -> 122.381 Pa: the orifice's own loss.
+    EXPECT_EQ(c->S(2).eps, 1.71);
+    EXPECT_EQ(c->S(2).pmsi, 122.381);
+    // Section 4: 500 x 400, 2500 m3/h: vi 3.472 (3.47), ddi 7.234. Heater eps 3.5 typed:
+    // 25.319 Pa; fabric filter "Байка" at qm 1500: 167 + (343 - 167)*0.5 = 255 Pa.
+    EXPECT_EQ(c->S(4).eps, 3.5);
+    EXPECT_EQ(c->S(4).pmsi, 280.319);
+    EXPECT_EQ(static_cast<double>(c->values.Poter),
+              std::max(PathLoss(*c, {4, 3, 1}), PathLoss(*c, {4, 3, 2})));
+}
+
 }  // namespace
 }  // namespace kvilon

@@ -90,12 +90,21 @@ TEST(KindRegistry, EveryPanelShowsEveryInputAndTheResult) {
         const PanelLines lines = kind->panel(*kind, m);
         std::size_t shown = 0;
         for (const auto& line : lines) shown += !line.empty();
-        EXPECT_LE(kind->inputs.size() + 1, lines.size()) << "no room for the result";
-        EXPECT_EQ(shown, kind->inputs.size() + 1);
-        for (const InputField& in : kind->inputs)
-            EXPECT_TRUE(std::any_of(lines.begin(), lines.end(), [&](const std::string& l) {
-                return l.starts_with(in.panel);
-            })) << in.panel;
+        auto showsLine = [&](const char* label) {
+            return std::any_of(lines.begin(), lines.end(),
+                               [&](const std::string& l) { return l.starts_with(label); });
+        };
+        // Besides the inputs: the choices with a panel label, the two sections of a pair.
+        std::size_t facts = kind->inputs.size();
+        for (const ChoiceInput& c : kind->choices)
+            if (c.panel) {
+                ++facts;
+                EXPECT_TRUE(showsLine(c.panel)) << c.panel;
+            }
+        if (kind->layout == KindLayout::SectionPair) facts += 2;
+        EXPECT_LE(facts + 1, lines.size()) << "no room for the result";
+        EXPECT_EQ(shown, facts + 1);
+        for (const InputField& in : kind->inputs) EXPECT_TRUE(showsLine(in.panel)) << in.panel;
     }
 }
 
@@ -131,12 +140,10 @@ std::vector<double> NumbersOf(const std::string& line) {
     return numbers;
 }
 
-// A printed line shows a row when every number matches; an empty cell stands for the value
-// the lookup fills in.
-bool Shows(const std::vector<double>& printed, const std::vector<double>& row) {
-    return printed.size() == row.size() &&
-           std::equal(printed.begin(), printed.end(), row.begin(),
-                      [](double p, double v) { return std::isnan(p) || p == v; });
+// A printed cell shows a value when it matches; an empty cell stands for the value the
+// lookup fills in.
+bool SameCell(double printed, double value) {
+    return std::isnan(printed) || printed == value;
 }
 
 std::vector<double> From(std::span<const double> values, std::size_t first) {
@@ -159,6 +166,26 @@ std::vector<std::vector<double>> PrintedRows(const NumberTable& t) {
     return rows;
 }
 
+// A row is shown by one line, or by lines that carry its pieces in order (a long curve is
+// printed in pieces, arguments over values).
+bool Shows(const std::vector<std::vector<double>>& printed, const std::vector<double>& row) {
+    auto fits = [&](const std::vector<double>& line, std::size_t at) {
+        return !line.empty() && line.size() <= row.size() - at &&
+               std::equal(line.begin(), line.end(), row.begin() + static_cast<std::ptrdiff_t>(at),
+                          SameCell);
+    };
+    // From every line that can start the row (a stray "-" of a formula fits anything), the
+    // lines after it that carry the next pieces; lines between them are skipped.
+    for (std::size_t first = 0; first < printed.size(); ++first) {
+        if (!fits(printed[first], 0)) continue;
+        std::size_t done = printed[first].size();
+        for (std::size_t i = first + 1; i < printed.size() && done < row.size(); ++i)
+            if (fits(printed[i], done)) done += printed[i].size();
+        if (done == row.size()) return true;
+    }
+    return false;
+}
+
 TEST(KindRegistry, EveryPrintedTableShowsItsNumbers) {
     for (const KindDescriptor* kind : AllKinds()) {
         SCOPED_TRACE(kind->code);
@@ -170,8 +197,7 @@ TEST(KindRegistry, EveryPrintedTableShowsItsNumbers) {
                 EXPECT_NE(std::find(text.begin(), text.end(), t.source), text.end()) << t.source;
             }
             for (const auto& row : PrintedRows(t))
-                EXPECT_TRUE(std::any_of(printed.begin(), printed.end(),
-                                        [&](const auto& p) { return Shows(p, row); }))
+                EXPECT_TRUE(Shows(printed, row))
                     << "no line shows " << ::testing::PrintToString(row);
         }
         if (kind->fixedEps) {
@@ -192,8 +218,13 @@ TEST(KindRegistry, ReadingOfPrintedNumbers) {
     const auto gaps = NumbersOf("0.1      -   -4.8");
     ASSERT_EQ(gaps.size(), 3u);
     EXPECT_TRUE(std::isnan(gaps[1]));
-    EXPECT_TRUE(Shows(gaps, {0.1, -4.8, -4.8}));
-    EXPECT_FALSE(Shows(gaps, {0.1, -4.8, -4.7}));
+    EXPECT_TRUE(Shows({gaps}, {0.1, -4.8, -4.8}));
+    EXPECT_FALSE(Shows({gaps}, {0.1, -4.8, -4.7}));
+    const std::vector<std::vector<double>> pieces = {{15, 20}, {250, 280}, {25}, {330}};
+    EXPECT_TRUE(Shows(pieces, {15, 20, 25}));
+    EXPECT_TRUE(Shows(pieces, {250, 280, 330}));
+    EXPECT_FALSE(Shows(pieces, {15, 20, 30}));
+    EXPECT_FALSE(Shows(pieces, {15, 25, 20}));
 }
 
 }  // namespace

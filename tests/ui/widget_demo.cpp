@@ -2,6 +2,7 @@
 //   widget_demo question|error|three|wide|progress1|progress2|progress3|wait|splash|about
 //   widget_demo help TOPIC
 //   widget_demo sheet OUT.png   (every picture of the resources on one image)
+//   widget_demo element CODE    (the element dialog of a kind, adding on a round section)
 
 #include <QApplication>
 #include <QDirIterator>
@@ -10,9 +11,12 @@
 #include <QSvgRenderer>
 #include <QTimer>
 
+#include "resistances/kind.hpp"
+#include "ui/element_dialog.hpp"
 #include "ui/help_window.hpp"
 #include "ui/info_windows.hpp"
 #include "ui/message_box.hpp"
+#include "ui/qt_user_interface.hpp"
 #include "ui/wait_windows.hpp"
 
 namespace {
@@ -94,6 +98,22 @@ int main(int argc, char** argv) {
     }
     if (what == "about") {
         ShowAboutBox(nullptr);
+        return app.exec();
+    }
+    if (what == "element") {
+        const KindDescriptor* kind = FindKind(arg.toInt());
+        if (!kind) return 2;
+        static Workspace ws;
+        for (int n : {1, 2}) {
+            ShemRecord s;
+            s.N_uch = n;
+            s.Konfig = n == 1 ? kRound : "прям.";
+            ws.scheme.Shem.rows.push_back(s);
+        }
+        static QtUserInterface ui;
+        auto* dialog = new ElementCalculatorDialog(ws, ui, *kind, "Добавление местного сопротивления",
+                                                   -1, 1, 0);
+        dialog->show();
         return app.exec();
     }
     if (what == "help") {

@@ -299,6 +299,99 @@ class WindowsTest : public QObject {
         QVERIFY(mest.empty());
     }
 
+    // Throttling devices and a filter through the selection and element dialogs; the scheme
+    // with them then calculates.
+    void devicesAddedChangedDeletedAndCalculated() {
+        Folder();
+        FakeUserInterface ui;
+        MainWindow w(folder_, &ui);
+        QVERIFY(w.Start(Scheme(0)));
+        w.show();
+        auto& sections = w.session().ws.scheme.Shem.rows;
+        sections[1].N_pred = "1";  // one network: 1 feeds 5
+        sections[0].V_uch = sections[1].V_uch = 5;
+        w.ShowTab(MainTab::Resistances);
+        auto& mest = w.session().ws.scheme.Mest.rows;
+        // Insert: the kind and the section in the selection dialog, then fill the element dialog.
+        auto add = [&](const char* name, int section, auto fill) {
+            WhenDialogOpens([=](QDialog* d) {
+                auto* list = d->findChild<QListWidget*>("ListBox1");
+                for (int i = 0; i < list->count(); ++i)
+                    if (list->item(i)->text() == QString::fromUtf8(name)) list->setCurrentRow(i);
+                d->findChild<QComboBox*>("ComboBox1")->setCurrentIndex(section);
+                WhenDialogOpens([=](QDialog* e) {
+                    fill(e);
+                    e->findChild<QPushButton*>("BitBtn1")->click();
+                });
+                d->findChild<QPushButton*>("BitBtn1")->click();
+            });
+            QTest::keyClick(&w, Qt::Key_Insert);
+        };
+        auto change = [&](auto fill) {
+            WhenDialogOpens([=](QDialog* e) {
+                fill(e);
+                e->findChild<QPushButton*>("BitBtn1")->click();
+            });
+            QTest::keyClick(&w, Qt::Key_F4);
+        };
+        auto edit = [](QDialog* e, const char* name, double v) {
+            e->findChild<QDoubleSpinBox*>(name)->setValue(v);
+        };
+
+        add("Дроссель-клапан", 0, [=](QDialog* e) {
+            edit(e, "CurrencyEdit1", 2);
+            edit(e, "CurrencyEdit2", 45);
+        });
+        QCOMPARE(mest.size(), std::size_t(1));
+        QCOMPARE(mest[0].cod, 60);
+        QCOMPARE(mest[0].eps, 8.75);
+        change([=](QDialog* e) { edit(e, "CurrencyEdit2", 30); });
+        QCOMPARE(mest.size(), std::size_t(1));
+        QCOMPARE(mest[0].eps, 2.5);
+
+        add("Диафрагма конусная", 1, [=](QDialog* e) {
+            edit(e, "CurrencyEdit1", 150);
+            e->findChild<QComboBox*>("ComboBox4")->setCurrentIndex(1);
+        });
+        QCOMPARE(mest.size(), std::size_t(2));
+        QCOMPARE(mest[1].cod, 64);
+        QCOMPARE(mest[1].alf, 25.0);
+        QCOMPARE(mest[1].N_uch, 5);
+        change([=](QDialog* e) {
+            QCOMPARE(e->findChild<QComboBox*>("ComboBox4")->currentIndex(), 1);
+            e->findChild<QComboBox*>("ComboBox4")->setCurrentIndex(3);
+        });
+        QCOMPARE(mest[1].alf, 35.0);
+        ui.answers = {1};
+        QTest::keyClick(&w, Qt::Key_Delete);
+        QCOMPARE(mest.size(), std::size_t(1));
+
+        add("Фильтр тканевый (незапыленный) для вентиляции", 1, [=](QDialog* e) {
+            e->findChild<QRadioButton*>("RadioGroup1_2")->click();
+            edit(e, "CurrencyEdit1", 1500);
+        });
+        QCOMPARE(mest.size(), std::size_t(2));
+        QCOMPARE(mest[1].cod, 77);
+        QCOMPARE(mest[1].ns, 2);
+        QCOMPARE(mest[1].A, 255.0);  // "Байка" at 1500 m3/h per m2
+        QCOMPARE(mest[1].eps, 0.0);
+        QCOMPARE(w.findChild<QLabel*>("LabelP3")->text(),
+                 QString("Потеря давления на фильтре (Па) = 255.000"));
+        change([=](QDialog* e) {
+            QVERIFY(e->findChild<QRadioButton*>("RadioGroup1_2")->isChecked());
+            edit(e, "CurrencyEdit1", 2000);
+        });
+        QCOMPARE(mest[1].A, 343.0);
+        QVERIFY(ui.boxes.size() == 1);  // only the question before the deletion
+
+        w.session().ws.state.needsRecalc = true;
+        w.ShowTab(MainTab::CalculationTable);
+        QCOMPARE(ui.resultsShown, 1);
+        QCOMPARE(sections[1].qi, 100.0);
+        QVERIFY(sections[1].pmsi >= 343);  // the filter's loss is the section's
+        QCOMPARE(sections[0].eps, 2.5);
+    }
+
     void calculationFromTheTableTab() {
         Folder();
         FakeUserInterface ui;
