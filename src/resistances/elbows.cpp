@@ -213,12 +213,6 @@ constexpr Grid<3, 6> kPipeBend = {"[7] таб. 12.24 стр. 269",
                                   }}};
 // ---- Coefficients, after the common frame ------------------------------------------------
 
-// Ratios are arguments of the lookups, which take doubles; dividing in double lets an exact
-// ratio such as 292/400 meet its key 0.73. A zero divisor (a section without sizes) gives 0.
-double Ratio(double x, double y) {
-    return y == 0 ? 0 : x / y;
-}
-
 // The sizes of the section the elbow sits on; all 0 when there is none, so that every ratio
 // to them is 0 and is then clamped like any other short argument.
 struct Sizes {

@@ -31,6 +31,9 @@ const KindRegistry& Kinds() {
         RegisterShafts(r);
         RegisterElbows(r);
         RegisterDevices(r);
+        RegisterDistributors(r);
+        RegisterOpenings(r);
+        RegisterTransitions(r);
         return r;
     }();
     return registry;

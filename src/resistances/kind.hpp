@@ -4,6 +4,7 @@
 // reports work from the descriptor and know no element codes.
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -29,6 +30,7 @@ struct InputField {
     // null: 0 is a value.
     const char* forgotten = nullptr;
     int decimals = 0;
+    int panelDecimals = -1;  // the element panel's, when not `decimals`
 };
 
 // How a kind ties itself to sections.
@@ -135,6 +137,8 @@ struct KindDescriptor {
     const char* lossText = nullptr;
     TableStyle tableStyle = TableStyle::Table;
     std::vector<NumberTable> tables{};
+    // The title after "<Таблица N> " when it is not the heading.
+    const char* tableTitle = nullptr;
     // Table: the lines after the title "<Таблица N> heading"; otherwise every line.
     std::vector<std::string> tableText{};
 
@@ -142,6 +146,11 @@ struct KindDescriptor {
     EpsilonFn epsilon = nullptr;
     DescribeFn describe = DescribeInputs;
     PanelFn panel = PanelOfInputs;
+    // The description made from the inputs, when not " alf=90 (град.) , r=80 (мм)": each
+    // input " d=200 (мм)" followed by its tail here.
+    std::vector<const char*> describeTails{};
+    // The panel line of each input, then of the coefficient; empty: one after another.
+    std::vector<std::size_t> panelLines{};
 };
 
 class KindRegistry {
@@ -163,18 +172,17 @@ inline const KindDescriptor* FindKind(int code) {
 // Catalogue codes whose kinds are not built yet: refused by the calculation and the
 // dialogs. The work on tees, terminals and devices empties it.
 inline constexpr std::array kNotBuiltYet = {
-    21, 22, 23, 24, 25, 26,                      // air distributors
     27, 28, 29, 30, 31, 32, 79, 80, 81, 82,      // tees and crosses
     69, 70, 71, 72, 73, 74, 75, 76,              // node branches and passages
-    34, 35, 36, 37, 38, 39, 40, 41,              // inlets, outlets, openings
-    42, 43, 44, 45, 46, 47, 48, 49,              //   and grilles
-    50, 51, 52, 53, 54, 55, 56, 57,              // diffusers, confusers
     58, 59, 60, 61, 62, 63, 64, 65, 66, 67, 77,  // expansions, throttles, devices
 };
 
 // Family registrations, one per family source file.
-void RegisterShafts(KindRegistry& registry);   // 1..6, 78
-void RegisterElbows(KindRegistry& registry);   // 7..20
-void RegisterDevices(KindRegistry& registry);  // 68 (more of the family later)
+void RegisterShafts(KindRegistry& registry);        // 1..6, 78
+void RegisterElbows(KindRegistry& registry);        // 7..20
+void RegisterDevices(KindRegistry& registry);       // 68 (more of the family later)
+void RegisterDistributors(KindRegistry& registry);  // 21..26
+void RegisterOpenings(KindRegistry& registry);      // 34..49
+void RegisterTransitions(KindRegistry& registry);   // 50..57
 
 }  // namespace kvilon
