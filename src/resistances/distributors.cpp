@@ -59,8 +59,8 @@ std::vector<std::string> CatalogueText(int code, std::vector<std::string> lines)
     return Join({{FindCatalogueRow(code)->name}, lines});
 }
 
-const std::vector<std::string> kDiscNotes = {"     bo - расстояние от патрубка до диска,мм",
-                                             "     d - диаметр патрубка,мм"};
+const std::vector<std::string> kDiscNotes = {"bo - расстояние от патрубка до диска,мм",
+                                             "d - диаметр патрубка,мм"};
 
 // ---- The kinds ----------------------------------------------------------------------------
 

@@ -51,9 +51,7 @@ long double EpsilonOf(const KindDescriptor& kind, MestRecord& record, EpsilonCon
 }
 
 long double FixedEpsilon(const KindDescriptor& kind, MestRecord&, EpsilonContext& ctx) {
-    const long double eps = kind.fixedEps.value_or(0);
-    ctx.Line("eps=" + Num(eps, 3));
-    return eps;
+    return EpsResult(ctx, kind.fixedEps.value_or(0));
 }
 
 KindDescriptor FixedKind(int code, const char* heading, double eps, std::vector<std::string> text) {
