@@ -1,15 +1,13 @@
 #include "resistances/framework.hpp"
 
+#include <utility>
+
 #include "support/numbers.hpp"
 
 namespace kvilon {
 
 std::string Num(long double x, int decimals) {
     return FormatGrouped(decimals, 0, x);
-}
-
-double Ratio(double x, double y) {
-    return y == 0 ? 0 : x / y;
 }
 
 std::vector<std::string> TableLines(const KindDescriptor& kind) {
@@ -53,9 +51,19 @@ long double EpsilonOf(const KindDescriptor& kind, MestRecord& record, EpsilonCon
 }
 
 long double FixedEpsilon(const KindDescriptor& kind, MestRecord&, EpsilonContext& ctx) {
-    const long double eps = kind.fixedEps.value_or(0);
-    ctx.Line("eps=" + Num(eps, 3));
-    return eps;
+    return EpsResult(ctx, kind.fixedEps.value_or(0));
+}
+
+KindDescriptor FixedKind(int code, const char* heading, double eps, std::vector<std::string> text) {
+    return {
+        .code = code,
+        .heading = heading,
+        .fixedEps = eps,
+        .tableStyle = TableStyle::FixedText,
+        .tableText = std::move(text),
+        .epsilon = FixedEpsilon,
+        .panelLines = {2},
+    };
 }
 
 std::optional<std::string> CheckForgotten(const KindDescriptor& kind, const ElementEntry& entry) {
@@ -83,27 +91,52 @@ std::optional<std::string> CheckInputs(const KindDescriptor& kind, const Element
 std::string DescribeInputs(const KindDescriptor& kind, const MestRecord& record,
                            bool withCoefficient) {
     std::string text;
-    bool first = true;
-    for (const InputField& in : kind.inputs) {
-        text += std::string(first ? " " : ", ") + in.symbol + "=" + Num(record.*in.field) + " (" +
-                in.unit + ")" + (first ? " " : "");
-        first = false;
+    const auto& tails = kind.describeTails;
+    for (std::size_t i = 0; i < kind.inputs.size(); ++i) {
+        const InputField& in = kind.inputs[i];
+        const std::string value = in.symbol + std::string("=") +
+                                  Num(record.*in.field, in.decimals) + " (" + in.unit + ")";
+        if (!tails.empty())
+            text += " " + value + (i < tails.size() ? tails[i] : "");
+        else
+            text += (i == 0 ? " " : ", ") + value + (i == 0 ? " " : "");
     }
-    if (withCoefficient) text += ", eps=" + Num(record.eps, 3);
+    // A kind without inputs describes itself by its coefficient alone.
+    if (withCoefficient) text += (kind.inputs.empty() ? " eps=" : ", eps=") + Num(record.eps, 3);
     return text;
 }
 
 PanelLines PanelOfInputs(const KindDescriptor& kind, const MestRecord& record) {
+    auto text = [&](const InputField& in) {
+        const int decimals = in.panelDecimals >= 0 ? in.panelDecimals : in.decimals;
+        return in.panel + Num(record.*in.field, decimals) + " (" + in.unit + ")";
+    };
     PanelLines lines;
+    const auto& at = kind.panelLines;
+    if (!at.empty()) {  // the lines the kind names, the coefficient's last
+        for (std::size_t i = 0; i < kind.inputs.size(); ++i)
+            lines.at(at.at(i)) = text(kind.inputs[i]);
+        lines.at(at.at(kind.inputs.size())) = PanelEpsLine(record);
+        return lines;
+    }
     // The inputs take the lines in order; the coefficient the next one, or the last one
     // when the inputs would fill the panel.
     std::size_t i = 0;
     for (const InputField& in : kind.inputs) {
         if (i + 1 == lines.size()) break;
-        lines[i++] = in.panel + Num(record.*in.field) + " (" + in.unit + ")";
+        lines[i++] = text(in);
     }
     lines[i] = PanelEpsLine(record);
     return lines;
+}
+
+double Ratio(double x, double y) {
+    return y == 0 ? 0 : x / y;
+}
+
+long double EpsResult(EpsilonContext& ctx, long double eps, const char* prefix) {
+    ctx.Line(prefix + Num(eps, 3));
+    return eps;
 }
 
 std::string FixedEpsLabel(const KindDescriptor& kind) {

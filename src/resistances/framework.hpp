@@ -13,11 +13,6 @@ namespace kvilon {
 // Numbers in trace and description lines: grouped, fixed decimals, "-" for zero.
 std::string Num(long double x, int decimals = 0);
 
-// Ratios are arguments of the lookups, which take doubles; dividing in double lets an exact
-// ratio such as 292/400 meet its key 0.73. A zero divisor (a side without size or flow)
-// gives 0.
-double Ratio(double x, double y);
-
 // Every line of the kind's reference table text; a table opens with "<Таблица N> heading".
 std::vector<std::string> TableLines(const KindDescriptor& kind);
 
@@ -29,8 +24,20 @@ void tablica(const KindDescriptor& kind, TableTextMode mode, ReportStream* repor
 // else the kind's own step.
 long double EpsilonOf(const KindDescriptor& kind, MestRecord& record, EpsilonContext& ctx);
 
+// x/y for the lookups, which take doubles: dividing in double lets an exact ratio such as
+// 292/400 meet its key 0.73. A zero divisor (a section not calculated yet, a forgotten
+// input) gives 0, which the lookups bring into their table's range like any short argument.
+double Ratio(double x, double y);
+
+// The closing trace line "eps=0.350" of a computed coefficient; returns it.
+long double EpsResult(EpsilonContext& ctx, long double eps, const char* prefix = "eps=");
+
 // The kind's fixed coefficient with its line "eps=1.400".
 long double FixedEpsilon(const KindDescriptor& kind, MestRecord& record, EpsilonContext& ctx);
+
+// A kind with a coefficient fixed by its source and no inputs: its text is every line of
+// `text`, it is described by its coefficient alone, on the third line of the panel.
+KindDescriptor FixedKind(int code, const char* heading, double eps, std::vector<std::string> text);
 
 // Inputs not above 0, in order, unless the coefficient is typed.
 std::optional<std::string> CheckForgotten(const KindDescriptor& kind, const ElementEntry& entry);

@@ -33,6 +33,9 @@ const KindRegistry& Kinds() {
         RegisterDevices(r);
         RegisterTees(r);
         RegisterNodes(r);
+        RegisterDistributors(r);
+        RegisterOpenings(r);
+        RegisterTransitions(r);
         return r;
     }();
     return registry;

@@ -4,6 +4,7 @@
 // reports work from the descriptor and know no element codes.
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -29,6 +30,7 @@ struct InputField {
     // null: 0 is a value.
     const char* forgotten = nullptr;
     int decimals = 0;
+    int panelDecimals = -1;  // the element panel's, when not `decimals`
 };
 
 // A choice among fixed items kept as a number in a Mest field: a radio group or a combo box
@@ -171,6 +173,11 @@ struct KindDescriptor {
     EpsilonFn epsilon = nullptr;
     DescribeFn describe = DescribeInputs;
     PanelFn panel = PanelOfInputs;
+    // The description made from the inputs, when not " alf=90 (град.) , r=80 (мм)": each
+    // input " d=200 (мм)" followed by its tail here.
+    std::vector<const char*> describeTails{};
+    // The panel line of each input, then of the coefficient; empty: one after another.
+    std::vector<std::size_t> panelLines{};
 };
 
 class KindRegistry {
@@ -189,20 +196,18 @@ inline const KindDescriptor* FindKind(int code) {
     return Kinds().Find(code);
 }
 
-// Catalogue codes whose kinds are not built yet: refused by the calculation and the
-// dialogs. The work on tees, terminals and devices empties it.
-inline constexpr std::array kNotBuiltYet = {
-    21, 22, 23, 24, 25, 26,                      // air distributors
-    34, 35, 36, 37, 38, 39, 40, 41,              // inlets, outlets, openings
-    42, 43, 44, 45, 46, 47, 48, 49,              //   and grilles
-    50, 51, 52, 53, 54, 55, 56, 57,              // diffusers, confusers
-};
+// Catalogue codes whose kinds are not built yet (none now): a code put here is refused by
+// the calculation and the dialogs, and the registry tests know it is missing on purpose.
+inline constexpr std::array<int, 0> kNotBuiltYet{};
 
 // Family registrations, one per family source file.
-void RegisterShafts(KindRegistry& registry);   // 1..6, 78
-void RegisterElbows(KindRegistry& registry);   // 7..20
-void RegisterDevices(KindRegistry& registry);  // 58..68, 77
-void RegisterTees(KindRegistry& registry);     // 27..32, 79..82
-void RegisterNodes(KindRegistry& registry);    // 69..76
+void RegisterShafts(KindRegistry& registry);        // 1..6, 78
+void RegisterElbows(KindRegistry& registry);        // 7..20
+void RegisterDevices(KindRegistry& registry);       // 58..68, 77
+void RegisterTees(KindRegistry& registry);          // 27..32, 79..82
+void RegisterNodes(KindRegistry& registry);         // 69..76
+void RegisterDistributors(KindRegistry& registry);  // 21..26
+void RegisterOpenings(KindRegistry& registry);      // 34..49
+void RegisterTransitions(KindRegistry& registry);   // 50..57
 
 }  // namespace kvilon

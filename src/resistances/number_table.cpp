@@ -20,6 +20,12 @@ long double Lookup(const NumberTable& curve, double x) {
     return Interpolate1D(keys, curve.values.front(), IntoKeys(x, keys), 0);
 }
 
+long double LookupRow(const NumberTable& grid, std::size_t row, double column) {
+    const auto& keys = grid.columns;
+    return Interpolate1D(keys, grid.values.at(row), std::clamp(column, keys.front(), keys.back()),
+                         0);
+}
+
 long double Lookup(const NumberTable& grid, double row, double column) {
     const auto& rows = grid.rows;
     const auto& cols = grid.columns;

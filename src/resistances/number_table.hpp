@@ -26,6 +26,7 @@ struct Grid {
     std::array<double, C> cols;
     std::array<std::array<double, C>, R> at;
     std::size_t hiddenColumns = 0;  // leading columns that only the lookup needs
+    bool lastAtLeast = false;       // the last row key stands for itself and above (">=0.7")
 };
 
 // A curve or a grid, as the descriptor of a kind holds it.
@@ -35,7 +36,7 @@ struct NumberTable {
     std::span<const double> rows;                 // row keys; empty for a curve
     std::vector<std::span<const double>> values;  // one span per row; a curve has one
     std::size_t hiddenColumns = 0;
-    bool lastAtLeast = false;
+    bool lastAtLeast = false;  // the last argument of a curve, the last row key of a grid
 
     template <std::size_t N>
     NumberTable(const Curve<N>& c)  // implicit: a curve is a table
@@ -47,7 +48,8 @@ struct NumberTable {
           columns(g.cols),
           rows(g.rows),
           values(g.at.begin(), g.at.end()),
-          hiddenColumns(g.hiddenColumns) {}
+          hiddenColumns(g.hiddenColumns),
+          lastAtLeast(g.lastAtLeast) {}
 
     bool IsCurve() const { return rows.empty(); }
 };
@@ -56,5 +58,7 @@ struct NumberTable {
 // so the lookups clamp and never fall back to the default.
 long double Lookup(const NumberTable& curve, double x);
 long double Lookup(const NumberTable& grid, double row, double column);
+// Along one row of a grid, by its column key.
+long double LookupRow(const NumberTable& grid, std::size_t row, double column);
 
 }  // namespace kvilon

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <span>
+#include <string_view>
 
 #include "support/numbers.hpp"
 
@@ -45,9 +46,19 @@ std::string Right(const std::string& s, std::size_t width) {
     return std::string(s.size() < width ? width - s.size() : 0, ' ') + s;
 }
 
+std::string Left(const std::string& s, std::size_t width) {
+    return s + std::string(s.size() < width ? width - s.size() : 0, ' ');
+}
+
 std::string Centre(const std::string& s, std::size_t width) {
     const std::size_t room = s.size() < width ? width - s.size() : 0;
     return std::string(room / 2, ' ') + s + std::string(room - room / 2, ' ');
+}
+
+// "0.6", and ">=0.7" for a last row that stands for itself and above.
+std::string RowKey(const NumberTable& grid, std::size_t r) {
+    const bool atLeast = grid.lastAtLeast && r + 1 == grid.rows.size();
+    return (atLeast ? ">=" : "") + FormatFloatGeneral(grid.rows[r]);
 }
 
 }  // namespace
@@ -68,8 +79,7 @@ std::vector<std::string> PlainCurveText(const NumberTable& curve, const char* ar
 std::vector<std::string> PlainGridText(const NumberTable& grid, const char* corner) {
     std::vector<std::string> lines{PlainRow(corner, grid.columns, grid.hiddenColumns)};
     for (std::size_t r = 0; r < grid.rows.size(); ++r)
-        lines.push_back(
-            PlainRow(FormatFloatGeneral(grid.rows[r]), grid.values[r], grid.hiddenColumns));
+        lines.push_back(PlainRow(RowKey(grid, r), grid.values[r], grid.hiddenColumns));
     return lines;
 }
 
@@ -77,8 +87,11 @@ std::vector<std::string> RuledCurveText(const NumberTable& curve, const char* ar
                                         const char* value) {
     const auto& x = curve.columns;
     const auto& y = curve.values.front();
-    std::string keys = std::string(" ") + argument + " |";
-    std::string values = std::string(" ") + value + " |";
+    // The two labels take the width of the longer.
+    const std::size_t label =
+        std::max(std::string_view(argument).size(), std::string_view(value).size());
+    std::string keys = " " + Left(argument, label) + " |";
+    std::string values = " " + Left(value, label) + " |";
     for (std::size_t i = curve.hiddenColumns; i < x.size(); ++i) {
         const char* gap = i == curve.hiddenColumns ? "" : " ";
         const bool atLeast = curve.lastAtLeast && i + 1 == x.size();
@@ -91,18 +104,26 @@ std::vector<std::string> RuledCurveText(const NumberTable& curve, const char* ar
 
 std::vector<std::string> RuledGridText(const NumberTable& grid, const char* rowName,
                                        const char* columnName) {
+    // Cells of 5, wider where a number needs it ("-21.2"), so that a blank parts every two.
+    std::size_t cell = 5;
+    auto widen = [&](std::span<const double> v) {
+        for (std::size_t i = grid.hiddenColumns; i < v.size(); ++i)
+            cell = std::max(cell, Decimal(v[i]).size() + 1);
+    };
+    widen(grid.columns);
+    for (const auto& row : grid.values) widen(row);
     auto cells = [&](std::span<const double> v) {
         std::string line;
         for (std::size_t i = grid.hiddenColumns; i < v.size(); ++i)
-            line += Right(Decimal(v[i]), 5) + " ";
+            line += Right(Decimal(v[i]), cell) + " ";
         return line;
     };
-    const std::size_t width = 6 * (grid.columns.size() - grid.hiddenColumns);
+    const std::size_t width = (cell + 1) * (grid.columns.size() - grid.hiddenColumns);
     const std::string rule(8 + width, '-');
     std::vector<std::string> lines = {rule, Centre(rowName, 7) + "|" + Centre(columnName, width),
                                       std::string(7, ' ') + "|" + cells(grid.columns), rule};
     for (std::size_t r = 0; r < grid.rows.size(); ++r)
-        lines.push_back(Right(FormatFloatGeneral(grid.rows[r]), 5) + "  |" + cells(grid.values[r]));
+        lines.push_back(Right(RowKey(grid, r), 5) + "  |" + cells(grid.values[r]));
     lines.push_back(rule);
     return lines;
 }

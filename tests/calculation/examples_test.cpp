@@ -56,6 +56,10 @@ TEST(Examples, OfficeSupply) {
     EXPECT_EQ(static_cast<double>(c->values.Poter), PathLoss(*c, {9, 8, 7, 6, 5, 4, 3, 2, 10}));
     EXPECT_EQ(static_cast<double>(c->values.Poter), 571.245);
     EXPECT_EQ(static_cast<double>(c->values.q_vent), 4180);
+    // The office ends have air distributors and grilles; each stays below the excess head of
+    // its branch, so the main line keeps its end. Section 14: the sharp elbow of 90 deg
+    // (1.2) and the distributor ВП-2 (3.33).
+    EXPECT_EQ(c->S(14).eps, 4.53);
 }
 
 TEST(Examples, WorkshopAspiration) {
@@ -75,9 +79,16 @@ TEST(Examples, WorkshopAspiration) {
     EXPECT_EQ(s7.ptr, 52.454);
     EXPECT_EQ(s7.pmsi, 897.427);
     EXPECT_EQ(s7.poter, 949.881);
+    // Section 10: a bend r/d 1.875 at 90 deg (0.17 - 0.75 * 0.02 = 0.155) and the machine's
+    // conical collector lv/d 0.1 at 30 deg (0.55).
+    EXPECT_EQ(c->S(10).eps, 0.705);
+    // Section 8, after the fan: vanes r/d 0.2 (0.35 - 0.15 / 0.14 * 0.1 = 0.243), the exhaust
+    // hood h/d 0.508 (1.146) and the diffuser fo/f1 0.6 at 10 deg (0.4). Without the diffuser
+    // the section lost 123.489 Pa on eps 1.389; it adds 0.4 / 1.389 of that, 35.562 Pa.
+    EXPECT_EQ(c->S(8).eps, 1.789);
     EXPECT_EQ(c->S(11).napor, 0);
     EXPECT_EQ(static_cast<double>(c->values.Poter), PathLoss(*c, {8, 7, 6, 5, 4, 3, 11}));
-    EXPECT_EQ(static_cast<double>(c->values.Poter), 1737.86);
+    EXPECT_EQ(static_cast<double>(c->values.Poter), 1773.422);  // 1737.86 + 35.562
 }
 
 TEST(Examples, ResidentialGravity) {

@@ -95,7 +95,7 @@ TEST(Pipeline, ValidationCollectsEveryError) {
     c.Section(1, "2,99", 0);
     c.Section(2, "", 0);
     c.ws.scheme.Mest.rows.push_back(testing::Element(1, 28, " Тройник ").Joins(4, 4, 5));
-    c.ws.scheme.Mest.rows.push_back(testing::Element(2, 21, "ВП"));
+    c.ws.scheme.Mest.rows.push_back(testing::Element(2, 33, "?"));
     EXPECT_EQ(c.Run(), CalcOutcome::Invalid);
     std::vector<std::string> expected = {
         "Вы забыли ввести плотность среды !",
@@ -118,7 +118,7 @@ TEST(Pipeline, ValidationCollectsEveryError) {
         "!",
         "На участке № 1 установлен Тройник у которого участок № 4 не существует в схеме !",
         "На участке № 1 установлен Тройник у которого участок № 5 не существует в схеме !",
-        "Местное сопротивление с кодом 21 на участке № 2 не поддерживается программой !",
+        "Местное сопротивление с кодом 33 на участке № 2 не поддерживается программой !",
         "Не задан размер сечения воздуховода на участке № 1 !",
         "Не задан размер сечения воздуховода на участке № 2 !",
     };

@@ -408,18 +408,18 @@ TEST(ElementPanel, ManyInputsKeepToFiveLines) {
     EXPECT_EQ(PanelOfInputs(kind, m).back(), "Коэф местного сопротивления eps= 0.250");
 }
 
-TEST(ElementPanel, EmptyMestAndKindsNotBuiltYet) {
+TEST(ElementPanel, EmptyMestAndCodesWithoutKind) {
     Table<MestRecord> mest;
     const ElementPanel empty = ShowElementPanel(mest, 0);
     EXPECT_EQ(empty.picture, "");
     EXPECT_EQ(empty.lines, (std::array<std::string, 5>{}));
 
-    MestRecord later;
-    later.cod = 22;
+    MestRecord later;  // a code no kind has (a damaged or newer file)
+    later.cod = 33;
     later.eps = 1;
     mest.rows.push_back(later);
     const ElementPanel panel = ShowElementPanel(mest, 0);
-    EXPECT_EQ(panel.picture, "22");
+    EXPECT_EQ(panel.picture, "");
     EXPECT_EQ(panel.lines, (std::array<std::string, 5>{}));
     EXPECT_EQ(DescribeElement(later, true), "");
 }

@@ -1,6 +1,7 @@
 // Shows one of the windows for a look at it:
 //   widget_demo question|error|three|wide|progress1|progress2|progress3|wait|splash|about
 //   widget_demo help TOPIC
+//   widget_demo element CODE    (the dialog adding a kind on a round section 1)
 //   widget_demo sheet OUT.png   (every picture of the resources on one image)
 //   widget_demo element CODE    (the element dialog of a kind, adding on a round section)
 
@@ -120,6 +121,21 @@ int main(int argc, char** argv) {
         HelpWindow* window = ShowHelpTopic(nullptr, arg);
         window->move(40, 20);
         window->resize(760, 820);
+        return app.exec();
+    }
+    if (what == "element") {
+        const KindDescriptor* kind = FindKind(arg.toInt());
+        if (!kind) return 2;
+        static Workspace ws;
+        ShemRecord section;
+        section.N_uch = 1;
+        section.Konfig = kRound;
+        ws.scheme.Shem.rows.push_back(section);
+        static QtUserInterface ui;
+        auto* dialog = new ElementCalculatorDialog(ws, ui, *kind,
+                                                   "Добавление местного сопротивления", -1, 1, 0);
+        dialog->move(40, 20);
+        dialog->show();
         return app.exec();
     }
     return 2;

@@ -447,6 +447,90 @@ class WindowsTest : public QObject {
         QVERIFY(fs::exists(folder_ / "TEMP" / "_ot4.doc"));
     }
 
+    // One kind of each terminal family through the selection and element dialogs: a refused
+    // "Записать" keeps the dialog open and writes nothing; then add, change and delete.
+    void terminalKindsAddedChangedAndDeleted_data() {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<int>("code");
+        QTest::addColumn<QList<double>>("refused");
+        QTest::addColumn<QString>("warning");
+        QTest::addColumn<QList<double>>("accepted");
+        QTest::addColumn<double>("eps");
+        QTest::addColumn<QList<double>>("changed");
+        QTest::addColumn<double>("changedEps");
+        // d 200, bo 30: bo/d 0.15 between 4.0 and 2.8; bo 100 is taken as bo/d 0.3.
+        QTest::newRow("air distributor")
+            << "Воздухораспределитель 2-х струйный с перфорир.диском типа ВДП" << 22
+            << QList<double>{0, 30} << "|Вы забыли ввести диаметр патрубка|"
+            << QList<double>{200, 30} << 3.4 << QList<double>{200, 100} << 1.9;
+        // 1 - fo/f1.
+        QTest::newRow("inlet") << "Вход в трубу с острой кромкой" << 34 << QList<double>{500, 400}
+                               << "|Малое сечение должно быть меньше большого !|"
+                               << QList<double>{100, 400} << 0.75 << QList<double>{200, 400} << 0.5;
+        // fo/f1 0.3 at 20 deg; 5 deg is looked up at 10.
+        QTest::newRow("diffuser") << "Диффузор пирамидальный" << 50
+                                  << QList<double>{30000, 100000, 45}
+                                  << "|Угол раскрытия не может быть| больше 40 град. !|"
+                                  << QList<double>{30000, 100000, 20} << 0.24
+                                  << QList<double>{30000, 100000, 5} << 0.11;
+    }
+    void terminalKindsAddedChangedAndDeleted() {
+        QFETCH(QString, kind);
+        QFETCH(int, code);
+        QFETCH(QList<double>, refused);
+        QFETCH(QString, warning);
+        QFETCH(QList<double>, accepted);
+        QFETCH(double, eps);
+        QFETCH(QList<double>, changed);
+        QFETCH(double, changedEps);
+        Folder();
+        FakeUserInterface ui;
+        MainWindow w(folder_, &ui);
+        QVERIFY(w.Start(Scheme(0)));
+        w.show();
+        w.ShowTab(MainTab::Resistances);
+        auto& mest = w.session().ws.scheme.Mest.rows;
+        auto type = [](QDialog* e, const QList<double>& values) {
+            for (int i = 0; i < values.size(); ++i)
+                e->findChild<QDoubleSpinBox*>(QString("CurrencyEdit%1").arg(i + 1))
+                    ->setValue(values[i]);
+        };
+        bool refusedAndOpen = false;
+        WhenDialogOpens([&](QDialog* d) {
+            auto* list = d->findChild<QListWidget*>("ListBox1");
+            for (int i = 0; i < list->count(); ++i)
+                if (list->item(i)->text() == kind) list->setCurrentRow(i);
+            d->findChild<QComboBox*>("ComboBox1")->setCurrentIndex(0);
+            WhenDialogOpens([&](QDialog* e) {
+                type(e, refused);
+                e->findChild<QPushButton*>("BitBtn1")->click();
+                refusedAndOpen = e->isVisible() && mest.empty() && !ui.boxes.empty() &&
+                                 QString::fromStdString(ui.boxes.back().text) == warning;
+                type(e, accepted);
+                e->findChild<QPushButton*>("BitBtn1")->click();
+            });
+            d->findChild<QPushButton*>("BitBtn1")->click();
+        });
+        QTest::keyClick(&w, Qt::Key_Insert);
+        QVERIFY(refusedAndOpen);
+        QCOMPARE(mest.size(), std::size_t(1));
+        QCOMPARE(mest[0].cod, code);
+        QCOMPARE(mest[0].eps, eps);
+
+        WhenDialogOpens([&](QDialog* e) {
+            type(e, changed);
+            e->findChild<QPushButton*>("BitBtn1")->click();
+        });
+        QTest::keyClick(&w, Qt::Key_F4);
+        QCOMPARE(mest.size(), std::size_t(1));
+        QCOMPARE(mest[0].n_zap, 1);
+        QCOMPARE(mest[0].eps, changedEps);
+
+        ui.answers = {1};
+        QTest::keyClick(&w, Qt::Key_Delete);
+        QVERIFY(mest.empty());
+    }
+
     void materialEntryRefusesAndStaysOpen() {
         FakeUserInterface ui;
         MaterialEntryDialog d(ui, "Добавление", "", 0);
