@@ -8,6 +8,8 @@
 #include "calculation/pipeline.hpp"
 #include "reports/calculation_reports.hpp"
 #include "reports/documents.hpp"
+#include "session/calculation_run.hpp"
+#include "session/scheme_document.hpp"
 #include "support/numbers.hpp"
 #include "support/text.hpp"
 #include "workspace/scheme_json.hpp"
@@ -63,7 +65,7 @@ void PrintTrace(const ReportStream& report) {
 }
 
 void PrintTable(const Workspace& ws) {
-    const bool natural = ws.state.calcKind == 2;
+    const bool natural = IsNaturalKind(ws.state.calcKind);
     struct Column {
         const char* title;
         int width;
@@ -107,20 +109,19 @@ nlohmann::ordered_json Lines(const ResultsList& results) {
     return arr;
 }
 
-// Reads the scheme and the parameters as the first tab keeps them; the reason on stderr.
+// Opens the scheme as the desktop program does; the reason on stderr.
 bool LoadWorkspace(const std::string& path, Workspace& ws) {
     std::error_code ec;
     if (!fs::is_regular_file(path, ec)) {
         std::cerr << "kvilon-calc: файл не найден: " << path << "\n";
         return false;
     }
-    if (!ReadTableSet(path, ws.scheme.Tables())) {
+    if (!OpenScheme(path, ws)) {
         std::cerr << "kvilon-calc: файл поврежден или не является схемой: " << path << "\n";
         return false;
     }
     ws.state.programFolder = ProgramFolder();
     ws.state.currentSchemeFile = path;
-    ParametersFromParam(ws);
     return true;
 }
 
@@ -163,6 +164,7 @@ int CalcCommand(const std::vector<std::string>& args) {
     CalcValues values;
     CalculationReports reports;
     CalcContext ctx{ws, report, results, ui, values, reports, true};
+    PrepareCalculation(ws);
     const CalcOutcome outcome = RunCalculation(ctx);
     const bool calculated = outcome == CalcOutcome::Calculated;
 
