@@ -82,8 +82,8 @@ void FloorsForm::ZapisEV(Workspace& ws) const {
     auto& etaz = ws.scheme.Etaz;
     etaz.Clear();
     for (const auto& row : rows)
-        etaz.rows.push_back({CutChars(Trim(row.name), 6),
-                             static_cast<double>(ParseFloatOrZero(row.height))});
+        etaz.rows.push_back(
+            {CutChars(Trim(row.name), 6), static_cast<double>(ParseFloatOrZero(row.height))});
     ws.state.schemeModified = true;
     ws.state.needsRecalc = true;
 }

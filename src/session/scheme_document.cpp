@@ -162,9 +162,8 @@ void SchemeDocument::SaveAs() {
 
 bool SchemeDocument::Exit() {
     if (ws_.state.schemeModified && !ws_.state.currentSchemeFile.empty()) {
-        int answer = ui_.ShowMessageBox(kSavePrompt,
-                                        "   Сохранить   |   Не сохранять  |     Отмена    ",
-                                        "Внимание", 11, 10);
+        int answer = ui_.ShowMessageBox(
+            kSavePrompt, "   Сохранить   |   Не сохранять  |     Отмена    ", "Внимание", 11, 10);
         if (answer == 0 || answer == 3) return false;
         if (answer == 1) {
             if (!WriteScheme()) return false;  // stay open rather than lose the changes

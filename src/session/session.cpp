@@ -154,8 +154,7 @@ void Session::EditFloorHeight(std::size_t row) {
 
 const KindDescriptor* Session::KindToAdd(int code) {
     const KindDescriptor* kind = FindKind(code);
-    if (!kind && code != 0)
-        NextVersionNote(ui_, "Расчет этого местного сопротивления|");
+    if (!kind && code != 0) NextVersionNote(ui_, "Расчет этого местного сопротивления|");
     return kind;
 }
 
@@ -163,8 +162,7 @@ const KindDescriptor* Session::KindToChange(std::size_t index) {
     const auto& mest = ws_.scheme.Mest.rows;
     if (index >= mest.size()) return nullptr;
     const KindDescriptor* kind = FindKind(mest[index].cod);
-    if (!kind)
-        NextVersionNote(ui_, "Расчет этого местного сопротивления|");
+    if (!kind) NextVersionNote(ui_, "Расчет этого местного сопротивления|");
     return kind;
 }
 

@@ -21,8 +21,7 @@ CalculationTab::CalculationTab(Session& session, QWidget* parent)
     model_ = new SchemeGridModel(session_.workspace(), CalcTableColumns(), true, this);
     grid_ = MakeSchemeGrid(model_, this);
     grid_->setObjectName("calculationGrid");
-    grid_->horizontalHeader()->setStyleSheet(
-        "QHeaderView::section { background-color: #bff7f7; }");
+    grid_->horizontalHeader()->setStyleSheet("QHeaderView::section { background-color: #bff7f7; }");
     auto* frozen = new FrozenColumnView(grid_);
     connect(model_, &QAbstractItemModel::modelReset, frozen, &FrozenColumnView::Sync);
     connect(grid_, &QTableView::doubleClicked, this, [this] { session_.Correction(); });
@@ -91,8 +90,7 @@ void CalculationTab::PrintFull() {
 
 void CalculationTab::Compensation() {
     auto index = grid_->currentIndex();
-    session_.Compensation(index.isValid() ? std::optional<std::size_t>(index.row())
-                                          : std::nullopt);
+    session_.Compensation(index.isValid() ? std::optional<std::size_t>(index.row()) : std::nullopt);
 }
 
 }  // namespace kvilon

@@ -36,11 +36,10 @@ ResistancesTab::ResistancesTab(Session& session, SectionsTab& sections, QWidget*
     connect(list_, &QTableWidget::currentCellChanged, this, [this] { RefreshElementPanel(); });
     connect(list_, &QTableWidget::cellDoubleClicked, this, [this] { ChangeElement(); });
     list_->setContextMenuPolicy(Qt::ActionsContextMenu);
-    for (auto [text, slot] :
-         {std::pair<const char*, void (ResistancesTab::*)()>{"Добавить",
-                                                             &ResistancesTab::AddElement},
-          {"Изменить", &ResistancesTab::ChangeElement},
-          {"Удалить", &ResistancesTab::DeleteElement}}) {
+    for (auto [text, slot] : {std::pair<const char*, void (ResistancesTab::*)()>{
+                                  "Добавить", &ResistancesTab::AddElement},
+                              {"Изменить", &ResistancesTab::ChangeElement},
+                              {"Удалить", &ResistancesTab::DeleteElement}}) {
         auto* a = new QAction(QString::fromUtf8(text), list_);
         connect(a, &QAction::triggered, this, slot);
         list_->addAction(a);
@@ -71,9 +70,8 @@ ResistancesTab::ResistancesTab(Session& session, SectionsTab& sections, QWidget*
         session_.Calculate();
         emit Changed();
     });
-    TabKeys(this, {Qt::Key_Insert, Qt::Key_F7}, [this] { AddElement(); });
-    TabKeys(this, {Qt::Key_F4, Qt::Key_Return, Qt::Key_Enter}, [this] { ChangeElement(); });
-    TabKeys(this, {Qt::Key_Delete, Qt::Key_F8}, [this] { DeleteElement(); });
+    ListKeys(
+        this, [this] { AddElement(); }, [this] { ChangeElement(); }, [this] { DeleteElement(); });
 
     auto* buttons = new QVBoxLayout;
     buttons->addWidget(add);
@@ -132,14 +130,9 @@ void ResistancesTab::AddElement() {
     if (selection.ShemRow()) sections_.SelectRow(*selection.ShemRow());
     if (accepted != QDialog::Accepted) return;
     const int code = Catalogue()[static_cast<std::size_t>(selection.Row())].code;
-    if (const KindDescriptor* kind = session_.KindToAdd(code)) {
-        ElementCalculatorDialog dialog(ws, session_.ui(), *kind,
-                                       QString::fromUtf8(kAddElementCaption), selection.Row(),
-                                       selection.Section(), 0, this);
-        dialog.exec();
-        emit Changed();
-        if (dialog.Written()) list_->setCurrentCell(static_cast<int>(*dialog.Written()), 0);
-    }
+    if (const KindDescriptor* kind = session_.KindToAdd(code))
+        OpenElementDialog(*kind, QString::fromUtf8(kAddElementCaption), selection.Row(),
+                          selection.Section(), 0);
     session_.ElementsEdited();
 }
 
@@ -148,15 +141,19 @@ void ResistancesTab::ChangeElement() {
     if (row < 0) return;
     const KindDescriptor* kind = session_.KindToChange(static_cast<std::size_t>(row));
     if (!kind) return;
-    auto& ws = session_.workspace();
-    const auto& record = ws.scheme.Mest.rows[static_cast<std::size_t>(row)];
-    ElementCalculatorDialog dialog(ws, session_.ui(), *kind,
-                                   QString::fromStdString(ChangeElementCaption(record)), -1, 0,
-                                   static_cast<std::size_t>(row), this);
+    const auto& record = session_.workspace().scheme.Mest.rows[static_cast<std::size_t>(row)];
+    OpenElementDialog(*kind, QString::fromStdString(ChangeElementCaption(record)), -1, 0,
+                      static_cast<std::size_t>(row));
+    session_.ElementsEdited();
+}
+
+void ResistancesTab::OpenElementDialog(const KindDescriptor& kind, const QString& caption,
+                                       int catalogueRow, std::int32_t section, std::size_t index) {
+    ElementCalculatorDialog dialog(session_.workspace(), session_.ui(), kind, caption, catalogueRow,
+                                   section, index, this);
     dialog.exec();
     emit Changed();
     if (dialog.Written()) list_->setCurrentCell(static_cast<int>(*dialog.Written()), 0);
-    session_.ElementsEdited();
 }
 
 void ResistancesTab::DeleteElement() {

@@ -35,6 +35,10 @@ class ResistancesTab : public QWidget {
   private:
     int CurrentRow() const;
     void RefreshElementPanel();
+    // The element dialog of `kind` (add: the catalogue row and section chosen; change: the
+    // element at `index`); the list follows what it wrote.
+    void OpenElementDialog(const KindDescriptor& kind, const QString& caption, int catalogueRow,
+                           std::int32_t section, std::size_t index);
 
     Session& session_;
     SectionsTab& sections_;

@@ -46,9 +46,8 @@ SectionsTab::SectionsTab(Session& session, QWidget* parent) : QWidget(parent), s
         }
         ChangeSection();
     });
-    TabKeys(this, {Qt::Key_Insert, Qt::Key_F7}, [this] { AddSection(); });
-    TabKeys(this, {Qt::Key_F4, Qt::Key_Return, Qt::Key_Enter}, [this] { ChangeSection(); });
-    TabKeys(this, {Qt::Key_Delete, Qt::Key_F8}, [this] { DeleteSection(); });
+    ListKeys(
+        this, [this] { AddSection(); }, [this] { ChangeSection(); }, [this] { DeleteSection(); });
 
     auto* buttons = new QHBoxLayout;
     buttons->addWidget(add);

@@ -21,4 +21,11 @@ QAction* TabKeys(QWidget* page, const QList<QKeySequence>& keys, std::function<v
     return a;
 }
 
+void ListKeys(QWidget* page, std::function<void()> add, std::function<void()> change,
+              std::function<void()> remove) {
+    TabKeys(page, {Qt::Key_Insert, Qt::Key_F7}, std::move(add));
+    TabKeys(page, {Qt::Key_F4, Qt::Key_Return, Qt::Key_Enter}, std::move(change));
+    TabKeys(page, {Qt::Key_Delete, Qt::Key_F8}, std::move(remove));
+}
+
 }  // namespace kvilon

@@ -17,5 +17,8 @@ QPushButton* TabButton(const char* text, const char* name, QWidget* parent);
 // A command with keys that act while the page shows, wherever the focus is in the window:
 // the main window sees its keys before its controls.
 QAction* TabKeys(QWidget* page, const QList<QKeySequence>& keys, std::function<void()> command);
+// The keys of every list: Insert or F7 adds, F4 or Enter changes, Delete or F8 deletes.
+void ListKeys(QWidget* page, std::function<void()> add, std::function<void()> change,
+              std::function<void()> remove);
 
 }  // namespace kvilon

@@ -80,7 +80,8 @@ class BothPrograms : public ::testing::Test {
         Session desktop(ui, folder);
         EXPECT_TRUE(desktop.Start(path));
         EXPECT_EQ(desktop.Calculate(), CalcOutcome::Calculated);
-        const auto tables = nlohmann::json::parse(SchemeJsonObject(desktop.workspace().scheme).dump());
+        const auto tables =
+            nlohmann::json::parse(SchemeJsonObject(desktop.workspace().scheme).dump());
 
         const auto calc = Headless(path);
         EXPECT_FALSE(calc.is_discarded());

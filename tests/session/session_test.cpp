@@ -4,8 +4,10 @@
 #include <unistd.h>
 
 #include <fstream>
+#include <functional>
 
 #include "fake_ui.hpp"
+#include "resistances/catalogue.hpp"
 #include "workspace/table_set_file.hpp"
 
 namespace kvilon {
@@ -152,7 +154,8 @@ TEST_F(SessionTest, FailedSaveSaysSoAndKeepsTheChanges) {
     auto path = Scheme("a.sxm");
     ASSERT_TRUE(session->Start(path));
     session->workspace().state.schemeModified = true;
-    session->workspace().state.currentSchemeFile = folder.string();  // a folder cannot be written over
+    // A folder cannot be written over.
+    session->workspace().state.currentSchemeFile = folder.string();
     session->Save();
     ASSERT_EQ(ui.boxes.size(), 1u);
     EXPECT_EQ(ui.boxes[0].caption, "Ошибка");
@@ -259,6 +262,37 @@ TEST_F(SessionTest, EnteringTheTableRecalculatesOnlyWhenOutdated) {
     EXPECT_EQ(ui.resultsShown, 1);  // the empty scheme is refused with the results window
     session->TabEntered(MainTab::CalculationTable);
     EXPECT_EQ(ui.resultsShown, 1);
+}
+
+TEST_F(SessionTest, CommandsNotBuiltYetSaySo) {
+    ASSERT_TRUE(session->Start(Scheme("a.sxm", 0)));
+    auto& end = session->workspace().scheme.Shem.rows[0];
+    end.Rash = 100;  // an end section with a head to compensate
+    end.napor = 5;
+    int notBuilt = 0;  // a catalogue kind without a calculator
+    for (const auto& row : Catalogue())
+        if (row.code != 0 && !FindKind(row.code)) notBuilt = row.code;
+    struct Case {
+        const char* what;
+        std::function<void()> command;
+        std::string text;  // "" when nothing is said
+    };
+    const Case cases[] = {
+        {"correction", [&] { session->Correction(); },
+         "|Коррекция появится в следующей версии программы.|"},
+        {"compensation", [&] { session->Compensation(0); },
+         "|Компенсация избыточного давления появится в следующей версии программы.|"},
+        {"kind not built", [&] { EXPECT_EQ(session->KindToAdd(notBuilt), nullptr); },
+         notBuilt ? "|Расчет этого местного сопротивления|появится в следующей версии программы.|"
+                  : ""},
+        {"group header", [&] { EXPECT_EQ(session->KindToAdd(0), nullptr); }, ""},
+        {"no element", [&] { EXPECT_EQ(session->KindToChange(0), nullptr); }, ""},
+    };
+    for (const auto& c : cases) {
+        ui.boxes.clear();
+        c.command();
+        EXPECT_EQ(ui.OnlyText(), c.text) << c.what;
+    }
 }
 
 }  // namespace

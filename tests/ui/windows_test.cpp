@@ -17,9 +17,9 @@
 #include <QLabel>
 #include <QListWidget>
 #include "fake_ui.hpp"
+#include "ui/floors_tab.hpp"
 #include "ui/main_window.hpp"
 #include "ui/materials_dialog.hpp"
-#include "ui/floors_tab.hpp"
 #include "ui/section_dialog.hpp"
 #include "ui/selection_dialog.hpp"
 #include "workspace/table_set_file.hpp"
@@ -187,7 +187,7 @@ class WindowsTest : public QObject {
         QVERIFY(w.Start(Scheme(0)));
         w.show();
         QVERIFY(QTest::qWaitForWindowActive(&w));  // the tab keys are shortcuts there
-        QTest::keyClick(&w, Qt::Key_Delete);        // the keys of a tab act on it alone
+        QTest::keyClick(&w, Qt::Key_Delete);       // the keys of a tab act on it alone
         QVERIFY(ui.boxes.empty());
         w.ShowTab(MainTab::Sections);
         auto* grid = w.findChild<QTableView*>("sectionsGrid");
