@@ -42,7 +42,7 @@ class Session {
     // one given on the command line). False when the program cannot work.
     bool Start(const std::optional<std::string>& schemeFromCommandLine = std::nullopt);
 
-    // The document commands.
+    // The document commands (see SchemeDocument).
     bool LoadSheme(const std::string& path, bool reportErrors) {
         return document_.LoadSheme(path, reportErrors);
     }
@@ -57,6 +57,7 @@ class Session {
     FirstTabFields FirstTab() const { return FirstTabValues(ws_.state); }
     // An edit of a field: the four fields as shown are stored.
     void StoreFirstTab(const FirstTabFields& shown);
+    // A click in the kind selector: Param takes the kind; both tabs are refilled.
     void KindChange(int kind);
     // The density button, with the temperature field as shown.
     void DensityButton(double temperature);
@@ -68,8 +69,11 @@ class Session {
     void DeflectorShapeChosen(int shape);
     // "Ввод высот и участков" on a grid row.
     void EditFloorHeight(std::size_t row);
+    // ObnulEV: the floors tab cleared and refilled from Param.
     void ObnulEV() { floors_.ObnulEV(ws_); }
+    // ObnovEV: the wind speed enabled by the deflector box, the floors grid rebuilt.
     void ObnovEV() { floors_.ObnovEV(ws_.scheme.Etaz); }
+    // ZapisEV: the floors tab stored into Param and Etaz.
     void ZapisEV() { floors_.ZapisEV(ws_); }
 
     // The calculation and its printouts.
@@ -104,6 +108,7 @@ class Session {
 
   private:
     void ResetState();
+    // Obnov: the first tab refreshed from Param.
     void Obnov() { kvilon::Obnov(ws_, floors_); }
 
     UserInterface& ui_;
