@@ -191,13 +191,14 @@ void MainWindow::ShowHelp() {
 }
 
 void MainWindow::keyPressEvent(QKeyEvent* event) {
-    // A window that is not active gets no shortcuts (without a window manager nothing gives
-    // it the focus back after a dialog); its keys arrive here and do what the actions say.
-    const QKeySequence key(event->keyCombination());
+    // Keys the shortcuts did not take arrive here: those of a window that is not active
+    // (without a window manager nothing gives it the focus back after a dialog) and those
+    // pressed with Shift or Ctrl, which act as the plain key does.
     QList<QAction*> actions = this->actions();
     if (tabs_->isVisible()) actions += tabs_->currentWidget()->actions();
     for (QAction* a : actions)
-        if (a->isEnabled() && a->shortcuts().contains(key)) return a->trigger();
+        for (const QKeySequence& keys : a->shortcuts())
+            if (a->isEnabled() && keys[0].key() == event->key()) return a->trigger();
     QMainWindow::keyPressEvent(event);
 }
 
