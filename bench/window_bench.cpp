@@ -31,8 +31,9 @@ struct ShowingUi final : UserInterface {
 void BM_RecalculateFromTheTable(benchmark::State& state) {
     ShowingUi ui;
     MainWindow window(std::filesystem::temp_directory_path(), &ui);
-    window.session().ws = bench::GeneratedNetwork(static_cast<int>(state.range(0)), 0);
-    window.session().tabAreaVisible = true;
+    Workspace& ws = window.session().workspace();
+    ws = bench::GeneratedNetwork(static_cast<int>(state.range(0)), 0);
+    ws.state.currentSchemeFile = "generated.sxm";  // a scheme is open: the tabs show
     window.Refresh();
     window.show();
     window.ShowTab(MainTab::CalculationTable);

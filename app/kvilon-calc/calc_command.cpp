@@ -10,6 +10,8 @@
 #include "reports/calc_table_csv.hpp"
 #include "reports/calculation_reports.hpp"
 #include "reports/documents.hpp"
+#include "session/calculation_run.hpp"
+#include "session/scheme_document.hpp"
 #include "support/numbers.hpp"
 #include "support/text.hpp"
 #include "workspace/scheme_json.hpp"
@@ -50,7 +52,7 @@ void PrintTrace(const ReportStream& report) {
 }
 
 void PrintTable(const Workspace& ws) {
-    const bool natural = ws.state.calcKind == 2;
+    const bool natural = IsNaturalKind(ws.state.calcKind);
     struct Column {
         const char* title;
         int width;
@@ -102,14 +104,13 @@ bool LoadWorkspace(const std::string& path, Workspace& ws) {
         std::cerr << "kvilon-calc: файл не найден: " << path << "\n";
         return false;
     }
-    if (const Status read = ReadTableSet(path, ws.scheme.Tables()); !read) {
+    if (const Status read = OpenScheme(path, ws); !read) {
         std::cerr << "kvilon-calc: файл поврежден или не является схемой: " << path << " ("
                   << read.Reason() << ")\n";
         return false;
     }
     ws.state.programFolder = ProgramFolder();
     ws.state.currentSchemeFile = path;
-    ParametersFromParam(ws);
     return true;
 }
 

@@ -6,6 +6,7 @@
 
 #include "calculation/pipeline.hpp"
 #include "reports/calculation_reports.hpp"
+#include "session/calculation_run.hpp"
 #include "workspace/user_interface.hpp"
 #include "workspace/workspace.hpp"
 
@@ -29,7 +30,11 @@ class HeadlessUi final : public UserInterface {
 // One calculation without a display, and what it leaves behind.
 struct HeadlessRun {
     explicit HeadlessRun(Workspace& ws) : ctx{ws, report, results, ui, values, reports, true} {}
-    CalcOutcome Run() { return RunCalculation(ctx); }
+    // As the desktop program runs it: the floors tab stored first.
+    CalcOutcome Run() {
+        PrepareCalculation(ctx.ws);
+        return RunCalculation(ctx);
+    }
 
     ReportStream report;
     ResultsList results;

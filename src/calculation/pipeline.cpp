@@ -22,40 +22,6 @@ long double AreaRoot(long double x) {
     return x > 0 ? std::sqrt(x) : 0;
 }
 
-CalcEntry EntryOfKind(int kind) {
-    switch (kind) {
-        case 2:
-            return CalcEntry::Natural;
-        case 3:
-            return CalcEntry::DesignAspiration;
-        case 4:
-        case 5:
-            return CalcEntry::CheckVentilation;
-        case 6:
-            return CalcEntry::CheckAspiration;
-        default:
-            return CalcEntry::DesignVentilation;
-    }
-}
-
-void ParametersFromParam(Workspace& ws) {
-    ParamRecord p = ws.scheme.Param.Empty() ? ParamRecord{} : ws.scheme.Param.rows.front();
-    auto& st = ws.state;
-    st.calcKind = p.tip_z;
-    st.airTemp = p.t;
-    st.airDensity = p.P;
-    if (p.t == 0 && p.P == 0) {
-        st.airTemp = 20;
-        st.airDensity = 1.205;
-    }
-    st.outsideTemp = p.t_nar;
-    st.fanHead = p.Napor;
-    st.fanFlow = p.RashodV;
-    st.deflectorOn = p.Deflektor;
-    st.windSpeed = p.V_vetra;
-    st.deflectorShape = p.tip_def > 1 ? 1 : p.tip_def;
-}
-
 namespace {
 
 void Red(CalcContext& ctx, const std::string& text) {
@@ -90,7 +56,7 @@ bool ValidateScheme(CalcContext& ctx) {
         Red(ctx, "Проверьте правильность ввода схемы !");
         Blank(ctx);
     }
-    if (kind == 4 || kind == 5 || kind == 6) {
+    if (CalcKindOf(kind).FanGiven()) {
         auto goBack = [&] {
             Red(ctx, "Вернитесь на закладку \"Характеристики схемы\"");
             Red(ctx, "и введите необходимые данные.");

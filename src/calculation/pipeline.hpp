@@ -55,21 +55,8 @@ enum class CalcOutcome {
     Heads,       // the heads could not be propagated
 };
 
-// Which of the five entries a calculation kind runs.
-enum class CalcEntry {
-    DesignVentilation,
-    DesignAspiration,
-    CheckVentilation,
-    CheckAspiration,
-    Natural
-};
-CalcEntry EntryOfKind(int kind);
-
 // The dispatch by calcKind. Clears needsRecalc afterwards.
 CalcOutcome RunCalculation(CalcContext& ctx);
-
-// The current parameter values from the Param record, as the first tab keeps them.
-void ParametersFromParam(Workspace& ws);
 
 // Shared steps (used by the entries; exposed for tests).
 bool ValidateScheme(CalcContext& ctx);

@@ -13,15 +13,6 @@ namespace {
 
 using C = ReportCell;
 
-// Kinds outside 0..6 are calculated as kind 0 (EntryOfKind); their reports follow.
-int KnownKind(int kind) {
-    return kind >= 0 && kind <= 6 ? kind : 0;
-}
-
-bool IsCheckOfFan(int kind) {
-    return kind == 4 || kind == 5 || kind == 6;
-}
-
 void Zag(ReportStream& r, const std::string& text) {
     r.AddReportRecord("zag", {C::C(text)});
 }
@@ -188,33 +179,18 @@ void NaturalTotals(const Workspace& ws, const CalcValues& v, ReportStream& r) {
 }  // namespace
 
 const char* ReportTitle(int calcKind) {
-    switch (KnownKind(calcKind)) {
-        case 1:
-            return "Расчет нового воздуховода для вентиляции с мех.побуждением (приток)";
-        case 2:
-            return "Поверочный расчет воздуховода для естественной вентиляции (вытяжка)";
-        case 3:
-            return "Расчет нового воздуховода для аспирации";
-        case 4:
-            return "Поверочный расчет воздуховода для вентиляции с мех.побуждением (вытяжка)";
-        case 5:
-            return "Поверочный расчет воздуховода для вентиляции с мех.побуждением (приток)";
-        case 6:
-            return "Поверочный расчет воздуховода для аспирации";
-        default:
-            return "Расчет нового воздуховода для вентиляции с мех.побуждением (вытяжка)";
-    }
+    return CalcKindOf(calcKind).reportTitle;
 }
 
 void ReportHeading(const Workspace& ws, ReportStream& r) {
-    const int kind = KnownKind(ws.state.calcKind);
+    const CalcKind& kind = CalcKindOf(ws.state.calcKind);
     const auto& st = ws.state;
-    const bool design = IsDesignKind(kind);
-    Zag(r, ReportTitle(kind));
+    const bool design = kind.Design();
+    Zag(r, kind.reportTitle);
     Zag(r, "");
     Zag(r, "Исходные данные:");
     r.AddReportLine("");
-    if (kind == 2) {
+    if (kind.Natural()) {
         r.AddReportLine("Температура наружного воздуха  t_nar=" +
                         FormatReportNumber(0, st.outsideTemp) + " град.");
         r.AddReportLine("Температура внутреннего воздуха     t=" +
@@ -222,7 +198,7 @@ void ReportHeading(const Workspace& ws, ReportStream& r) {
     } else {
         r.AddReportLine("Температура среды t=" + FormatReportNumber(0, st.airTemp) + " град.");
         r.AddReportLine("Плотность  среды ro=" + FormatReportNumber(3, st.airDensity) + " кг/м3");
-        if (IsCheckOfFan(kind)) {
+        if (kind.FanGiven()) {
             r.AddReportLine(
                 "Паспортный напор вентилятора NaporV=" + FormatReportNumber(3, st.fanHead) + " Па");
             r.AddReportLine("Паспортная производительность вентилятора RashodV=" +
@@ -239,7 +215,7 @@ void ReportHeading(const Workspace& ws, ReportStream& r) {
 }
 
 void ReportResults(const Workspace& ws, const CalcValues& values, ReportStream& r) {
-    const int kind = KnownKind(ws.state.calcKind);
+    const CalcKind& kind = CalcKindOf(ws.state.calcKind);
     Zag(r, "");
     Zag(r, "Результаты расчета:");
     const auto& mest = ws.scheme.Mest.rows;
@@ -255,11 +231,11 @@ void ReportResults(const Workspace& ws, const CalcValues& values, ReportStream& 
         Zag(r, "");
     }
     SectionTables(ws, r);
-    if (kind == 2) GravityTable(ws, r);
+    if (kind.Natural()) GravityTable(ws, r);
     r.AddReportLine("");
     r.AddReportLine("Результаты расчета:");
     r.AddReportLine("");
-    switch (EntryOfKind(kind)) {
+    switch (kind.entry) {
         case CalcEntry::DesignVentilation:
         case CalcEntry::DesignAspiration:
             DesignTotals(values, r);

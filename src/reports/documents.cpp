@@ -148,8 +148,8 @@ CalcValues StoredCalcValues(const Workspace& ws) {
     const auto& rows = ws.scheme.Shem.rows;
     for (const auto& s : rows)
         if (s.Rash != 0) v.q_obsh += s.Rash;
-    v.q_vent =
-        ws.state.calcKind == 2 ? RoundDecimals(3, v.q_obsh) : RoundDecimals(3, 1.1L * v.q_obsh);
+    v.q_vent = IsNaturalKind(ws.state.calcKind) ? RoundDecimals(3, v.q_obsh)
+                                                : RoundDecimals(3, 1.1L * v.q_obsh);
     if (rows.empty()) return v;
     // The heads fall from the start head at the roots; the deepest fall is the main line.
     long double start = rows.front().napor1, lowest = rows.front().napor;

@@ -1,120 +1,121 @@
 #pragma once
-// What the main window owns besides its widgets: the workspace, the values of the
-// parameter and floor tabs, the calculation's record stream and results, and the
-// document commands (New, Load, Save, Save as, Exit) with their prompts.
+// What the main window works with besides its widgets: the workspace, the first-tab and
+// floors forms, the scheme document and the calculation run. The windows show what it
+// holds and forward the user's actions to it; they do not write its state.
 
-#include <array>
 #include <filesystem>
-#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
-#include "calculation/pipeline.hpp"
-#include "reports/calculation_reports.hpp"
-#include "reports/documents.hpp"
-#include "support/report_stream.hpp"
-#include "support/results_list.hpp"
+#include "resistances/kind.hpp"
+#include "session/calculation_run.hpp"
+#include "session/first_tab.hpp"
+#include "session/floors_form.hpp"
+#include "session/scheme_document.hpp"
 #include "workspace/user_interface.hpp"
 #include "workspace/workspace.hpp"
 
 namespace kvilon {
 
-// How the first tab looks for a calculation kind.
-struct FirstTabLayout {
-    std::array<const char*, 4> captions{};
-    std::array<const char*, 4> units{};
-    std::array<bool, 4> visible{};
-    std::array<int, 4> decimals{};
-    bool densityButton = false;
+// The caption and help topic of a main-window tab.
+const char* TabCaption(MainTab tab);
+const char* TabTopic(MainTab tab);
+
+// A command this version does not have yet: "|<what> появится в следующей версии программы.|"
+void NotAvailableYet(UserInterface& ui, const std::string& what);
+
+// What the main window shows around its grids for the current scheme and kind.
+struct MainView {
+    bool tabArea = false;
     bool floorsTab = false;
     bool compensation = false;
+    std::vector<int> sectionColumns;
+    std::vector<int> calcColumns;
 };
-FirstTabLayout FirstTabFor(int kind);
-
-// The controls of the floors tab.
-struct FloorsTab {
-    struct Row {
-        std::string name;
-        std::string height;  // as the grid shows it
-    };
-    double storeys = 0;
-    double chimney = 0, slab = 0, atticHeight = 0, basementHeight = 0, storeyHeight = 0;
-    bool attic = false, basement = false, equalStoreys = false, deflector = false;
-    double windSpeed = 0;
-    int shape = -1;  // 0 round, 1 rectangular, -1 none chosen
-    bool windEnabled = false;
-    std::vector<Row> rows;
-};
-
-inline constexpr const char* kConfigFile = "ravo.cfg";
-inline constexpr const char* kTemplateFile = "blank.rtf";
-inline constexpr const char* kSchemeFilter = "Схемы вентиляции|*.sxm";
-
-// The remembered path of the last scheme ("name_shema" in ravo.cfg).
-std::string ReadLastScheme(const std::filesystem::path& programFolder);
-bool WriteLastScheme(const std::filesystem::path& programFolder, const std::string& path);
 
 class Session {
   public:
     Session(UserInterface& ui, std::filesystem::path programFolder);
 
-    Workspace ws;
-    std::array<double, 4> firstTab{};  // the values of the first tab's four fields
-    FloorsTab floors;
-    std::string lossSummary;
-    bool tabAreaVisible = false;
-    ReportStream report;
-    ResultsList results;
-    CalcValues values;
-    CalculationReports reports;
-
     // Start-up: TEMP, the workspace reset, the template check and the last scheme (or the
     // one given on the command line). False when the program cannot work.
     bool Start(const std::optional<std::string>& schemeFromCommandLine = std::nullopt);
 
-    bool LoadSheme(const std::string& path, bool reportErrors);
-    void NewSheme();
-    void Load();
-    void Save();
-    void SaveAs();
-    // True when the program may close.
-    bool Exit();
-    std::string Title() const;
+    // The document commands (see SchemeDocument).
+    bool LoadSheme(const std::string& path, bool reportErrors) {
+        return document_.LoadSheme(path, reportErrors);
+    }
+    void NewSheme() { document_.NewSheme(); }
+    void Load() { document_.Load(); }
+    void Save() { document_.Save(); }
+    void SaveAs() { document_.SaveAs(); }
+    bool Exit() { return document_.Exit(); }
+    std::string Title() const { return document_.Title(); }
 
-    // First tab and floors tab.
-    void Obnov();
+    // The first tab: its fields show the current values of the kind.
+    FirstTabFields FirstTab() const { return FirstTabValues(ws_.state); }
+    // An edit of a field: the four fields as shown are stored.
+    void StoreFirstTab(const FirstTabFields& shown);
+    // A click in the kind selector: Param takes the kind; both tabs are refilled.
     void KindChange(int kind);
-    void StoreFirstTab();
-    void DensityButton();
-    void ObnulEV();
-    void ObnovEV();
-    void NapolnSetkaEtaz();
-    void ZapisEV();
-    void FloorsEdited();
+    // The density button, with the temperature field as shown.
+    void DensityButton(double temperature);
+
+    // The floors tab.
+    const FloorsForm& Floors() const { return floors_; }
+    // A change of the storey count, a height, a check box or the wind speed.
+    void FloorsEdited(const FloorFields& typed);
+    void DeflectorShapeChosen(int shape);
+    // "Ввод высот и участков" on a grid row.
     void EditFloorHeight(std::size_t row);
+    // ObnulEV: the floors tab cleared and refilled from Param.
+    void ObnulEV() { floors_.ObnulEV(ws_); }
+    // ObnovEV: the wind speed enabled by the deflector box, the floors grid rebuilt.
+    void ObnovEV() { floors_.ObnovEV(ws_.scheme.Etaz); }
+    // ZapisEV: the floors tab stored into Param and Etaz.
+    void ZapisEV() { floors_.ZapisEV(ws_); }
 
-    // The calculation with the current tables, as the "Расчет" button runs it.
-    CalcOutcome Calculate();
-    // "Печать" and "Печать расчета".
-    void PrintShort();
-    void PrintFull();
+    // The calculation and its printouts.
+    CalcOutcome Calculate() { return run_.Calculate(floors_); }
+    void PrintShort() { run_.PrintShort(); }
+    void PrintFull() { run_.PrintFull(floors_); }
 
-    // Entering a tab: recalculation or the floors refresh.
+    // Add a local resistance of a catalogue code: its kind, or none (a group header opens
+    // nothing; a kind not built yet says so).
+    const KindDescriptor* KindToAdd(int code);
+    // Change the element at `index`: its kind, or none (no element; a kind not built yet says so).
+    const KindDescriptor* KindToChange(std::size_t index);
+    // After an element dialog, closed either way: the calculation is outdated.
+    void ElementsEdited() { ws_.state.needsRecalc = true; }
+    // "Коррекция" and "Компенсация избыточного давления" on a row of the calculation table.
+    void Correction();
+    void Compensation(std::optional<std::size_t> row);
+
+    MainView View() const;
+    const std::string& LossSummary() const { return run_.LossSummary(); }
+    // Entering a tab: its help topic, the recalculation or the floors refresh.
     void TabEntered(MainTab tab);
+    // Leaving the floors tab stores it.
     void TabLeft(MainTab tab);
+    const std::string& HelpContext() const { return ws_.state.helpContext; }
+    void SetHelpContext(std::string topic) { ws_.state.helpContext = std::move(topic); }
 
+    // For the core's own operations on the tables (sections, elements, grids).
+    Workspace& workspace() { return ws_; }
+    const Workspace& workspace() const { return ws_; }
     UserInterface& ui() { return ui_; }
 
   private:
-    // 1 save, 2 go on, 0 abandon; 2 when there is nothing to ask.
-    int SavePrompt();
-    bool WriteScheme();
     void ResetState();
-    void CloseSchemeView();
-    void EnsureParam();
+    // Obnov: the first tab refreshed from Param.
+    void Obnov() { kvilon::Obnov(ws_, floors_); }
 
     UserInterface& ui_;
+    Workspace ws_;
+    FloorsForm floors_;
+    CalculationRun run_;
+    SchemeDocument document_;
 };
 
 }  // namespace kvilon

@@ -1,25 +1,22 @@
 #pragma once
-// The main window: menu, five tabs and the keys of each tab; it forwards everything to
+// The main window: the menu and the five tabs, one widget each; it forwards everything to
 // the session.
 
 #include <QMainWindow>
-#include <array>
 #include <memory>
 
 #include "session/session.hpp"
 #include "ui/qt_user_interface.hpp"
 
-class QLabel;
-class QListWidget;
-class QTableWidget;
 class QTabWidget;
-class QTableView;
 
 namespace kvilon {
 
+class CalculationTab;
 class FloorsTabWidget;
 class ParametersTab;
-class SchemeGridModel;
+class ResistancesTab;
+class SectionsTab;
 
 class MainWindow : public QMainWindow {
     Q_OBJECT
@@ -33,17 +30,9 @@ class MainWindow : public QMainWindow {
     UserInterface& ui() { return *uiPort_; }
     // Start-up; false when the program cannot work (the window then closes).
     bool Start(const std::optional<std::string>& scheme);
+    // Everything shown again from the session: title, tabs, forms and grids.
     void Refresh();
-
-    // The commands of the sections tab (also used by tests).
-    void AddSection();
-    void ChangeSection();
-    void DeleteSection();
     void ShowTab(MainTab tab);
-    // The commands of the local-resistance tab.
-    void AddElement();
-    void ChangeElement();
-    void DeleteElement();
     QWidget* TabPage(MainTab tab) const;
 
   protected:
@@ -53,22 +42,10 @@ class MainWindow : public QMainWindow {
 
   private:
     void BuildMenu();
-    QWidget* BuildSectionsTab();
-    QWidget* BuildResistancesTab();
-    QWidget* BuildCalculationTab();
     void TabChanged(int index);
     MainTab CurrentTab() const;
-    int CurrentSectionRow() const;
-    void SelectSectionRow(std::size_t row);
     void RefreshGrids();
     void ShowHelp();
-    void Calculate();
-    void RefreshElementPanel();
-    int CurrentElementRow() const;
-    void Compensation();
-    void NotYet(const char* what);
-    void PrintShort();
-    void PrintFull();
 
     QtUserInterface ui_;
     UserInterface* uiPort_;
@@ -76,20 +53,9 @@ class MainWindow : public QMainWindow {
     QTabWidget* tabs_ = nullptr;
     ParametersTab* parameters_ = nullptr;
     FloorsTabWidget* floors_ = nullptr;
-    QWidget* floorsPage_ = nullptr;
-    QWidget* sectionsPage_ = nullptr;
-    QWidget* resistancesPage_ = nullptr;
-    QWidget* calculationPage_ = nullptr;
-    SchemeGridModel* sectionsModel_ = nullptr;
-    SchemeGridModel* calcModel_ = nullptr;
-    QTableView* sectionsGrid_ = nullptr;
-    QTableView* calcGrid_ = nullptr;
-    QTableWidget* resistances_ = nullptr;
-    class SketchView* elementSketch_ = nullptr;
-    std::array<QLabel*, 5> elementLines_{};
-    QWidget* compensationButton_ = nullptr;
-    QAction* compensationAction_ = nullptr;
-    QLabel* lossSummary_ = nullptr;
+    SectionsTab* sections_ = nullptr;
+    ResistancesTab* resistances_ = nullptr;
+    CalculationTab* calculation_ = nullptr;
     QWidget* previousPage_ = nullptr;
     bool refreshing_ = false;
 };

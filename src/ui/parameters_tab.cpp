@@ -1,16 +1,12 @@
 #include "ui/parameters_tab.hpp"
 
 #include <QButtonGroup>
-#include <QCheckBox>
 #include <QDoubleSpinBox>
 #include <QGridLayout>
 #include <QGroupBox>
-#include <QHeaderView>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QTableWidget>
 #include <QVBoxLayout>
 
 #include "ui/navigation_filter.hpp"
@@ -27,8 +23,9 @@ ParametersTab::ParametersTab(Session& session, QWidget* parent)
     auto* kindBox = new QGroupBox(" Вид расчета ", this);
     auto* kindLayout = new QVBoxLayout(kindBox);
     auto* group = new QButtonGroup(this);
-    for (int k = 0; k < 7; ++k) {
-        kinds_[k] = new QRadioButton(QString::fromUtf8(CalcKindText(k)), kindBox);
+    for (const CalcKind& kind : CalcKinds()) {
+        const int k = kind.tip_z;
+        kinds_[k] = new QRadioButton(QString::fromUtf8(kind.selectorText), kindBox);
         kinds_[k]->setObjectName(QString("kind%1").arg(k));
         group->addButton(kinds_[k], k);
         kindLayout->addWidget(kinds_[k]);
@@ -58,8 +55,7 @@ ParametersTab::ParametersTab(Session& session, QWidget* parent)
     grid->addWidget(density_, 4, 0, 1, 3);
     grid->setColumnStretch(3, 1);
     connect(density_, &QPushButton::clicked, this, [this] {
-        session_.firstTab[0] = fields_[0]->value();
-        session_.DensityButton();
+        session_.DensityButton(fields_[0]->value());
         Refresh();
     });
 
@@ -72,14 +68,15 @@ ParametersTab::ParametersTab(Session& session, QWidget* parent)
 
 void ParametersTab::Refresh() {
     filling_ = true;
-    const int kind = session_.ws.state.calcKind;
-    if (kind >= 0 && kind < 7) kinds_[kind]->setChecked(true);
+    const int kind = session_.workspace().state.calcKind;
+    if (kind >= 0 && kind < static_cast<int>(kinds_.size())) kinds_[kind]->setChecked(true);
     const FirstTabLayout l = FirstTabFor(kind);
+    const FirstTabFields values = session_.FirstTab();
     for (int i = 0; i < 4; ++i) {
         captions_[i]->setText(QString::fromUtf8(l.captions[i]));
         units_[i]->setText(QString::fromUtf8(l.units[i]));
         fields_[i]->setDecimals(l.decimals[i]);
-        fields_[i]->setValue(session_.firstTab[i]);
+        fields_[i]->setValue(values[i]);
         captions_[i]->setVisible(l.visible[i]);
         fields_[i]->setVisible(l.visible[i]);
         units_[i]->setVisible(l.visible[i]);
@@ -90,152 +87,9 @@ void ParametersTab::Refresh() {
 
 void ParametersTab::FieldEdited() {
     if (filling_) return;
-    for (int i = 0; i < 4; ++i) session_.firstTab[i] = fields_[i]->value();
-    session_.StoreFirstTab();
-}
-
-// ---------------------------------------------------------------------------------------
-
-FloorsTabWidget::FloorsTabWidget(Session& session, QWidget* parent)
-    : QWidget(parent), session_(session) {
-    storeys_ = MakeNumberEdit(this, "storeysEdit", 0, 0, 100000);
-    chimney_ = MakeNumberEdit(this, "chimneyEdit", 3);
-    slab_ = MakeNumberEdit(this, "slabEdit", 3);
-    attic_ = new QCheckBox("Наличие чердака и его высота (м)", this);
-    attic_->setObjectName("atticCheck");
-    atticHeight_ = MakeNumberEdit(this, "atticEdit", 3);
-    basement_ = new QCheckBox("Наличие подвала и его высота (м)", this);
-    basement_->setObjectName("basementCheck");
-    basementHeight_ = MakeNumberEdit(this, "basementEdit", 3);
-    equal_ = new QCheckBox("Высота этажей /если этажи равные/ (м)", this);
-    equal_->setObjectName("equalCheck");
-    storeyHeight_ = MakeNumberEdit(this, "storeyHeightEdit", 3);
-    deflector_ = new QCheckBox("Установить Дефлектор", this);
-    deflector_->setObjectName("deflectorCheck");
-    wind_ = MakeNumberEdit(this, "windEdit", 1);
-    roundShape_ = new QRadioButton("круглый", this);
-    roundShape_->setObjectName("roundShape");
-    rectShape_ = new QRadioButton("прямоугольный", this);
-    rectShape_->setObjectName("rectShape");
-    auto* shapes = new QButtonGroup(this);
-    shapes->addButton(roundShape_, 0);
-    shapes->addButton(rectShape_, 1);
-    grid_ = new QTableWidget(0, 2, this);
-    grid_->setObjectName("floorsGrid");
-    grid_->setHorizontalHeaderLabels({"Этаж", "высота(м)"});
-    grid_->verticalHeader()->setVisible(false);
-    grid_->verticalHeader()->setDefaultSectionSize(grid_->fontMetrics().height() + 6);
-    grid_->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    grid_->setSelectionBehavior(QAbstractItemView::SelectRows);
-    grid_->setSelectionMode(QAbstractItemView::SingleSelection);
-    grid_->horizontalHeader()->setStretchLastSection(true);
-    auto* heightButton = new QPushButton("Ввод высот и участков", this);
-    heightButton->setObjectName("heightButton");
-
-    auto* form = new QGridLayout;
-    int r = 0;
-    form->addWidget(new QLabel("Количество этажей :", this), r, 0);
-    form->addWidget(storeys_, r++, 1);
-    form->addWidget(new QLabel("Высота трубы H трубы (м) :", this), r, 0);
-    form->addWidget(chimney_, r++, 1);
-    form->addWidget(new QLabel("Толщина перекрытия H перекрытия (м) :", this), r, 0);
-    form->addWidget(slab_, r++, 1);
-    form->addWidget(attic_, r, 0);
-    form->addWidget(atticHeight_, r++, 1);
-    form->addWidget(basement_, r, 0);
-    form->addWidget(basementHeight_, r++, 1);
-    form->addWidget(equal_, r, 0);
-    form->addWidget(storeyHeight_, r++, 1);
-    form->addWidget(deflector_, r++, 0);
-    form->addWidget(new QLabel("Скорость ветра  (м/с) :", this), r, 0);
-    form->addWidget(wind_, r++, 1);
-    auto* shapeRow = new QHBoxLayout;
-    shapeRow->addWidget(roundShape_);
-    shapeRow->addWidget(rectShape_);
-    shapeRow->addStretch();
-    form->addLayout(shapeRow, r++, 0, 1, 2);
-    form->setRowStretch(r, 1);
-    form->setColumnStretch(2, 1);
-    auto* right = new QVBoxLayout;
-    right->addWidget(grid_);
-    right->addWidget(heightButton);
-    auto* layout = new QHBoxLayout(this);
-    layout->addLayout(form, 3);
-    layout->addLayout(right, 2);
-
-    for (auto* e : {storeys_, chimney_, slab_, atticHeight_, basementHeight_, storeyHeight_, wind_})
-        connect(e, qOverload<double>(&QDoubleSpinBox::valueChanged), this, [this] { Edited(); });
-    for (auto* c : {attic_, basement_, equal_, deflector_})
-        connect(c, &QCheckBox::toggled, this, [this] { Edited(); });
-    connect(shapes, &QButtonGroup::idClicked, this, [this](int id) {
-        if (filling_) return;
-        session_.floors.shape = id;
-        session_.ws.state.deflectorShape = id;
-        session_.ws.state.schemeModified = true;
-    });
-    connect(heightButton, &QPushButton::clicked, this, [this] { EditHeight(); });
-    connect(grid_, &QTableWidget::cellDoubleClicked, this, [this] { EditHeight(); });
-    (new NavigationFilter(this, {"storeysEdit", "chimneyEdit", "slabEdit", "atticEdit",
-                                 "basementEdit", "storeyHeightEdit", "atticCheck", "basementCheck",
-                                 "equalCheck", "deflectorCheck", "windEdit"}))
-        ->Install();
-}
-
-void FloorsTabWidget::Refresh() {
-    filling_ = true;
-    const auto& f = session_.floors;
-    storeys_->setValue(f.storeys);
-    chimney_->setValue(f.chimney);
-    slab_->setValue(f.slab);
-    attic_->setChecked(f.attic);
-    atticHeight_->setValue(f.atticHeight);
-    basement_->setChecked(f.basement);
-    basementHeight_->setValue(f.basementHeight);
-    equal_->setChecked(f.equalStoreys);
-    storeyHeight_->setValue(f.storeyHeight);
-    deflector_->setChecked(f.deflector);
-    wind_->setValue(f.windSpeed);
-    wind_->setEnabled(f.windEnabled);
-    roundShape_->setAutoExclusive(false);
-    rectShape_->setAutoExclusive(false);
-    roundShape_->setChecked(f.shape == 0);
-    rectShape_->setChecked(f.shape == 1);
-    roundShape_->setAutoExclusive(true);
-    rectShape_->setAutoExclusive(true);
-    const int current = grid_->currentRow();
-    grid_->setRowCount(static_cast<int>(f.rows.size()));
-    for (int i = 0; i < static_cast<int>(f.rows.size()); ++i) {
-        grid_->setItem(i, 0, new QTableWidgetItem(QString::fromStdString(f.rows[i].name)));
-        auto* h = new QTableWidgetItem(QString::fromStdString(f.rows[i].height));
-        h->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
-        grid_->setItem(i, 1, h);
-    }
-    if (current >= 0 && current < grid_->rowCount()) grid_->selectRow(current);
-    filling_ = false;
-}
-
-void FloorsTabWidget::Edited() {
-    if (filling_) return;
-    auto& f = session_.floors;
-    f.storeys = storeys_->value();
-    f.chimney = chimney_->value();
-    f.slab = slab_->value();
-    f.attic = attic_->isChecked();
-    f.atticHeight = atticHeight_->value();
-    f.basement = basement_->isChecked();
-    f.basementHeight = basementHeight_->value();
-    f.equalStoreys = equal_->isChecked();
-    f.storeyHeight = storeyHeight_->value();
-    f.deflector = deflector_->isChecked();
-    f.windSpeed = wind_->value();
-    session_.FloorsEdited();
-    Refresh();
-}
-
-void FloorsTabWidget::EditHeight() {
-    const int row = grid_->currentRow();
-    session_.EditFloorHeight(row < 0 ? 0 : static_cast<std::size_t>(row));
-    Refresh();
+    FirstTabFields shown{};
+    for (int i = 0; i < 4; ++i) shown[i] = fields_[i]->value();
+    session_.StoreFirstTab(shown);
 }
 
 }  // namespace kvilon

@@ -1,17 +1,15 @@
 #pragma once
-// The first tab (calculation kind and medium) and the floors tab.
+// The first tab ("Характеристики схемы"): the calculation kind and the medium.
 
 #include <QWidget>
 #include <array>
 
 #include "session/session.hpp"
 
-class QCheckBox;
 class QDoubleSpinBox;
 class QLabel;
 class QPushButton;
 class QRadioButton;
-class QTableWidget;
 
 namespace kvilon {
 
@@ -35,34 +33,6 @@ class ParametersTab : public QWidget {
     std::array<QDoubleSpinBox*, 4> fields_{};
     std::array<QLabel*, 4> units_{};
     QPushButton* density_;
-};
-
-class FloorsTabWidget : public QWidget {
-    Q_OBJECT
-  public:
-    FloorsTabWidget(Session& session, QWidget* parent = nullptr);
-    void Refresh();
-
-  private:
-    void Edited();
-    void EditHeight();
-
-    Session& session_;
-    bool filling_ = false;
-    QDoubleSpinBox* storeys_;
-    QDoubleSpinBox* chimney_;
-    QDoubleSpinBox* slab_;
-    QCheckBox* attic_;
-    QDoubleSpinBox* atticHeight_;
-    QCheckBox* basement_;
-    QDoubleSpinBox* basementHeight_;
-    QCheckBox* equal_;
-    QDoubleSpinBox* storeyHeight_;
-    QCheckBox* deflector_;
-    QDoubleSpinBox* wind_;
-    QRadioButton* roundShape_;
-    QRadioButton* rectShape_;
-    QTableWidget* grid_;
 };
 
 }  // namespace kvilon

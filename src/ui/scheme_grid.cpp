@@ -82,12 +82,6 @@ const std::vector<GridColumn>& CalcTableColumns() {
     return cols;
 }
 
-std::vector<int> VisibleSectionColumns(int kind) {
-    if (IsDesignKind(kind)) return {0, 1, 2, 3, 4, 5, 6, 7, 12};
-    if (kind == 2) return {0, 1, 2, 3, 4, 5, 6, 8, 9, 10, 11, 12};
-    return {0, 1, 2, 3, 4, 5, 6, 8, 9, 10, 12};
-}
-
 SchemeGridModel::SchemeGridModel(const Workspace& ws, const std::vector<GridColumn>& columns,
                                  bool colours, QObject* parent)
     : QAbstractTableModel(parent), ws_(ws), columns_(columns), colours_(colours) {

@@ -20,7 +20,6 @@ struct GridColumn {
 // The sections grid columns 0..13 and the calculation table columns 0..32.
 const std::vector<GridColumn>& SectionGridColumns();
 const std::vector<GridColumn>& CalcTableColumns();
-std::vector<int> VisibleSectionColumns(int kind);
 
 class SchemeGridModel : public QAbstractTableModel {
     Q_OBJECT

@@ -2,12 +2,13 @@
 
 #include "support/numbers.hpp"
 #include "support/text.hpp"
+#include "workspace/workspace.hpp"
 
 namespace kvilon {
 
 std::vector<int> VisibleCalcColumns(int kind) {
     std::vector<int> cols;
-    if (kind == 2) {
+    if (IsNaturalKind(kind)) {
         for (int c = 0; c <= 26; ++c) cols.push_back(c);
         for (int c : {28, 29, 30, 32}) cols.push_back(c);
     } else {
@@ -21,20 +22,20 @@ bool IsSupplyEnd(const ShemRecord& s) {
 }
 
 CellColour NaporCellColour(int kind, const ShemRecord& s) {
-    if (kind == 2 || !IsSupplyEnd(s)) return CellColour::Normal;
+    if (IsNaturalKind(kind) || !IsSupplyEnd(s)) return CellColour::Normal;
     if (s.napor < 0) return CellColour::Red;
     if (s.nev > 10) return CellColour::Yellow;
     return CellColour::Normal;
 }
 
 CellColour GravCellColour(int kind, const ShemRecord& s) {
-    if (kind != 2) return CellColour::Normal;
+    if (!IsNaturalKind(kind)) return CellColour::Normal;
     return s.Rash != 0 && static_cast<long double>(s.napor) + s.grav_p < 0 ? CellColour::Yellow
                                                                            : CellColour::Normal;
 }
 
 std::optional<Sufficiency> SufficiencyOf(int kind, const ShemRecord& s) {
-    if (kind != 2 || s.grav_p == 0) return std::nullopt;
+    if (!IsNaturalKind(kind) || s.grav_p == 0) return std::nullopt;
     const long double napor = s.napor, grav = s.grav_p;
     if (napor + grav >= 0) {
         // Nothing left to cover (the head at the end is not below 0): the whole gravitational

@@ -41,15 +41,21 @@ SectionVisibility VidimostPolei(int kind, bool round, bool hasFlow) {
     } else {
         v.diameter = round;
         v.widthHeight = !round;
-        v.floor = kind == 2 && hasFlow;
+        v.floor = IsNaturalKind(kind) && hasFlow;
     }
     return v;
 }
 
+std::vector<int> VisibleSectionColumns(int kind) {
+    const CalcKind& k = CalcKindOf(kind);
+    if (k.Design()) return {0, 1, 2, 3, 4, 5, 6, 7, 12};
+    if (k.Natural()) return {0, 1, 2, 3, 4, 5, 6, 8, 9, 10, 11, 12};
+    return {0, 1, 2, 3, 4, 5, 6, 8, 9, 10, 12};
+}
+
 SectionInput NewSectionInput(int kind) {
     SectionInput in;
-    if (kind == 0 || kind == 1) in.velocity = 6;
-    if (kind == 3) in.velocity = 12;
+    in.velocity = CalcKindOf(kind).newSectionVelocity;
     return in;
 }
 
@@ -66,7 +72,7 @@ SectionInput SectionInputFrom(const ShemRecord& s, const MaterialChoice& materia
     in.diameter = s.D;
     in.width = s.A;
     in.height = s.B;
-    if (kind == 2) {
+    if (IsNaturalKind(kind)) {
         for (const auto& f : floors)
             if (EqualsNoCase(Trim(f), Trim(s.n_etaz))) {
                 in.floor = f;
@@ -103,7 +109,7 @@ void FillSection(ShemRecord& s, const SectionInput& in, const MaterialChoice& ma
         s.A = check ? in.width : 0;
         s.B = check ? in.height : 0;
     }
-    s.n_etaz = kind == 2 ? CutChars(Trim(in.floor), 6) : std::string();
+    s.n_etaz = IsNaturalKind(kind) ? CutChars(Trim(in.floor), 6) : std::string();
 }
 
 }  // namespace
@@ -175,7 +181,7 @@ std::size_t ChangeSection(Workspace& ws, std::size_t index, const SectionInput& 
     ShemRecord& s = shem.rows[index];
     std::int32_t oldNumber = s.N_uch;
     FillSection(s, in, materials, kind);
-    s.V_uch = kind >= 0 && kind <= 3 ? in.velocity : 0;
+    s.V_uch = CalcKindOf(kind).FanGiven() ? 0 : in.velocity;
     s.zad.clear();
     std::int32_t newNumber = s.N_uch;
     std::size_t rank = RankAmongEqual(shem, index);

@@ -47,6 +47,8 @@ struct SectionVisibility {
     bool flowEnabled = false;
 };
 SectionVisibility VidimostPolei(int kind, bool round, bool hasFlow);
+// The sections grid columns by index (0 N_uch ... 11 n_etaz, 12 warning) shown for a kind.
+std::vector<int> VisibleSectionColumns(int kind);
 
 // The dialog's fields when adding (with the kind's velocity default).
 SectionInput NewSectionInput(int kind);

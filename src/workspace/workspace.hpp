@@ -1,7 +1,9 @@
 #pragma once
-// The scheme tables and the state held beside them for the whole process.
+// The scheme tables and the state held beside them for the whole process, and what each
+// calculation kind is.
 
 #include <filesystem>
+#include <span>
 #include <string>
 
 #include "workspace/scheme_tables.hpp"
@@ -27,14 +29,58 @@ struct Workspace {
     WorkspaceState state;
 };
 
-// Calculation kinds (Param.tip_z).
+// The current parameter values from the Param record, as the first tab keeps them
+// (20 and 1.205 when temperature and density are both 0).
+void ParametersFromParam(Workspace& ws);
+// The Param record, made from the current values when the scheme has none yet.
+ParamRecord& EditParam(Workspace& ws);
+// The first tab's fields of Param from the current values.
+void StoreCurrentValues(Workspace& ws);
+
+// Which of the five calculation entries a kind runs.
+enum class CalcEntry {
+    DesignVentilation,
+    DesignAspiration,
+    CheckVentilation,
+    CheckAspiration,
+    Natural
+};
+enum class CalcPurpose { Design, Check };
+enum class CalcMedium { Mechanical, Aspiration, Natural };
+
+// One calculation kind (Param.tip_z): the one place that knows what a kind number means.
+struct CalcKind {
+    int tip_z;
+    const char* selectorText;  // the item of the kind selector
+    const char* reportTitle;   // the first heading of its reports
+    CalcEntry entry;
+    CalcPurpose purpose;
+    CalcMedium medium;
+    double newSectionVelocity;    // m/s, the velocity a new section starts with
+    const char* temperatureUnit;  // the unit after the first tab's temperature
+
+    bool Design() const { return purpose == CalcPurpose::Design; }
+    bool Natural() const { return medium == CalcMedium::Natural; }
+    // The fan's passport head and flow are typed and checked (mechanical and aspiration checks).
+    bool FanGiven() const { return purpose == CalcPurpose::Check && !Natural(); }
+};
+
+// The seven kinds in selector order.
+std::span<const CalcKind> CalcKinds();
+// The kind of tip_z; a number outside the table is calculated, reported and edited as kind 0.
+const CalcKind& CalcKindOf(int tip_z);
+
 inline bool IsDesignKind(int kind) {
-    return kind == 0 || kind == 1 || kind == 3;
+    return CalcKindOf(kind).Design();
 }
 inline bool IsCheckKind(int kind) {
-    return kind == 2 || kind == 4 || kind == 5 || kind == 6;
+    return !IsDesignKind(kind);
 }
-// The item texts of the kind selector, by tip_z.
-const char* CalcKindText(int kind);
+inline bool IsNaturalKind(int kind) {
+    return CalcKindOf(kind).Natural();
+}
+inline CalcEntry EntryOfKind(int kind) {
+    return CalcKindOf(kind).entry;
+}
 
 }  // namespace kvilon

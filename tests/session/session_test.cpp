@@ -4,8 +4,10 @@
 #include <unistd.h>
 
 #include <fstream>
+#include <functional>
 
 #include "fake_ui.hpp"
+#include "resistances/catalogue.hpp"
 #include "workspace/table_set_file.hpp"
 
 namespace kvilon {
@@ -67,12 +69,12 @@ TEST_F(SessionTest, StartReopensTheLastSchemeEvenWhenMovedIntoTheProgramFolder) 
     ASSERT_TRUE(WriteLastScheme(folder, "/somewhere/else/office.sxm"));
     ASSERT_TRUE(session->Start());
     EXPECT_TRUE(ui.boxes.empty());
-    EXPECT_EQ(session->ws.state.currentSchemeFile, path);
+    EXPECT_EQ(session->workspace().state.currentSchemeFile, path);
     EXPECT_EQ(session->Title(), "Квилон [" + path + "]");
-    EXPECT_TRUE(session->tabAreaVisible);
-    EXPECT_EQ(session->ws.state.calcKind, 3);
-    EXPECT_EQ(session->firstTab[0], 18);
-    EXPECT_EQ(session->ws.scheme.Shem.rows.front().N_uch, 1);  // sorted on load
+    EXPECT_TRUE(session->View().tabArea);
+    EXPECT_EQ(session->workspace().state.calcKind, 3);
+    EXPECT_EQ(session->FirstTab()[0], 18);
+    EXPECT_EQ(session->workspace().scheme.Shem.rows.front().N_uch, 1);  // sorted on load
     EXPECT_EQ(ReadLastScheme(folder), path);
 }
 
@@ -80,7 +82,7 @@ TEST_F(SessionTest, StartWithAGoneOrDamagedScheme) {
     ASSERT_TRUE(WriteLastScheme(folder, (folder / "gone.sxm").string()));
     ASSERT_TRUE(session->Start());
     EXPECT_TRUE(ui.boxes.empty());  // silently no scheme
-    EXPECT_FALSE(session->tabAreaVisible);
+    EXPECT_FALSE(session->View().tabArea);
     EXPECT_EQ(session->Title(), "Квилон []");
 
     std::ofstream(folder / "bad.sxm") << "Param               1         garbage";
@@ -90,8 +92,8 @@ TEST_F(SessionTest, StartWithAGoneOrDamagedScheme) {
         ui.OnlyText(),
         "|   Схема отсутствует или повреждена !| Попробуйте загрузить другую схему или создать "
         "новую|");
-    EXPECT_TRUE(fromCommandLine.ws.scheme.Param.Empty());  // nothing half-read stays
-    EXPECT_FALSE(fromCommandLine.tabAreaVisible);
+    EXPECT_TRUE(fromCommandLine.workspace().scheme.Param.Empty());  // nothing half-read stays
+    EXPECT_FALSE(fromCommandLine.View().tabArea);
 }
 
 TEST_F(SessionTest, SaveWithoutASchemeExplains) {
@@ -116,8 +118,8 @@ TEST_F(SessionTest, NewReplacesAFileSaveAsAsksFirst) {
     session->NewSheme();
     EXPECT_TRUE(ui.boxes.empty());
     EXPECT_EQ(fs::file_size(existing), 120u);
-    EXPECT_EQ(session->ws.state.currentSchemeFile, existing);
-    EXPECT_EQ(session->ws.state.airDensity, 1.2);
+    EXPECT_EQ(session->workspace().state.currentSchemeFile, existing);
+    EXPECT_EQ(session->workspace().state.airDensity, 1.2);
     EXPECT_TRUE(ui.fileDialogs.front().rfind("save:", 0) == 0);
 
     auto other = Scheme("other.sxm");
@@ -127,20 +129,20 @@ TEST_F(SessionTest, NewReplacesAFileSaveAsAsksFirst) {
     session->SaveAs();
     EXPECT_EQ(ui.OnlyText(), "|Файл " + other + " уже существует|Перезаписать ?|");
     EXPECT_EQ(Bytes(other), before);
-    EXPECT_EQ(session->ws.state.currentSchemeFile, existing);
+    EXPECT_EQ(session->workspace().state.currentSchemeFile, existing);
 }
 
 TEST_F(SessionTest, SaveKeepsTheKindAndMarksTheCalculationOutdated) {
     ASSERT_TRUE(session->Start());
-    session->ws.state.calcKind = 3;  // chosen before New; the first tab never touched
+    session->workspace().state.calcKind = 3;  // chosen before New; the first tab never touched
     ui.files.push_back((folder / "new.sxm").string());
     session->NewSheme();
-    session->ws.state.needsRecalc = false;
+    session->workspace().state.needsRecalc = false;
     session->Save();
     EXPECT_EQ(ui.OnlyText(), "|Схема вентиляции успешно записана !|");
     EXPECT_EQ(ui.boxes[0].caption, "Запись");
-    EXPECT_TRUE(session->ws.state.needsRecalc);
-    EXPECT_FALSE(session->ws.state.schemeModified);
+    EXPECT_TRUE(session->workspace().state.needsRecalc);
+    EXPECT_FALSE(session->workspace().state.schemeModified);
     kvilon::Scheme back;
     ASSERT_TRUE(ReadTableSet(folder / "new.sxm", back.Tables()));
     ASSERT_EQ(back.Param.Size(), 1u);
@@ -151,24 +153,25 @@ TEST_F(SessionTest, SaveKeepsTheKindAndMarksTheCalculationOutdated) {
 TEST_F(SessionTest, FailedSaveSaysSoAndKeepsTheChanges) {
     auto path = Scheme("a.sxm");
     ASSERT_TRUE(session->Start(path));
-    session->ws.state.schemeModified = true;
-    session->ws.state.currentSchemeFile = folder.string();  // a folder cannot be written over
+    session->workspace().state.schemeModified = true;
+    // A folder cannot be written over.
+    session->workspace().state.currentSchemeFile = folder.string();
     session->Save();
     ASSERT_EQ(ui.boxes.size(), 1u);
     EXPECT_EQ(ui.boxes[0].caption, "Ошибка");
-    EXPECT_TRUE(session->ws.state.schemeModified);
+    EXPECT_TRUE(session->workspace().state.schemeModified);
 }
 
 TEST_F(SessionTest, ExitAsksAndEscapeKeepsTheProgram) {
     auto path = Scheme("a.sxm");
     ASSERT_TRUE(session->Start(path));
-    session->ws.state.schemeModified = true;
+    session->workspace().state.schemeModified = true;
     ui.answers = {0, 3};
     EXPECT_FALSE(session->Exit());
     EXPECT_FALSE(session->Exit());
     EXPECT_EQ(ui.boxes[0].buttons, "   Сохранить   |   Не сохранять  |     Отмена    ");
     ui.answers = {1};
-    session->ws.scheme.Shem.rows.pop_back();
+    session->workspace().scheme.Shem.rows.pop_back();
     EXPECT_TRUE(session->Exit());
     kvilon::Scheme back;
     ASSERT_TRUE(ReadTableSet(path, back.Tables()));
@@ -180,53 +183,55 @@ TEST_F(SessionTest, LoadAsksToSaveAndEscapeAbandons) {
     auto a = Scheme("a.sxm");
     auto b = Scheme("b.sxm", 1);
     ASSERT_TRUE(session->Start(a));
-    session->ws.state.schemeModified = true;
+    session->workspace().state.schemeModified = true;
     ui.answers = {0};
     session->Load();
     EXPECT_TRUE(ui.fileDialogs.empty());  // abandoned before the dialog
     ui.answers = {2};
     ui.files.push_back(b);
     session->Load();
-    EXPECT_EQ(session->ws.state.currentSchemeFile, b);
-    EXPECT_EQ(session->ws.state.calcKind, 1);
+    EXPECT_EQ(session->workspace().state.currentSchemeFile, b);
+    EXPECT_EQ(session->workspace().state.calcKind, 1);
     EXPECT_EQ(ui.fileDialogs.back(), "open:Загрузить схему вентиляции");
 }
 
 TEST_F(SessionTest, FloorsGridAndStore) {
     ASSERT_TRUE(session->Start(Scheme("a.sxm", 2)));
-    auto& f = session->floors;
+    FloorFields f;
     f.basement = true;
     f.attic = true;
     f.storeys = 250;
     f.basementHeight = 2.2;
     f.atticHeight = 1.8;
-    session->FloorsEdited();
-    EXPECT_EQ(f.storeys, 200);
+    session->FloorsEdited(f);
+    EXPECT_EQ(session->Floors().fields.storeys, 200);
     f.storeys = 3;
     f.equalStoreys = true;
     f.storeyHeight = 2.7;
-    session->FloorsEdited();
-    ASSERT_EQ(f.rows.size(), 5u);
-    EXPECT_EQ(f.rows[0].name, "подвал");
-    EXPECT_EQ(f.rows[0].height, "2.200");
-    EXPECT_EQ(f.rows[1].height, "2.700");
-    EXPECT_EQ(f.rows[4].name, "чердак");
+    session->FloorsEdited(f);
+    const auto& rows = session->Floors().rows;
+    ASSERT_EQ(rows.size(), 5u);
+    EXPECT_EQ(rows[0].name, "подвал");
+    EXPECT_EQ(rows[0].height, "2.200");
+    EXPECT_EQ(rows[1].height, "2.700");
+    EXPECT_EQ(rows[4].name, "чердак");
     session->EditFloorHeight(2);
     EXPECT_EQ(ui.floorDialogs.back(), "Изменение характеристик этажа: 2 (read-only)");
     session->TabLeft(MainTab::Floors);
-    ASSERT_EQ(session->ws.scheme.Etaz.Size(), 5u);
-    EXPECT_EQ(session->ws.scheme.Etaz.rows[2].h_etaz, 2.7);
-    EXPECT_EQ(session->ws.scheme.Param.rows[0].kol_etaz, 3);
-    EXPECT_TRUE(session->ws.state.needsRecalc);
+    ASSERT_EQ(session->workspace().scheme.Etaz.Size(), 5u);
+    EXPECT_EQ(session->workspace().scheme.Etaz.rows[2].h_etaz, 2.7);
+    EXPECT_EQ(session->workspace().scheme.Param.rows[0].kol_etaz, 3);
+    EXPECT_TRUE(session->workspace().state.needsRecalc);
 
     // Back from the table: the stored heights come again.
     f.equalStoreys = false;
+    session->FloorsEdited(f);
     session->ZapisEV();
     session->TabEntered(MainTab::Floors);
-    EXPECT_EQ(session->floors.rows[1].height, "2.700");
+    EXPECT_EQ(session->Floors().rows[1].height, "2.700");
 
-    f.rows.clear();
-    session->floors.rows.clear();
+    session->FloorsEdited(FloorFields{});
+    EXPECT_TRUE(session->Floors().rows.empty());
     session->EditFloorHeight(0);
     EXPECT_EQ(ui.boxes.back().text,
               "|В расчитываемом здании не введено ни одного этажа! |Введите число этажей!||");
@@ -234,12 +239,11 @@ TEST_F(SessionTest, FloorsGridAndStore) {
 
 TEST_F(SessionTest, FirstTabKindsAndDensity) {
     ASSERT_TRUE(session->Start(Scheme("a.sxm", 0)));
-    session->firstTab[0] = -20;
-    session->DensityButton();
-    EXPECT_EQ(session->firstTab[1], 1.395);
-    EXPECT_EQ(session->ws.scheme.Param.rows[0].P, 1.395);
+    session->DensityButton(-20);
+    EXPECT_EQ(session->FirstTab()[1], 1.395);
+    EXPECT_EQ(session->workspace().scheme.Param.rows[0].P, 1.395);
     session->KindChange(5);
-    EXPECT_EQ(session->ws.scheme.Param.rows[0].tip_z, 5);
+    EXPECT_EQ(session->workspace().scheme.Param.rows[0].tip_z, 5);
     auto l = FirstTabFor(5);
     EXPECT_TRUE(l.visible[3]);
     EXPECT_STREQ(l.units[0], "град.С:");
@@ -252,12 +256,43 @@ TEST_F(SessionTest, FirstTabKindsAndDensity) {
 
 TEST_F(SessionTest, EnteringTheTableRecalculatesOnlyWhenOutdated) {
     ASSERT_TRUE(session->Start(Scheme("a.sxm", 0, 0)));
-    session->ws.state.needsRecalc = true;
+    session->workspace().state.needsRecalc = true;
     session->TabEntered(MainTab::CalculationTable);
-    EXPECT_FALSE(session->ws.state.needsRecalc);
+    EXPECT_FALSE(session->workspace().state.needsRecalc);
     EXPECT_EQ(ui.resultsShown, 1);  // the empty scheme is refused with the results window
     session->TabEntered(MainTab::CalculationTable);
     EXPECT_EQ(ui.resultsShown, 1);
+}
+
+TEST_F(SessionTest, CommandsNotBuiltYetSaySo) {
+    ASSERT_TRUE(session->Start(Scheme("a.sxm", 0)));
+    auto& end = session->workspace().scheme.Shem.rows[0];
+    end.Rash = 100;  // an end section with a head to compensate
+    end.napor = 5;
+    int notBuilt = 0;  // a catalogue kind without a calculator
+    for (const auto& row : Catalogue())
+        if (row.code != 0 && !FindKind(row.code)) notBuilt = row.code;
+    struct Case {
+        const char* what;
+        std::function<void()> command;
+        std::string text;  // "" when nothing is said
+    };
+    const Case cases[] = {
+        {"correction", [&] { session->Correction(); },
+         "|Коррекция появится в следующей версии программы.|"},
+        {"compensation", [&] { session->Compensation(0); },
+         "|Компенсация избыточного давления появится в следующей версии программы.|"},
+        {"kind not built", [&] { EXPECT_EQ(session->KindToAdd(notBuilt), nullptr); },
+         notBuilt ? "|Расчет этого местного сопротивления|появится в следующей версии программы.|"
+                  : ""},
+        {"group header", [&] { EXPECT_EQ(session->KindToAdd(0), nullptr); }, ""},
+        {"no element", [&] { EXPECT_EQ(session->KindToChange(0), nullptr); }, ""},
+    };
+    for (const auto& c : cases) {
+        ui.boxes.clear();
+        c.command();
+        EXPECT_EQ(ui.OnlyText(), c.text) << c.what;
+    }
 }
 
 }  // namespace

@@ -17,9 +17,9 @@
 #include <QLabel>
 #include <QListWidget>
 #include "fake_ui.hpp"
+#include "ui/floors_tab.hpp"
 #include "ui/main_window.hpp"
 #include "ui/materials_dialog.hpp"
-#include "ui/parameters_tab.hpp"
 #include "ui/section_dialog.hpp"
 #include "ui/selection_dialog.hpp"
 #include "workspace/table_set_file.hpp"
@@ -157,7 +157,7 @@ class WindowsTest : public QObject {
         w.show();
         QVERIFY(w.windowTitle().startsWith("Квилон ["));
         // Change something, then Load: the save prompt; Escape abandons.
-        w.session().ws.state.schemeModified = true;
+        w.session().workspace().state.schemeModified = true;
         ui.answers = {0};
         Action(&w, "actLoad")->trigger();
         QCOMPARE(QString::fromStdString(ui.boxes.back().text),
@@ -172,7 +172,7 @@ class WindowsTest : public QObject {
         QCOMPARE(QString::fromStdString(ui.boxes.back().text),
                  QString("|Схема вентиляции успешно записана !|"));
         // Closing with changes: Escape keeps the window, "Не сохранять" closes it.
-        w.session().ws.state.schemeModified = true;
+        w.session().workspace().state.schemeModified = true;
         ui.answers = {0};
         QVERIFY(!w.close());
         ui.answers = {2};
@@ -186,6 +186,9 @@ class WindowsTest : public QObject {
         MainWindow w(folder_, &ui);
         QVERIFY(w.Start(Scheme(0)));
         w.show();
+        QVERIFY(QTest::qWaitForWindowActive(&w));  // the tab keys are shortcuts there
+        QTest::keyClick(&w, Qt::Key_Delete);       // the keys of a tab act on it alone
+        QVERIFY(ui.boxes.empty());
         w.ShowTab(MainTab::Sections);
         auto* grid = w.findChild<QTableView*>("sectionsGrid");
         QVERIFY(grid);
@@ -198,16 +201,17 @@ class WindowsTest : public QObject {
         grid->setCurrentIndex(grid->model()->index(0, 0));
         ui.answers = {2};
         QTest::keyClick(&w, Qt::Key_Delete);
-        QCOMPARE(w.session().ws.scheme.Shem.Size(), std::size_t(2));
+        QCOMPARE(QString::fromStdString(ui.OnlyText()), QString(kDeleteSectionQuestion));
+        QCOMPARE(w.session().workspace().scheme.Shem.Size(), std::size_t(2));
         // Insert opens the section dialog in add mode; Записать adds section 0 sorted first.
         WhenDialogOpens([](QDialog* d) {
             QCOMPARE(d->windowTitle(), QString("Добавление нового участка схемы"));
             d->findChild<QPushButton*>("okButton")->click();
         });
         QTest::keyClick(&w, Qt::Key_Insert);
-        QCOMPARE(w.session().ws.scheme.Shem.Size(), std::size_t(3));
-        QCOMPARE(w.session().ws.scheme.Shem.rows[0].V_uch, 6.0);
-        QVERIFY(w.session().ws.state.needsRecalc);
+        QCOMPARE(w.session().workspace().scheme.Shem.Size(), std::size_t(3));
+        QCOMPARE(w.session().workspace().scheme.Shem.rows[0].V_uch, 6.0);
+        QVERIFY(w.session().workspace().state.needsRecalc);
     }
 
     void floorsGridFollowsTheTab() {
@@ -246,6 +250,7 @@ class WindowsTest : public QObject {
         MainWindow w(folder_, &ui);
         QVERIFY(w.Start(Scheme(0)));
         w.show();
+        QVERIFY(QTest::qWaitForWindowActive(&w));
         w.ShowTab(MainTab::Resistances);
         auto pickRow = [](QDialog* d, const char* name, int section) {
             auto* list = d->findChild<QListWidget*>("ListBox1");
@@ -271,13 +276,13 @@ class WindowsTest : public QObject {
             d->findChild<QPushButton*>("BitBtn1")->click();
         });
         QTest::keyClick(&w, Qt::Key_Insert);
-        auto& mest = w.session().ws.scheme.Mest.rows;
+        auto& mest = w.session().workspace().scheme.Mest.rows;
         QCOMPARE(mest.size(), std::size_t(1));
         QCOMPARE(mest[0].cod, 7);
         QCOMPARE(mest[0].alf, 90.0);
         QCOMPARE(mest[0].eps, 1.2);
         QCOMPARE(mest[0].n_zap, 1);
-        QVERIFY(w.session().ws.state.needsRecalc);
+        QVERIFY(w.session().workspace().state.needsRecalc);
         QCOMPARE(w.findChild<QLabel*>("LabelP2")->text(),
                  QString("Коэф местного сопротивления eps= 1.200"));
 
@@ -307,11 +312,11 @@ class WindowsTest : public QObject {
         MainWindow w(folder_, &ui);
         QVERIFY(w.Start(Scheme(0)));
         w.show();
-        auto& sections = w.session().ws.scheme.Shem.rows;
+        auto& sections = w.session().workspace().scheme.Shem.rows;
         sections[1].N_pred = "1";  // one network: 1 feeds 5
         sections[0].V_uch = sections[1].V_uch = 5;
         w.ShowTab(MainTab::Resistances);
-        auto& mest = w.session().ws.scheme.Mest.rows;
+        auto& mest = w.session().workspace().scheme.Mest.rows;
         // Insert: the kind and the section in the selection dialog, then fill the element dialog.
         auto add = [&](const char* name, int section, auto fill) {
             WhenDialogOpens([=](QDialog* d) {
@@ -384,7 +389,7 @@ class WindowsTest : public QObject {
         QCOMPARE(mest[1].A, 343.0);
         QVERIFY(ui.boxes.size() == 1);  // only the question before the deletion
 
-        w.session().ws.state.needsRecalc = true;
+        w.session().workspace().state.needsRecalc = true;
         w.ShowTab(MainTab::CalculationTable);
         QCOMPARE(ui.resultsShown, 1);
         QCOMPARE(sections[1].qi, 100.0);
@@ -398,14 +403,14 @@ class WindowsTest : public QObject {
         MainWindow w(folder_, &ui);
         QVERIFY(w.Start(Scheme(0)));
         w.show();
-        w.session().ws.scheme.Shem.rows[1].N_pred = "1";  // one network: 1 feeds 5
-        w.session().ws.scheme.Shem.rows[0].V_uch = 5;
-        w.session().ws.scheme.Shem.rows[1].V_uch = 5;
-        w.session().ws.state.needsRecalc = true;
+        w.session().workspace().scheme.Shem.rows[1].N_pred = "1";  // one network: 1 feeds 5
+        w.session().workspace().scheme.Shem.rows[0].V_uch = 5;
+        w.session().workspace().scheme.Shem.rows[1].V_uch = 5;
+        w.session().workspace().state.needsRecalc = true;
         w.ShowTab(MainTab::CalculationTable);  // entering the tab recalculates
         QCOMPARE(ui.resultsShown, 1);
-        QVERIFY(!w.session().ws.state.needsRecalc);
-        QVERIFY(w.session().ws.scheme.Shem.rows[0].qi == 100);
+        QVERIFY(!w.session().workspace().state.needsRecalc);
+        QVERIFY(w.session().workspace().scheme.Shem.rows[0].qi == 100);
         QVERIFY(
             w.findChild<QLabel*>("lossSummary")->text().startsWith("Общие потери по магистрали="));
         w.ShowTab(MainTab::Sections);
@@ -429,7 +434,7 @@ class WindowsTest : public QObject {
         MainWindow w(folder_, &ui);
         QVERIFY(w.Start(Scheme(0)));
         w.show();
-        w.session().ws.scheme.Shem.rows[1].N_pred = "1";
+        w.session().workspace().scheme.Shem.rows[1].N_pred = "1";
         w.ShowTab(MainTab::CalculationTable);
         // Two full printouts of one calculation: two documents, numbered 1 and 2.
         w.findChild<QPushButton*>("printFull")->click();
@@ -489,7 +494,7 @@ class WindowsTest : public QObject {
         QVERIFY(w.Start(Scheme(0)));
         w.show();
         w.ShowTab(MainTab::Resistances);
-        auto& mest = w.session().ws.scheme.Mest.rows;
+        auto& mest = w.session().workspace().scheme.Mest.rows;
         auto type = [](QDialog* e, const QList<double>& values) {
             for (int i = 0; i < values.size(); ++i)
                 e->findChild<QDoubleSpinBox*>(QString("CurrencyEdit%1").arg(i + 1))

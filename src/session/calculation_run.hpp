@@ -1,0 +1,56 @@
+#pragma once
+// A calculation as both programs run it: what is stored before the run, and what the run
+// leaves for the printouts (the record stream, the results, the working values).
+
+#include <string>
+
+#include "calculation/pipeline.hpp"
+#include "reports/calculation_reports.hpp"
+#include "session/floors_form.hpp"
+#include "support/report_stream.hpp"
+#include "support/results_list.hpp"
+#include "workspace/user_interface.hpp"
+#include "workspace/workspace.hpp"
+
+namespace kvilon {
+
+// Before every calculation the floors tab is stored into Param and Etaz (ZapisEV): the tab
+// as the user left it, or, without a window, as it shows right after the scheme was opened.
+// So the desktop program and kvilon-calc calculate the same tables.
+void PrepareCalculation(Workspace& ws, const FloorsForm& floors);
+void PrepareCalculation(Workspace& ws);
+
+class CalculationRun {
+  public:
+    CalculationRun(Workspace& ws, UserInterface& ui) : ws_(ws), ui_(ui) {}
+
+    // RunCalculation: "Расчет", or entering the calculation table while it is outdated.
+    CalcOutcome Calculate(const FloorsForm& floors);
+    // "Печать": the short report of the tables as they are.
+    void PrintShort();
+    // "Печать расчета": the full report, calculating first when no record stream is open.
+    void PrintFull(const FloorsForm& floors);
+
+    // Another scheme was opened: its stored results stand for it until it is calculated.
+    void SchemeOpened();
+    // A new empty scheme: the record stream of the old one does not belong to it.
+    void SchemeCreated() { report_.Close(); }
+
+    // The loss summary label of the calculation table; it keeps the text of the last
+    // calculation until the program restarts.
+    const std::string& LossSummary() const { return lossSummary_; }
+    void ClearLossSummary() { lossSummary_.clear(); }
+
+  private:
+    CalcContext Context() { return {ws_, report_, results_, ui_, values_, reports_, true}; }
+
+    Workspace& ws_;
+    UserInterface& ui_;
+    ReportStream report_;
+    ResultsList results_;
+    CalcValues values_;
+    CalculationReports reports_;
+    std::string lossSummary_;
+};
+
+}  // namespace kvilon

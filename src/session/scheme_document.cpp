@@ -1,0 +1,182 @@
+#include "session/scheme_document.hpp"
+
+#include <fstream>
+
+#include "session/first_tab.hpp"
+#include "support/folders.hpp"
+#include "support/text.hpp"
+#include "workspace/sections.hpp"
+#include "workspace/table_set_file.hpp"
+
+namespace kvilon {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr const char* kOkButton = "      Ок      ";
+constexpr const char* kSavePrompt = "|   В схеме были сделаны изменения. Сохранить ? |";
+constexpr const char* kNoSchemeText =
+    "|Схема вентиляции еще не создана и не открыта. |Выберите \"Новая\" для создания новой "
+    "схемы|или \"Загрузить\" для загрузки уже существующей|схемы вентиляции(аспирации).|";
+constexpr const char* kSavedText = "|Схема вентиляции успешно записана !|";
+// A failed write must not pass for a saved scheme.
+constexpr const char* kWriteFailedText =
+    "|Не удалось записать схему вентиляции !|Проверьте, что папка доступна для записи|и на диске "
+    "есть место.|";
+
+}  // namespace
+
+Status OpenScheme(const std::string& path, Workspace& ws) {
+    ws.scheme.Clear();
+    if (Status read = ReadTableSet(path, ws.scheme.Tables()); !read) {
+        ws.scheme.Clear();  // half a scheme is never shown, calculated or saved
+        return read;
+    }
+    SortShem(ws.scheme.Shem);
+    SortMest(ws.scheme.Mest);
+    ParametersFromParam(ws);
+    return {};
+}
+
+std::string ReadLastScheme(const fs::path& programFolder) {
+    std::ifstream in(programFolder / kConfigFile, std::ios::binary);
+    std::string line;
+    while (std::getline(in, line)) {
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        auto eq = line.find('=');
+        if (eq != std::string::npos && Trim(line.substr(0, eq)) == "name_shema")
+            return Trim(line.substr(eq + 1));
+    }
+    return {};
+}
+
+bool WriteLastScheme(const fs::path& programFolder, const std::string& path) {
+    return WriteFileReplacing(programFolder / kConfigFile, "name_shema=" + path + "\n");
+}
+
+int SchemeDocument::SavePrompt() {
+    if (!ws_.state.schemeModified || ws_.state.currentSchemeFile.empty()) return 2;
+    int answer =
+        ui_.ShowMessageBox(kSavePrompt, "   Сохранить   |   Не сохранять", "Внимание", 11, 10);
+    if (answer == 1 && !WriteScheme()) return 0;  // nothing is lost: the command stops
+    return answer;
+}
+
+bool SchemeDocument::WriteScheme() {
+    floors_.ZapisEV(ws_);
+    if (WriteTableSet(ws_.state.currentSchemeFile, ws_.scheme.Tables())) return true;
+    ui_.ShowMessageBox(kWriteFailedText, kOkButton, "Ошибка", 12, 10);
+    return false;
+}
+
+bool SchemeDocument::LoadSheme(const std::string& path, bool reportErrors) {
+    const bool asked = ws_.state.schemeModified && !ws_.state.currentSchemeFile.empty();
+    if (SavePrompt() == 0) return false;
+    if (asked) {
+        ws_.state.schemeModified = false;
+        ws_.state.currentSchemeFile.clear();
+    }
+    if (!OpenScheme(path, ws_)) {
+        if (reportErrors)
+            ui_.ShowMessageBox(
+                "|   Схема отсутствует или повреждена !| Попробуйте загрузить другую схему или "
+                "создать новую|",
+                kOkButton, "Ошибка", 12, 10);
+        ws_.state.currentSchemeFile.clear();
+        return false;
+    }
+    ws_.state.currentSchemeFile = path;
+    ws_.state.schemeModified = false;
+    WriteLastScheme(ws_.state.programFolder, path);
+    run_.SchemeOpened();
+    floors_.ObnulEV(ws_);
+    floors_.ObnovEV(ws_.scheme.Etaz);
+    return true;
+}
+
+void SchemeDocument::NewSheme() {
+    if (SavePrompt() == 0) return;
+    auto path = ui_.AskSaveFile(ws_.state.programFolder.string(), kSchemeFilter, "sxm");
+    if (!path) return;
+    Scheme empty;
+    if (!WriteTableSet(*path, empty.Tables())) {
+        ui_.ShowMessageBox(kWriteFailedText, kOkButton, "Ошибка", 12, 10);
+        return;
+    }
+    ws_.state.schemeModified = false;
+    ws_.scheme.Clear();
+    run_.SchemeCreated();
+    ws_.state.currentSchemeFile = *path;
+    WriteLastScheme(ws_.state.programFolder, *path);
+    // The kind and the other fields keep their values; no Param record is made yet.
+    ws_.state.airTemp = 20;
+    ws_.state.airDensity = 1.2;
+}
+
+void SchemeDocument::Load() {
+    if (SavePrompt() == 0) return;
+    auto path = ui_.AskOpenFile("Загрузить схему вентиляции", ws_.state.programFolder.string(),
+                                kSchemeFilter);
+    if (!path) return;
+    ws_.state.schemeModified = false;
+    ws_.state.currentSchemeFile.clear();
+    LoadSheme(Trim(*path), true);
+    Obnov(ws_, floors_);
+    floors_.ObnulEV(ws_);
+    floors_.ObnovEV(ws_.scheme.Etaz);
+}
+
+void SchemeDocument::Save() {
+    if (ws_.state.currentSchemeFile.empty()) {
+        ui_.ShowMessageBox(kNoSchemeText, kOkButton, "", 12, 10);
+        return;
+    }
+    if (!WriteScheme()) return;
+    ws_.state.schemeModified = false;
+    ui_.ShowMessageBox(kSavedText, kOkButton, "Запись", 11, 10);
+}
+
+void SchemeDocument::SaveAs() {
+    if (ws_.state.currentSchemeFile.empty()) {
+        ui_.ShowMessageBox(kNoSchemeText, kOkButton, "", 12, 10);
+        return;
+    }
+    auto path = ui_.AskSaveFile(ws_.state.programFolder.string(), kSchemeFilter, "sxm");
+    if (!path) return;
+    std::error_code ec;
+    if (fs::exists(*path, ec) &&
+        ui_.ShowMessageBox("|Файл " + *path + " уже существует|Перезаписать ?|",
+                           "  Перезаписать  |    Отмена    ", "Запись", 11, 10) != 1)
+        return;
+    const std::string previous = ws_.state.currentSchemeFile;
+    ws_.state.currentSchemeFile = *path;
+    if (!WriteScheme()) {
+        ws_.state.currentSchemeFile = previous;  // still the file the scheme came from
+        return;
+    }
+    WriteLastScheme(ws_.state.programFolder, *path);
+    ws_.state.schemeModified = false;
+    ui_.ShowMessageBox(kSavedText, kOkButton, "Запись", 11, 10);
+}
+
+bool SchemeDocument::Exit() {
+    if (ws_.state.schemeModified && !ws_.state.currentSchemeFile.empty()) {
+        int answer = ui_.ShowMessageBox(
+            kSavePrompt, "   Сохранить   |   Не сохранять  |     Отмена    ", "Внимание", 11, 10);
+        if (answer == 0 || answer == 3) return false;
+        if (answer == 1) {
+            if (!WriteScheme()) return false;  // stay open rather than lose the changes
+            ws_.state.schemeModified = false;
+            ws_.state.currentSchemeFile.clear();
+        }
+    }
+    DeleteFolderTree(ws_.state.programFolder / "TEMP");
+    return true;
+}
+
+std::string SchemeDocument::Title() const {
+    return "Квилон [" + ws_.state.currentSchemeFile + "]";
+}
+
+}  // namespace kvilon

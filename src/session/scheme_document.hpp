@@ -1,0 +1,63 @@
+#pragma once
+// The scheme file: opening a scheme as both programs do, the remembered last scheme, and
+// the document commands (New, Load, Save, Save as, Exit) with their prompts.
+
+#include <filesystem>
+#include <string>
+
+#include "session/calculation_run.hpp"
+#include "session/floors_form.hpp"
+#include "support/status.hpp"
+#include "workspace/user_interface.hpp"
+#include "workspace/workspace.hpp"
+
+namespace kvilon {
+
+inline constexpr const char* kConfigFile = "ravo.cfg";
+inline constexpr const char* kTemplateFile = "blank.rtf";
+inline constexpr const char* kSchemeFilter = "Схемы вентиляции|*.sxm";
+
+// Reads the scheme file into the four tables, sorts Shem and Mest on N_uch and takes the
+// current parameter values from Param. On failure (a missing or damaged file) the tables
+// are empty and the status says why.
+Status OpenScheme(const std::string& path, Workspace& ws);
+
+// The remembered path of the last scheme ("name_shema" in ravo.cfg).
+std::string ReadLastScheme(const std::filesystem::path& programFolder);
+bool WriteLastScheme(const std::filesystem::path& programFolder, const std::string& path);
+
+class SchemeDocument {
+  public:
+    // The floors tab is stored before every write and refilled after every open; the
+    // calculation's record stream belongs to the scheme it was made for.
+    SchemeDocument(Workspace& ws, UserInterface& ui, FloorsForm& floors, CalculationRun& run)
+        : ws_(ws), ui_(ui), floors_(floors), run_(run) {}
+
+    // LoadSheme: the save prompt, then the scheme of `path`. On failure no scheme is open,
+    // and the user is told when `reportErrors`.
+    bool LoadSheme(const std::string& path, bool reportErrors);
+    // NewSheme: an empty scheme in a file the user names.
+    void NewSheme();
+    void Load();
+    void Save();
+    void SaveAs();
+    // Exit: true when the program may close.
+    bool Exit();
+
+    std::string Title() const;
+    // With no scheme open only the menu works.
+    bool TabAreaVisible() const { return !ws_.state.currentSchemeFile.empty(); }
+
+  private:
+    // 1 save, 2 go on, 0 abandon; 2 when there is nothing to ask.
+    int SavePrompt();
+    // Stores the floors tab, then writes the tables to the current file.
+    bool WriteScheme();
+
+    Workspace& ws_;
+    UserInterface& ui_;
+    FloorsForm& floors_;
+    CalculationRun& run_;
+};
+
+}  // namespace kvilon

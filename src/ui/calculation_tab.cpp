@@ -1,0 +1,96 @@
+#include "ui/calculation_tab.hpp"
+
+#include <QAction>
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QPushButton>
+#include <QTableView>
+#include <QVBoxLayout>
+#include <algorithm>
+
+#include "ui/frozen_column.hpp"
+#include "ui/scheme_grid.hpp"
+#include "ui/tab_page.hpp"
+
+namespace kvilon {
+
+CalculationTab::CalculationTab(Session& session, QWidget* parent)
+    : QWidget(parent), session_(session) {
+    model_ = new SchemeGridModel(session_.workspace(), CalcTableColumns(), true, this);
+    grid_ = MakeSchemeGrid(model_, this);
+    grid_->setObjectName("calculationGrid");
+    grid_->horizontalHeader()->setStyleSheet("QHeaderView::section { background-color: #bff7f7; }");
+    auto* frozen = new FrozenColumnView(grid_);
+    connect(model_, &QAbstractItemModel::modelReset, frozen, &FrozenColumnView::Sync);
+    connect(grid_, &QTableView::doubleClicked, this, [this] { session_.Correction(); });
+    auto* line = new QFrame(this);
+    line->setFrameShape(QFrame::HLine);
+    lossSummary_ = new QLabel(this);
+    lossSummary_->setObjectName("lossSummary");
+    QFont bold = lossSummary_->font();
+    bold.setBold(true);
+    lossSummary_->setFont(bold);
+    auto* correction = TabButton("Коррекция", "correction", this);
+    auto* print = TabButton("Печать", "print", this);
+    auto* printFull = TabButton("Печать расчета", "printFull", this);
+    auto* compensation = TabButton("Компенсация избыточного давления", "compensation", this);
+    auto* calc = TabButton("Расчет", "calculate", this);
+    compensationButton_ = compensation;
+    connect(correction, &QPushButton::clicked, this, [this] { session_.Correction(); });
+    connect(print, &QPushButton::clicked, this, [this] { session_.PrintShort(); });
+    connect(printFull, &QPushButton::clicked, this, &CalculationTab::PrintFull);
+    connect(compensation, &QPushButton::clicked, this, &CalculationTab::Compensation);
+    connect(calc, &QPushButton::clicked, this, &CalculationTab::Calculate);
+    grid_->setContextMenuPolicy(Qt::ActionsContextMenu);
+    auto menuAction = [this](const char* text, auto slot) {
+        auto* a = new QAction(QString::fromUtf8(text), grid_);
+        connect(a, &QAction::triggered, this, slot);
+        grid_->addAction(a);
+        return a;
+    };
+    menuAction("Коррекция", [this] { session_.Correction(); });
+    menuAction("Печать кратко", [this] { session_.PrintShort(); });
+    menuAction("Печать расчета", [this] { PrintFull(); });
+    compensationAction_ = menuAction("Компенсация изб.давления", [this] { Compensation(); });
+    TabKeys(this, {Qt::Key_Return, Qt::Key_Enter}, [this] { session_.Correction(); });
+
+    auto* buttons = new QHBoxLayout;
+    for (auto* b : {correction, print, printFull, compensation}) buttons->addWidget(b);
+    buttons->addStretch();
+    buttons->addWidget(calc);
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(grid_);
+    layout->addWidget(line);
+    layout->addWidget(lossSummary_);
+    layout->addSpacing(8);
+    layout->addLayout(buttons);
+}
+
+void CalculationTab::Refresh(const MainView& view) {
+    model_->Reload();
+    const auto& visible = view.calcColumns;
+    for (int c = 0; c < model_->columnCount(); ++c)
+        grid_->setColumnHidden(c, std::find(visible.begin(), visible.end(), c) == visible.end());
+    compensationButton_->setVisible(view.compensation);
+    compensationAction_->setVisible(view.compensation);
+    lossSummary_->setText(QString::fromStdString(session_.LossSummary()));
+}
+
+void CalculationTab::Calculate() {
+    session_.Calculate();
+    emit Changed();
+}
+
+void CalculationTab::PrintFull() {
+    session_.PrintFull();
+    emit Changed();
+}
+
+void CalculationTab::Compensation() {
+    auto index = grid_->currentIndex();
+    session_.Compensation(index.isValid() ? std::optional<std::size_t>(index.row()) : std::nullopt);
+}
+
+}  // namespace kvilon

@@ -1,0 +1,116 @@
+#include "ui/sections_tab.hpp"
+
+#include <QHBoxLayout>
+#include <QPushButton>
+#include <QTableView>
+#include <QVBoxLayout>
+#include <algorithm>
+
+#include "ui/scheme_grid.hpp"
+#include "ui/section_dialog.hpp"
+#include "ui/tab_page.hpp"
+#include "workspace/materials.hpp"
+#include "workspace/sections.hpp"
+
+namespace kvilon {
+
+namespace {
+
+// The warning column: a double click there explains the warning instead of changing.
+constexpr int kWarningColumn = 12;
+
+std::vector<std::string> FloorNames(const Workspace& ws) {
+    std::vector<std::string> floors;
+    for (const auto& e : ws.scheme.Etaz.rows) floors.push_back(e.n_etaz);
+    return floors;
+}
+
+}  // namespace
+
+SectionsTab::SectionsTab(Session& session, QWidget* parent) : QWidget(parent), session_(session) {
+    model_ = new SchemeGridModel(session_.workspace(), SectionGridColumns(), false, this);
+    grid_ = MakeSchemeGrid(model_, this);
+    grid_->setObjectName("sectionsGrid");
+    auto* add = TabButton("Добавить  (Ins)", "addSection", this);
+    auto* change = TabButton("Изменить  (Enter)", "changeSection", this);
+    auto* remove = TabButton("Удалить  (Del)", "deleteSection", this);
+    connect(add, &QPushButton::clicked, this, &SectionsTab::AddSection);
+    connect(change, &QPushButton::clicked, this, &SectionsTab::ChangeSection);
+    connect(remove, &QPushButton::clicked, this, &SectionsTab::DeleteSection);
+    connect(grid_, &QTableView::doubleClicked, this, [this](const QModelIndex& index) {
+        const auto& rows = session_.workspace().scheme.Shem.rows;
+        if (index.column() == kWarningColumn) {
+            if (index.row() >= 0 && static_cast<std::size_t>(index.row()) < rows.size())
+                NumberingNote(session_.ui(), rows[static_cast<std::size_t>(index.row())]);
+            return;
+        }
+        ChangeSection();
+    });
+    ListKeys(
+        this, [this] { AddSection(); }, [this] { ChangeSection(); }, [this] { DeleteSection(); });
+
+    auto* buttons = new QHBoxLayout;
+    buttons->addWidget(add);
+    buttons->addWidget(change);
+    buttons->addWidget(remove);
+    buttons->addStretch();
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(grid_);
+    layout->addLayout(buttons);
+}
+
+void SectionsTab::Refresh(const MainView& view) {
+    model_->Reload();
+    const auto& visible = view.sectionColumns;
+    for (int c = 0; c < model_->columnCount(); ++c)
+        grid_->setColumnHidden(c, std::find(visible.begin(), visible.end(), c) == visible.end());
+}
+
+int SectionsTab::CurrentRow() const {
+    auto index = grid_->currentIndex();
+    return index.isValid() ? index.row() : (session_.workspace().scheme.Shem.Empty() ? -1 : 0);
+}
+
+void SectionsTab::SelectRow(std::size_t row) {
+    grid_->selectRow(static_cast<int>(row));
+    grid_->setCurrentIndex(model_->index(static_cast<int>(row), 0));
+}
+
+void SectionsTab::AddSection() {
+    auto& ws = session_.workspace();
+    auto materials = MaterialChoiceFrom(LoadMaterials(ws.state.programFolder));
+    SectionDialog dialog(ws.state.calcKind, true, materials, FloorNames(ws),
+                         NewSectionInput(ws.state.calcKind), this);
+    if (dialog.exec() != QDialog::Accepted) return;
+    std::size_t row = kvilon::AddSection(ws, dialog.Input(), materials);
+    emit Changed();
+    SelectRow(row);
+}
+
+void SectionsTab::ChangeSection() {
+    auto& ws = session_.workspace();
+    const int row = CurrentRow();
+    if (row < 0) return;
+    auto materials = MaterialChoiceFrom(LoadMaterials(ws.state.programFolder));
+    const auto floors = FloorNames(ws);
+    const auto input = SectionInputFrom(ws.scheme.Shem.rows[static_cast<std::size_t>(row)],
+                                        materials, floors, ws.state.calcKind);
+    SectionDialog dialog(ws.state.calcKind, false, materials, floors, input, this);
+    if (dialog.exec() != QDialog::Accepted) return;
+    std::size_t at =
+        kvilon::ChangeSection(ws, static_cast<std::size_t>(row), dialog.Input(), materials);
+    emit Changed();
+    SelectRow(at);
+}
+
+void SectionsTab::DeleteSection() {
+    auto& ws = session_.workspace();
+    const int row = CurrentRow();
+    if (row < 0) return;
+    if (!DeleteSectionAsked(ws, session_.ui(), static_cast<std::size_t>(row))) return;
+    emit Changed();
+    if (!ws.scheme.Shem.Empty())
+        SelectRow(std::min<std::size_t>(static_cast<std::size_t>(row), ws.scheme.Shem.Size() - 1));
+}
+
+}  // namespace kvilon

@@ -1,0 +1,41 @@
+#pragma once
+// The tab "Участки": the sections grid and its add, change and delete commands.
+
+#include <QWidget>
+#include <cstddef>
+
+#include "session/session.hpp"
+
+class QTableView;
+
+namespace kvilon {
+
+class SchemeGridModel;
+
+class SectionsTab : public QWidget {
+    Q_OBJECT
+  public:
+    SectionsTab(Session& session, QWidget* parent = nullptr);
+    // The grid refilled from the tables, with the columns of the kind.
+    void Refresh(const MainView& view);
+
+    // The current section's row; -1 when there are no sections.
+    int CurrentRow() const;
+    void SelectRow(std::size_t row);
+
+    // Insert or F7, F4 or Enter, Delete or F8.
+    void AddSection();
+    void ChangeSection();
+    void DeleteSection();
+
+  signals:
+    // The tables changed: every grid of the window is refilled.
+    void Changed();
+
+  private:
+    Session& session_;
+    SchemeGridModel* model_;
+    QTableView* grid_;
+};
+
+}  // namespace kvilon
