@@ -2,6 +2,7 @@
 //   widget_demo question|error|three|wide|progress1|progress2|progress3|wait|splash|about
 //   widget_demo help TOPIC
 //   widget_demo sheet OUT.png   (every picture of the resources on one image)
+//   widget_demo element CODE [SECTION]   (the element dialog of a kind, adding on SECTION)
 
 #include <QApplication>
 #include <QDirIterator>
@@ -9,10 +10,15 @@
 #include <QPainter>
 #include <QSvgRenderer>
 #include <QTimer>
+#include <cstdlib>
 
+#include "resistances/catalogue.hpp"
+#include "resistances/kind.hpp"
+#include "ui/element_dialog.hpp"
 #include "ui/help_window.hpp"
 #include "ui/info_windows.hpp"
 #include "ui/message_box.hpp"
+#include "ui/qt_user_interface.hpp"
 #include "ui/wait_windows.hpp"
 
 namespace {
@@ -49,6 +55,31 @@ void KeepStepping(const std::function<void()>& step) {
     timer->start(50);
 }
 
+// The element dialog of `code` adding on `section` of a small junction: 1 is the trunk of
+// 2 and 3.
+int ElementDemo(int code, int section) {
+    const kvilon::KindDescriptor* kind = kvilon::FindKind(code);
+    if (!kind) return 2;
+    static kvilon::Workspace ws;
+    for (int n : {1, 2, 3}) {
+        kvilon::ShemRecord s;
+        s.N_uch = n;
+        s.N_pred = n == 1 ? "2,3" : "";
+        s.Konfig = n == 1 ? kvilon::kRect : kvilon::kRound;
+        ws.scheme.Shem.rows.push_back(s);
+    }
+    int row = 0;
+    const auto catalogue = kvilon::Catalogue();
+    for (std::size_t i = 0; i < catalogue.size(); ++i)
+        if (catalogue[i].code == code) row = static_cast<int>(i);
+    static kvilon::QtUserInterface ui;
+    auto* dialog = new kvilon::ElementCalculatorDialog(ws, ui, *kind, "Добавление местного сопротивления",
+                                                      row, section, 0);
+    dialog->move(20, 20);
+    dialog->show();
+    return qApp->exec();
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -58,6 +89,7 @@ int main(int argc, char** argv) {
     using namespace kvilon;
 
     if (what == "sheet") return PictureSheet(arg.isEmpty() ? "sheet.png" : arg);
+    if (what == "element") return ElementDemo(arg.toInt(), argc > 3 ? std::atoi(argv[3]) : 1);
     if (what == "question")
         return ShowMessageBox(nullptr, "|   В схеме были сделаны изменения. Сохранить ? |",
                               "   Сохранить   |   Не сохранять", "Внимание", 11, 10);
