@@ -11,8 +11,9 @@ using namespace kvilon;
 using namespace kvilon::bench;
 
 void BM_Calculation(benchmark::State& state) {
-    const Workspace original =
-        GeneratedNetwork(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
+    const Workspace original = GeneratedNetwork(static_cast<int>(state.range(0)),
+                                                static_cast<int>(state.range(1)),
+                                                state.range(2) != 0);
     for (auto _ : state) {
         state.PauseTiming();
         Workspace ws = original;
@@ -23,13 +24,18 @@ void BM_Calculation(benchmark::State& state) {
         benchmark::DoNotOptimize(rig.report.Records().size());
     }
 }
-// Sections x calculation kind (0 design of ventilation, 4 check of ventilation).
+// Sections x calculation kind (0 design of ventilation, 4 check of ventilation) x a tee or
+// node fitting at every junction (1) or none (0).
 BENCHMARK(BM_Calculation)
-    ->Args({200, 0})
-    ->Args({2000, 0})
-    ->Args({20000, 0})
-    ->Args({2000, 4})
-    ->Args({20000, 4})
+    ->Args({200, 0, 0})
+    ->Args({2000, 0, 0})
+    ->Args({20000, 0, 0})
+    ->Args({2000, 4, 0})
+    ->Args({20000, 4, 0})
+    ->Args({2000, 0, 1})
+    ->Args({20000, 0, 1})
+    ->Args({2000, 4, 1})
+    ->Args({20000, 4, 1})
     ->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -1,6 +1,7 @@
 #pragma once
 // Generated networks for the benchmarks, and a user interface that shows nothing.
 
+#include <iterator>
 #include <string>
 
 #include "calculation/pipeline.hpp"
@@ -30,9 +31,43 @@ struct CalcRig {
     CalcContext Context(Workspace& ws) { return {ws, report, results, ui, values, reports, true}; }
 };
 
+// The fittings put on the junctions in turn: tees (one record) and node fittings (a branch
+// and a passage record, by table and by formula), so that every family's path is timed.
+inline constexpr int kJunctionTees[] = {27, 28, 29, 30, 31, 32, 79, 80, 81, 82};
+inline constexpr int kJunctionNodes[][2] = {{69, 70}, {71, 72}, {73, 74}, {75, 76}};
+
+// The tee or node fitting number `j` of a junction: trunk, passage (the trunk's predecessor
+// by one) and branch.
+inline void AddJunctionFitting(Table<MestRecord>& mest, int j, std::int32_t trunk,
+                               std::int32_t passage, std::int32_t branch, int& n_zap) {
+    constexpr int tees = static_cast<int>(std::size(kJunctionTees));
+    constexpr int kinds = tees + static_cast<int>(std::size(kJunctionNodes));
+    MestRecord m;
+    m.ns = trunk;
+    m.np = passage;
+    m.no = branch;
+    const int pick = j % kinds;
+    if (pick < tees) {
+        m.cod = kJunctionTees[pick];
+        m.N_uch = trunk;
+        m.alf = j % 2 ? 30 : 45;
+        m.n_zap = ++n_zap;
+        mest.rows.push_back(m);
+        return;
+    }
+    for (int side = 0; side < 2; ++side) {
+        m.cod = kJunctionNodes[pick - tees][side];
+        m.N_uch = side == 0 ? branch : passage;
+        m.n = (j / kinds + side) % 2;  // table and formula in turn
+        m.n_zap = ++n_zap;
+        mest.rows.push_back(m);
+    }
+}
+
 // Branches of ten sections joined to a trunk, numbered as designers do: a section's
-// predecessor differs from it by one. Two local resistances per section.
-inline Workspace GeneratedNetwork(int sections, int kind) {
+// predecessor differs from it by one. Two local resistances per section; with `tees`, a
+// tee or node fitting at every junction as well.
+inline Workspace GeneratedNetwork(int sections, int kind, bool tees = false) {
     Workspace ws;
     ws.state.calcKind = kind;
     ws.state.airTemp = 20;
@@ -67,6 +102,8 @@ inline Workspace GeneratedNetwork(int sections, int kind) {
             m.n_zap = ++n_zap;
             ws.scheme.Mest.rows.push_back(m);
         }
+        if (tees && i % 10 == 0 && i > 10)
+            AddJunctionFitting(ws.scheme.Mest, i / 10, i, i - 1, i - 10, n_zap);
     }
     return ws;
 }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <unordered_map>
+#include <unordered_set>
 
 #include "calculation/pipeline_steps.hpp"
 #include "calculation/reference_tables.hpp"
@@ -77,7 +78,10 @@ bool ValidateScheme(CalcContext& ctx) {
         Blank(ctx);
     }
     // Only the kinds that join three sections keep sections in ns, np, no (77 keeps its
-    // fabric in ns). A computed one must find each of them in the scheme.
+    // fabric in ns). A computed one must find each of them in the scheme: looked up in a set,
+    // as a network may have thousands of junctions.
+    std::unordered_set<std::int32_t> numbers;
+    for (const auto& s : shem.rows) numbers.insert(s.N_uch);
     for (const auto& m : ws.scheme.Mest.rows) {
         const KindDescriptor* k = FindKind(m.cod);
         if (!k || (k->layout != KindLayout::Tee && k->layout != KindLayout::Node)) continue;
@@ -90,9 +94,7 @@ bool ValidateScheme(CalcContext& ctx) {
         for (std::int32_t n : {m.ns, m.np, m.no}) {
             if (n == 0 || std::find(listed.begin(), listed.end(), n) != listed.end()) continue;
             listed.push_back(n);
-            const bool exists = std::any_of(shem.rows.begin(), shem.rows.end(),
-                                            [n](const ShemRecord& s) { return s.N_uch == n; });
-            if (!exists)
+            if (!numbers.contains(n))
                 Red(ctx, where + " у которого участок № " + std::to_string(n) +
                              " не существует в схеме !");
         }

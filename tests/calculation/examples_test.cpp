@@ -4,6 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <iterator>
+#include <string>
+#include <utility>
 
 #include "calc_fixture.hpp"
 #include "support/numbers.hpp"
@@ -168,6 +171,83 @@ TEST(Examples, SupplyUnit) {
     EXPECT_EQ(c->S(4).pmsi, 280.319);
     EXPECT_EQ(static_cast<double>(c->values.Poter),
               std::max(PathLoss(*c, {4, 3, 1}), PathLoss(*c, {4, 3, 2})));
+}
+
+// Every junction of the two schemes below carries a tee or node fittings. All sections have
+// their sizes given (mark "d"), steel with ke 0.1 (ntr 1), 20 C and 1.2 kg/m3 (k1 = k2 = kp
+// = 1, Nu 0.000015), so each section is fi, vi = qi/(3600*fi), ddi = vi^2*0.6,
+// lamda = 0.1*(0.1/dei + 100/rei)^0.25, ri = lamda*ddi/dei to 3 decimals, ptr = ri*li,
+// pmsi = eps*ddi (stored ddi), poter = ptr + pmsi. The fittings read the stored qi, vi, fi.
+
+struct Losses {
+    int section;
+    double ptr, eps, pmsi, poter;
+};
+
+// The losses of some sections, the coefficients of others, and the main line.
+void ExpectJunctions(Calc& c, std::initializer_list<Losses> losses,
+                     std::initializer_list<std::pair<int, double>> coefficients,
+                     std::initializer_list<int> mainLine, double poter) {
+    for (const auto& l : losses) {
+        const auto& s = c.S(l.section);
+        SCOPED_TRACE("section " + std::to_string(l.section));
+        EXPECT_EQ(s.ptr, l.ptr);
+        EXPECT_EQ(s.eps, l.eps);
+        EXPECT_EQ(s.pmsi, l.pmsi);
+        EXPECT_EQ(s.poter, l.poter);
+    }
+    for (const auto& [n, eps] : coefficients) EXPECT_EQ(c.S(n).eps, eps) << "section " << n;
+    EXPECT_EQ(c.S(*std::prev(mainLine.end())).napor, 0);
+    EXPECT_EQ(static_cast<double>(c.values.Poter), PathLoss(c, mainLine));
+    EXPECT_EQ(static_cast<double>(c.values.Poter), poter);
+}
+
+TEST(Examples, ShopSupply) {
+    auto c = Load("shop-supply.sxm");
+    // Section 5 (round 315, 900 m3/h): fi 3.14*0.1575^2 = 0.077892 -> 0.0779, vi 3.20959,
+    // ddi 6.18087 -> 6.181, rei 67401, lamda 0.020601, ri 0.40423 -> 0.404, ptr 1.616.
+    // Node branch 75 by its table: ffo = 0.0779/0.15 = 0.519333, qqo = 900/1900 = 0.473684;
+    // row 0.4: 1.8 + (2.4-1.8)*0.19333 = 1.916, row 0.5: 1.3 + 0.3*0.19333 = 1.358;
+    // 1.358 + (1.916-1.358)*0.26316 = 1.504842 -> eps 1.505; pmsi 1.505*6.181 = 9.302.
+    EXPECT_EQ(c->S(5).fi, 0.0779);
+    EXPECT_EQ(c->S(5).ddi, 6.181);
+    // Section 7 (round 200, 400 m3/h): fi 0.0314, vi 3.53857, ddi 7.513, ri 0.84983 -> 0.85,
+    // ptr 0.85*3.5 = 2.975. Node branch 73 by formula: ffo = 0.0314/0.0779 = 0.403081,
+    // qqo = 400/900 = 0.444444, ffo/qqo = 0.906932: 0.822526 - 0.526021 + 0.54 + 0.025*1.102617
+    // = 0.864071 -> 0.864; pmsi 0.864*7.513 = 6.491.
+    // The other sides: tee 31 (fs 0.1 is not fo + fp = 0.1064): vo/vs = 3.54/2.78 = 1.273381,
+    // branch 1 + 0.2*0.63309 = 1.127 on section 4, passage 0 on section 1; node passage 76 by
+    // formula on section 2 (ffp 0.666667, qqo 0.473684): 0.45*0.666667/0.277008 + (0.6-1.133333)
+    // *1.266667 - (0.25-0.4) + 0.19*0.789474 = 1.083000 - 0.675556 + 0.15 + 0.15 = 0.707;
+    // node passage 74 by its table on section 6 (fp/fs 0.630295, qo/qs 0.444444): rows 0.4 and
+    // 0.5 hold 0.3 and 0.4 in both columns 0.65 and 0.6 -> 0.344. A computed tee leaves its
+    // trunk 3 without a coefficient.
+    // Main line: 3 (500 x 300, 1900 m3/h: ri 0.38339 -> 0.383, ptr 2.681) + 5 (10.918) + 7
+    // (2.975 + 6.491 = 9.466) = 23.065 Pa; the others: 3-2-4 18.576, 3-5-6 16.546, 3-2-1 9.065.
+    ExpectJunctions(*c, {{5, 1.616, 1.505, 9.302, 10.918}, {7, 2.975, 0.864, 6.491, 9.466}},
+                    {{4, 1.127}, {1, 0}, {2, 0.707}, {6, 0.344}, {3, 0}}, {3, 5, 7}, 23.065);
+}
+
+TEST(Examples, LabExhaust) {
+    auto c = Load("lab-exhaust.sxm");
+    // Section 5 (round 315, 1000 m3/h): vi 3.56621, ddi 7.631, ri 0.48843 -> 0.488, ptr 2.44.
+    // Its coefficient is the branch side of tee 79 at 3 (400 x 300, fs 0.12, 1950 m3/h):
+    // q = 1000/1950 = 0.512821, fs/fo = 0.12/0.0779 = 1.540436, fo/fs 0.649 > 0.35 and q > 0.4:
+    // A = 0.55; D = (q*fs/fo)^2 = 0.624049, (1-q)^2 = 0.237344;
+    // 0.55*(1 + 0.624049 - 0.474688 - 1.7*1.540436*0.262985) / 0.624049 = 0.406008 -> 0.406;
+    // pmsi 0.406*7.631 = 3.098.
+    // Section 7 (round 200, 400 m3/h): ddi 7.513, ptr 0.85*3 = 2.55. Node branch 69 by
+    // formula: ffp = 0.0491/0.0779 = 0.630295, ffo 0.403081, qqo = 0.4, ffo/qqo 1.007702:
+    // (-0.7 - 6.05*0.050532)*1.015464 + (1.32 + 3.23*0.136682)*1.007702 + 0.764724
+    // - 0.167*0.992356 = -1.021270 + 1.775050 + 0.764724 - 0.165723 = 1.352781 -> 1.353;
+    // pmsi 1.353*7.513 = 10.165.
+    // Tee 27 at 2 (400 x 250): fo/fp = 0.06/0.06 = 1, qo/qs = 450/950 = 0.473684: branch
+    // 1.1 - 8*0.026316 = 0.889 on section 4, passage 1.0 - 3*0.026316 = 0.921 on section 1.
+    // Tee 79's passage side on 2: (1 - 0.237344 - 1.74*1.540436*0.262985)/0.237344 = 0.243.
+    // Main line: 3 (ri 0.67191 -> 0.672, ptr 5.376) + 5 (5.538) + 7 (12.715) = 23.629 Pa;
+    // the others: 3-5-6 17.318, 3-2-1 12.695, 3-2-4 11.25.
+    ExpectJunctions(*c, {{5, 2.44, 0.406, 3.098, 5.538}, {7, 2.55, 1.353, 10.165, 12.715}},
+                    {{4, 0.889}, {1, 0.921}, {2, 0.243}, {3, 0}}, {3, 5, 7}, 23.629);
 }
 
 }  // namespace

@@ -1,9 +1,8 @@
 // Shows one of the windows for a look at it:
 //   widget_demo question|error|three|wide|progress1|progress2|progress3|wait|splash|about
 //   widget_demo help TOPIC
-//   widget_demo element CODE    (the dialog adding a kind on a round section 1)
 //   widget_demo sheet OUT.png   (every picture of the resources on one image)
-//   widget_demo element CODE    (the element dialog of a kind, adding on a round section)
+//   widget_demo element CODE [SECTION]   (the element dialog of a kind, adding on SECTION)
 
 #include <QApplication>
 #include <QDirIterator>
@@ -11,7 +10,9 @@
 #include <QPainter>
 #include <QSvgRenderer>
 #include <QTimer>
+#include <cstdlib>
 
+#include "resistances/catalogue.hpp"
 #include "resistances/kind.hpp"
 #include "ui/element_dialog.hpp"
 #include "ui/help_window.hpp"
@@ -54,6 +55,31 @@ void KeepStepping(const std::function<void()>& step) {
     timer->start(50);
 }
 
+// The element dialog of `code` adding on `section` of a small junction: 1 is the trunk of
+// 2 and 3.
+int ElementDemo(int code, int section) {
+    const kvilon::KindDescriptor* kind = kvilon::FindKind(code);
+    if (!kind) return 2;
+    static kvilon::Workspace ws;
+    for (int n : {1, 2, 3}) {
+        kvilon::ShemRecord s;
+        s.N_uch = n;
+        s.N_pred = n == 1 ? "2,3" : "";
+        s.Konfig = n == 1 ? kvilon::kRect : kvilon::kRound;
+        ws.scheme.Shem.rows.push_back(s);
+    }
+    int row = 0;
+    const auto catalogue = kvilon::Catalogue();
+    for (std::size_t i = 0; i < catalogue.size(); ++i)
+        if (catalogue[i].code == code) row = static_cast<int>(i);
+    static kvilon::QtUserInterface ui;
+    auto* dialog = new kvilon::ElementCalculatorDialog(ws, ui, *kind, "Добавление местного сопротивления",
+                                                      row, section, 0);
+    dialog->move(20, 20);
+    dialog->show();
+    return qApp->exec();
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -63,6 +89,7 @@ int main(int argc, char** argv) {
     using namespace kvilon;
 
     if (what == "sheet") return PictureSheet(arg.isEmpty() ? "sheet.png" : arg);
+    if (what == "element") return ElementDemo(arg.toInt(), argc > 3 ? std::atoi(argv[3]) : 1);
     if (what == "question")
         return ShowMessageBox(nullptr, "|   В схеме были сделаны изменения. Сохранить ? |",
                               "   Сохранить   |   Не сохранять", "Внимание", 11, 10);
@@ -101,41 +128,10 @@ int main(int argc, char** argv) {
         ShowAboutBox(nullptr);
         return app.exec();
     }
-    if (what == "element") {
-        const KindDescriptor* kind = FindKind(arg.toInt());
-        if (!kind) return 2;
-        static Workspace ws;
-        for (int n : {1, 2}) {
-            ShemRecord s;
-            s.N_uch = n;
-            s.Konfig = n == 1 ? kRound : "прям.";
-            ws.scheme.Shem.rows.push_back(s);
-        }
-        static QtUserInterface ui;
-        auto* dialog = new ElementCalculatorDialog(ws, ui, *kind, "Добавление местного сопротивления",
-                                                   -1, 1, 0);
-        dialog->show();
-        return app.exec();
-    }
     if (what == "help") {
         HelpWindow* window = ShowHelpTopic(nullptr, arg);
         window->move(40, 20);
         window->resize(760, 820);
-        return app.exec();
-    }
-    if (what == "element") {
-        const KindDescriptor* kind = FindKind(arg.toInt());
-        if (!kind) return 2;
-        static Workspace ws;
-        ShemRecord section;
-        section.N_uch = 1;
-        section.Konfig = kRound;
-        ws.scheme.Shem.rows.push_back(section);
-        static QtUserInterface ui;
-        auto* dialog = new ElementCalculatorDialog(ws, ui, *kind,
-                                                   "Добавление местного сопротивления", -1, 1, 0);
-        dialog->move(40, 20);
-        dialog->show();
         return app.exec();
     }
     return 2;

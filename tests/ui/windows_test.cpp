@@ -12,6 +12,7 @@
 #include <QTableWidget>
 #include <QTest>
 #include <QTimer>
+#include <array>
 #include <fstream>
 
 #include <QLabel>
@@ -61,6 +62,14 @@ class WindowsTest : public QObject {
         return path;
     }
     static QAction* Action(QWidget* w, const char* name) { return w->findChild<QAction*>(name); }
+
+    // In the selection dialog: the catalogue row by its name and the section by its index.
+    static void PickRow(QDialog* d, const char* name, int section) {
+        auto* list = d->findChild<QListWidget*>("ListBox1");
+        for (int i = 0; i < list->count(); ++i)
+            if (list->item(i)->text() == QString::fromUtf8(name)) list->setCurrentRow(i);
+        d->findChild<QComboBox*>("ComboBox1")->setCurrentIndex(section);
+    }
 
     // Presses Записать/Отмена of the modal dialog that opens next.
     template <class Fn>
@@ -252,15 +261,9 @@ class WindowsTest : public QObject {
         w.show();
         QVERIFY(QTest::qWaitForWindowActive(&w));
         w.ShowTab(MainTab::Resistances);
-        auto pickRow = [](QDialog* d, const char* name, int section) {
-            auto* list = d->findChild<QListWidget*>("ListBox1");
-            for (int i = 0; i < list->count(); ++i)
-                if (list->item(i)->text() == QString::fromUtf8(name)) list->setCurrentRow(i);
-            d->findChild<QComboBox*>("ComboBox1")->setCurrentIndex(section);
-        };
         // A rectangular-only elbow on a round section is refused; the dialog stays open.
         WhenDialogOpens([&](QDialog* d) {
-            pickRow(d, "Колено с острыми кромками прямоугольного сечения", 0);
+            PickRow(d, "Колено с острыми кромками прямоугольного сечения", 0);
             d->findChild<QPushButton*>("BitBtn1")->click();
             QVERIFY(d->isVisible());
             QCOMPARE(QString::fromStdString(ui.boxes.back().text),
@@ -272,7 +275,7 @@ class WindowsTest : public QObject {
                 e->findChild<QDoubleSpinBox*>("CurrencyEdit1")->setValue(90);
                 e->findChild<QPushButton*>("BitBtn1")->click();
             });
-            pickRow(d, "Колено с острыми кромками круглого сечения", 0);
+            PickRow(d, "Колено с острыми кромками круглого сечения", 0);
             d->findChild<QPushButton*>("BitBtn1")->click();
         });
         QTest::keyClick(&w, Qt::Key_Insert);
@@ -395,6 +398,144 @@ class WindowsTest : public QObject {
         QCOMPARE(sections[1].qi, 100.0);
         QVERIFY(sections[1].pmsi >= 343);  // the filter's loss is the section's
         QCOMPARE(sections[0].eps, 2.5);
+    }
+
+    // A tee and a node fitting through the selection and element dialogs: the refusals keep
+    // the dialog open, "Записать" stores the sections, the angle and the method.
+    void teeAndNodeThroughSelectionAndElementDialogs() {
+        Folder();
+        kvilon::Scheme s;
+        ParamRecord p;
+        p.t = 20;
+        p.P = 1.2;
+        s.Param.rows.push_back(p);
+        for (int n : {1, 2, 3}) {  // 1 is the trunk of the branches 2 and 3
+            ShemRecord r;
+            r.N_uch = n;
+            r.N_pred = n == 1 ? "2,3" : "";
+            r.Rash = n == 1 ? 0 : 100;
+            r.Konfig = kRound;
+            r.Mater = "кирпич";
+            s.Shem.rows.push_back(r);
+        }
+        const auto path = (folder_ / "tee.sxm").string();
+        WriteTableSet(path, s.Tables());
+        FakeUserInterface ui;
+        MainWindow w(folder_, &ui);
+        QVERIFY(w.Start(path));
+        w.show();
+        w.ShowTab(MainTab::Resistances);
+        auto& mest = w.session().workspace().scheme.Mest.rows;
+        auto combo = [](QDialog* d, int i) {
+            return d->findChild<QComboBox*>(QString("ComboBox%1").arg(i));
+        };
+        auto section = [&](QDialog* d, int i, const char* item) {
+            combo(d, i)->setCurrentIndex(combo(d, i)->findText(QString::fromUtf8(item)));
+        };
+        auto refused = [&](QDialog* d, const char* text) {
+            d->findChild<QPushButton*>("BitBtn1")->click();
+            QVERIFY(d->isVisible());
+            QCOMPARE(QString::fromStdString(ui.boxes.back().text),
+                     QString("|") + QString::fromUtf8(text) + "|");
+        };
+        auto redLabels = [](QDialog* d) {
+            QStringList red;
+            for (auto* l : d->findChildren<QLabel*>())
+                if (l->styleSheet().contains("red")) red << l->text();
+            return red;
+        };
+
+        // The pants tee on section 1: the trunk is preselected, passage and branch are not.
+        WhenDialogOpens([&](QDialog* d) {
+            WhenDialogOpens([&](QDialog* e) {
+                QCOMPARE(e->windowTitle(), QString("Добавление местного сопротивления"));
+                QCOMPARE(combo(e, 1)->currentText(), QString("1 (круг.)"));
+                QCOMPARE(combo(e, 2)->currentIndex(), -1);
+                QCOMPARE(combo(e, 3)->currentIndex(), -1);
+                QCOMPARE(redLabels(e), QStringList{"Участок - ствол :"});
+                refused(e, "Вы забыли ввести номер участка-проход !");
+                section(e, 2, "2 (круг.)");
+                refused(e, "Вы забыли ввести номер участка-ответвление !");
+                section(e, 3, "2 (круг.)");
+                refused(e, "Номера участков ствол-проход-ответвление|для тройника должны быть "
+                           "разными !");
+                combo(e, 1)->setCurrentIndex(-1);
+                refused(e, "Вы забыли ввести номер участка-ствол !");
+                section(e, 1, "1 (круг.)");
+                section(e, 3, "3 (круг.)");
+                e->findChild<QComboBox*>("ComboBox4")->setCurrentIndex(1);  // 45 degrees
+                e->findChild<QPushButton*>("BitBtn1")->click();
+            });
+            PickRow(d, "Тройник штанообразный вытяжной", 0);
+            d->findChild<QPushButton*>("BitBtn1")->click();
+        });
+        QTest::keyClick(&w, Qt::Key_Insert);
+        QCOMPARE(mest.size(), std::size_t(1));
+        QCOMPARE(mest[0].cod, 30);
+        QCOMPARE((std::array{mest[0].N_uch, mest[0].ns, mest[0].np, mest[0].no}),
+                 (std::array{1, 1, 2, 3}));
+        QCOMPARE(mest[0].alf, 45.0);
+        QVERIFY(!mest[0].ne_raschet);
+
+        // Change: back to 30 degrees, the three coefficients typed.
+        WhenDialogOpens([&](QDialog* e) {
+            QCOMPARE(e->findChild<QComboBox*>("ComboBox4")->currentText(), QString("45"));
+            QCOMPARE(combo(e, 3)->currentText(), QString("3 (круг.)"));
+            QVERIFY(!e->findChild<QDoubleSpinBox*>("CurrencyEditEps")->isEnabled());
+            e->findChild<QComboBox*>("ComboBox4")->setCurrentIndex(0);
+            e->findChild<QCheckBox*>("CheckBox1")->setChecked(true);
+            e->findChild<QDoubleSpinBox*>("CurrencyEditEps")->setValue(0.1);
+            e->findChild<QDoubleSpinBox*>("CurrencyEditEps1")->setValue(0.25);
+            e->findChild<QDoubleSpinBox*>("CurrencyEditEps2")->setValue(1.5);
+            e->findChild<QPushButton*>("BitBtn1")->click();
+        });
+        QTest::keyClick(&w, Qt::Key_F4);
+        QCOMPARE(mest.size(), std::size_t(1));
+        QCOMPARE(mest[0].alf, 30.0);
+        QVERIFY(mest[0].ne_raschet);
+        QCOMPARE((std::array{mest[0].eps_s, mest[0].eps_p, mest[0].eps_o}),
+                 (std::array{0.1, 0.25, 1.5}));
+
+        // A supply node branch on section 3: its own side is the branch, in red.
+        WhenDialogOpens([&](QDialog* d) {
+            WhenDialogOpens([&](QDialog* e) {
+                QCOMPARE(combo(e, 1)->currentIndex(), -1);
+                QCOMPARE(combo(e, 3)->currentText(), QString("3 (круг.)"));
+                QCOMPARE(redLabels(e), QStringList{"Участок - ответвление :"});
+                QVERIFY(e->findChild<QRadioButton*>("RadioGroup1_0")->isChecked());
+                refused(e, "Вы забыли ввести номер участка-ствол !");
+                section(e, 1, "1 (круг.)");
+                section(e, 2, "3 (круг.)");
+                refused(e, "Номера участков ствол-проход-ответвление|для тройника должны быть "
+                           "разными !");
+                section(e, 2, "2 (круг.)");
+                e->findChild<QRadioButton*>("RadioGroup1_1")->click();  // by formula
+                e->findChild<QPushButton*>("BitBtn1")->click();
+            });
+            PickRow(d, "Ответвление узла (тройник, крестовина) круглого сечения (приток)", 2);
+            d->findChild<QPushButton*>("BitBtn1")->click();
+        });
+        QTest::keyClick(&w, Qt::Key_Insert);
+        QCOMPARE(mest.size(), std::size_t(2));
+        const auto& node = mest[1];  // sorted by section: the tee on 1 stays first
+        QCOMPARE(node.cod, 73);
+        QCOMPARE((std::array{node.N_uch, node.ns, node.np, node.no}), (std::array{3, 1, 2, 3}));
+        QCOMPARE(node.n, 1.0);
+
+        // Change the node back to the table; then delete both, the node first.
+        WhenDialogOpens([&](QDialog* e) {
+            QVERIFY(e->findChild<QRadioButton*>("RadioGroup1_1")->isChecked());
+            e->findChild<QRadioButton*>("RadioGroup1_0")->click();
+            e->findChild<QPushButton*>("BitBtn1")->click();
+        });
+        QTest::keyClick(&w, Qt::Key_F4);
+        QCOMPARE(mest[1].n, 0.0);
+        ui.answers = {1, 1};
+        QTest::keyClick(&w, Qt::Key_Delete);
+        QCOMPARE(mest.size(), std::size_t(1));
+        QCOMPARE(mest[0].cod, 30);
+        QTest::keyClick(&w, Qt::Key_Delete);
+        QVERIFY(mest.empty());
     }
 
     void calculationFromTheTableTab() {
