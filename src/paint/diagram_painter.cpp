@@ -252,6 +252,10 @@ QSizeF DiagramPictureSize(const Diagram& d) {
     return {HeaderWidth(d) + 2 * kMargin, HeaderHeight(d) + d.bounds.height + 2 * kMargin};
 }
 
+QPointF DiagramTreeOrigin(const Diagram& d) {
+    return {kMargin, kMargin + HeaderHeight(d)};
+}
+
 void PaintDiagram(QPainter& p, const Diagram& d) {
     p.save();
     p.setRenderHint(QPainter::Antialiasing);
@@ -259,7 +263,7 @@ void PaintDiagram(QPainter& p, const Diagram& d) {
     p.fillRect(QRectF(QPointF(0, 0), DiagramPictureSize(d)), Qt::white);
     p.translate(kMargin, kMargin);
     PaintHeader(p, d);
-    p.translate(0, HeaderHeight(d));
+    p.translate(DiagramTreeOrigin(d) - QPointF(kMargin, kMargin));
     PaintTree(p, d);
     p.restore();
 }

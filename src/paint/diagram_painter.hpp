@@ -3,6 +3,7 @@
 // QGuiApplication (the offscreen platform will do) for its fonts.
 
 #include <QPainter>
+#include <QPointF>
 #include <QSizeF>
 #include <QString>
 
@@ -15,6 +16,8 @@ DiagramMetrics PaintMetrics();
 
 // The whole picture: margins, fault lines, legend and tree.
 QSizeF DiagramPictureSize(const Diagram& diagram);
+// Where the tree's own coordinates (the items' boxes) start in the picture.
+QPointF DiagramTreeOrigin(const Diagram& diagram);
 void PaintDiagram(QPainter& painter, const Diagram& diagram);
 
 // False when the file cannot be written.

@@ -16,6 +16,7 @@ CalcOutcome CalculationRun::Calculate(const FloorsForm& floors) {
     PrepareCalculation(ws_, floors);
     CalcContext ctx = Context();
     const CalcOutcome outcome = RunCalculation(ctx);
+    calculatedKind_ = outcome == CalcOutcome::Calculated ? ws_.state.calcKind : -1;
     // Natural ventilation has no main-line summary; the label keeps the last one.
     if (outcome == CalcOutcome::Calculated && !IsNaturalKind(ws_.state.calcKind))
         lossSummary_ = values_.summary;
@@ -34,6 +35,7 @@ void CalculationRun::PrintFull(const FloorsForm& floors) {
 
 void CalculationRun::SchemeOpened() {
     report_.Close();
+    calculatedKind_ = -1;
     values_ = StoredCalcValues(ws_);
 }
 

@@ -34,7 +34,13 @@ class CalculationRun {
     // Another scheme was opened: its stored results stand for it until it is calculated.
     void SchemeOpened();
     // A new empty scheme: the record stream of the old one does not belong to it.
-    void SchemeCreated() { report_.Close(); }
+    void SchemeCreated() {
+        report_.Close();
+        calculatedKind_ = -1;
+    }
+    // The kind the tables hold the results of: the last run that calculated, while no other
+    // scheme was opened since; -1 for none.
+    int CalculatedKind() const { return calculatedKind_; }
 
     // The loss summary label of the calculation table; it keeps the text of the last
     // calculation until the program restarts.
@@ -51,6 +57,7 @@ class CalculationRun {
     CalcValues values_;
     CalculationReports reports_;
     std::string lossSummary_;
+    int calculatedKind_ = -1;
 };
 
 }  // namespace kvilon

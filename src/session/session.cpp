@@ -24,6 +24,7 @@ constexpr TabRow kTabs[] = {
     {MainTab::Sections, "Участки", "shag2"},
     {MainTab::Resistances, "Местные сопротивления", "shag3"},
     {MainTab::CalculationTable, "Расчетная таблица", "shag4"},
+    {MainTab::NetworkDiagram, "Схема сети", "main"},
 };
 
 const TabRow& RowOf(MainTab tab) {
@@ -187,6 +188,14 @@ MainView Session::View() const {
     v.sectionColumns = VisibleSectionColumns(kind);
     v.calcColumns = VisibleCalcColumns(kind);
     return v;
+}
+
+Diagram Session::NetworkDiagram(const DiagramMetrics& metrics) const {
+    const int kind = ws_.state.calcKind;
+    DiagramOptions options;
+    options.withResults = !ws_.state.needsRecalc && run_.CalculatedKind() == kind;
+    options.metrics = metrics;
+    return BuildDiagram(ws_.scheme, kind, options);
 }
 
 void Session::TabEntered(MainTab tab) {

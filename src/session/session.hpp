@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "diagram/network_diagram.hpp"
 #include "resistances/kind.hpp"
 #include "session/calculation_run.hpp"
 #include "session/first_tab.hpp"
@@ -93,6 +94,9 @@ class Session {
     void Compensation(std::optional<std::size_t> row);
 
     MainView View() const;
+    // The diagram of the scheme; with the results while the tables hold those of a
+    // calculation of the current kind made after the last edit.
+    Diagram NetworkDiagram(const DiagramMetrics& metrics) const;
     const std::string& LossSummary() const { return run_.LossSummary(); }
     // Entering a tab: its help topic, the recalculation or the floors refresh.
     void TabEntered(MainTab tab);

@@ -4,6 +4,7 @@
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QItemSelectionModel>
 #include <QLabel>
 #include <QPushButton>
 #include <QTableView>
@@ -76,6 +77,11 @@ void CalculationTab::Refresh(const MainView& view) {
     compensationButton_->setVisible(view.compensation);
     compensationAction_->setVisible(view.compensation);
     lossSummary_->setText(QString::fromStdString(session_.LossSummary()));
+}
+
+void CalculationTab::SelectRow(std::size_t row) {
+    grid_->selectRow(static_cast<int>(row));
+    grid_->setCurrentIndex(model_->index(static_cast<int>(row), 0));
 }
 
 void CalculationTab::Calculate() {

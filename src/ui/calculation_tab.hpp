@@ -3,6 +3,7 @@
 // around a calculation (correction, printouts, compensation, "Расчет").
 
 #include <QWidget>
+#include <cstddef>
 
 #include "session/session.hpp"
 
@@ -20,10 +21,13 @@ class CalculationTab : public QWidget {
     CalculationTab(Session& session, QWidget* parent = nullptr);
     // The table refilled, with the columns and commands of the kind and the loss summary.
     void Refresh(const MainView& view);
+    void SelectRow(std::size_t row);
 
   signals:
     // A calculation ran: every grid of the window is refilled.
     void Changed();
+    // The user moved to another section's row.
+    void CurrentRowChanged(int row);
 
   private:
     void Calculate();

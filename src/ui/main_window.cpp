@@ -9,6 +9,7 @@
 #include <QVBoxLayout>
 
 #include "ui/calculation_tab.hpp"
+#include "ui/diagram_tab.hpp"
 #include "ui/floors_tab.hpp"
 #include "ui/help_window.hpp"
 #include "ui/info_windows.hpp"
@@ -27,7 +28,8 @@ namespace kvilon {
 
 namespace {
 constexpr MainTab kTabOrder[] = {MainTab::Parameters, MainTab::Floors, MainTab::Sections,
-                                 MainTab::Resistances, MainTab::CalculationTable};
+                                 MainTab::Resistances, MainTab::CalculationTable,
+                                 MainTab::NetworkDiagram};
 }
 
 MainWindow::MainWindow(const std::filesystem::path& programFolder, UserInterface* ui,
@@ -47,10 +49,23 @@ MainWindow::MainWindow(const std::filesystem::path& programFolder, UserInterface
     sections_ = new SectionsTab(*session_, tabs_);
     resistances_ = new ResistancesTab(*session_, *sections_, tabs_);
     calculation_ = new CalculationTab(*session_, tabs_);
+    diagram_ = new DiagramTab(*session_, tabs_);
     connect(parameters_, &ParametersTab::KindChanged, this, [this] { Refresh(); });
     connect(sections_, &SectionsTab::Changed, this, [this] { RefreshGrids(); });
     connect(resistances_, &ResistancesTab::Changed, this, [this] { RefreshGrids(); });
     connect(calculation_, &CalculationTab::Changed, this, [this] { RefreshGrids(); });
+    connect(sections_, &SectionsTab::CurrentRowChanged, this, [this](int row) {
+        if (row >= 0) SelectSection(static_cast<std::size_t>(row), sections_);
+    });
+    connect(calculation_, &CalculationTab::CurrentRowChanged, this, [this](int row) {
+        if (row >= 0) SelectSection(static_cast<std::size_t>(row), calculation_);
+    });
+    connect(diagram_, &DiagramTab::SectionClicked, this,
+            [this](std::size_t row) { SelectSection(row, diagram_); });
+    connect(diagram_, &DiagramTab::SectionDoubleClicked, this, [this](std::size_t row) {
+        SelectSection(row, diagram_);
+        sections_->ChangeSection();
+    });
     connect(tabs_, &QTabWidget::currentChanged, this, &MainWindow::TabChanged);
     qApp->installEventFilter(this);
 
@@ -74,10 +89,12 @@ void MainWindow::BuildMenu() {
     action(scheme, "Новая", "actNew", [this] {
         session_->NewSheme();
         Refresh();
+        diagram_->FitToWindow();
     });
     action(scheme, "Загрузить", "actLoad", [this] {
         session_->Load();
         Refresh();
+        diagram_->FitToWindow();
     });
     action(scheme, "Сохранить", "actSave", [this] {
         session_->Save();
@@ -130,6 +147,8 @@ QWidget* MainWindow::TabPage(MainTab tab) const {
             return resistances_;
         case MainTab::CalculationTable:
             return calculation_;
+        case MainTab::NetworkDiagram:
+            return diagram_;
     }
     return parameters_;
 }
@@ -168,6 +187,16 @@ void MainWindow::RefreshGrids() {
     sections_->Refresh(view);
     calculation_->Refresh(view);
     resistances_->Refresh();
+    diagram_->Refresh();
+}
+
+void MainWindow::SelectSection(std::size_t row, QWidget* from) {
+    if (selecting_ || row >= session_->workspace().scheme.Shem.Size()) return;
+    selecting_ = true;
+    if (from != sections_) sections_->SelectRow(row);
+    if (from != calculation_) calculation_->SelectRow(row);
+    if (from != diagram_) diagram_->SelectRow(row);
+    selecting_ = false;
 }
 
 void MainWindow::TabChanged(int) {

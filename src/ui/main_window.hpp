@@ -1,5 +1,5 @@
 #pragma once
-// The main window: the menu and the five tabs, one widget each; it forwards everything to
+// The main window: the menu and the six tabs, one widget each; it forwards everything to
 // the session.
 
 #include <QMainWindow>
@@ -13,6 +13,7 @@ class QTabWidget;
 namespace kvilon {
 
 class CalculationTab;
+class DiagramTab;
 class FloorsTabWidget;
 class ParametersTab;
 class ResistancesTab;
@@ -46,6 +47,8 @@ class MainWindow : public QMainWindow {
     MainTab CurrentTab() const;
     void RefreshGrids();
     void ShowHelp();
+    // A section chosen in one view is shown chosen in the others.
+    void SelectSection(std::size_t row, QWidget* from);
 
     QtUserInterface ui_;
     UserInterface* uiPort_;
@@ -56,8 +59,10 @@ class MainWindow : public QMainWindow {
     SectionsTab* sections_ = nullptr;
     ResistancesTab* resistances_ = nullptr;
     CalculationTab* calculation_ = nullptr;
+    DiagramTab* diagram_ = nullptr;
     QWidget* previousPage_ = nullptr;
     bool refreshing_ = false;
+    bool selecting_ = false;
 };
 
 }  // namespace kvilon

@@ -1,6 +1,7 @@
 #include "ui/sections_tab.hpp"
 
 #include <QHBoxLayout>
+#include <QItemSelectionModel>
 #include <QPushButton>
 #include <QTableView>
 #include <QVBoxLayout>
@@ -46,6 +47,8 @@ SectionsTab::SectionsTab(Session& session, QWidget* parent) : QWidget(parent), s
         }
         ChangeSection();
     });
+    connect(grid_->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+            [this](const QModelIndex& current) { emit CurrentRowChanged(current.row()); });
     ListKeys(
         this, [this] { AddSection(); }, [this] { ChangeSection(); }, [this] { DeleteSection(); });
 

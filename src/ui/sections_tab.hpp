@@ -31,6 +31,8 @@ class SectionsTab : public QWidget {
   signals:
     // The tables changed: every grid of the window is refilled.
     void Changed();
+    // The user moved to another section's row.
+    void CurrentRowChanged(int row);
 
   private:
     Session& session_;

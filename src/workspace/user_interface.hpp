@@ -10,13 +10,14 @@ namespace kvilon {
 
 class ResultsList;
 
-// Main window tabs by index.
+// Main window tabs by index; the network diagram follows the calculation table.
 enum class MainTab {
     Parameters = 0,
     Floors = 1,
     Sections = 2,
     Resistances = 3,
-    CalculationTable = 4
+    CalculationTable = 4,
+    NetworkDiagram = 5
 };
 
 class UserInterface {

@@ -5,9 +5,11 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDoubleSpinBox>
+#include <QGraphicsView>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTabWidget>
 #include <QTableView>
 #include <QTableWidget>
 #include <QTest>
@@ -18,6 +20,7 @@
 #include <QLabel>
 #include <QListWidget>
 #include "fake_ui.hpp"
+#include "ui/diagram_tab.hpp"
 #include "ui/floors_tab.hpp"
 #include "ui/main_window.hpp"
 #include "ui/materials_dialog.hpp"

@@ -1,0 +1,204 @@
+#include "ui/diagram_tab.hpp"
+
+#include <QApplication>
+#include <QGraphicsItem>
+#include <QGraphicsRectItem>
+#include <QGraphicsScene>
+#include <QGraphicsView>
+#include <QHBoxLayout>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QVBoxLayout>
+#include <QWheelEvent>
+#include <algorithm>
+#include <cmath>
+#include <functional>
+
+#include "paint/diagram_painter.hpp"
+#include "ui/tab_page.hpp"
+
+namespace kvilon {
+
+namespace {
+
+constexpr double kMinScale = 0.05;
+constexpr double kMaxScale = 8;
+
+}  // namespace
+
+// The whole picture as one item: the painter draws it as it draws the files.
+class DiagramPictureItem : public QGraphicsItem {
+  public:
+    explicit DiagramPictureItem(const Diagram& diagram) : diagram_(diagram) {
+        setAcceptedMouseButtons(Qt::NoButton);  // clicks are the view's; drags pan
+    }
+    void Resize() {
+        prepareGeometryChange();
+        rect_ = QRectF(QPointF(0, 0), DiagramPictureSize(diagram_));
+    }
+    QRectF boundingRect() const override { return rect_; }
+    void paint(QPainter* painter, const QStyleOptionGraphicsItem*, QWidget*) override {
+        PaintDiagram(*painter, diagram_);
+    }
+
+  private:
+    const Diagram& diagram_;
+    QRectF rect_;
+};
+
+namespace {
+
+// Wheel zoom under the mouse, drag to pan; a press released where it began is a click.
+class ZoomView : public QGraphicsView {
+  public:
+    using QGraphicsView::QGraphicsView;
+    std::function<void(QPointF, bool)> clicked;  // scene point; true for a double click
+
+  protected:
+    void wheelEvent(QWheelEvent* event) override {
+        const double steps = event->angleDelta().y() / 120.0;
+        if (steps == 0) return;
+        const double now = transform().m11();
+        const double to = std::clamp(now * std::pow(1.2, steps), kMinScale, kMaxScale);
+        scale(to / now, to / now);
+        event->accept();
+    }
+    void mousePressEvent(QMouseEvent* event) override {
+        pressedAt_ = event->position().toPoint();
+        QGraphicsView::mousePressEvent(event);
+    }
+    void mouseReleaseEvent(QMouseEvent* event) override {
+        QGraphicsView::mouseReleaseEvent(event);
+        if (event->button() == Qt::LeftButton && clicked &&
+            (event->position().toPoint() - pressedAt_).manhattanLength() <
+                QApplication::startDragDistance())
+            clicked(mapToScene(event->position().toPoint()), false);
+    }
+    void mouseDoubleClickEvent(QMouseEvent* event) override {
+        if (event->button() == Qt::LeftButton && clicked)
+            clicked(mapToScene(event->position().toPoint()), true);
+    }
+
+  private:
+    QPoint pressedAt_;
+};
+
+QRectF Box(const DiagramBox& b) {
+    return {b.x, b.y, b.width, b.height};
+}
+
+}  // namespace
+
+DiagramTab::DiagramTab(Session& session, QWidget* parent) : QWidget(parent), session_(session) {
+    scene_ = new QGraphicsScene(this);
+    picture_ = new DiagramPictureItem(diagram_);
+    scene_->addItem(picture_);
+    highlight_ = scene_->addRect(QRectF(), QPen(QColor(0, 120, 215), 2), QColor(0, 120, 215, 40));
+    highlight_->setZValue(1);
+    highlight_->hide();
+    auto* view = new ZoomView(scene_, this);
+    view->setObjectName("diagramView");
+    view->setDragMode(QGraphicsView::ScrollHandDrag);
+    view->setTransformationAnchor(QGraphicsView::AnchorUnderMouse);
+    view->setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing);
+    view->clicked = [this](QPointF at, bool twice) { Clicked(at, twice); };
+    view_ = view;
+
+    auto* fit = TabButton("По размеру окна", "diagramFit", this);
+    auto* actual = TabButton("Масштаб 1:1", "diagramActualSize", this);
+    connect(fit, &QPushButton::clicked, this, &DiagramTab::FitToWindow);
+    connect(actual, &QPushButton::clicked, this, [this] { view_->resetTransform(); });
+    auto* buttons = new QHBoxLayout;
+    buttons->addWidget(fit);
+    buttons->addWidget(actual);
+    buttons->addStretch();
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(view_);
+    layout->addLayout(buttons);
+}
+
+void DiagramTab::Refresh() {
+    diagram_ = session_.NetworkDiagram(PaintMetrics());
+    origin_ = DiagramTreeOrigin(diagram_);
+    picture_->Resize();
+    scene_->setSceneRect(QRectF(QPointF(0, 0), DiagramPictureSize(diagram_)));
+    if (selected_ && !SectionPoint(*selected_)) selected_.reset();
+    ShowSelection();
+    scene_->update();
+    if (fitPending_) FitToWindow();
+}
+
+void DiagramTab::FitToWindow() {
+    fitPending_ = !view_->isVisible() || view_->viewport()->width() < 2;  // no size yet
+    if (fitPending_) return;
+    view_->resetTransform();
+    const QRectF all = scene_->sceneRect();
+    const QSize room = view_->viewport()->size();
+    const double fit = std::min(room.width() / all.width(), room.height() / all.height());
+    if (fit < 1) {
+        const double to = std::max(fit, kMinScale);
+        view_->scale(to, to);
+    }
+    view_->centerOn(all.center());
+}
+
+void DiagramTab::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    if (fitPending_) FitToWindow();
+}
+
+void DiagramTab::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    if (fitPending_) FitToWindow();
+}
+
+std::optional<std::size_t> DiagramTab::RowAt(QPointF scenePoint) const {
+    const QPointF p = scenePoint - origin_;
+    for (const auto& item : diagram_.items) {
+        if (item.column < 0 || !Box(item.box).contains(p)) continue;
+        // A mark stands for the section whose list names it.
+        const DiagramItem* section = &item;
+        if (item.kind != DiagramItem::Kind::Section && item.parent >= 0)
+            section = &diagram_.items[static_cast<std::size_t>(item.parent)];
+        if (section->kind == DiagramItem::Kind::Section && section->shemRow >= 0)
+            return static_cast<std::size_t>(section->shemRow);
+    }
+    return std::nullopt;
+}
+
+std::optional<QPointF> DiagramTab::SectionPoint(std::size_t row) const {
+    for (const auto& item : diagram_.items)
+        if (item.kind == DiagramItem::Kind::Section && item.column >= 0 &&
+            item.shemRow == static_cast<long>(row))
+            return origin_ + Box(item.box).center();
+    return std::nullopt;
+}
+
+void DiagramTab::SelectRow(std::optional<std::size_t> row) {
+    selected_ = row;
+    ShowSelection();
+    if (auto at = row ? SectionPoint(*row) : std::nullopt) view_->ensureVisible(*at, 0, 0);
+}
+
+void DiagramTab::ShowSelection() {
+    for (const auto& item : diagram_.items)
+        if (selected_ && item.kind == DiagramItem::Kind::Section && item.column >= 0 &&
+            item.shemRow == static_cast<long>(*selected_)) {
+            highlight_->setRect(Box(item.box).translated(origin_).adjusted(-2, -2, 2, 2));
+            highlight_->show();
+            return;
+        }
+    highlight_->hide();
+}
+
+void DiagramTab::Clicked(QPointF scenePoint, bool twice) {
+    const auto row = RowAt(scenePoint);
+    if (!row) return;
+    SelectRow(row);
+    if (twice)
+        emit SectionDoubleClicked(*row);
+    else
+        emit SectionClicked(*row);
+}
+
+}  // namespace kvilon

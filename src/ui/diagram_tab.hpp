@@ -1,0 +1,63 @@
+#pragma once
+// The tab "Схема сети": the diagram of the scheme as kvilon-calc draws it, in a view that
+// zooms with the wheel and pans by dragging. A click selects a section, a double click asks
+// for its dialog; the window keeps the selection in step with the grids.
+
+#include <QWidget>
+#include <cstddef>
+#include <optional>
+
+#include "diagram/network_diagram.hpp"
+#include "session/session.hpp"
+
+class QGraphicsRectItem;
+class QGraphicsScene;
+class QGraphicsView;
+
+namespace kvilon {
+
+class DiagramPictureItem;
+
+class DiagramTab : public QWidget {
+    Q_OBJECT
+  public:
+    DiagramTab(Session& session, QWidget* parent = nullptr);
+
+    // Drawn again from the session's tables, keeping the zoom and the selection.
+    void Refresh();
+    // The whole picture in the view, never enlarged; done once the view has its size.
+    void FitToWindow();
+
+    // The section shown selected (its Shem row), or none.
+    std::optional<std::size_t> SelectedRow() const { return selected_; }
+    void SelectRow(std::optional<std::size_t> row);
+    // The Shem row of the section drawn at a point of the scene, or none.
+    std::optional<std::size_t> RowAt(QPointF scenePoint) const;
+    // The middle of a section's duct in scene coordinates (tests click there).
+    std::optional<QPointF> SectionPoint(std::size_t row) const;
+    const Diagram& diagram() const { return diagram_; }
+
+  signals:
+    void SectionClicked(std::size_t row);
+    void SectionDoubleClicked(std::size_t row);
+
+  protected:
+    void resizeEvent(QResizeEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+
+  private:
+    void Clicked(QPointF scenePoint, bool twice);
+    void ShowSelection();
+
+    Session& session_;
+    Diagram diagram_;
+    QPointF origin_;  // where the tree's coordinates start in the scene
+    QGraphicsScene* scene_;
+    DiagramPictureItem* picture_;
+    QGraphicsView* view_;
+    QGraphicsRectItem* highlight_;
+    std::optional<std::size_t> selected_;
+    bool fitPending_ = true;
+};
+
+}  // namespace kvilon
