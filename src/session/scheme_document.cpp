@@ -51,6 +51,13 @@ std::string ReadLastScheme(const fs::path& programFolder) {
     return {};
 }
 
+bool OverwriteAgreed(UserInterface& ui, const std::string& path) {
+    std::error_code ec;
+    return !fs::exists(path, ec) ||
+           ui.ShowMessageBox("|Файл " + path + " уже существует|Перезаписать ?|",
+                             "  Перезаписать  |    Отмена    ", "Запись", 11, 10) == 1;
+}
+
 bool WriteLastScheme(const fs::path& programFolder, const std::string& path) {
     return WriteFileReplacing(programFolder / kConfigFile, "name_shema=" + path + "\n");
 }
@@ -144,11 +151,7 @@ void SchemeDocument::SaveAs() {
     }
     auto path = ui_.AskSaveFile(ws_.state.programFolder.string(), kSchemeFilter, "sxm");
     if (!path) return;
-    std::error_code ec;
-    if (fs::exists(*path, ec) &&
-        ui_.ShowMessageBox("|Файл " + *path + " уже существует|Перезаписать ?|",
-                           "  Перезаписать  |    Отмена    ", "Запись", 11, 10) != 1)
-        return;
+    if (!OverwriteAgreed(ui_, *path)) return;
     const std::string previous = ws_.state.currentSchemeFile;
     ws_.state.currentSchemeFile = *path;
     if (!WriteScheme()) {

@@ -25,6 +25,8 @@ Status OpenScheme(const std::string& path, Workspace& ws);
 // The remembered path of the last scheme ("name_shema" in ravo.cfg).
 std::string ReadLastScheme(const std::filesystem::path& programFolder);
 bool WriteLastScheme(const std::filesystem::path& programFolder, const std::string& path);
+// Before a file is written over: true when it does not exist or the user agrees.
+bool OverwriteAgreed(UserInterface& ui, const std::string& path);
 
 class SchemeDocument {
   public:

@@ -1,5 +1,6 @@
 #include "session/session.hpp"
 
+#include "reports/calc_table_csv.hpp"
 #include "resistances/element_commands.hpp"
 #include "support/numbers.hpp"
 #include "workspace/calc_table_rules.hpp"
@@ -176,6 +177,19 @@ void Session::Compensation(std::optional<std::size_t> row) {
     if (!row || *row >= rows.size()) return;
     if (CompensationRequested(ui_, rows[*row]))
         NotAvailableYet(ui_, "Компенсация избыточного давления");
+}
+
+void Session::ExportCalcTable() {
+    // Offered beside the scheme, under its name.
+    fs::path suggested = ws_.state.programFolder;
+    if (!ws_.state.currentSchemeFile.empty())
+        suggested = fs::path(ws_.state.currentSchemeFile).replace_extension(".csv");
+    auto path = ui_.AskSaveFile(suggested.string(), "Таблицы CSV|*.csv", "csv");
+    if (!path || !OverwriteAgreed(ui_, *path)) return;
+    if (!WriteCalcTableCsv(ws_, CsvLocale::Russian, *path))
+        ui_.ShowMessageBox("|Не удалось записать файл " + *path +
+                               " !|Проверьте, что папка доступна для записи|и на диске есть место.|",
+                           "      Ок      ", "Ошибка", 12, 10);
 }
 
 MainView Session::View() const {

@@ -92,6 +92,8 @@ class Session {
     // "Коррекция" and "Компенсация избыточного давления" on a row of the calculation table.
     void Correction();
     void Compensation(std::optional<std::size_t> row);
+    // "Экспорт в CSV…": the calculation table as shown, to a file the user names.
+    void ExportCalcTable();
 
     MainView View() const;
     // The diagram of the scheme; with the results while the tables hold those of a

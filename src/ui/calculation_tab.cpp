@@ -55,6 +55,10 @@ CalculationTab::CalculationTab(Session& session, QWidget* parent)
     menuAction("Печать кратко", [this] { session_.PrintShort(); });
     menuAction("Печать расчета", [this] { PrintFull(); });
     compensationAction_ = menuAction("Компенсация изб.давления", [this] { Compensation(); });
+    menuAction("Экспорт в CSV…", [this] { session_.ExportCalcTable(); })
+        ->setObjectName("exportCsv");
+    connect(grid_->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+            [this](const QModelIndex& current) { emit CurrentRowChanged(current.row()); });
     TabKeys(this, {Qt::Key_Return, Qt::Key_Enter}, [this] { session_.Correction(); });
 
     auto* buttons = new QHBoxLayout;

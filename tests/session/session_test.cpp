@@ -7,6 +7,7 @@
 #include <functional>
 
 #include "fake_ui.hpp"
+#include "reports/calc_table_csv.hpp"
 #include "resistances/catalogue.hpp"
 #include "workspace/table_set_file.hpp"
 
@@ -262,6 +263,62 @@ TEST_F(SessionTest, EnteringTheTableRecalculatesOnlyWhenOutdated) {
     EXPECT_EQ(ui.resultsShown, 1);  // the empty scheme is refused with the results window
     session->TabEntered(MainTab::CalculationTable);
     EXPECT_EQ(ui.resultsShown, 1);
+}
+
+// The diagram shows results only while the tables hold those of the kind shown, made after
+// the last edit; a scheme just opened shows its sections alone.
+TEST_F(SessionTest, DiagramShowsResultsOfTheCurrentCalculationOnly) {
+    const fs::path example = fs::path(KVILON_EXAMPLES) / "office-supply.sxm";
+    fs::copy_file(example, folder / "o.sxm");
+    ASSERT_TRUE(session->Start((folder / "o.sxm").string()));
+    auto withResults = [&] { return session->NetworkDiagram({}).withResults; };
+    EXPECT_FALSE(withResults());
+    ASSERT_EQ(session->Calculate(), CalcOutcome::Calculated);
+    EXPECT_TRUE(withResults());
+    const int kind = session->workspace().state.calcKind;
+    session->KindChange(kind == 0 ? 1 : 0);
+    EXPECT_FALSE(withResults());
+    session->KindChange(kind);
+    ASSERT_EQ(session->Calculate(), CalcOutcome::Calculated);
+    session->ElementsEdited();
+    EXPECT_FALSE(withResults());
+    // A refused run leaves no results to show.
+    session->workspace().scheme.Shem.rows[0].N_pred = "999";
+    EXPECT_NE(session->Calculate(), CalcOutcome::Calculated);
+    EXPECT_FALSE(session->workspace().state.needsRecalc);
+    EXPECT_FALSE(withResults());
+    ASSERT_TRUE(session->LoadSheme((folder / "o.sxm").string(), false));
+    EXPECT_FALSE(withResults());
+}
+
+// The table goes to the file the user names; the dialog offers the scheme's name; a file
+// already there is written over only when the user agrees; a failed write says so.
+TEST_F(SessionTest, CalcTableExportedToCsv) {
+    fs::copy_file(fs::path(KVILON_EXAMPLES) / "office-supply.sxm", folder / "o.sxm");
+    ASSERT_TRUE(session->Start((folder / "o.sxm").string()));
+    ASSERT_EQ(session->Calculate(), CalcOutcome::Calculated);
+    const std::string csv = (folder / "t.csv").string();
+    ui.boxes.clear();
+    ui.files = {csv};
+    session->ExportCalcTable();
+    EXPECT_EQ(ui.fileDialogs.back(), "save:" + (folder / "o.csv").string());
+    EXPECT_EQ(Bytes(csv), CalcTableCsv(session->workspace(), CsvLocale::Russian));
+    EXPECT_TRUE(ui.boxes.empty());
+
+    std::ofstream(csv) << "kept";
+    ui.files = {csv};
+    ui.answers = {2};
+    session->ExportCalcTable();
+    EXPECT_EQ(ui.OnlyText(), "|Файл " + csv + " уже существует|Перезаписать ?|");
+    EXPECT_EQ(Bytes(csv), "kept");
+
+    const std::string nowhere = (folder / "missing" / "t.csv").string();
+    ui.boxes.clear();
+    ui.files = {nowhere};
+    session->ExportCalcTable();
+    EXPECT_EQ(ui.OnlyText(), "|Не удалось записать файл " + nowhere +
+                                 " !|Проверьте, что папка доступна для записи|и на диске есть "
+                                 "место.|");
 }
 
 TEST_F(SessionTest, CommandsNotBuiltYetSaySo) {

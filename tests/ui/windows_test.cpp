@@ -569,6 +569,74 @@ class WindowsTest : public QObject {
         QCOMPARE(QString::fromStdString(ui.boxes.back().text),
                  QString("|Участок № 5 не является конечным.|Компенсация избыточного давления не "
                          "требуется.|"));
+        // The popup menu writes the table to the file named in the dialog.
+        ui.files = {(folder_ / "t.csv").string()};
+        Action(grid, "exportCsv")->trigger();
+        QVERIFY(fs::file_size(folder_ / "t.csv") > 100);
+    }
+
+    // A section chosen in the diagram is chosen in both grids and the reverse; a double click
+    // opens its dialog; the diagram follows a calculation, an edit and a new scheme.
+    void diagramSelectionFollowsTheGrids() {
+        Folder();
+        FakeUserInterface ui;
+        MainWindow w(folder_, &ui);
+        QVERIFY(w.Start(Scheme(0)));
+        w.session().workspace().scheme.Shem.rows[1].N_pred = "1";
+        w.resize(900, 600);
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        auto* tabs = w.findChild<QTabWidget*>("tabs");
+        QCOMPARE(tabs->tabText(tabs->count() - 1), QString("Схема сети"));
+        w.ShowTab(MainTab::CalculationTable);  // calculates
+        w.ShowTab(MainTab::NetworkDiagram);
+        auto* tab = static_cast<DiagramTab*>(w.TabPage(MainTab::NetworkDiagram));
+        QVERIFY(tab->diagram().withResults);
+        QVERIFY(tab->diagram().faults.empty());
+        auto* view = tab->findChild<QGraphicsView*>("diagramView");
+        auto* sections = w.findChild<QTableView*>("sectionsGrid");
+        auto* table = w.findChild<QTableView*>("calculationGrid");
+        auto click = [&](std::size_t row, bool twice = false) {
+            const auto at = tab->SectionPoint(row);
+            QVERIFY(at);
+            view->centerOn(*at);
+            const QPoint p = view->mapFromScene(*at);
+            if (twice)
+                QTest::mouseDClick(view->viewport(), Qt::LeftButton, {}, p);
+            else
+                QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, p);
+        };
+        click(1);
+        QCOMPARE(tab->SelectedRow(), std::optional<std::size_t>(1));
+        QCOMPARE(sections->currentIndex().row(), 1);
+        QCOMPARE(table->currentIndex().row(), 1);
+        sections->setCurrentIndex(sections->model()->index(0, 2));
+        QCOMPARE(tab->SelectedRow(), std::optional<std::size_t>(0));
+        QCOMPARE(table->currentIndex().row(), 0);
+        table->setCurrentIndex(table->model()->index(1, 3));
+        QCOMPARE(tab->SelectedRow(), std::optional<std::size_t>(1));
+        QCOMPARE(sections->currentIndex().row(), 1);
+        // Outside every section a click changes nothing.
+        QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->mapFromScene(1, 1));
+        QCOMPARE(tab->SelectedRow(), std::optional<std::size_t>(1));
+
+        // The double click opens the section's dialog; a changed section drops the results.
+        QString title;
+        WhenDialogOpens([&](QDialog* d) {
+            title = d->windowTitle();
+            d->findChild<QPushButton*>("okButton")->click();
+        });
+        click(0, true);
+        QCOMPARE(title, QString("Изменение характеристик участка схемы"));
+        QCOMPARE(sections->currentIndex().row(), 0);
+        QVERIFY(!tab->diagram().withResults);
+
+        // A new scheme: the old sections are gone from the picture and the selection.
+        ui.answers = {2};  // the changes are not saved
+        ui.files = {(folder_ / "new.sxm").string()};
+        Action(&w, "actNew")->trigger();
+        QCOMPARE(tab->SectionPoint(0), std::optional<QPointF>());
+        QCOMPARE(tab->SelectedRow(), std::optional<std::size_t>());
     }
 
     void printingFromTheTableTab() {
