@@ -6,10 +6,12 @@
 #include <QLibraryInfo>
 #include <QLocale>
 #include <QScreen>
+#include <QStandardPaths>
 #include <QTimer>
 #include <QTranslator>
 #include <optional>
 
+#include "support/folders.hpp"
 #include "support/single_instance.hpp"
 #include "ui/info_windows.hpp"
 #include "ui/main_window.hpp"
@@ -37,8 +39,20 @@ int main(int argc, char** argv) {
     const QStringList args = QCoreApplication::arguments();
     if (args.size() > 1) scheme = QDir::current().absoluteFilePath(args[1]).toStdString();
 
+    // Where this platform keeps a user's files; the core decides what goes there.
+    auto place = [](QStandardPaths::StandardLocation l) -> std::filesystem::path {
+        return QStandardPaths::writableLocation(l).toStdString();
+    };
+    kvilon::UserLocations user;
+    user.data = place(QStandardPaths::AppDataLocation);
+    user.config = place(QStandardPaths::AppConfigLocation);
+    user.cache = place(QStandardPaths::CacheLocation);
+    user.home = place(QStandardPaths::HomeLocation);
+    user.documents = place(QStandardPaths::DocumentsLocation);
+
     auto splash = kvilon::ShowSplash();
     kvilon::MainWindow window(folder);
+    window.session().UseUserFolders(kvilon::ChooseUserFolders(folder, user));
     kvilon::WaitProcessingEvents(1000);
     splash.reset();
     if (!window.Start(scheme)) return 0;

@@ -28,7 +28,7 @@ void DensityDefault(CalcContext& ctx) {
 }
 
 void StartReport(CalcContext& ctx) {
-    ctx.values.reportFile = NewReportFileName(ctx.ws.state.programFolder);
+    ctx.values.reportFile = NewReportFileName(ReportsFolder(ctx.ws.state));
     ctx.report.StartReportStream(ctx.values.reportFile);
     ctx.reports.Heading(ctx.ws, ctx.values, ctx.report);
 }

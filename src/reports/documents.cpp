@@ -108,7 +108,8 @@ ReportDocument PrintShortReport(const Workspace& ws, const CalcValues& values, R
     ReportDocument doc;
     try {
         const fs::path& folder = ws.state.programFolder;
-        report.StartReportStream(output.empty() ? NewReportFileName(folder) : output);
+        report.StartReportStream(output.empty() ? NewReportFileName(ReportsFolder(ws.state))
+                                                : output);
         ReportHeading(ws, report);
         ReportResults(ws, values, report);
         doc = Produce(report, folder, report.OutputFile(), ui, false);
@@ -134,7 +135,8 @@ ReportDocument PrintFullReport(CalcContext& ctx, const fs::path& output) {
             }
         }
         const fs::path& folder = ctx.ws.state.programFolder;
-        const fs::path file = output.empty() ? NewReportFileName(folder) : output;
+        const fs::path file =
+            output.empty() ? NewReportFileName(ReportsFolder(ctx.ws.state)) : output;
         doc = Produce(ctx.report, folder, file, ctx.ui, true);
     } catch (const std::exception& e) {
         doc.error = std::string("внутренняя ошибка: ") + e.what();

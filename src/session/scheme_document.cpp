@@ -95,7 +95,7 @@ bool SchemeDocument::LoadSheme(const std::string& path, bool reportErrors) {
     }
     ws_.state.currentSchemeFile = path;
     ws_.state.schemeModified = false;
-    WriteLastScheme(ws_.state.programFolder, path);
+    WriteLastScheme(ConfigFolder(ws_.state), path);
     run_.SchemeOpened();
     floors_.ObnulEV(ws_);
     floors_.ObnovEV(ws_.scheme.Etaz);
@@ -104,7 +104,7 @@ bool SchemeDocument::LoadSheme(const std::string& path, bool reportErrors) {
 
 void SchemeDocument::NewSheme() {
     if (SavePrompt() == 0) return;
-    auto path = ui_.AskSaveFile(ws_.state.programFolder.string(), kSchemeFilter, "sxm");
+    auto path = ui_.AskSaveFile(DocumentsFolder(ws_.state).string(), kSchemeFilter, "sxm");
     if (!path) return;
     Scheme empty;
     if (!WriteTableSet(*path, empty.Tables())) {
@@ -115,7 +115,7 @@ void SchemeDocument::NewSheme() {
     ws_.scheme.Clear();
     run_.SchemeCreated();
     ws_.state.currentSchemeFile = *path;
-    WriteLastScheme(ws_.state.programFolder, *path);
+    WriteLastScheme(ConfigFolder(ws_.state), *path);
     // The kind and the other fields keep their values; no Param record is made yet.
     ws_.state.airTemp = 20;
     ws_.state.airDensity = 1.2;
@@ -123,7 +123,7 @@ void SchemeDocument::NewSheme() {
 
 void SchemeDocument::Load() {
     if (SavePrompt() == 0) return;
-    auto path = ui_.AskOpenFile("Загрузить схему вентиляции", ws_.state.programFolder.string(),
+    auto path = ui_.AskOpenFile("Загрузить схему вентиляции", DocumentsFolder(ws_.state).string(),
                                 kSchemeFilter);
     if (!path) return;
     ws_.state.schemeModified = false;
@@ -149,7 +149,7 @@ void SchemeDocument::SaveAs() {
         ui_.ShowMessageBox(kNoSchemeText, kOkButton, "", 12, 10);
         return;
     }
-    auto path = ui_.AskSaveFile(ws_.state.programFolder.string(), kSchemeFilter, "sxm");
+    auto path = ui_.AskSaveFile(DocumentsFolder(ws_.state).string(), kSchemeFilter, "sxm");
     if (!path) return;
     if (!OverwriteAgreed(ui_, *path)) return;
     const std::string previous = ws_.state.currentSchemeFile;
@@ -158,7 +158,7 @@ void SchemeDocument::SaveAs() {
         ws_.state.currentSchemeFile = previous;  // still the file the scheme came from
         return;
     }
-    WriteLastScheme(ws_.state.programFolder, *path);
+    WriteLastScheme(ConfigFolder(ws_.state), *path);
     ws_.state.schemeModified = false;
     ui_.ShowMessageBox(kSavedText, kOkButton, "Запись", 11, 10);
 }
@@ -174,7 +174,7 @@ bool SchemeDocument::Exit() {
             ws_.state.currentSchemeFile.clear();
         }
     }
-    DeleteFolderTree(ws_.state.programFolder / "TEMP");
+    DeleteFolderTree(ReportsFolder(ws_.state) / "TEMP");
     return true;
 }
 

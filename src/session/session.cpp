@@ -4,6 +4,7 @@
 #include "resistances/element_commands.hpp"
 #include "support/numbers.hpp"
 #include "workspace/calc_table_rules.hpp"
+#include "workspace/materials.hpp"
 #include "workspace/sections.hpp"
 
 namespace kvilon {
@@ -79,10 +80,15 @@ void Session::ResetState() {
 
 bool Session::Start(const std::optional<std::string>& schemeFromCommandLine) {
     const fs::path& folder = ws_.state.programFolder;
+    const UserFolders& user = ws_.state.user;
     std::error_code ec;
-    fs::create_directories(folder / "TEMP", ec);
+    if (!user.InProgramFolder()) {
+        PrepareUserFolder(user.data, folder, {kMaterialsFile});
+        PrepareUserFolder(user.config, folder, {kConfigFile});
+    }
+    fs::create_directories(ReportsFolder(ws_.state) / "TEMP", ec);
     ResetState();
-    std::string last = ReadLastScheme(folder);
+    std::string last = ReadLastScheme(ConfigFolder(ws_.state));
     if (!fs::exists(folder / kTemplateFile, ec)) {
         ui_.ShowMessageBox(
             "|В каталоге программы отсутствует файл blank.rtf !|Скопируйте его с дистрибутива и|"
@@ -181,7 +187,7 @@ void Session::Compensation(std::optional<std::size_t> row) {
 
 void Session::ExportCalcTable() {
     // Offered beside the scheme, under its name.
-    fs::path suggested = ws_.state.programFolder;
+    fs::path suggested = DocumentsFolder(ws_.state);
     if (!ws_.state.currentSchemeFile.empty())
         suggested = fs::path(ws_.state.currentSchemeFile).replace_extension(".csv");
     auto path = ui_.AskSaveFile(suggested.string(), "Таблицы CSV|*.csv", "csv");

@@ -39,6 +39,8 @@ class Session {
   public:
     Session(UserInterface& ui, std::filesystem::path programFolder);
 
+    // The user's own folders, before Start; without them the program folder keeps everything.
+    void UseUserFolders(UserFolders folders) { ws_.state.user = std::move(folders); }
     // Start-up: TEMP, the workspace reset, the template check and the last scheme (or the
     // one given on the command line). False when the program cannot work.
     bool Start(const std::optional<std::string>& schemeFromCommandLine = std::nullopt);

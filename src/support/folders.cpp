@@ -1,5 +1,7 @@
 #include "support/folders.hpp"
 
+#include <unistd.h>
+
 #include <system_error>
 #include <vector>
 
@@ -40,6 +42,35 @@ void DeleteFolderTree(const fs::path& folder) {
     if (ec || !fs::is_directory(status)) return;
     long budget = kMaxEntries;
     DeleteTree(folder, budget);
+}
+
+UserFolders ChooseUserFolders(const fs::path& programFolder, const UserLocations& user) {
+    std::error_code ec;
+    const bool installed = fs::exists(programFolder / kInstalledMark, ec);
+    if (user.data.empty() || (!installed && ::access(programFolder.c_str(), W_OK) == 0))
+        return {};
+    UserFolders f;
+    f.data = user.data;
+    f.config = user.config.empty() ? user.data : user.config;
+    f.reports = user.cache.empty() ? user.data : user.cache;
+    f.documents = !user.documents.empty() ? user.documents
+                  : !user.home.empty()    ? user.home
+                                          : user.data;
+    return f;
+}
+
+bool PrepareUserFolder(const fs::path& folder, const fs::path& programFolder,
+                       std::initializer_list<const char*> files) {
+    std::error_code ec;
+    fs::create_directories(folder, ec);
+    if (!fs::is_directory(folder, ec)) return false;
+    for (const char* name : files) {
+        const fs::path shipped = programFolder / name;
+        // A copy that fails leaves the program to make the file as it does without one.
+        if (!fs::exists(folder / name, ec) && fs::is_regular_file(shipped, ec))
+            fs::copy_file(shipped, folder / name, ec);
+    }
+    return true;
 }
 
 }  // namespace kvilon

@@ -107,7 +107,7 @@ void MainWindow::BuildMenu() {
     auto* settings = menuBar()->addMenu("Настройки");
     action(settings, "Материалы воздуховодов", "actMaterials", [this] {
         session_->SetHelpContext("sher");
-        MaterialsDialog dialog(*uiPort_, session_->workspace().state.programFolder, this);
+        MaterialsDialog dialog(*uiPort_, MaterialsFolder(session_->workspace().state), this);
         dialog.exec();
         session_->SetHelpContext("");
     });

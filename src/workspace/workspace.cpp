@@ -80,6 +80,25 @@ const CalcKind& CalcKindOf(int tip_z) {
     return kCalcKinds[0];
 }
 
+namespace {
+std::filesystem::path OrProgram(const WorkspaceState& st, const std::filesystem::path& folder) {
+    return st.user.InProgramFolder() ? st.programFolder : folder;
+}
+}  // namespace
+
+std::filesystem::path MaterialsFolder(const WorkspaceState& st) {
+    return OrProgram(st, st.user.data);
+}
+std::filesystem::path ConfigFolder(const WorkspaceState& st) {
+    return OrProgram(st, st.user.config);
+}
+std::filesystem::path ReportsFolder(const WorkspaceState& st) {
+    return OrProgram(st, st.user.reports);
+}
+std::filesystem::path DocumentsFolder(const WorkspaceState& st) {
+    return OrProgram(st, st.user.documents);
+}
+
 void ParametersFromParam(Workspace& ws) {
     ParamRecord p = ws.scheme.Param.Empty() ? ParamRecord{} : ws.scheme.Param.rows.front();
     auto& st = ws.state;

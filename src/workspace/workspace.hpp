@@ -6,12 +6,14 @@
 #include <span>
 #include <string>
 
+#include "support/folders.hpp"
 #include "workspace/scheme_tables.hpp"
 
 namespace kvilon {
 
 struct WorkspaceState {
-    std::filesystem::path programFolder;
+    std::filesystem::path programFolder;  // the files shipped with the program
+    UserFolders user;
     std::string currentSchemeFile;
     bool schemeModified = false;
     bool needsRecalc = false;
@@ -28,6 +30,12 @@ struct Workspace {
     Table<SherRecord> Sher;
     WorkspaceState state;
 };
+
+// The folders of the user's files; the program folder where the user has none of its own.
+std::filesystem::path MaterialsFolder(const WorkspaceState& state);
+std::filesystem::path ConfigFolder(const WorkspaceState& state);
+std::filesystem::path ReportsFolder(const WorkspaceState& state);
+std::filesystem::path DocumentsFolder(const WorkspaceState& state);
 
 // The current parameter values from the Param record, as the first tab keeps them
 // (20 and 1.205 when temperature and density are both 0).

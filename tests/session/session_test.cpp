@@ -321,6 +321,24 @@ TEST_F(SessionTest, CalcTableExportedToCsv) {
                                  "место.|");
 }
 
+// With folders of its own the user's files go there and the program folder is only read.
+TEST_F(SessionTest, UserFoldersTakeTheUsersFiles) {
+    const fs::path u = folder / "user";
+    session->UseUserFolders({u / "data", u / "config", u / "cache", u / "docs"});
+    const std::string scheme = Scheme("a.sxm", 0);
+    ASSERT_TRUE(session->Start(scheme));
+    EXPECT_TRUE(fs::is_directory(u / "cache" / "TEMP"));
+    EXPECT_EQ(ReadLastScheme(u / "config"), scheme);
+    session->PrintShort();
+    EXPECT_TRUE(fs::exists(u / "cache" / "TEMP" / "_ot1.doc"));
+    session->NewSheme();  // cancelled in the dialog
+    EXPECT_EQ(ui.fileDialogs.back(), "save:" + (u / "docs").string());
+    EXPECT_TRUE(session->Exit());
+    EXPECT_FALSE(fs::exists(u / "cache" / "TEMP"));
+    for (const char* name : {"TEMP", "ravo.cfg", "sher.dat"})
+        EXPECT_FALSE(fs::exists(folder / name)) << name;
+}
+
 TEST_F(SessionTest, CommandsNotBuiltYetSaySo) {
     ASSERT_TRUE(session->Start(Scheme("a.sxm", 0)));
     auto& end = session->workspace().scheme.Shem.rows[0];

@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <fstream>
+#include <string>
 
 #include "test_support.hpp"
 
@@ -29,6 +32,68 @@ TEST(Folders, DeletesTreeWithReadOnlyFilesButNotThroughLinks) {
     EXPECT_FALSE(fs::exists(tree));
     EXPECT_TRUE(fs::exists(outside / "precious.txt"));
     DeleteFolderTree(base / "missing");  // no error
+}
+
+// A build tree or a copied program folder keeps the user's files beside the program; an
+// installed (marked) or read-only one sends them to the user's own folders.
+TEST(Folders, UserFilesStayInAWritableUnmarkedProgramFolder) {
+    testing::TempFolder base;
+    const fs::path program = base / "program";
+    fs::create_directories(program);
+    const UserLocations all{"/u/data", "/u/config", "/u/cache", "/u/home", "/u/docs"};
+    struct Case {
+        const char* what;
+        bool marked;
+        UserLocations user;
+        UserFolders expected;
+    };
+    const Case cases[] = {
+        {"build tree", false, all, {}},
+        {"installed", true, all, {"/u/data", "/u/config", "/u/cache", "/u/docs"}},
+        {"no cache, no documents", true, {"/u/data", "/u/config", "", "/u/home", ""},
+         {"/u/data", "/u/config", "/u/data", "/u/home"}},
+        {"only data", true, {"/u/data", "", "", "", ""}, {"/u/data", "/u/data", "/u/data", "/u/data"}},
+        {"no data location", true, {"", "/u/config", "/u/cache", "/u/home", "/u/docs"}, {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (c.marked)
+            std::ofstream(program / kInstalledMark) << "x";
+        else
+            fs::remove(program / kInstalledMark);
+        const UserFolders f = ChooseUserFolders(program, c.user);
+        EXPECT_EQ(f.data, c.expected.data);
+        EXPECT_EQ(f.config, c.expected.config);
+        EXPECT_EQ(f.reports, c.expected.reports);
+        EXPECT_EQ(f.documents, c.expected.documents);
+    }
+    fs::remove(program / kInstalledMark);
+    if (::geteuid() != 0) {  // the superuser writes anywhere
+        fs::permissions(program, fs::perms::owner_read | fs::perms::owner_exec);
+        EXPECT_EQ(ChooseUserFolders(program, all).data, "/u/data");
+    }
+}
+
+// The shipped defaults are copied once: what the user has is never replaced.
+TEST(Folders, UserFolderGetsTheShippedDefaultsOnce) {
+    testing::TempFolder base;
+    const fs::path program = base / "program";
+    const fs::path user = base / "home" / ".config" / "Kvilon";
+    fs::create_directories(program);
+    std::ofstream(program / "ravo.cfg") << "shipped";
+    ASSERT_TRUE(PrepareUserFolder(user, program, {"ravo.cfg", "sher.dat"}));
+    EXPECT_FALSE(fs::exists(user / "sher.dat"));  // none shipped: the program makes its own
+    std::ifstream in(user / "ravo.cfg");
+    std::string text;
+    std::getline(in, text);
+    EXPECT_EQ(text, "shipped");
+    std::ofstream(user / "ravo.cfg") << "mine";
+    ASSERT_TRUE(PrepareUserFolder(user, program, {"ravo.cfg"}));
+    std::ifstream again(user / "ravo.cfg");
+    std::getline(again, text);
+    EXPECT_EQ(text, "mine");
+    std::ofstream(base / "file") << "x";
+    EXPECT_FALSE(PrepareUserFolder(base / "file" / "sub", program, {"ravo.cfg"}));
 }
 
 }  // namespace
