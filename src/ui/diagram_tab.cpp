@@ -177,7 +177,7 @@ std::optional<QPointF> DiagramTab::SectionPoint(std::size_t row) const {
 void DiagramTab::SelectRow(std::optional<std::size_t> row) {
     selected_ = row;
     ShowSelection();
-    if (auto at = row ? SectionPoint(*row) : std::nullopt) view_->ensureVisible(*at, 0, 0);
+    if (highlight_->isVisible()) view_->ensureVisible(highlight_->rect(), 20, 20);
 }
 
 void DiagramTab::ShowSelection() {
