@@ -3,20 +3,28 @@
 //   widget_demo help TOPIC
 //   widget_demo sheet OUT.png   (every picture of the resources on one image)
 //   widget_demo element CODE [SECTION]   (the element dialog of a kind, adding on SECTION)
+//   widget_demo diagram SCHEME BEFORE.png AFTER.png   (the main window on the diagram tab,
+//                                                      before and after a calculation)
 
 #include <QApplication>
 #include <QDirIterator>
 #include <QImage>
 #include <QPainter>
+#include <QPushButton>
 #include <QSvgRenderer>
+#include <QTemporaryDir>
 #include <QTimer>
 #include <cstdlib>
+#include <fstream>
+
+#include "fake_ui.hpp"
 
 #include "resistances/catalogue.hpp"
 #include "resistances/kind.hpp"
 #include "ui/element_dialog.hpp"
 #include "ui/help_window.hpp"
 #include "ui/info_windows.hpp"
+#include "ui/main_window.hpp"
 #include "ui/message_box.hpp"
 #include "ui/qt_user_interface.hpp"
 #include "ui/wait_windows.hpp"
@@ -80,6 +88,22 @@ int ElementDemo(int code, int section) {
     return qApp->exec();
 }
 
+int DiagramDemo(const QString& scheme, const QString& before, const QString& after) {
+    QTemporaryDir folder;
+    std::ofstream(folder.filePath("blank.rtf").toStdString()) << "{\\rtf1}";
+    kvilon::FakeUserInterface ui;  // the results window would wait for a click
+    kvilon::MainWindow window(folder.path().toStdString(), &ui);
+    if (!window.Start(scheme.toStdString())) return 1;
+    window.resize(1200, 760);
+    window.show();
+    window.ShowTab(kvilon::MainTab::NetworkDiagram);
+    QApplication::processEvents();
+    if (!window.grab().save(before)) return 1;
+    window.findChild<QPushButton*>("calculate")->click();
+    QApplication::processEvents();
+    return window.grab().save(after) ? 0 : 1;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -89,6 +113,8 @@ int main(int argc, char** argv) {
     using namespace kvilon;
 
     if (what == "sheet") return PictureSheet(arg.isEmpty() ? "sheet.png" : arg);
+    if (what == "diagram" && argc > 4)
+        return DiagramDemo(arg, QString::fromLocal8Bit(argv[3]), QString::fromLocal8Bit(argv[4]));
     if (what == "element") return ElementDemo(arg.toInt(), argc > 3 ? std::atoi(argv[3]) : 1);
     if (what == "question")
         return ShowMessageBox(nullptr, "|   В схеме были сделаны изменения. Сохранить ? |",
