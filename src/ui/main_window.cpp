@@ -188,6 +188,8 @@ void MainWindow::RefreshGrids() {
     calculation_->Refresh(view);
     resistances_->Refresh();
     diagram_->Refresh();
+    // The grids were refilled: the section chosen stays chosen in all three.
+    if (const auto row = diagram_->SelectedRow()) SelectSection(*row, diagram_);
 }
 
 void MainWindow::SelectSection(std::size_t row, QWidget* from) {

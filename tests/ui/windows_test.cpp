@@ -616,6 +616,9 @@ class WindowsTest : public QObject {
         table->setCurrentIndex(table->model()->index(1, 3));
         QCOMPARE(tab->SelectedRow(), std::optional<std::size_t>(1));
         QCOMPARE(sections->currentIndex().row(), 1);
+        w.ShowTab(MainTab::Sections);  // the grids are refilled; the choice stays
+        QCOMPARE(sections->currentIndex().row(), 1);
+        w.ShowTab(MainTab::NetworkDiagram);
         // Outside every section a click changes nothing.
         QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->mapFromScene(1, 1));
         QCOMPARE(tab->SelectedRow(), std::optional<std::size_t>(1));
