@@ -324,6 +324,9 @@ TEST_F(SessionTest, CalcTableExportedToCsv) {
 // With folders of its own the user's files go there and the program folder is only read.
 TEST_F(SessionTest, UserFoldersTakeTheUsersFiles) {
     const fs::path u = folder / "user";
+    // A report needs the real template.
+    fs::copy_file(fs::path(KVILON_RESOURCES) / "blank.rtf", folder / "blank.rtf",
+                  fs::copy_options::overwrite_existing);
     session->UseUserFolders({u / "data", u / "config", u / "cache", u / "docs"});
     const std::string scheme = Scheme("a.sxm", 0);
     ASSERT_TRUE(session->Start(scheme));
