@@ -16,6 +16,8 @@ struct FloorFields {
     double chimney = 0, slab = 0, atticHeight = 0, basementHeight = 0, storeyHeight = 0;
     bool attic = false, basement = false, equalStoreys = false, deflector = false;
     double windSpeed = 0;
+
+    bool operator==(const FloorFields&) const = default;
 };
 
 class FloorsForm {
@@ -23,12 +25,16 @@ class FloorsForm {
     struct Row {
         std::string name;
         std::string height;  // as the grid shows it
+
+        bool operator==(const Row&) const = default;
     };
 
     FloorFields fields;
     int shape = -1;  // deflector shape: 0 round, 1 rectangular, -1 none chosen
     bool windEnabled = false;
     std::vector<Row> rows;
+
+    bool operator==(const FloorsForm&) const = default;
 
     // The tab as it shows right after the scheme was opened (ObnulEV, ObnovEV).
     static FloorsForm Of(const Workspace& ws);

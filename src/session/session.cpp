@@ -106,11 +106,86 @@ bool Session::Start(const std::optional<std::string>& schemeFromCommandLine) {
     Obnov();
     ObnulEV();
     ObnovEV();
+    if (base_)
+        Rebase();  // the forms refilled after the scheme opened are no change
+    else
+        AfterOpening({});
     return true;
+}
+
+bool Session::LoadSheme(const std::string& path, bool reportErrors) {
+    const std::string before = ws_.state.currentSchemeFile;
+    const bool loaded = document_.LoadSheme(path, reportErrors);
+    AfterOpening(before);
+    return loaded;
+}
+
+void Session::NewSheme() {
+    const std::string before = ws_.state.currentSchemeFile;
+    Checkpoint();
+    document_.NewSheme();
+    AfterOpening(before);
+}
+
+void Session::Load() {
+    const std::string before = ws_.state.currentSchemeFile;
+    Checkpoint();
+    document_.Load();
+    AfterOpening(before);
+}
+
+void Session::Save() {
+    Checkpoint();
+    document_.Save();
+    Rebase();
+}
+
+void Session::SaveAs() {
+    Checkpoint();
+    document_.SaveAs();
+    Rebase();
+}
+
+CalcOutcome Session::Calculate() {
+    Checkpoint();
+    const CalcOutcome outcome = run_.Calculate(floors_);
+    Rebase();
+    return outcome;
+}
+
+void Session::PrintFull() {
+    Checkpoint();
+    run_.PrintFull(floors_);
+    Rebase();
+}
+
+void Session::Checkpoint() {
+    auto now = CaptureState(ws_, floors_, base_.get());
+    if (base_ && !SameState(*base_, *now) && editListener_.recorded)
+        editListener_.recorded(EditStep{DescribeEdit(*base_, *now), base_, now});
+    base_ = std::move(now);
+}
+
+void Session::Rebase() {
+    base_ = CaptureState(ws_, floors_, base_.get());
+}
+
+void Session::AfterOpening(const std::string& fileBefore) {
+    auto now = CaptureState(ws_, floors_, base_.get());
+    const bool another = !base_ || fileBefore != ws_.state.currentSchemeFile ||
+                         !SameState(*base_, *now);
+    base_ = std::move(now);
+    if (another && editListener_.cleared) editListener_.cleared();
+}
+
+void Session::RestoreEdit(const SchemeState& state) {
+    RestoreState(state, ws_, floors_);
+    Rebase();
 }
 
 void Session::StoreFirstTab(const FirstTabFields& shown) {
     kvilon::StoreFirstTab(ws_, shown, floors_);
+    Checkpoint();
 }
 
 void Session::KindChange(int kind) {
@@ -120,6 +195,7 @@ void Session::KindChange(int kind) {
     ObnulEV();
     ObnovEV();
     ws_.state.schemeModified = true;
+    Checkpoint();
 }
 
 void Session::DensityButton(double temperature) {
@@ -137,12 +213,14 @@ void Session::FloorsEdited(const FloorFields& typed) {
     // For natural ventilation this copies the deflector settings into the current values.
     StoreFirstTab(FirstTab());
     ObnovEV();
+    Checkpoint();
 }
 
 void Session::DeflectorShapeChosen(int shape) {
     floors_.shape = shape;
     ws_.state.deflectorShape = shape;
     ws_.state.schemeModified = true;
+    Checkpoint();
 }
 
 void Session::EditFloorHeight(std::size_t row) {
@@ -158,6 +236,7 @@ void Session::EditFloorHeight(std::size_t row) {
     if (!height) return;
     r.height = FormatPlain(3, *height);
     ZapisEV();
+    Checkpoint();
 }
 
 const KindDescriptor* Session::KindToAdd(int code) {
@@ -222,13 +301,19 @@ void Session::TabEntered(MainTab tab) {
     ws_.state.helpContext = TabTopic(tab);
     if (tab == MainTab::CalculationTable && ws_.state.needsRecalc) Calculate();
     if (tab == MainTab::Floors) {
+        // The tab refilled from what is stored is not a change of the user's.
+        Checkpoint();
         ObnulEV();
         ObnovEV();
+        Rebase();
     }
 }
 
 void Session::TabLeft(MainTab tab) {
-    if (tab == MainTab::Floors) ZapisEV();
+    if (tab == MainTab::Floors) {
+        ZapisEV();
+        Checkpoint();
+    }
 }
 
 }  // namespace kvilon

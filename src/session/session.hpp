@@ -4,6 +4,8 @@
 // holds and forward the user's actions to it; they do not write its state.
 
 #include <filesystem>
+#include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -11,6 +13,7 @@
 #include "diagram/network_diagram.hpp"
 #include "resistances/kind.hpp"
 #include "session/calculation_run.hpp"
+#include "session/edit_history.hpp"
 #include "session/first_tab.hpp"
 #include "session/floors_form.hpp"
 #include "session/scheme_document.hpp"
@@ -46,13 +49,11 @@ class Session {
     bool Start(const std::optional<std::string>& schemeFromCommandLine = std::nullopt);
 
     // The document commands (see SchemeDocument).
-    bool LoadSheme(const std::string& path, bool reportErrors) {
-        return document_.LoadSheme(path, reportErrors);
-    }
-    void NewSheme() { document_.NewSheme(); }
-    void Load() { document_.Load(); }
-    void Save() { document_.Save(); }
-    void SaveAs() { document_.SaveAs(); }
+    bool LoadSheme(const std::string& path, bool reportErrors);
+    void NewSheme();
+    void Load();
+    void Save();
+    void SaveAs();
     bool Exit() { return document_.Exit(); }
     std::string Title() const { return document_.Title(); }
 
@@ -80,9 +81,22 @@ class Session {
     void ZapisEV() { floors_.ZapisEV(ws_); }
 
     // The calculation and its printouts.
-    CalcOutcome Calculate() { return run_.Calculate(floors_); }
+    CalcOutcome Calculate();
     void PrintShort() { run_.PrintShort(); }
-    void PrintFull() { run_.PrintFull(floors_); }
+    void PrintFull();
+
+    // Undo history. The window is told of every change recorded and of a history that starts
+    // anew (a scheme opened or created); it keeps the steps.
+    struct EditListener {
+        std::function<void(EditStep)> recorded;
+        std::function<void()> cleared;
+    };
+    void SetEditListener(EditListener listener) { editListener_ = std::move(listener); }
+    // Records what the user changed since the last record as one step. Called after every
+    // command that may change the scheme; a calculation's results are not a change.
+    void Checkpoint();
+    // Undo and redo: a recorded state put back, the calculation outdated.
+    void RestoreEdit(const SchemeState& state);
 
     // Add a local resistance of a catalogue code: its kind, or none (a group header opens
     // nothing; a kind not built yet says so).
@@ -90,7 +104,10 @@ class Session {
     // Change the element at `index`: its kind, or none (no element; a kind not built yet says so).
     const KindDescriptor* KindToChange(std::size_t index);
     // After an element dialog, closed either way: the calculation is outdated.
-    void ElementsEdited() { ws_.state.needsRecalc = true; }
+    void ElementsEdited() {
+        ws_.state.needsRecalc = true;
+        Checkpoint();
+    }
     // "Коррекция" and "Компенсация избыточного давления" on a row of the calculation table.
     void Correction();
     void Compensation(std::optional<std::size_t> row);
@@ -116,6 +133,10 @@ class Session {
 
   private:
     void ResetState();
+    // The state now is where the next step starts from, without a step of its own.
+    void Rebase();
+    // After a document command: a history that starts anew when another scheme is open.
+    void AfterOpening(const std::string& fileBefore);
     // Obnov: the first tab refreshed from Param.
     void Obnov() { kvilon::Obnov(ws_, floors_); }
 
@@ -124,6 +145,8 @@ class Session {
     FloorsForm floors_;
     CalculationRun run_;
     SchemeDocument document_;
+    EditListener editListener_;
+    std::shared_ptr<const SchemeState> base_;
 };
 
 }  // namespace kvilon

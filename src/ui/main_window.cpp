@@ -17,6 +17,7 @@
 #include "ui/parameters_tab.hpp"
 #include "ui/resistances_tab.hpp"
 #include "ui/sections_tab.hpp"
+#include "ui/undo_history.hpp"
 
 // Resources of a static library are registered by hand.
 static void InitUiResources() {
@@ -38,6 +39,7 @@ MainWindow::MainWindow(const std::filesystem::path& programFolder, UserInterface
     InitUiResources();
     session_ = std::make_unique<Session>(*uiPort_, programFolder);
     ui_.onSwitchTab = [this](MainTab tab) { ShowTab(tab); };
+    history_ = new UndoHistory(*session_, [this] { Refresh(); }, this);
     setMinimumSize(780, 570);
     setWindowIcon(QIcon(":/icons/kvilon.svg"));
     BuildMenu();
@@ -76,7 +78,10 @@ MainWindow::MainWindow(const std::filesystem::path& programFolder, UserInterface
     setCentralWidget(central);
 }
 
-MainWindow::~MainWindow() = default;
+MainWindow::~MainWindow() {
+    // The history speaks to the session: it goes first.
+    delete history_;
+}
 
 void MainWindow::BuildMenu() {
     auto action = [this](QMenu* menu, const char* text, const char* name, auto slot) {
@@ -98,12 +103,17 @@ void MainWindow::BuildMenu() {
     });
     action(scheme, "Сохранить", "actSave", [this] {
         session_->Save();
+        history_->Saved();
         Refresh();
     });
     action(scheme, "Сохранить как...", "actSaveAs", [this] {
         session_->SaveAs();
+        history_->Saved();
         Refresh();
     });
+    scheme->addSeparator();
+    scheme->addAction(history_->UndoAction());
+    scheme->addAction(history_->RedoAction());
     auto* settings = menuBar()->addMenu("Настройки");
     action(settings, "Материалы воздуховодов", "actMaterials", [this] {
         session_->SetHelpContext("sher");
@@ -183,6 +193,8 @@ void MainWindow::Refresh() {
 }
 
 void MainWindow::RefreshGrids() {
+    // Every command that changed the scheme ends in a refill of the grids.
+    session_->Checkpoint();
     const MainView view = session_->View();
     sections_->Refresh(view);
     calculation_->Refresh(view);

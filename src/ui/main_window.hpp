@@ -18,6 +18,7 @@ class FloorsTabWidget;
 class ParametersTab;
 class ResistancesTab;
 class SectionsTab;
+class UndoHistory;
 
 class MainWindow : public QMainWindow {
     Q_OBJECT
@@ -35,6 +36,7 @@ class MainWindow : public QMainWindow {
     void Refresh();
     void ShowTab(MainTab tab);
     QWidget* TabPage(MainTab tab) const;
+    UndoHistory& history() { return *history_; }
 
   protected:
     void closeEvent(QCloseEvent* event) override;
@@ -60,6 +62,7 @@ class MainWindow : public QMainWindow {
     ResistancesTab* resistances_ = nullptr;
     CalculationTab* calculation_ = nullptr;
     DiagramTab* diagram_ = nullptr;
+    UndoHistory* history_ = nullptr;
     QWidget* previousPage_ = nullptr;
     bool refreshing_ = false;
     bool selecting_ = false;

@@ -21,6 +21,7 @@ struct ParamRecord {
     std::int32_t tip_def = 0;
 
     static constexpr const char* kTableName = "Param";
+    bool operator==(const ParamRecord&) const = default;
     static const std::vector<FieldDescriptor<ParamRecord>>& Descriptors();
 };
 
@@ -43,6 +44,7 @@ struct ShemRecord {
     double grav_p = 0;
 
     static constexpr const char* kTableName = "Shem";
+    bool operator==(const ShemRecord&) const = default;
     static const std::vector<FieldDescriptor<ShemRecord>>& Descriptors();
 };
 
@@ -56,6 +58,7 @@ struct MestRecord {
     std::int32_t n_zap = 0;
 
     static constexpr const char* kTableName = "Mest";
+    bool operator==(const MestRecord&) const = default;
     static const std::vector<FieldDescriptor<MestRecord>>& Descriptors();
 };
 
@@ -64,6 +67,7 @@ struct EtazRecord {
     double h_etaz = 0;
 
     static constexpr const char* kTableName = "Etaz";
+    bool operator==(const EtazRecord&) const = default;
     static const std::vector<FieldDescriptor<EtazRecord>>& Descriptors();
 };
 
@@ -72,6 +76,7 @@ struct SherRecord {
     double ke = 0;
 
     static constexpr const char* kTableName = "Sher";
+    bool operator==(const SherRecord&) const = default;
     static const std::vector<FieldDescriptor<SherRecord>>& Descriptors();
 };
 

@@ -89,6 +89,7 @@ class Table final : public TableBase {
         return infos;
     }
     std::size_t Size() const override { return rows.size(); }
+    bool operator==(const Table& other) const { return rows == other.rows; }
     bool Empty() const { return rows.empty(); }
     void Clear() override { rows.clear(); }
     std::size_t AppendEmpty() override {

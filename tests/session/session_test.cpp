@@ -9,6 +9,7 @@
 #include "fake_ui.hpp"
 #include "reports/calc_table_csv.hpp"
 #include "resistances/catalogue.hpp"
+#include "workspace/sections.hpp"
 #include "workspace/table_set_file.hpp"
 
 namespace kvilon {
@@ -371,6 +372,81 @@ TEST_F(SessionTest, CommandsNotBuiltYetSaySo) {
         c.command();
         EXPECT_EQ(ui.OnlyText(), c.text) << c.what;
     }
+}
+
+// Undo history: one step for each change of the user's, named as the menu shows it, and
+// none for a calculation's results; a recorded state put back gives the tables as they were.
+TEST_F(SessionTest, EditHistoryRecordsChangesNotResults) {
+    fs::copy_file(fs::path(KVILON_EXAMPLES) / "office-supply.sxm", folder / "o.sxm");
+    std::vector<EditStep> steps;
+    int cleared = 0;
+    session->SetEditListener({[&](EditStep s) { steps.push_back(std::move(s)); },
+                              [&] { ++cleared; }});
+    ASSERT_TRUE(session->Start((folder / "o.sxm").string()));
+    EXPECT_EQ(cleared, 1);
+    Workspace& ws = session->workspace();
+    const kvilon::Scheme opened = ws.scheme;
+
+    ASSERT_EQ(session->Calculate(), CalcOutcome::Calculated);
+    session->Checkpoint();
+    EXPECT_TRUE(steps.empty());
+    const kvilon::Scheme calculated = ws.scheme;
+
+    const MaterialChoice materials = MaterialChoiceFrom(ws.Sher);
+    SectionInput in = SectionInputFrom(ws.scheme.Shem.rows[1], materials, {}, ws.state.calcKind);
+    in.length += 1;
+    ChangeSection(ws, 1, in, materials);
+    const std::int32_t changed = ws.scheme.Shem.rows[1].N_uch;
+    session->Checkpoint();
+    DeleteSection(ws, ws.scheme.Shem.Size() - 1);
+    session->Checkpoint();
+    session->ElementsEdited();  // a dialog closed without a change
+    ws.scheme.Mest.rows.erase(ws.scheme.Mest.rows.begin());
+    session->ElementsEdited();
+    session->KindChange(ws.state.calcKind == 0 ? 1 : 0);
+    FirstTabFields shown = session->FirstTab();
+    shown[0] = 2;
+    session->StoreFirstTab(shown);
+    shown[0] = 25;
+    session->StoreFirstTab(shown);
+    ASSERT_EQ(steps.size(), 6u);
+    EXPECT_EQ(steps[0].what, "изменение участка № " + std::to_string(changed));
+    EXPECT_EQ(steps[1].what, "удаление участка № " + std::to_string(opened.Shem.rows.back().N_uch));
+    EXPECT_EQ(steps[2].what, "удаление местного сопротивления на участке № " +
+                                 std::to_string(opened.Mest.rows.front().N_uch));
+    EXPECT_EQ(steps[3].what, "изменение вида расчета");
+    EXPECT_EQ(steps[4].what, "изменение параметров среды");
+    EXPECT_TRUE(steps[4].Mergeable());
+    EXPECT_FALSE(steps[0].Mergeable());
+    // Tables untouched by a step are shared, not copied.
+    EXPECT_EQ(steps[0].after->Mest, steps[0].before->Mest);
+    EXPECT_EQ(steps[2].after->Shem, steps[2].before->Shem);
+
+    // Back to the state before the first change.
+    session->RestoreEdit(*steps[0].before);
+    EXPECT_TRUE(ws.state.needsRecalc);
+    ASSERT_EQ(ws.scheme.Shem.Size(), opened.Shem.Size());
+    EXPECT_EQ(ws.scheme.Shem.rows[1].L_uch, opened.Shem.rows[1].L_uch);
+    EXPECT_EQ(ws.scheme.Shem, calculated.Shem);
+    EXPECT_EQ(ws.scheme.Mest, calculated.Mest);
+    EXPECT_EQ(ws.scheme.Param, calculated.Param);
+    EXPECT_EQ(ws.state.airTemp, steps[0].before->values.airTemp);
+    session->Checkpoint();  // a restored state is not a new change
+    EXPECT_EQ(steps.size(), 6u);
+    session->RestoreEdit(*steps.back().after);
+    EXPECT_EQ(ws.state.airTemp, 25);
+    EXPECT_EQ(ws.scheme.Shem.Size(), opened.Shem.Size() - 1);
+
+    // Another scheme starts the history anew; a cancelled load does not.
+    ui.files.push_back(std::nullopt);
+    ui.answers.push_back(2);  // do not save
+    session->Load();
+    EXPECT_EQ(cleared, 1);
+    ui.answers.push_back(2);
+    ui.files.push_back((folder / "n.sxm").string());
+    session->NewSheme();
+    EXPECT_EQ(cleared, 2);
+    EXPECT_EQ(steps.size(), 6u);
 }
 
 }  // namespace
