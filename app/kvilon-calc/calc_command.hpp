@@ -57,5 +57,7 @@ int CalcCommand(const std::vector<std::string>& args);
 int ReportCommand(const std::vector<std::string>& args);
 // kvilon-calc diagram SCHEME.sxm OUT.svg|OUT.png [--calc]: the picture of the network.
 int DiagramCommand(const std::vector<std::string>& args);
+// kvilon-calc profile: the pressure profile of the main line or of the path to a section.
+int ProfileCommand(const std::vector<std::string>& args);
 
 }  // namespace kvilon

@@ -1,14 +1,18 @@
-// kvilon-calc diagram: the picture of the network, painted without a display.
+// kvilon-calc diagram and profile: pictures of the network, painted without a display.
 
 #include <QGuiApplication>
 #include <algorithm>
 #include <cctype>
 #include <filesystem>
 #include <iostream>
+#include <memory>
+#include <optional>
 
 #include "calc_command.hpp"
 #include "diagram/network_diagram.hpp"
+#include "diagram/pressure_profile.hpp"
 #include "paint/diagram_painter.hpp"
+#include "paint/profile_painter.hpp"
 
 namespace kvilon {
 
@@ -30,6 +34,28 @@ bool Calculate(Workspace& ws) {
     return false;
 }
 
+// A picture is an .svg or a .png file.
+bool PictureFile(const std::string& out) {
+    const std::string ext = LowerExtension(out);
+    if (ext == ".svg" || ext == ".png") return true;
+    std::cerr << "kvilon-calc: рисунок записывается в файл .svg или .png: " << out << "\n";
+    return false;
+}
+
+// Fonts need an application object; no display is used, and Qt's notes about the
+// session it runs in are no business of a command-line tool.
+std::unique_ptr<QGuiApplication> PaintingApplication() {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    qInstallMessageHandler([](QtMsgType type, const QMessageLogContext&, const QString& text) {
+        if (type == QtCriticalMsg || type == QtFatalMsg)
+            std::cerr << "kvilon-calc: " << text.toStdString() << "\n";
+    });
+    static int argc = 1;
+    static char name[] = "kvilon-calc";
+    static char* argv[] = {name, nullptr};
+    return std::make_unique<QGuiApplication>(argc, argv);
+}
+
 }  // namespace
 
 int DiagramCommand(const std::vector<std::string>& args) {
@@ -45,27 +71,14 @@ int DiagramCommand(const std::vector<std::string>& args) {
     }
     if (files.size() != 2) return -1;
     const std::string& out = files[1];
+    if (!PictureFile(out)) return 2;
     const std::string ext = LowerExtension(out);
-    if (ext != ".svg" && ext != ".png") {
-        std::cerr << "kvilon-calc: рисунок записывается в файл .svg или .png: " << out << "\n";
-        return 2;
-    }
 
     Workspace ws;
     if (!LoadWorkspace(files[0], ws)) return 2;
     const bool calculated = calc && Calculate(ws);
 
-    // Fonts need an application object; no display is used, and Qt's notes about the
-    // session it runs in are no business of a command-line tool.
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    qInstallMessageHandler([](QtMsgType type, const QMessageLogContext&, const QString& text) {
-        if (type == QtCriticalMsg || type == QtFatalMsg)
-            std::cerr << "kvilon-calc: " << text.toStdString() << "\n";
-    });
-    static int argc = 1;
-    static char name[] = "kvilon-calc";
-    static char* argv[] = {name, nullptr};
-    QGuiApplication app(argc, argv);
+    const auto app = PaintingApplication();
 
     DiagramOptions options;
     options.withResults = calculated;
@@ -85,6 +98,57 @@ int DiagramCommand(const std::vector<std::string>& args) {
         return 2;
     }
     return calc && !calculated ? 1 : 0;
+}
+
+int ProfileCommand(const std::vector<std::string>& args) {
+    std::vector<std::string> files;
+    std::optional<std::int32_t> to;
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        const std::string& a = args[i];
+        if (a == "--to" && i + 1 < args.size()) {
+            try {
+                std::size_t used = 0;
+                to = std::stoi(args[++i], &used);
+                if (used != args[i].size()) return -1;
+            } catch (const std::exception&) {
+                return -1;
+            }
+        } else if (a.empty() || a[0] == '-') {
+            return -1;
+        } else {
+            files.push_back(a);
+        }
+    }
+    if (files.size() != 2) return -1;
+    const std::string& out = files[1];
+    if (!PictureFile(out)) return 2;
+
+    Workspace ws;
+    if (!LoadWorkspace(files[0], ws)) return 2;
+    std::optional<std::size_t> end;
+    if (to) {
+        const auto& rows = ws.scheme.Shem.rows;
+        const auto it = std::find_if(rows.begin(), rows.end(),
+                                     [&](const ShemRecord& r) { return r.N_uch == *to; });
+        if (it == rows.end()) {
+            std::cerr << "kvilon-calc: в схеме нет участка № " << *to << "\n";
+            return 2;
+        }
+        end = static_cast<std::size_t>(it - rows.begin());
+    }
+    if (!Calculate(ws)) return 1;
+    const PressureProfile profile = BuildProfile(ws.scheme.Shem, end);
+    if (profile.steps.empty()) {
+        std::cerr << "kvilon-calc: профиль давления не построен: напоры участков не определены\n";
+        return 1;
+    }
+    std::cout << profile.title << "\n";
+    const auto app = PaintingApplication();
+    if (!WriteProfileImage(profile, QString::fromStdString(out))) {
+        std::cerr << "kvilon-calc: не удалось записать рисунок: " << out << "\n";
+        return 2;
+    }
+    return 0;
 }
 
 }  // namespace kvilon

@@ -11,4 +11,8 @@ int DiagramCommand(const std::vector<std::string>&) {
     return 2;
 }
 
+int ProfileCommand(const std::vector<std::string>& args) {
+    return DiagramCommand(args);
+}
+
 }  // namespace kvilon

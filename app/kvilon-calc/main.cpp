@@ -36,6 +36,9 @@ const char* const kUsageText =
     "  kvilon-calc report СХЕМА.sxm ОТЧЕТ.rtf  краткий отчет по результатам, записанным в схеме\n"
     "  kvilon-calc diagram СХЕМА.sxm РИСУНОК.svg|РИСУНОК.png [--calc]\n"
     "                                          рисунок сети; с --calc - после расчета\n"
+    "  kvilon-calc profile СХЕМА.sxm РИСУНОК.svg|РИСУНОК.png [--to N]\n"
+    "                                          профиль давления главной линии после расчета;\n"
+    "                                          с --to - пути к участку N\n"
     "Код завершения: 0 - выполнено, 1 - расчет остановлен, 2 - ошибка в аргументах или файле.\n";
 
 int Fail(const std::string& message) {
@@ -115,6 +118,10 @@ int Run(const std::vector<std::string>& args) {
     }
     if (cmd == "diagram") {
         int rc = DiagramCommand(std::vector<std::string>(args.begin() + 1, args.end()));
+        if (rc >= 0) return rc;
+    }
+    if (cmd == "profile") {
+        int rc = ProfileCommand(std::vector<std::string>(args.begin() + 1, args.end()));
         if (rc >= 0) return rc;
     }
     if (cmd == "report") {

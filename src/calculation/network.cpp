@@ -184,14 +184,19 @@ std::vector<std::size_t> MainLine(const Table<ShemRecord>& shem) {
     if (!PropagateHeads(fromZero, 0)) return {};
     auto end = MainLineEnd(fromZero);
     if (!end) return {};
+    return LineFromRoot(shem, *end);
+}
+
+std::vector<std::size_t> LineFromRoot(const Table<ShemRecord>& shem, std::size_t end) {
+    if (end >= shem.rows.size()) return {};
     // Who names a section: the first lister in table order.
     std::unordered_map<std::int32_t, std::size_t> lister;
     for (std::size_t i = 0; i < shem.rows.size(); ++i)
         for (auto p : ParsePredecessors(shem.rows[i].N_pred)) lister.try_emplace(p, i);
-    std::vector<std::size_t> line{*end};
+    std::vector<std::size_t> line{end};
     std::vector<bool> seen(shem.rows.size(), false);
-    seen[*end] = true;
-    for (auto it = lister.find(shem.rows[*end].N_uch); it != lister.end() && !seen[it->second];
+    seen[end] = true;
+    for (auto it = lister.find(shem.rows[end].N_uch); it != lister.end() && !seen[it->second];
          it = lister.find(shem.rows[line.back()].N_uch)) {
         seen[it->second] = true;
         line.push_back(it->second);

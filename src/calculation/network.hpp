@@ -46,6 +46,9 @@ std::optional<std::size_t> MainLineEnd(const Table<ShemRecord>& shem);
 // propagated afresh from 0 on a copy, so the stored heads of any start head give the same
 // line. Empty when the heads cannot be propagated.
 std::vector<std::size_t> MainLine(const Table<ShemRecord>& shem);
+// The sections from the root to `end` (Shem rows), each the first in table order whose list
+// names the one after it; stops where no section names the one reached or a row repeats.
+std::vector<std::size_t> LineFromRoot(const Table<ShemRecord>& shem, std::size_t end);
 
 // The plain table walks the indexed versions must equal (kept for tests and checks).
 namespace reference {

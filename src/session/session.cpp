@@ -292,9 +292,18 @@ MainView Session::View() const {
 Diagram Session::NetworkDiagram(const DiagramMetrics& metrics) const {
     const int kind = ws_.state.calcKind;
     DiagramOptions options;
-    options.withResults = !ws_.state.needsRecalc && run_.CalculatedKind() == kind;
+    options.withResults = ResultsCurrent();
     options.metrics = metrics;
     return BuildDiagram(ws_.scheme, kind, options);
+}
+
+bool Session::ResultsCurrent() const {
+    return !ws_.state.needsRecalc && run_.CalculatedKind() == ws_.state.calcKind;
+}
+
+PressureProfile Session::ProfileTo(std::optional<std::size_t> row) const {
+    if (!ResultsCurrent()) return {};
+    return BuildProfile(ws_.scheme.Shem, row);
 }
 
 void Session::TabEntered(MainTab tab) {

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "diagram/network_diagram.hpp"
+#include "diagram/pressure_profile.hpp"
 #include "resistances/kind.hpp"
 #include "session/calculation_run.hpp"
 #include "session/edit_history.hpp"
@@ -118,6 +119,9 @@ class Session {
     // The diagram of the scheme; with the results while the tables hold those of a
     // calculation of the current kind made after the last edit.
     Diagram NetworkDiagram(const DiagramMetrics& metrics) const;
+    // The pressure profile to the section of a Shem row (the main line without one), under the
+    // same rule: empty unless the tables hold the current calculation's results.
+    PressureProfile ProfileTo(std::optional<std::size_t> row) const;
     const std::string& LossSummary() const { return run_.LossSummary(); }
     // Entering a tab: its help topic, the recalculation or the floors refresh.
     void TabEntered(MainTab tab);
@@ -133,6 +137,8 @@ class Session {
 
   private:
     void ResetState();
+    // The tables hold the results of a calculation of the kind shown, made after the last edit.
+    bool ResultsCurrent() const;
     // The state now is where the next step starts from, without a step of its own.
     void Rebase();
     // After a document command: a history that starts anew when another scheme is open.

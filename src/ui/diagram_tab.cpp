@@ -7,7 +7,9 @@
 #include <QGraphicsView>
 #include <QHBoxLayout>
 #include <QMouseEvent>
+#include <QPainter>
 #include <QPushButton>
+#include <QSplitter>
 #include <QVBoxLayout>
 #include <QWheelEvent>
 #include <algorithm>
@@ -15,6 +17,7 @@
 #include <functional>
 
 #include "paint/diagram_painter.hpp"
+#include "paint/profile_painter.hpp"
 #include "ui/tab_page.hpp"
 
 namespace kvilon {
@@ -44,6 +47,33 @@ class DiagramPictureItem : public QGraphicsItem {
   private:
     const Diagram& diagram_;
     QRectF rect_;
+};
+
+// The pressure profile, drawn by the painter of the reports to the widget's size.
+class ProfileView : public QWidget {
+  public:
+    explicit ProfileView(QWidget* parent) : QWidget(parent) {
+        setObjectName("profileView");
+        setMinimumHeight(230);
+        setAutoFillBackground(true);
+        QPalette p = palette();
+        p.setColor(QPalette::Window, Qt::white);
+        setPalette(p);
+    }
+    void Show(PressureProfile profile) {
+        profile_ = std::move(profile);
+        update();
+    }
+    const PressureProfile& profile() const { return profile_; }
+
+  protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter painter(this);
+        PaintProfile(painter, profile_, QRectF(rect()).adjusted(4, 4, -4, -4));
+    }
+
+  private:
+    PressureProfile profile_;
 };
 
 namespace {
@@ -104,6 +134,16 @@ DiagramTab::DiagramTab(Session& session, QWidget* parent) : QWidget(parent), ses
     view->clicked = [this](QPointF at, bool twice) { Clicked(at, twice); };
     view_ = view;
 
+    profile_ = new ProfileView(this);
+    auto* split = new QSplitter(Qt::Vertical, this);
+    split->setObjectName("diagramSplit");
+    split->addWidget(view_);
+    split->addWidget(profile_);
+    split->setStretchFactor(0, 3);
+    split->setStretchFactor(1, 2);
+    split->setSizes({420, 300});
+    split->setChildrenCollapsible(false);
+
     auto* fit = TabButton("По размеру окна", "diagramFit", this);
     auto* actual = TabButton("Масштаб 1:1", "diagramActualSize", this);
     connect(fit, &QPushButton::clicked, this, &DiagramTab::FitToWindow);
@@ -111,9 +151,16 @@ DiagramTab::DiagramTab(Session& session, QWidget* parent) : QWidget(parent), ses
     auto* buttons = new QHBoxLayout;
     buttons->addWidget(fit);
     buttons->addWidget(actual);
+    auto* mainLine = TabButton("Главная линия", "profileMainLine", this);
+    mainLine->setToolTip("Профиль давления по главной линии");
+    connect(mainLine, &QPushButton::clicked, this, [this] {
+        profileTo_.reset();
+        ShowProfile();
+    });
+    buttons->addWidget(mainLine);
     buttons->addStretch();
     auto* layout = new QVBoxLayout(this);
-    layout->addWidget(view_);
+    layout->addWidget(split);
     layout->addLayout(buttons);
 }
 
@@ -126,6 +173,16 @@ void DiagramTab::Refresh() {
     ShowSelection();
     scene_->update();
     if (fitPending_) FitToWindow();
+    if (profileTo_ && profileTo_ >= session_.workspace().scheme.Shem.Size()) profileTo_.reset();
+    ShowProfile();
+}
+
+const PressureProfile& DiagramTab::profile() const {
+    return profile_->profile();
+}
+
+void DiagramTab::ShowProfile() {
+    profile_->Show(session_.ProfileTo(profileTo_));
 }
 
 void DiagramTab::FitToWindow() {
@@ -195,6 +252,8 @@ void DiagramTab::Clicked(QPointF scenePoint, bool twice) {
     const auto row = RowAt(scenePoint);
     if (!row) return;
     SelectRow(row);
+    profileTo_ = row;
+    ShowProfile();
     if (twice)
         emit SectionDoubleClicked(*row);
     else

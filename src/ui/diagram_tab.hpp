@@ -17,6 +17,7 @@ class QGraphicsView;
 namespace kvilon {
 
 class DiagramPictureItem;
+class ProfileView;
 
 class DiagramTab : public QWidget {
     Q_OBJECT
@@ -36,6 +37,9 @@ class DiagramTab : public QWidget {
     // The middle of a section's duct in scene coordinates (tests click there).
     std::optional<QPointF> SectionPoint(std::size_t row) const;
     const Diagram& diagram() const { return diagram_; }
+    // The pressure profile shown below the diagram: to the selected section, or along the
+    // main line when none is selected or after "Главная линия".
+    const PressureProfile& profile() const;
 
   signals:
     void SectionClicked(std::size_t row);
@@ -48,6 +52,7 @@ class DiagramTab : public QWidget {
   private:
     void Clicked(QPointF scenePoint, bool twice);
     void ShowSelection();
+    void ShowProfile();
 
     Session& session_;
     Diagram diagram_;
@@ -57,6 +62,8 @@ class DiagramTab : public QWidget {
     QGraphicsView* view_;
     QGraphicsRectItem* highlight_;
     std::optional<std::size_t> selected_;
+    ProfileView* profile_;
+    std::optional<std::size_t> profileTo_;
     bool fitPending_ = true;
 };
 
