@@ -150,7 +150,8 @@ fi
 mkdir -p "$work/usage"
 usage_cases=("" "dump" "frob a b" "import only-one.json" "copy a b c" "dump a b" "report a"
              "report a b c" "calc a --report" "calc a --csv" "calc a --csv-locale C"
-             "calc a --csv o.csv --csv-locale ru" "diagram a" "diagram a b.txt" "diagram a b.png -x")
+             "calc a --csv o.csv --csv-locale ru" "diagram a" "diagram a b.txt" "diagram a b.png -x"
+             "profile a" "profile a b.svg --to" "profile a b.svg --to x" "profile a b.gif")
 for args in "${usage_cases[@]}"; do
     # shellcheck disable=SC2086  # the arguments are split on purpose
     (cd "$work/usage" && "$calc" $args) >"$work/stdout" 2>"$work/stderr"
@@ -230,6 +231,12 @@ for json in "${sources[@]}"; do
             fail "$name: diagram --calc exited with status $?"
         grep -q '№ 1<' "$work/$name.svg" || fail "$name: the SVG diagram has no section labels"
         grep -q 'м/с<' "$work/$name.svg" || fail "$name: the diagram after --calc has no results"
+        # The pressure profile of the main line (natural ventilation has one too).
+        "$calc" profile "$sxm" "$work/$name.profile.svg" >"$work/stdout" 2>"$work/stderr" ||
+            fail "$name: profile exited with status $?: $(cat "$work/stderr")"
+        grep -q '^Напор по главной линии от участка № ' "$work/stdout" ||
+            fail "$name: profile names no main line: $(cat "$work/stdout")"
+        grep -q 'Потери на трение<' "$work/$name.profile.svg" || fail "$name: the profile has no legend"
     fi
 done
 
@@ -276,6 +283,13 @@ if ((diagrams)); then
     grep -qx 'Не существует участок № 99, который указан в схеме (для участка № 1), как предыдущий участок!' \
         "$work/stdout" || fail "diagram of a gap: the missing section is not listed"
     grep -q 'нет № 99<' "$work/gap.svg" || fail "diagram of a gap: the missing section is not drawn"
+    "$calc" profile "$bad/loop.sxm" "$work/loop-profile.png" >/dev/null 2>&1
+    status=$?
+    ((status == 1)) || fail "profile of a looped scheme: exit status $status, expected 1"
+    "$calc" profile "$sample_sxm" "$work/p.png" --to 999 >/dev/null 2>"$work/stderr"
+    status=$?
+    ((status == 2)) || fail "profile to a missing section: exit status $status, expected 2"
+    grep -q 'нет участка № 999' "$work/stderr" || fail "profile to a missing section: no message"
     expect_failure "diagram of a missing file" "$work/none.png" \
         "$calc" diagram "$bad/missing.sxm" "$work/none.png"
     expect_failure "diagram into a missing folder" "" \
