@@ -212,7 +212,7 @@ int CalcCommand(const std::vector<std::string>& args) {
         }
     }
     if (calculated && !reportFile.empty()) {
-        const ReportDocument doc = PrintFullReport(ctx, reportFile);
+        const ReportDocument doc = PrintFullReport(ctx, reportFile, ReportPicturesOfCli());
         if (!doc.Ok()) return ReportFailure(doc);
     }
     return calculated ? 0 : 1;

@@ -57,6 +57,8 @@ int CalcCommand(const std::vector<std::string>& args);
 int ReportCommand(const std::vector<std::string>& args);
 // kvilon-calc diagram SCHEME.sxm OUT.svg|OUT.png [--calc]: the picture of the network.
 int DiagramCommand(const std::vector<std::string>& args);
+// The pictures of the full report; none in a build without Qt.
+ReportPictures ReportPicturesOfCli();
 // kvilon-calc profile: the pressure profile of the main line or of the path to a section.
 int ProfileCommand(const std::vector<std::string>& args);
 

@@ -13,6 +13,7 @@
 #include "diagram/pressure_profile.hpp"
 #include "paint/diagram_painter.hpp"
 #include "paint/profile_painter.hpp"
+#include "paint/report_pictures.hpp"
 
 namespace kvilon {
 
@@ -98,6 +99,14 @@ int DiagramCommand(const std::vector<std::string>& args) {
         return 2;
     }
     return calc && !calculated ? 1 : 0;
+}
+
+ReportPictures ReportPicturesOfCli() {
+    return [](const Workspace& ws) {
+        // Kept to the end of the process: destroyed among the statics it would outlive Qt's.
+        [[maybe_unused]] static QGuiApplication* const app = PaintingApplication().release();
+        return PaintReportPictures(ws);
+    };
 }
 
 int ProfileCommand(const std::vector<std::string>& args) {

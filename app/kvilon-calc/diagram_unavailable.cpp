@@ -11,6 +11,10 @@ int DiagramCommand(const std::vector<std::string>&) {
     return 2;
 }
 
+ReportPictures ReportPicturesOfCli() {
+    return {};
+}
+
 int ProfileCommand(const std::vector<std::string>& args) {
     return DiagramCommand(args);
 }

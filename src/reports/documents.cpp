@@ -42,7 +42,8 @@ void ShowFailure(UserInterface& ui) {
 
 // Writes and opens; the reason of a failure in the result.
 ReportDocument Produce(const ReportStream& report, const fs::path& programFolder,
-                       const fs::path& file, UserInterface& ui, bool wait) {
+                       const fs::path& file, UserInterface& ui, bool wait,
+                       const std::vector<ReportPicture>& pictures = {}) {
     ReportDocument doc;
     std::string error;
     bool written = false;
@@ -50,7 +51,8 @@ ReportDocument Produce(const ReportStream& report, const fs::path& programFolder
         std::optional<WaitWindow> shown;
         if (wait) shown.emplace(ui, kReportWait);
         written =
-            WriteReportDocument(report.Records(), ReportTemplate(programFolder), file, &error);
+            WriteReportDocument(report.Records(), ReportTemplate(programFolder), file, &error,
+                                pictures);
     }
     if (!written) {
         doc.error = error;
@@ -67,8 +69,36 @@ fs::path ReportTemplate(const fs::path& programFolder) {
     return programFolder / "blank.rtf";
 }
 
+std::string PicturesRtf(const std::vector<ReportPicture>& pictures) {
+    // Twips: 15 to a pixel at 96 dpi; the page keeps 17 by 24 cm for a picture.
+    constexpr double kTwipsPerPixel = 15, kMaxWidth = 9638, kMaxHeight = 13600;
+    static const char* const kHex = "0123456789abcdef";
+    std::string out;
+    for (const ReportPicture& p : pictures) {
+        if (p.png.empty() || p.width <= 0 || p.height <= 0) continue;
+        const double scale = std::min({1.0, kMaxWidth / (p.width * kTwipsPerPixel),
+                                       kMaxHeight / (p.height * kTwipsPerPixel)});
+        out += "\\page\\pard\\plain\\qc\\sb120\\sa240\\b\\fs28 ";
+        AppendRtfText(out, p.heading);
+        out += "\\b0\\par\\pard\\qc{\\pict\\pngblip\\picw" + std::to_string(p.width) + "\\pich" +
+               std::to_string(p.height) + "\\picwgoal" +
+               std::to_string(static_cast<long>(p.width * kTwipsPerPixel * scale)) +
+               "\\pichgoal" +
+               std::to_string(static_cast<long>(p.height * kTwipsPerPixel * scale)) + "\n";
+        for (std::size_t i = 0; i < p.png.size(); ++i) {
+            const auto byte = static_cast<unsigned char>(p.png[i]);
+            out += kHex[byte >> 4];
+            out += kHex[byte & 15];
+            if (i % 64 == 63) out += '\n';
+        }
+        out += "}\\par\n";
+    }
+    return out;
+}
+
 bool WriteReportDocument(const std::vector<ReportRecord>& records, const fs::path& templateFile,
-                         const fs::path& output, std::string* error) {
+                         const fs::path& output, std::string* error,
+                         const std::vector<ReportPicture>& pictures) {
     TemplateFiller filler;
     if (!filler.LoadTemplate(templateFile)) return Fail(error, filler.Error());
     const auto& bands = ReportBands();
@@ -95,6 +125,12 @@ bool WriteReportDocument(const std::vector<ReportRecord>& records, const fs::pat
     };
     std::string document;
     if (!filler.Produce(records.size(), scan, document)) return Fail(error, filler.Error());
+    if (!pictures.empty()) {
+        // Inside the document's outermost group, after everything else.
+        const std::size_t end = document.rfind('}');
+        if (end == std::string::npos) return Fail(error, "в шаблоне отчета нет конца документа");
+        document.insert(end, PicturesRtf(pictures));
+    }
 
     std::error_code ec;
     if (output.has_parent_path()) fs::create_directories(output.parent_path(), ec);
@@ -123,7 +159,8 @@ ReportDocument PrintShortReport(const Workspace& ws, const CalcValues& values, R
     return doc;
 }
 
-ReportDocument PrintFullReport(CalcContext& ctx, const fs::path& output) {
+ReportDocument PrintFullReport(CalcContext& ctx, const fs::path& output,
+                               const ReportPictures& pictures) {
     ReportDocument doc;
     try {
         if (!ctx.report.IsOpen()) {
@@ -137,7 +174,8 @@ ReportDocument PrintFullReport(CalcContext& ctx, const fs::path& output) {
         const fs::path& folder = ctx.ws.state.programFolder;
         const fs::path file =
             output.empty() ? NewReportFileName(ReportsFolder(ctx.ws.state)) : output;
-        doc = Produce(ctx.report, folder, file, ctx.ui, true);
+        doc = Produce(ctx.report, folder, file, ctx.ui, true,
+                      pictures ? pictures(ctx.ws) : std::vector<ReportPicture>{});
     } catch (const std::exception& e) {
         doc.error = std::string("внутренняя ошибка: ") + e.what();
     }

@@ -3,6 +3,7 @@
 // folder, written as an RTF document and opened with its application.
 
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -19,13 +20,26 @@ inline constexpr const char* kReportWait = "Запись результатов 
 // The template the program folder holds.
 std::filesystem::path ReportTemplate(const std::filesystem::path& programFolder);
 
+// A picture at the end of the full report, on a page of its own under its heading.
+struct ReportPicture {
+    std::string heading;
+    std::string png;  // the PNG file's bytes
+    int width = 0, height = 0;  // pixels
+};
+// Made by whoever can paint (the window, kvilon-calc) from the calculated tables.
+using ReportPictures = std::function<std::vector<ReportPicture>(const Workspace&)>;
+
+// The RTF of the pictures: each on a new page, fitted to the page's width and height.
+std::string PicturesRtf(const std::vector<ReportPicture>& pictures);
+
 // Writes the records through the template into `output`, creating its folder when
 // missing. The document replaces an old one only once it is complete. False, with the
 // reason in `error`, when the template is missing or damaged, a record's band is not one
 // of the eighteen, or the file cannot be written.
 bool WriteReportDocument(const std::vector<ReportRecord>& records,
                          const std::filesystem::path& templateFile,
-                         const std::filesystem::path& output, std::string* error = nullptr);
+                         const std::filesystem::path& output, std::string* error = nullptr,
+                         const std::vector<ReportPicture>& pictures = {});
 
 struct ReportDocument {
     std::filesystem::path file;  // the document written; empty when none was
@@ -47,7 +61,9 @@ ReportDocument PrintShortReport(const Workspace& ws, const CalcValues& values, R
 // writes the same records into the next file. A failure to produce or open the document
 // shows "|Не могу создать отчет !|"; a calculation that stopped has already said why and
 // gives no document.
-ReportDocument PrintFullReport(CalcContext& ctx, const std::filesystem::path& output = {});
+// `pictures`, when given, adds the network diagram and the pressure profile at the end.
+ReportDocument PrintFullReport(CalcContext& ctx, const std::filesystem::path& output = {},
+                               const ReportPictures& pictures = {});
 
 // The working values a report needs as the stored tables give them after a calculation:
 // q_vent from the flows, Poter from the heads of the sections.

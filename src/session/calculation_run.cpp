@@ -30,7 +30,7 @@ void CalculationRun::PrintShort() {
 void CalculationRun::PrintFull(const FloorsForm& floors) {
     if (!report_.IsOpen() && Calculate(floors) != CalcOutcome::Calculated) return;
     CalcContext ctx = Context();
-    PrintFullReport(ctx);
+    PrintFullReport(ctx, {}, pictures_);
 }
 
 void CalculationRun::SchemeOpened() {

@@ -6,6 +6,7 @@
 
 #include "calculation/pipeline.hpp"
 #include "reports/calculation_reports.hpp"
+#include "reports/documents.hpp"
 #include "session/floors_form.hpp"
 #include "support/report_stream.hpp"
 #include "support/results_list.hpp"
@@ -30,6 +31,8 @@ class CalculationRun {
     void PrintShort();
     // "Печать расчета": the full report, calculating first when no record stream is open.
     void PrintFull(const FloorsForm& floors);
+    // The pictures the full report ends with (none without a painter).
+    void SetReportPictures(ReportPictures pictures) { pictures_ = std::move(pictures); }
 
     // Another scheme was opened: its stored results stand for it until it is calculated.
     void SchemeOpened();
@@ -58,6 +61,7 @@ class CalculationRun {
     CalculationReports reports_;
     std::string lossSummary_;
     int calculatedKind_ = -1;
+    ReportPictures pictures_;
 };
 
 }  // namespace kvilon

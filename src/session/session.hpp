@@ -85,6 +85,8 @@ class Session {
     CalcOutcome Calculate();
     void PrintShort() { run_.PrintShort(); }
     void PrintFull();
+    // The painter of the full report's pictures (the diagram and the pressure profile).
+    void SetReportPictures(ReportPictures pictures) { run_.SetReportPictures(std::move(pictures)); }
 
     // Undo history. The window is told of every change recorded and of a history that starts
     // anew (a scheme opened or created); it keeps the steps.

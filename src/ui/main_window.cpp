@@ -8,6 +8,7 @@
 #include <QTabWidget>
 #include <QVBoxLayout>
 
+#include "paint/report_pictures.hpp"
 #include "ui/calculation_tab.hpp"
 #include "ui/diagram_tab.hpp"
 #include "ui/floors_tab.hpp"
@@ -38,6 +39,7 @@ MainWindow::MainWindow(const std::filesystem::path& programFolder, UserInterface
     : QMainWindow(parent), ui_(this), uiPort_(ui ? ui : &ui_) {
     InitUiResources();
     session_ = std::make_unique<Session>(*uiPort_, programFolder);
+    session_->SetReportPictures(&PaintReportPictures);
     ui_.onSwitchTab = [this](MainTab tab) { ShowTab(tab); };
     history_ = new UndoHistory(*session_, [this] { Refresh(); }, this);
     setMinimumSize(780, 570);

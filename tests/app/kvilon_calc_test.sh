@@ -237,6 +237,9 @@ for json in "${sources[@]}"; do
         grep -q '^Напор по главной линии от участка № ' "$work/stdout" ||
             fail "$name: profile names no main line: $(cat "$work/stdout")"
         grep -q 'Потери на трение<' "$work/$name.profile.svg" || fail "$name: the profile has no legend"
+        # The full report ends with the diagram and the profile.
+        (($(grep -c 'pngblip' "$work/$name.full.rtf") == 2)) ||
+            fail "$name: the full report does not end with its two pictures"
     fi
 done
 

@@ -188,6 +188,41 @@ TEST(ReportDocuments, UnknownBandIsRefused) {
     EXPECT_FALSE(fs::exists(out));
 }
 
+// Pictures end the document, each on its page, fitted to the page; a heading typed by
+// anyone is text, never RTF.
+TEST(ReportDocuments, PicturesEndTheDocumentFittedToThePage) {
+    struct Case {
+        int width, height;
+        std::string goal;
+    };
+    const Case cases[] = {
+        {100, 50, "\\picwgoal1500\\pichgoal750"},      // as drawn, 15 twips a pixel
+        {2000, 100, "\\picwgoal9638\\pichgoal481"},    // fitted to the width
+        {300, 3000, "\\picwgoal1360\\pichgoal13600"},  // and to the height
+    };
+    for (const Case& c : cases) {
+        const std::string rtf = PicturesRtf({{"Схема", std::string("\x89PNG", 4), c.width, c.height}});
+        EXPECT_TRUE(Contains(rtf, c.goal)) << rtf;
+        EXPECT_TRUE(Contains(rtf, "{\\pict\\pngblip\\picw" + std::to_string(c.width)));
+        EXPECT_TRUE(Contains(rtf, "\n89504e47}")) << rtf;
+    }
+    EXPECT_EQ(PicturesRtf({{"пусто", "", 10, 10}}), "");
+
+    ProgramFolder folder;
+    ReportStream stream;
+    stream.StartReportStream();
+    stream.AddReportLine("one");
+    const fs::path out = folder.dir / "out.rtf";
+    ASSERT_TRUE(WriteReportDocument(stream.Records(), ReportTemplate(folder.dir), out, nullptr,
+                                    {{"a}\\par{b", "PNG", 2, 2}}));
+    const std::string rtf = FileBytes(out);
+    EXPECT_EQ(testing::RtfStructureProblem(rtf), "");
+    const auto picture = rtf.find("\\pngblip");
+    ASSERT_NE(picture, std::string::npos);
+    EXPECT_GT(picture, rtf.find("one"));
+    EXPECT_TRUE(Contains(testing::RtfPlainText(rtf), "a}\\par{b"));
+}
+
 // Every example, every band it uses, in a document a word processor can read; and the
 // short report from the stored tables closes with the same totals as the full one.
 TEST(ReportDocuments, ExamplesGiveWholeDocuments) {

@@ -22,6 +22,7 @@ inline const std::set<std::string>& RtfWordsWeWrite() {
         "fswiss",   "green",    "header",  "headery",   "info",     "intbl",    "keepn",
         "margb",    "margbsxn", "margl",   "marglsxn",  "margr",    "margrsxn", "margt",
         "margtsxn", "paperh",   "paperw",  "par",       "pard",     "pghsxn",   "pgwsxn",
+        "page",     "pich",     "pichgoal", "pict",     "picw",     "picwgoal", "pngblip",
         "plain",    "qc",       "ql",      "qr",        "red",      "row",      "rtf",
         "sa",       "sb",       "sectd",   "title",     "trgaph",   "trhdr",    "trleft",
         "trowd",    "u",        "uc",      "widowctrl"};
