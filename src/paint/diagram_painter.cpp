@@ -14,7 +14,6 @@ namespace kvilon {
 namespace {
 
 constexpr double kMargin = 16;
-constexpr double kFontPixels = 11;
 constexpr double kLegendLine = 18;
 constexpr double kSwatch = 28;
 
@@ -25,13 +24,6 @@ const QColor kMainLine(20, 60, 165);
 const QColor kFault(200, 0, 0);
 const QColor kYellow(Qt::yellow);
 const QColor kRed(Qt::red);
-
-QFont TextFont(bool bold = false) {
-    QFont font(QStringLiteral("DejaVu Sans"));
-    font.setPixelSize(static_cast<int>(kFontPixels));
-    font.setBold(bold);
-    return font;
-}
 
 QString Q(const std::string& text) {
     return QString::fromStdString(text);
@@ -103,7 +95,7 @@ struct LegendPlace {
 };
 
 std::vector<LegendPlace> PlaceLegend(const Diagram& d, double width, double& height) {
-    const QFontMetricsF fm(TextFont());
+    const QFontMetricsF fm(PaintFont());
     std::vector<LegendPlace> places;
     double x = 0, y = 0;
     for (const auto& e : d.legend) {
@@ -120,7 +112,7 @@ std::vector<LegendPlace> PlaceLegend(const Diagram& d, double width, double& hei
 }
 
 double HeaderWidth(const Diagram& d) {
-    const QFontMetricsF fm(TextFont());
+    const QFontMetricsF fm(PaintFont());
     double width = std::max(d.bounds.width, 640.0);
     for (const auto& f : d.faults) width = std::max(width, fm.horizontalAdvance(Q(f.text)));
     return width;
@@ -153,7 +145,7 @@ void DrawSwatch(QPainter& p, const LegendEntry& e, QRectF box) {
             break;
         case S::Alert:
             p.setPen(kFault);
-            p.setFont(TextFont(true));
+            p.setFont(PaintFont(true));
             p.drawText(box, Qt::AlignCenter, QStringLiteral("м/с"));
             break;
         case S::Fault:
@@ -170,8 +162,8 @@ void DrawSwatch(QPainter& p, const LegendEntry& e, QRectF box) {
 }
 
 void PaintHeader(QPainter& p, const Diagram& d) {
-    const QFontMetricsF fm(TextFont());
-    p.setFont(TextFont());
+    const QFontMetricsF fm(PaintFont());
+    p.setFont(PaintFont());
     p.setPen(kFault);
     double y = 0;
     for (const auto& f : d.faults) {
@@ -186,7 +178,7 @@ void PaintHeader(QPainter& p, const Diagram& d) {
         p.save();
         DrawSwatch(p, *place.entry, swatch);
         p.restore();
-        p.setFont(TextFont());
+        p.setFont(PaintFont());
         p.setPen(kInk);
         p.drawText(QRectF(swatch.right() + 6, swatch.top(),
                           fm.horizontalAdvance(Q(place.entry->text)) + 2, kLegendLine),
@@ -229,7 +221,7 @@ void PaintTree(QPainter& p, const Diagram& d) {
         for (std::size_t k = 0; k < item.labels.size(); ++k) {
             const auto& label = item.labels[k];
             const bool red = label.alert || item.fault;
-            p.setFont(TextFont(k == 0 || label.alert));
+            p.setFont(PaintFont(k == 0 || label.alert));
             p.setPen(red && item.fill != CellColour::Red ? kFault : kInk);
             p.drawText(R(label.box), Qt::AlignLeft | Qt::AlignVCenter, Q(label.text));
         }
@@ -237,12 +229,19 @@ void PaintTree(QPainter& p, const Diagram& d) {
 
 }  // namespace
 
+QFont PaintFont(bool bold) {
+    QFont font(QStringLiteral("DejaVu Sans"));
+    font.setPixelSize(11);
+    font.setBold(bold);
+    return font;
+}
+
 DiagramMetrics PaintMetrics() {
     DiagramMetrics m;
     m.lineHeight = 15;
     m.textWidth = [](std::string_view text) {
         // Measured in the bold face: the widest any label is drawn.
-        static const QFontMetricsF fm(TextFont(true));
+        static const QFontMetricsF fm(PaintFont(true));
         return fm.horizontalAdvance(QString::fromUtf8(text.data(), static_cast<int>(text.size())));
     };
     return m;

@@ -2,6 +2,7 @@
 // Draws the diagram of a scheme: the faults and the legend above the tree. Needs a
 // QGuiApplication (the offscreen platform will do) for its fonts.
 
+#include <QFont>
 #include <QPainter>
 #include <QPointF>
 #include <QSizeF>
@@ -10,6 +11,9 @@
 #include "diagram/network_diagram.hpp"
 
 namespace kvilon {
+
+// The painters' font, the same in the window, the files and the reports.
+QFont PaintFont(bool bold = false);
 
 // The sizes and text widths of the painter's fonts, for BuildDiagram.
 DiagramMetrics PaintMetrics();

@@ -9,6 +9,8 @@
 #include <QSvgGenerator>
 #include <algorithm>
 
+#include "paint/diagram_painter.hpp"
+
 namespace kvilon {
 
 namespace {
@@ -18,15 +20,7 @@ const QColor kGrid(222, 222, 222);
 const QColor kHead(20, 60, 165);
 const QColor kFriction(70, 130, 180);
 const QColor kLocal(235, 150, 40);
-constexpr double kFontPixels = 11;
 constexpr double kLeft = 64, kRight = 16, kGap = 30;
-
-QFont Font(bool bold = false) {
-    QFont font(QStringLiteral("DejaVu Sans"));
-    font.setPixelSize(static_cast<int>(kFontPixels));
-    font.setBold(bold);
-    return font;
-}
 
 QString Q(const std::string& s) {
     return QString::fromStdString(s);
@@ -83,7 +77,7 @@ QSize ProfilePictureSize() {
 void PaintProfile(QPainter& p, const PressureProfile& profile, const QRectF& area) {
     p.save();
     p.setRenderHint(QPainter::Antialiasing);
-    p.setFont(Font(true));
+    p.setFont(PaintFont(true));
     const QFontMetricsF fm(p.font());
     if (profile.steps.empty()) {
         p.setPen(kInk);
@@ -93,7 +87,7 @@ void PaintProfile(QPainter& p, const PressureProfile& profile, const QRectF& are
     }
     p.setPen(kInk);
     p.drawText(QPointF(area.left() + kLeft, area.top() + fm.ascent() + 4), Q(profile.title));
-    p.setFont(Font());
+    p.setFont(PaintFont());
     const double legendY = area.top() + 2 * fm.height() + 8;
     Swatch(p, QPointF(area.left() + kLeft, legendY), kHead, "Напор", true);
     Swatch(p, QPointF(area.left() + kLeft + 100, legendY), kFriction, "Потери на трение", false);

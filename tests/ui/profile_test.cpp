@@ -9,6 +9,7 @@
 #include "fake_ui.hpp"
 #include "ui/diagram_tab.hpp"
 #include "ui/main_window.hpp"
+#include "ui/window_testing.hpp"
 
 using namespace kvilon;
 namespace fs = std::filesystem;
@@ -18,11 +19,7 @@ class ProfileTest : public QObject {
 
   private slots:
     void profileFollowsTheClickedSection() {
-        const fs::path folder =
-            fs::temp_directory_path() / ("kvilon-profile-" + std::to_string(::getpid()));
-        fs::remove_all(folder);
-        fs::create_directories(folder);
-        std::ofstream(folder / "blank.rtf") << "{\\rtf1}";
+        const fs::path folder = testing::FreshProgramFolder("kvilon-profile");
         fs::copy_file(fs::path(KVILON_EXAMPLES) / "office-supply.sxm", folder / "o.sxm");
         FakeUserInterface ui;
         {

@@ -17,9 +17,11 @@
 #include "fake_ui.hpp"
 #include "ui/main_window.hpp"
 #include "ui/undo_history.hpp"
+#include "ui/window_testing.hpp"
 #include "workspace/table_set_file.hpp"
 
 using namespace kvilon;
+using kvilon::testing::WhenDialogOpens;
 namespace fs = std::filesystem;
 
 class UndoTest : public QObject {
@@ -28,10 +30,7 @@ class UndoTest : public QObject {
     fs::path folder_;
 
     std::string Scheme() {
-        folder_ = fs::temp_directory_path() / ("kvilon-undo-" + std::to_string(::getpid()));
-        fs::remove_all(folder_);
-        fs::create_directories(folder_);
-        std::ofstream(folder_ / "blank.rtf") << "{\\rtf1}";
+        folder_ = testing::FreshProgramFolder("kvilon-undo");
         kvilon::Scheme s;
         ParamRecord p;
         p.t = 20;
@@ -51,14 +50,6 @@ class UndoTest : public QObject {
         auto path = (folder_ / "s.sxm").string();
         WriteTableSet(path, s.Tables());
         return path;
-    }
-
-    template <class Fn>
-    static void WhenDialogOpens(Fn fn) {
-        QTimer::singleShot(0, [fn] {
-            for (QWidget* w : QApplication::topLevelWidgets())
-                if (auto* d = qobject_cast<QDialog*>(w); d && d->isVisible()) return fn(d);
-        });
     }
 
   private slots:

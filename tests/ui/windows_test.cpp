@@ -26,9 +26,11 @@
 #include "ui/materials_dialog.hpp"
 #include "ui/section_dialog.hpp"
 #include "ui/selection_dialog.hpp"
+#include "ui/window_testing.hpp"
 #include "workspace/table_set_file.hpp"
 
 using namespace kvilon;
+using kvilon::testing::WhenDialogOpens;
 namespace fs = std::filesystem;
 
 class WindowsTest : public QObject {
@@ -36,13 +38,7 @@ class WindowsTest : public QObject {
 
     fs::path folder_;
 
-    fs::path Folder() {
-        folder_ = fs::temp_directory_path() / ("kvilon-ui-" + std::to_string(::getpid()));
-        fs::remove_all(folder_);
-        fs::create_directories(folder_);
-        std::ofstream(folder_ / "blank.rtf") << "{\\rtf1}";
-        return folder_;
-    }
+    fs::path Folder() { return folder_ = testing::FreshProgramFolder("kvilon-ui"); }
     std::string Scheme(int kind) {
         kvilon::Scheme s;
         ParamRecord p;
@@ -74,14 +70,6 @@ class WindowsTest : public QObject {
         d->findChild<QComboBox*>("ComboBox1")->setCurrentIndex(section);
     }
 
-    // Presses Записать/Отмена of the modal dialog that opens next.
-    template <class Fn>
-    static void WhenDialogOpens(Fn fn) {
-        QTimer::singleShot(0, [fn] {
-            for (QWidget* w : QApplication::topLevelWidgets())
-                if (auto* d = qobject_cast<QDialog*>(w); d && d->isVisible()) return fn(d);
-        });
-    }
 
   private slots:
     void cleanup() { fs::remove_all(folder_); }
