@@ -174,15 +174,31 @@ const KindDescriptor* Session::KindToChange(std::size_t index) {
     return kind;
 }
 
-void Session::Correction() {
-    NotAvailableYet(ui_, "Коррекция");
+std::optional<CorrectionForm> Session::Correction(std::optional<std::size_t> row) {
+    const auto& shem = ws_.scheme.Shem;
+    if (shem.Empty()) return std::nullopt;
+    return OpenCorrection(shem, row && *row < shem.Size() ? *row : 0);
 }
 
-void Session::Compensation(std::optional<std::size_t> row) {
+bool Session::CorrectionWritten(std::size_t row, const CorrectionForm& form) {
+    if (!WriteCorrection(ws_, row, form)) return false;
+    Calculate();
+    return true;
+}
+
+std::optional<CompensationWizard> Session::Compensation(std::optional<std::size_t> row) {
     const auto& rows = ws_.scheme.Shem.rows;
-    if (!row || *row >= rows.size()) return;
-    if (CompensationRequested(ui_, rows[*row]))
-        NotAvailableYet(ui_, "Компенсация избыточного давления");
+    if (!row || *row >= rows.size()) return std::nullopt;
+    if (!CompensationRequested(ui_, rows[*row])) return std::nullopt;
+    ws_.state.helpContext = "napor";
+    return CompensationWizard(ws_, *row);
+}
+
+bool Session::CompensationApplied(const CompensationWizard& wizard, std::size_t selected) {
+    if (!wizard.Apply(ws_, selected)) return false;
+    // Every kind is recalculated, so the table never shows heads without the new device.
+    Calculate();
+    return true;
 }
 
 void Session::ExportCalcTable() {

@@ -11,6 +11,8 @@
 #include "diagram/network_diagram.hpp"
 #include "resistances/kind.hpp"
 #include "session/calculation_run.hpp"
+#include "session/compensation.hpp"
+#include "session/correction.hpp"
 #include "session/first_tab.hpp"
 #include "session/floors_form.hpp"
 #include "session/scheme_document.hpp"
@@ -91,9 +93,16 @@ class Session {
     const KindDescriptor* KindToChange(std::size_t index);
     // After an element dialog, closed either way: the calculation is outdated.
     void ElementsEdited() { ws_.state.needsRecalc = true; }
-    // "Коррекция" and "Компенсация избыточного давления" on a row of the calculation table.
-    void Correction();
-    void Compensation(std::optional<std::size_t> row);
+    // "Коррекция" on a row of the calculation table: the dialog as it opens, or nothing
+    // when Shem is empty.
+    std::optional<CorrectionForm> Correction(std::optional<std::size_t> row);
+    // The dialog closed by "Записать": the change written and the scheme recalculated.
+    bool CorrectionWritten(std::size_t row, const CorrectionForm& form);
+    // "Компенсация избыточного давления": the wizard for the row, or nothing when the
+    // section needs none (the reason was shown).
+    std::optional<CompensationWizard> Compensation(std::optional<std::size_t> row);
+    // "Применить" with the selected list entry: written, then recalculated.
+    bool CompensationApplied(const CompensationWizard& wizard, std::size_t selected);
     // "Экспорт в CSV…": the calculation table as shown, to a file the user names.
     void ExportCalcTable();
 
