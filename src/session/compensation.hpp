@@ -5,6 +5,7 @@
 
 #include <array>
 #include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
@@ -116,9 +117,27 @@ MestRecord ValveRecord(const ValvePage& page, std::size_t entry);
 MestRecord GateRecord(const GatePage& page, bool round);
 MestRecord ConicalRecord(const ConicalPage& page, std::size_t variant);
 
-// ---- The wizard ---------------------------------------------------------------------------
-
 enum class CompensationWay { Section = 0, Diaphragm, Valve, Gate, Conical };
+
+// The way's entry `index` (0 for the diaphragm and the gate, which have no list) computed
+// for the section as the tables hold it and applied: a short description of what was
+// added or changed, or nothing when the way's list has no such entry.
+std::optional<std::string> ApplyWay(Workspace& ws, std::size_t row, CompensationWay way,
+                                    std::size_t index, UserInterface& ui);
+
+// Every end section with excess head, balanced by one way (its first entry), from the
+// results of one calculation; the caller recalculates once afterwards.
+struct EndCompensation {
+    std::int32_t section = 0;
+    double before = 0;  // napor before
+    std::string added;  // empty: the way found nothing for it
+};
+std::vector<EndCompensation> CompensateAllEnds(Workspace& ws, CompensationWay way,
+                                               UserInterface& ui);
+// The end sections the main window's button would compensate.
+bool NeedsCompensation(const ShemRecord& s);
+
+// ---- The wizard ---------------------------------------------------------------------------
 
 // TVDros without its window: the page shown, the computed pages and what to apply.
 class CompensationWizard {
