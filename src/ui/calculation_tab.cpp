@@ -109,7 +109,7 @@ void CalculationTab::Correction() {
     const auto row = CurrentRow();
     auto form = session_.Correction(row);
     if (!form) return;
-    CorrectionDialog dialog(*form, session_, this);
+    CorrectionDialog dialog(*form, this);
     if (dialog.exec() != QDialog::Accepted) return;
     session_.CorrectionWritten(row.value_or(0), dialog.Form());
     emit Changed();
@@ -118,7 +118,7 @@ void CalculationTab::Correction() {
 void CalculationTab::Compensation() {
     auto wizard = session_.Compensation(CurrentRow());
     if (!wizard) return;
-    CompensationDialog dialog(*wizard, session_, this);
+    CompensationDialog dialog(*wizard, session_.ui(), this);
     const bool applied = dialog.exec() == QDialog::Accepted &&
                          session_.CompensationApplied(*wizard, dialog.Selected());
     session_.SetHelpContext(TabTopic(MainTab::CalculationTable));
