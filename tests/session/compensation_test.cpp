@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "fake_ui.hpp"
+#include "session/session.hpp"
 #include "support/numbers.hpp"
 #include "test_support.hpp"
 
@@ -440,6 +441,66 @@ TEST(Compensation, WizardMovesBetweenItsPages) {
     rect.Calculate(CompensationWay::Section, cancelling);
     EXPECT_EQ(rect.Page(), 1);
     EXPECT_EQ(cancelling.OnlyText(), "|Расчет отменен.|");
+}
+
+}  // namespace
+}  // namespace kvilon
+
+namespace kvilon {
+namespace {
+
+// The desktop program's road: the button's checks, the wizard, "Применить", recalculation.
+TEST(CompensationSession, ApplyingRecalculatesEveryKind) {
+    for (int kind : {5, 6}) {  // a mechanical and an aspiration check of the same network
+        testing::TempFolder folder;
+        testing::WriteFile(folder / "blank.rtf", "{\\rtf1}");
+        FakeUserInterface ui;
+        Session session(ui, folder.Path());
+        ASSERT_TRUE(session.Start(std::string(KVILON_EXAMPLES) + "/supply-unit.sxm"));
+        session.KindChange(kind);
+        ASSERT_EQ(session.Calculate(), CalcOutcome::Calculated) << kind;
+        const auto& shem = session.workspace().scheme.Shem.rows;
+        const double before = shem[0].napor;
+        ASSERT_GT(before, 100) << kind;
+
+        EXPECT_FALSE(session.Compensation(std::nullopt));
+        auto wizard = session.Compensation(0);
+        ASSERT_TRUE(wizard) << kind;
+        EXPECT_EQ(session.HelpContext(), "napor");
+        wizard->Calculate(CompensationWay::Diaphragm, ui);
+        const int shown = ui.resultsShown;
+        ASSERT_TRUE(session.CompensationApplied(*wizard, 0));
+        EXPECT_EQ(ui.resultsShown, shown + 1) << kind;  // recalculated, the verdict shown
+        EXPECT_FALSE(session.workspace().state.needsRecalc);
+        EXPECT_TRUE(session.workspace().state.schemeModified);
+        EXPECT_LT(shem[0].napor, before * 0.1) << kind;
+    }
+}
+
+TEST(CompensationSession, CorrectionRecalculatesWithTheFixMarks) {
+    testing::TempFolder folder;
+    testing::WriteFile(folder / "blank.rtf", "{\\rtf1}");
+    FakeUserInterface ui;
+    Session session(ui, folder.Path());
+    ASSERT_TRUE(session.Start(std::string(KVILON_EXAMPLES) + "/office-supply.sxm"));
+    ASSERT_EQ(session.Calculate(), CalcOutcome::Calculated);
+    auto form = session.Correction(12);
+    ASSERT_TRUE(form);
+    form->d = 160;  // the diameter line of a round section
+    const int shown = ui.resultsShown;
+    ASSERT_TRUE(session.CorrectionWritten(12, *form));
+    const ShemRecord& s = session.workspace().scheme.Shem.rows[12];
+    EXPECT_EQ(s.D, 160);
+    EXPECT_EQ(s.zad, "d");
+    EXPECT_EQ(s.dei, 160);  // the calculation kept the size
+    EXPECT_EQ(ui.resultsShown, shown + 1);
+
+    form->d = 0;  // refused: nothing written, nothing calculated
+    EXPECT_FALSE(session.CorrectionWritten(12, *form));
+    EXPECT_EQ(ui.resultsShown, shown + 1);
+
+    session.workspace().scheme.Shem.rows.clear();
+    EXPECT_FALSE(session.Correction(0));  // no sections, no dialog
 }
 
 }  // namespace
