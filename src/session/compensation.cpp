@@ -481,6 +481,37 @@ std::vector<EndCompensation> CompensateAllEnds(Workspace& ws, CompensationWay wa
     return done;
 }
 
+std::optional<CompensationWay> AskWayForAllEnds(UserInterface& ui) {
+    constexpr CompensationWay ways[] = {CompensationWay::Diaphragm, CompensationWay::Valve,
+                                        CompensationWay::Gate, CompensationWay::Section};
+    const int answer = ui.ShowMessageBox(
+        "|Погасить избыточное давление на всех концевых участках ?|Выберите способ:|",
+        "  Диафрагмы  |  Дроссель-клапаны  |  Шиберы  |  Меньшие сечения  |   Отмена   ",
+        kAllEndsCaption, 11, 10);
+    if (answer < 1 || answer > 4) return std::nullopt;
+    return ways[answer - 1];
+}
+
+std::string AllEndsReport(const std::vector<EndCompensation>& done, const Table<ShemRecord>& shem,
+                          std::size_t lines) {
+    std::string text = "|";
+    for (std::size_t i = 0; i < done.size() && i < lines; ++i) {
+        const EndCompensation& e = done[i];
+        text += "Участок № " + std::to_string(e.section) + ": " +
+                (e.added.empty() ? std::string("не подобрано") : e.added) + ", было " +
+                FormatGrouped(3, 0, e.before) + " Па";
+        for (const auto& s : shem.rows)
+            if (s.N_uch == e.section) {
+                text += ", стало " + FormatGrouped(3, 0, s.napor) + " Па";
+                break;
+            }
+        text += "|";
+    }
+    if (done.size() > lines)
+        text += "и еще " + std::to_string(done.size() - lines) + " участков.|";
+    return text;
+}
+
 // ---- The wizard ---------------------------------------------------------------------------
 
 CompensationWizard::CompensationWizard(const Workspace& ws, std::size_t row)

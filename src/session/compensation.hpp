@@ -137,6 +137,16 @@ std::vector<EndCompensation> CompensateAllEnds(Workspace& ws, CompensationWay wa
 // The end sections the main window's button would compensate.
 bool NeedsCompensation(const ShemRecord& s);
 
+// "Компенсировать все концевые участки…": the way asked of the user (nothing when cancelled).
+std::optional<CompensationWay> AskWayForAllEnds(UserInterface& ui);
+// What was done, with the heads of the recalculated tables: one line per section, at most
+// `lines` of them, then how many more.
+std::string AllEndsReport(const std::vector<EndCompensation>& done, const Table<ShemRecord>& shem,
+                          std::size_t lines = 15);
+inline constexpr const char* kAllEndsCaption = "Компенсация избыточного давления";
+inline constexpr const char* kNoExcessAnywhere =
+    "|Ни на одном концевом участке нет избыточного давления.|Компенсация не требуется.|";
+
 // ---- The wizard ---------------------------------------------------------------------------
 
 // TVDros without its window: the page shown, the computed pages and what to apply.

@@ -1,5 +1,7 @@
 #include "session/session.hpp"
 
+#include <algorithm>
+
 #include "reports/calc_table_csv.hpp"
 #include "resistances/element_commands.hpp"
 #include "support/numbers.hpp"
@@ -198,6 +200,21 @@ bool Session::CompensationApplied(const CompensationWizard& wizard, std::size_t 
     if (!wizard.Apply(ws_, selected)) return false;
     // Every kind is recalculated, so the table never shows heads without the new device.
     Calculate();
+    return true;
+}
+
+bool Session::CompensateAllEnds() {
+    if (ws_.state.needsRecalc && Calculate() != CalcOutcome::Calculated) return false;
+    const auto& rows = ws_.scheme.Shem.rows;
+    if (std::none_of(rows.begin(), rows.end(), NeedsCompensation)) {
+        ui_.ShowMessageBox(kNoExcessAnywhere, "   Ок   ", kAllEndsCaption, 11, 10);
+        return false;
+    }
+    const auto way = AskWayForAllEnds(ui_);
+    if (!way) return false;
+    const auto done = kvilon::CompensateAllEnds(ws_, *way, ui_);
+    Calculate();
+    ui_.ShowMessageBox(AllEndsReport(done, ws_.scheme.Shem), "   Ок   ", kAllEndsCaption, 11, 10);
     return true;
 }
 

@@ -103,6 +103,9 @@ class Session {
     std::optional<CompensationWizard> Compensation(std::optional<std::size_t> row);
     // "Применить" with the selected list entry: written, then recalculated.
     bool CompensationApplied(const CompensationWizard& wizard, std::size_t selected);
+    // "Компенсировать все концевые участки…": one way on every end section with excess
+    // head, one recalculation, a report. True when the scheme changed.
+    bool CompensateAllEnds();
     // "Экспорт в CSV…": the calculation table as shown, to a file the user names.
     void ExportCalcTable();
 

@@ -57,6 +57,10 @@ CalculationTab::CalculationTab(Session& session, QWidget* parent)
     menuAction("Печать кратко", [this] { session_.PrintShort(); });
     menuAction("Печать расчета", [this] { PrintFull(); });
     compensationAction_ = menuAction("Компенсация изб.давления", [this] { Compensation(); });
+    compensateAllAction_ = menuAction("Компенсировать все концевые участки…", [this] {
+        if (session_.CompensateAllEnds()) emit Changed();
+    });
+    compensateAllAction_->setObjectName("compensateAll");
     menuAction("Экспорт в CSV…", [this] { session_.ExportCalcTable(); })
         ->setObjectName("exportCsv");
     connect(grid_->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
@@ -82,6 +86,7 @@ void CalculationTab::Refresh(const MainView& view) {
         grid_->setColumnHidden(c, std::find(visible.begin(), visible.end(), c) == visible.end());
     compensationButton_->setVisible(view.compensation);
     compensationAction_->setVisible(view.compensation);
+    compensateAllAction_->setVisible(view.compensation);
     lossSummary_->setText(QString::fromStdString(session_.LossSummary()));
 }
 

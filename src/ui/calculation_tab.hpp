@@ -43,6 +43,7 @@ class CalculationTab : public QWidget {
     QLabel* lossSummary_;
     QWidget* compensationButton_;
     QAction* compensationAction_;
+    QAction* compensateAllAction_;
 };
 
 }  // namespace kvilon

@@ -505,3 +505,53 @@ TEST(CompensationSession, CorrectionRecalculatesWithTheFixMarks) {
 
 }  // namespace
 }  // namespace kvilon
+
+namespace kvilon {
+namespace {
+
+TEST(CompensationSession, AllEndSectionsAtOnce) {
+    testing::TempFolder folder;
+    testing::WriteFile(folder / "blank.rtf", "{\\rtf1}");
+    FakeUserInterface ui;
+    Session session(ui, folder.Path());
+    ASSERT_TRUE(session.Start(std::string(KVILON_EXAMPLES) + "/workshop-aspiration.sxm"));
+    const std::size_t elements = session.workspace().scheme.Mest.Size();
+
+    ui.answers = {5};  // "Отмена"
+    EXPECT_FALSE(session.CompensateAllEnds());
+    ASSERT_EQ(ui.boxes.size(), 1u);
+    EXPECT_EQ(ui.boxes[0].buttons,
+              "  Диафрагмы  |  Дроссель-клапаны  |  Шиберы  |  Меньшие сечения  |   Отмена   ");
+    EXPECT_EQ(session.workspace().scheme.Mest.Size(), elements);
+
+    std::vector<std::pair<int, double>> before;
+    for (const auto& s : session.workspace().scheme.Shem.rows)
+        if (NeedsCompensation(s)) before.push_back({s.N_uch, s.napor});
+    ASSERT_EQ(before.size(), 7u);
+    ui.boxes.clear();
+    ui.answers = {1};  // diaphragms
+    const int shown = ui.resultsShown;
+    EXPECT_TRUE(session.CompensateAllEnds());
+    EXPECT_EQ(ui.resultsShown, shown + 1);  // one recalculation
+    EXPECT_EQ(session.workspace().scheme.Mest.Size(), elements + 7);
+    for (const auto& [number, napor] : before)
+        for (const auto& s : session.workspace().scheme.Shem.rows)
+            if (s.N_uch == number) {
+                EXPECT_LT(s.napor, napor * 0.1) << number;
+            }
+    ASSERT_EQ(ui.boxes.size(), 2u);
+    EXPECT_EQ(ui.boxes[1].text.rfind("|Участок № 1: диафрагма с острой кромкой d = ", 0), 0u)
+        << ui.boxes[1].text;
+}
+
+TEST(CompensationSession, ReportOfAllEndsIsCutAfterItsLines) {
+    const auto shem = testing::ShemOf({Section(1, "", 1).Set(&ShemRecord::napor, 0.5)});
+    const std::vector<EndCompensation> done = {{1, 40, "шибер h = 12 мм"}, {2, 30, ""},
+                                               {3, 20, ""}};
+    EXPECT_EQ(AllEndsReport(done, shem, 2),
+              "|Участок № 1: шибер h = 12 мм, было 40.000 Па, стало 0.500 Па|"
+              "Участок № 2: не подобрано, было 30.000 Па|и еще 1 участков.|");
+}
+
+}  // namespace
+}  // namespace kvilon
