@@ -12,16 +12,7 @@ namespace {
 
 using namespace kvilon;
 
-class SilentUi final : public UserInterface {
-  public:
-    int ShowMessageBox(const std::string&, const std::string&, const std::string&, int,
-                       int) override {
-        return 1;
-    }
-    void ShowResults(const ResultsList&) override {}
-    void SwitchToTab(MainTab) override {}
-    bool OpenDocument(const std::filesystem::path&) override { return true; }
-};
+using SilentUi = bench::QuietUi;
 
 CompensationInput RectSection(double napor1) {
     CompensationInput in;

@@ -156,20 +156,27 @@ QWidget* CompensationDialog::Page3() {
     auto* page = new QWidget(this);
     page->setObjectName("p3");
     soob1_ = Message("LabelSoob1", page);
-    auto* back = Button("<<  Назад", "Back3", page);
-    auto* apply = Button("Применить", "Apply3", page);
-    auto* cancel = Button("Отмена", "Cancel3", page);
     auto* layout = new QVBoxLayout(page);
     layout->addWidget(soob1_);
     layout->addStretch();
-    layout->addLayout(ButtonRow({back, apply, cancel}));
+    layout->addLayout(ApplyRow(3, page));
+    return page;
+}
+
+// "<<  Назад", "Применить" and "Отмена" of the pages 3 to 7.
+QHBoxLayout* CompensationDialog::ApplyRow(int number, QWidget* page) {
+    auto name = [number](const char* what) { return QString("%1%2").arg(what).arg(number).toUtf8(); };
+    auto* back = Button("<<  Назад", name("Back").constData(), page);
+    auto* apply = Button("Применить", name("Apply").constData(), page);
+    auto* cancel = Button("Отмена", name("Cancel").constData(), page);
+    if (number == 7) applyConical_ = apply;
     connect(back, &QPushButton::clicked, this, [this] {
         wizard_.Back();
         Show();
     });
     connect(apply, &QPushButton::clicked, this, &CompensationDialog::Apply);
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
-    return page;
+    return ButtonRow({back, apply, cancel});
 }
 
 QWidget* CompensationDialog::DevicePage(int number, const char* picture, QLabel*& text,
@@ -191,17 +198,7 @@ QWidget* CompensationDialog::DevicePage(int number, const char* picture, QLabel*
         layout->addWidget(*list);
     }
     layout->addStretch();
-    auto* back = Button("<<  Назад", QString("Back%1").arg(number).toUtf8().constData(), page);
-    auto* apply = Button("Применить", QString("Apply%1").arg(number).toUtf8().constData(), page);
-    auto* cancel = Button("Отмена", QString("Cancel%1").arg(number).toUtf8().constData(), page);
-    if (number == 7) applyConical_ = apply;
-    layout->addLayout(ButtonRow({back, apply, cancel}));
-    connect(back, &QPushButton::clicked, this, [this] {
-        wizard_.Back();
-        Show();
-    });
-    connect(apply, &QPushButton::clicked, this, &CompensationDialog::Apply);
-    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
+    layout->addLayout(ApplyRow(number, page));
     return page;
 }
 

@@ -9,6 +9,7 @@
 #include "workspace/user_interface.hpp"
 
 class QComboBox;
+class QHBoxLayout;
 class QLabel;
 class QPushButton;
 class QRadioButton;
@@ -28,6 +29,7 @@ class CompensationDialog : public QDialog {
     QWidget* Page2();
     QWidget* Page3();
     QWidget* DevicePage(int number, const char* picture, QLabel*& text, QComboBox** list);
+    QHBoxLayout* ApplyRow(int number, QWidget* page);
     void Calculate();
     void Next();
     void Apply();

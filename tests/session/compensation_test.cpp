@@ -449,14 +449,25 @@ TEST(Compensation, WizardMovesBetweenItsPages) {
 namespace kvilon {
 namespace {
 
+// The desktop program with an example scheme open.
+struct ExampleSession {
+    explicit ExampleSession(const std::string& name) {
+        testing::WriteFile(folder / "blank.rtf", "{\\rtf1}");
+        started = session.Start(std::string(KVILON_EXAMPLES) + "/" + name + ".sxm");
+    }
+    testing::TempFolder folder;
+    FakeUserInterface ui;
+    Session session{ui, folder.Path()};
+    bool started = false;
+};
+
 // The desktop program's road: the button's checks, the wizard, "Применить", recalculation.
 TEST(CompensationSession, ApplyingRecalculatesEveryKind) {
     for (int kind : {5, 6}) {  // a mechanical and an aspiration check of the same network
-        testing::TempFolder folder;
-        testing::WriteFile(folder / "blank.rtf", "{\\rtf1}");
-        FakeUserInterface ui;
-        Session session(ui, folder.Path());
-        ASSERT_TRUE(session.Start(std::string(KVILON_EXAMPLES) + "/supply-unit.sxm"));
+        ExampleSession example("supply-unit");
+        ASSERT_TRUE(example.started);
+        Session& session = example.session;
+        FakeUserInterface& ui = example.ui;
         session.KindChange(kind);
         ASSERT_EQ(session.Calculate(), CalcOutcome::Calculated) << kind;
         const auto& shem = session.workspace().scheme.Shem.rows;
@@ -478,11 +489,10 @@ TEST(CompensationSession, ApplyingRecalculatesEveryKind) {
 }
 
 TEST(CompensationSession, CorrectionRecalculatesWithTheFixMarks) {
-    testing::TempFolder folder;
-    testing::WriteFile(folder / "blank.rtf", "{\\rtf1}");
-    FakeUserInterface ui;
-    Session session(ui, folder.Path());
-    ASSERT_TRUE(session.Start(std::string(KVILON_EXAMPLES) + "/office-supply.sxm"));
+    ExampleSession example("office-supply");
+    ASSERT_TRUE(example.started);
+    Session& session = example.session;
+    FakeUserInterface& ui = example.ui;
     ASSERT_EQ(session.Calculate(), CalcOutcome::Calculated);
     auto form = session.Correction(12);
     ASSERT_TRUE(form);
@@ -510,11 +520,10 @@ namespace kvilon {
 namespace {
 
 TEST(CompensationSession, AllEndSectionsAtOnce) {
-    testing::TempFolder folder;
-    testing::WriteFile(folder / "blank.rtf", "{\\rtf1}");
-    FakeUserInterface ui;
-    Session session(ui, folder.Path());
-    ASSERT_TRUE(session.Start(std::string(KVILON_EXAMPLES) + "/workshop-aspiration.sxm"));
+    ExampleSession example("workshop-aspiration");
+    ASSERT_TRUE(example.started);
+    Session& session = example.session;
+    FakeUserInterface& ui = example.ui;
     const std::size_t elements = session.workspace().scheme.Mest.Size();
 
     ui.answers = {5};  // "Отмена"
