@@ -449,11 +449,13 @@ TEST(Compensation, WizardMovesBetweenItsPages) {
 namespace kvilon {
 namespace {
 
-// The desktop program with an example scheme open.
+// The desktop program with a copy of an example scheme open.
 struct ExampleSession {
     explicit ExampleSession(const std::string& name) {
         testing::WriteFile(folder / "blank.rtf", "{\\rtf1}");
-        started = session.Start(std::string(KVILON_EXAMPLES) + "/" + name + ".sxm");
+        const auto copy = folder / (name + ".sxm");
+        std::filesystem::copy_file(std::string(KVILON_EXAMPLES) + "/" + name + ".sxm", copy);
+        started = session.Start(copy.string());
     }
     testing::TempFolder folder;
     FakeUserInterface ui;
