@@ -9,11 +9,17 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QStackedWidget>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <filesystem>
+#include <fstream>
 
 #include "session/compensation.hpp"
 #include "session/correction.hpp"
+#include "fake_ui.hpp"
+#include "session/session.hpp"
+#include "ui/calculation_tab.hpp"
 #include "ui/compensation_dialog.hpp"
 #include "ui/correction_dialog.hpp"
 #include "ui/qt_user_interface.hpp"
@@ -37,6 +43,7 @@ class CompensationWindowsTest : public QObject {
     void wizardCancelOfTheRectangularSearch();
     void wizardEscapeOnEveryPage_data();
     void wizardEscapeOnEveryPage();
+    void calculationTabOpensBothWindows();
 };
 
 namespace {
@@ -370,6 +377,45 @@ void CompensationWindowsTest::wizardEscapeOnEveryPage() {
     QVERIFY(!d.isVisible());
     QCOMPARE(d.result(), int(QDialog::Rejected));
     QVERIFY(ws.scheme.Mest.Empty());
+}
+
+// The buttons of the calculation table open the windows for the selected row; the
+// compensation's checks speak first.
+void CompensationWindowsTest::calculationTabOpensBothWindows() {
+    QTemporaryDir folder;
+    std::ofstream(folder.filePath("blank.rtf").toStdString()) << "{\\rtf1}";
+    const std::string scheme = folder.filePath("lab-exhaust.sxm").toStdString();
+    std::filesystem::copy_file(KVILON_EXAMPLES "/lab-exhaust.sxm", scheme);
+    FakeUserInterface ui;
+    Session session(ui, folder.path().toStdString());
+    QVERIFY(session.Start(scheme));
+    QCOMPARE(session.Calculate(), CalcOutcome::Calculated);
+    CalculationTab tab(session);
+    tab.Refresh(session.View());
+    tab.show();
+
+    // Whatever window opens modally is recorded and closed with Escape.
+    QStringList opened;
+    auto closeNextWindow = [&] {
+        QTimer::singleShot(0, &tab, [&] {
+            QWidget* w = QApplication::activeModalWidget();
+            opened << (w ? w->objectName() : QString("none"));
+            if (w) QTest::keyClick(w, Qt::Key_Escape);
+        });
+    };
+    tab.SelectRow(1);  // section 2, not an end section
+    closeNextWindow();
+    QTest::mouseClick(Child<QPushButton>(&tab, "correction"), Qt::LeftButton);
+    ui.boxes.clear();
+    QTest::mouseClick(Child<QPushButton>(&tab, "compensation"), Qt::LeftButton);
+    QCOMPARE(ui.OnlyText(), QString("|Участок № 2 не является конечным.|Компенсация избыточного "
+                                    "давления не требуется.|")
+                                .toStdString());
+    tab.SelectRow(3);  // section 4, an end section with excess head
+    closeNextWindow();
+    QTest::mouseClick(Child<QPushButton>(&tab, "compensation"), Qt::LeftButton);
+    QCOMPARE(opened, QStringList({"Tkor", "TVDros"}));
+    QCOMPARE(session.HelpContext(), std::string("shag4"));
 }
 
 }  // namespace kvilon
