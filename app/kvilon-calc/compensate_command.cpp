@@ -215,6 +215,12 @@ int CompensateCommand(const std::vector<std::string>& args) {
 
     Workspace ws;
     if (!LoadWorkspace(path, ws)) return 2;
+    // The main window offers no compensation for natural ventilation.
+    if (IsNaturalKind(ws.state.calcKind)) {
+        std::cerr << "kvilon-calc: компенсация избыточного давления не выполняется для "
+                     "естественной вентиляции\n";
+        return 1;
+    }
     HeadlessRun run(ws);
     if (const CalcOutcome outcome = run.Run(); outcome != CalcOutcome::Calculated) {
         PrintStopReason(outcome, run.results, run.ui);

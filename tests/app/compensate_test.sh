@@ -74,6 +74,8 @@ scheme=$(fresh office-supply)
 expect_status 1 "not an end section" "$calc" compensate "$scheme" 2
 [[ $(cat "$work/err") == "|Участок № 2 не является конечным.|Компенсация избыточного давления не требуется.|" ]] ||
     fail "not an end section: stderr $(cat "$work/err")"
+expect_status 1 "natural ventilation" "$calc" compensate "$(fresh residential-gravity)" 1
+grep -q "естественной вентиляции" "$work/err" || fail "natural ventilation: no reason given"
 expect_status 2 "no such section" "$calc" compensate "$scheme" 99
 expect_status 2 "no section number" "$calc" compensate "$scheme"
 expect_status 2 "unknown way" "$calc" compensate "$scheme" 13 --apply drain
