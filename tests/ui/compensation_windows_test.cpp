@@ -1,6 +1,7 @@
 // The correction window Tkor and the compensation window TVDros, driven offscreen through
 // their real widgets.
 
+#include <QAction>
 #include <QComboBox>
 #include <QDoubleSpinBox>
 #include <QElapsedTimer>
@@ -416,6 +417,16 @@ void CompensationWindowsTest::calculationTabOpensBothWindows() {
     QTest::mouseClick(Child<QPushButton>(&tab, "compensation"), Qt::LeftButton);
     QCOMPARE(opened, QStringList({"Tkor", "TVDros"}));
     QCOMPARE(session.HelpContext(), std::string("shag4"));
+
+    // Every end section at once from the table's menu: three end sections get a diaphragm.
+    const std::size_t elements = session.workspace().scheme.Mest.Size();
+    ui.boxes.clear();
+    ui.answers = {1};
+    QAction* all = tab.findChild<QAction*>("compensateAll");
+    QVERIFY(all && all->isVisible());
+    all->trigger();
+    QCOMPARE(session.workspace().scheme.Mest.Size(), elements + 3);
+    QCOMPARE(ui.boxes.size(), std::size_t(2));  // the way asked, then the report
 }
 
 }  // namespace kvilon
