@@ -55,6 +55,9 @@ void PrintStopReason(CalcOutcome outcome, const ResultsList& results, const Head
 int CalcCommand(const std::vector<std::string>& args);
 // kvilon-calc report SCHEME.sxm FILE: the short report of the tables as stored.
 int ReportCommand(const std::vector<std::string>& args);
+// kvilon-calc compensate SCHEME.sxm N [--json] [--apply WAY[:K]]
+// kvilon-calc compensate SCHEME.sxm --all --way diaphragm|valve|gate|search [--json]
+int CompensateCommand(const std::vector<std::string>& args);
 // kvilon-calc diagram SCHEME.sxm OUT.svg|OUT.png [--calc]: the picture of the network.
 int DiagramCommand(const std::vector<std::string>& args);
 // The pictures of the full report; none in a build without Qt.

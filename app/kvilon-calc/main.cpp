@@ -34,12 +34,22 @@ const char* const kUsageText =
     "         [--csv ТАБЛИЦА.csv [--csv-locale C]] расчетная таблица в CSV (\";\" и \",\";\n"
     "                                          с --csv-locale C - \",\" и \".\")\n"
     "  kvilon-calc report СХЕМА.sxm ОТЧЕТ.rtf  краткий отчет по результатам, записанным в схеме\n"
+    "  kvilon-calc compensate СХЕМА.sxm N [--json]\n"
+    "                                          компенсация избыточного давления на конечном\n"
+    "                                          участке N: все страницы мастера\n"
+    "         [--apply search:K|diaphragm|valve:K|gate|conical:K]\n"
+    "                                          применить вариант (K - номер в списке с 0),\n"
+    "                                          пересчитать и записать схему\n"
+    "  kvilon-calc compensate СХЕМА.sxm --all --way diaphragm|valve|gate|search [--json]\n"
+    "                                          тот же способ на всех конечных участках\n"
+    "                                          с избыточным давлением, один перерасчет\n"
     "  kvilon-calc diagram СХЕМА.sxm РИСУНОК.svg|РИСУНОК.png [--calc]\n"
     "                                          рисунок сети; с --calc - после расчета\n"
     "  kvilon-calc profile СХЕМА.sxm РИСУНОК.svg|РИСУНОК.png [--to N]\n"
     "                                          профиль давления главной линии после расчета;\n"
     "                                          с --to - пути к участку N\n"
-    "Код завершения: 0 - выполнено, 1 - расчет остановлен, 2 - ошибка в аргументах или файле.\n";
+    "Код завершения: 0 - выполнено, 1 - расчет остановлен (или участок не требует\n"
+    "компенсации), 2 - ошибка в аргументах или файле.\n";
 
 int Fail(const std::string& message) {
     std::cerr << "kvilon-calc: " << message << "\n";
@@ -122,6 +132,10 @@ int Run(const std::vector<std::string>& args) {
     }
     if (cmd == "profile") {
         int rc = ProfileCommand(std::vector<std::string>(args.begin() + 1, args.end()));
+        if (rc >= 0) return rc;
+    }
+    if (cmd == "compensate") {
+        int rc = CompensateCommand(std::vector<std::string>(args.begin() + 1, args.end()));
         if (rc >= 0) return rc;
     }
     if (cmd == "report") {

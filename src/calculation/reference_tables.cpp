@@ -113,16 +113,21 @@ std::span<const T> Span(const T (&a)[N]) {
 
 }  // namespace
 
+// Columns (roughness) first, within every velocity row, as a two-dimensional lookup does.
+RoughnessCurve::RoughnessCurve(long double ke) {
+    static_assert(std::size(kNtrVelocity) == kVelocities && std::size(kNtr) == kVelocities);
+    const auto x = static_cast<double>(std::clamp(ke, 0.1L, 10.0L));
+    for (std::size_t r = 0; r < kVelocities; ++r)
+        byVelocity_[r] = static_cast<double>(Interpolate1D(kNtrRoughness, kNtr[r], x, -999));
+}
+
+long double RoughnessCurve::At(long double v) const {
+    const auto x = static_cast<double>(std::clamp(v, 0.2L, 15.0L));
+    return Interpolate1D(kNtrVelocity, byVelocity_, x, -999);
+}
+
 long double RoughnessFactor(long double v, long double ke) {
-    v = std::clamp(v, 0.2L, 15.0L);
-    ke = std::clamp(ke, 0.1L, 10.0L);
-    static const std::vector<std::span<const double>> rows = [] {
-        std::vector<std::span<const double>> r;
-        for (const auto& row : kNtr) r.emplace_back(row, 5);
-        return r;
-    }();
-    return Interpolate2D(kNtrRoughness, kNtrVelocity, rows, static_cast<double>(ke),
-                         static_cast<double>(v), -999);
+    return RoughnessCurve(ke).At(v);
 }
 
 TemperatureFactor TemperatureFactors(long double t) {

@@ -1,6 +1,7 @@
 #pragma once
 // Correction factors, air properties and standard duct sizes.
 
+#include <array>
 #include <span>
 #include <string>
 
@@ -10,6 +11,18 @@ namespace kvilon {
 
 // Correction of the friction loss for the roughness of the material.
 long double RoughnessFactor(long double v, long double ke);
+
+// The same factor for one roughness along the velocity, with the roughness step done once:
+// the smaller-section search asks for it some hundred thousand times.
+class RoughnessCurve {
+  public:
+    static constexpr std::size_t kVelocities = 60;
+    explicit RoughnessCurve(long double ke);
+    long double At(long double v) const;
+
+  private:
+    std::array<double, kVelocities> byVelocity_{};
+};
 
 struct TemperatureFactor {
     long double k1;  // friction

@@ -94,11 +94,15 @@ void StoreResult(const KindDescriptor& kind, const ElementEntry& entry, MestReco
     }
 }
 
+}  // namespace
+
 std::int32_t NextRecordNumber(const Table<MestRecord>& mest) {
     std::int32_t top = 0;
     for (const auto& m : mest.rows) top = std::max(top, m.n_zap);
     return top + 1;
 }
+
+namespace {
 
 std::string CatalogueName(const KindDescriptor& kind, int row) {
     const auto catalogue = Catalogue();

@@ -1,5 +1,7 @@
 #include "session/session.hpp"
 
+#include <algorithm>
+
 #include "reports/calc_table_csv.hpp"
 #include "resistances/element_commands.hpp"
 #include "support/numbers.hpp"
@@ -253,15 +255,46 @@ const KindDescriptor* Session::KindToChange(std::size_t index) {
     return kind;
 }
 
-void Session::Correction() {
-    NotAvailableYet(ui_, "Коррекция");
+std::optional<CorrectionForm> Session::Correction(std::optional<std::size_t> row) {
+    const auto& shem = ws_.scheme.Shem;
+    if (shem.Empty()) return std::nullopt;
+    return OpenCorrection(shem, row && *row < shem.Size() ? *row : 0);
 }
 
-void Session::Compensation(std::optional<std::size_t> row) {
+bool Session::CorrectionWritten(std::size_t row, const CorrectionForm& form) {
+    if (!WriteCorrection(ws_, row, form)) return false;
+    Calculate();
+    return true;
+}
+
+std::optional<CompensationWizard> Session::Compensation(std::optional<std::size_t> row) {
     const auto& rows = ws_.scheme.Shem.rows;
-    if (!row || *row >= rows.size()) return;
-    if (CompensationRequested(ui_, rows[*row]))
-        NotAvailableYet(ui_, "Компенсация избыточного давления");
+    if (!row || *row >= rows.size()) return std::nullopt;
+    if (!CompensationRequested(ui_, rows[*row])) return std::nullopt;
+    ws_.state.helpContext = "napor";
+    return CompensationWizard(ws_, *row);
+}
+
+bool Session::CompensationApplied(const CompensationWizard& wizard, std::size_t selected) {
+    if (!wizard.Apply(ws_, selected)) return false;
+    // Every kind is recalculated, so the table never shows heads without the new device.
+    Calculate();
+    return true;
+}
+
+bool Session::CompensateAllEnds() {
+    if (ws_.state.needsRecalc && Calculate() != CalcOutcome::Calculated) return false;
+    const auto& rows = ws_.scheme.Shem.rows;
+    if (std::none_of(rows.begin(), rows.end(), NeedsCompensation)) {
+        ui_.ShowMessageBox(kNoExcessAnywhere, "   Ок   ", kAllEndsCaption, 11, 10);
+        return false;
+    }
+    const auto way = AskWayForAllEnds(ui_);
+    if (!way) return false;
+    const auto done = kvilon::CompensateAllEnds(ws_, *way, ui_);
+    Calculate();
+    ui_.ShowMessageBox(AllEndsReport(done, ws_.scheme.Shem), "   Ок   ", kAllEndsCaption, 11, 10);
+    return true;
 }
 
 void Session::ExportCalcTable() {

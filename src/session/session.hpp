@@ -14,6 +14,8 @@
 #include "diagram/pressure_profile.hpp"
 #include "resistances/kind.hpp"
 #include "session/calculation_run.hpp"
+#include "session/compensation.hpp"
+#include "session/correction.hpp"
 #include "session/edit_history.hpp"
 #include "session/first_tab.hpp"
 #include "session/floors_form.hpp"
@@ -111,9 +113,19 @@ class Session {
         ws_.state.needsRecalc = true;
         Checkpoint();
     }
-    // "Коррекция" and "Компенсация избыточного давления" on a row of the calculation table.
-    void Correction();
-    void Compensation(std::optional<std::size_t> row);
+    // "Коррекция" on a row of the calculation table: the dialog as it opens, or nothing
+    // when Shem is empty.
+    std::optional<CorrectionForm> Correction(std::optional<std::size_t> row);
+    // The dialog closed by "Записать": the change written and the scheme recalculated.
+    bool CorrectionWritten(std::size_t row, const CorrectionForm& form);
+    // "Компенсация избыточного давления": the wizard for the row, or nothing when the
+    // section needs none (the reason was shown).
+    std::optional<CompensationWizard> Compensation(std::optional<std::size_t> row);
+    // "Применить" with the selected list entry: written, then recalculated.
+    bool CompensationApplied(const CompensationWizard& wizard, std::size_t selected);
+    // "Компенсировать все концевые участки…": one way on every end section with excess
+    // head, one recalculation, a report. True when the scheme changed.
+    bool CompensateAllEnds();
     // "Экспорт в CSV…": the calculation table as shown, to a file the user names.
     void ExportCalcTable();
 

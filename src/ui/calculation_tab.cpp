@@ -11,6 +11,8 @@
 #include <QVBoxLayout>
 #include <algorithm>
 
+#include "ui/compensation_dialog.hpp"
+#include "ui/correction_dialog.hpp"
 #include "ui/frozen_column.hpp"
 #include "ui/scheme_grid.hpp"
 #include "ui/tab_page.hpp"
@@ -25,7 +27,7 @@ CalculationTab::CalculationTab(Session& session, QWidget* parent)
     grid_->horizontalHeader()->setStyleSheet("QHeaderView::section { background-color: #bff7f7; }");
     auto* frozen = new FrozenColumnView(grid_);
     connect(model_, &QAbstractItemModel::modelReset, frozen, &FrozenColumnView::Sync);
-    connect(grid_, &QTableView::doubleClicked, this, [this] { session_.Correction(); });
+    connect(grid_, &QTableView::doubleClicked, this, [this] { Correction(); });
     auto* line = new QFrame(this);
     line->setFrameShape(QFrame::HLine);
     lossSummary_ = new QLabel(this);
@@ -39,7 +41,7 @@ CalculationTab::CalculationTab(Session& session, QWidget* parent)
     auto* compensation = TabButton("Компенсация избыточного давления", "compensation", this);
     auto* calc = TabButton("Расчет", "calculate", this);
     compensationButton_ = compensation;
-    connect(correction, &QPushButton::clicked, this, [this] { session_.Correction(); });
+    connect(correction, &QPushButton::clicked, this, [this] { Correction(); });
     connect(print, &QPushButton::clicked, this, [this] { session_.PrintShort(); });
     connect(printFull, &QPushButton::clicked, this, &CalculationTab::PrintFull);
     connect(compensation, &QPushButton::clicked, this, &CalculationTab::Compensation);
@@ -51,15 +53,19 @@ CalculationTab::CalculationTab(Session& session, QWidget* parent)
         grid_->addAction(a);
         return a;
     };
-    menuAction("Коррекция", [this] { session_.Correction(); });
+    menuAction("Коррекция", [this] { Correction(); });
     menuAction("Печать кратко", [this] { session_.PrintShort(); });
     menuAction("Печать расчета", [this] { PrintFull(); });
     compensationAction_ = menuAction("Компенсация изб.давления", [this] { Compensation(); });
+    compensateAllAction_ = menuAction("Компенсировать все концевые участки…", [this] {
+        if (session_.CompensateAllEnds()) emit Changed();
+    });
+    compensateAllAction_->setObjectName("compensateAll");
     menuAction("Экспорт в CSV…", [this] { session_.ExportCalcTable(); })
         ->setObjectName("exportCsv");
     connect(grid_->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
             [this](const QModelIndex& current) { emit CurrentRowChanged(current.row()); });
-    TabKeys(this, {Qt::Key_Return, Qt::Key_Enter}, [this] { session_.Correction(); });
+    TabKeys(this, {Qt::Key_Return, Qt::Key_Enter}, [this] { Correction(); });
 
     auto* buttons = new QHBoxLayout;
     for (auto* b : {correction, print, printFull, compensation}) buttons->addWidget(b);
@@ -80,6 +86,7 @@ void CalculationTab::Refresh(const MainView& view) {
         grid_->setColumnHidden(c, std::find(visible.begin(), visible.end(), c) == visible.end());
     compensationButton_->setVisible(view.compensation);
     compensationAction_->setVisible(view.compensation);
+    compensateAllAction_->setVisible(view.compensation);
     lossSummary_->setText(QString::fromStdString(session_.LossSummary()));
 }
 
@@ -98,9 +105,29 @@ void CalculationTab::PrintFull() {
     emit Changed();
 }
 
+std::optional<std::size_t> CalculationTab::CurrentRow() const {
+    const auto index = grid_->currentIndex();
+    return index.isValid() ? std::optional<std::size_t>(index.row()) : std::nullopt;
+}
+
+void CalculationTab::Correction() {
+    const auto row = CurrentRow();
+    auto form = session_.Correction(row);
+    if (!form) return;
+    CorrectionDialog dialog(*form, this);
+    if (dialog.exec() != QDialog::Accepted) return;
+    session_.CorrectionWritten(row.value_or(0), dialog.Form());
+    emit Changed();
+}
+
 void CalculationTab::Compensation() {
-    auto index = grid_->currentIndex();
-    session_.Compensation(index.isValid() ? std::optional<std::size_t>(index.row()) : std::nullopt);
+    auto wizard = session_.Compensation(CurrentRow());
+    if (!wizard) return;
+    CompensationDialog dialog(*wizard, session_.ui(), this);
+    const bool applied = dialog.exec() == QDialog::Accepted &&
+                         session_.CompensationApplied(*wizard, dialog.Selected());
+    session_.SetHelpContext(TabTopic(MainTab::CalculationTable));
+    if (applied) emit Changed();
 }
 
 }  // namespace kvilon

@@ -4,6 +4,7 @@
 
 #include <QWidget>
 #include <cstddef>
+#include <optional>
 
 #include "session/session.hpp"
 
@@ -32,7 +33,9 @@ class CalculationTab : public QWidget {
   private:
     void Calculate();
     void PrintFull();
+    void Correction();
     void Compensation();
+    std::optional<std::size_t> CurrentRow() const;
 
     Session& session_;
     SchemeGridModel* model_;
@@ -40,6 +43,7 @@ class CalculationTab : public QWidget {
     QLabel* lossSummary_;
     QWidget* compensationButton_;
     QAction* compensationAction_;
+    QAction* compensateAllAction_;
 };
 
 }  // namespace kvilon

@@ -343,7 +343,7 @@ TEST_F(SessionTest, UserFoldersTakeTheUsersFiles) {
         EXPECT_FALSE(fs::exists(folder / name)) << name;
 }
 
-TEST_F(SessionTest, CommandsNotBuiltYetSaySo) {
+TEST_F(SessionTest, CommandsOpenOrSayWhyNot) {
     ASSERT_TRUE(session->Start(Scheme("a.sxm", 0)));
     auto& end = session->workspace().scheme.Shem.rows[0];
     end.Rash = 100;  // an end section with a head to compensate
@@ -357,10 +357,8 @@ TEST_F(SessionTest, CommandsNotBuiltYetSaySo) {
         std::string text;  // "" when nothing is said
     };
     const Case cases[] = {
-        {"correction", [&] { session->Correction(); },
-         "|Коррекция появится в следующей версии программы.|"},
-        {"compensation", [&] { session->Compensation(0); },
-         "|Компенсация избыточного давления появится в следующей версии программы.|"},
+        {"correction opens", [&] { EXPECT_TRUE(session->Correction(0)); }, ""},
+        {"compensation opens", [&] { EXPECT_TRUE(session->Compensation(0)); }, ""},
         {"kind not built", [&] { EXPECT_EQ(session->KindToAdd(notBuilt), nullptr); },
          notBuilt ? "|Расчет этого местного сопротивления|появится в следующей версии программы.|"
                   : ""},

@@ -5,12 +5,15 @@
 //   widget_demo element CODE [SECTION]   (the element dialog of a kind, adding on SECTION)
 //   widget_demo diagram SCHEME BEFORE.png AFTER.png   (the main window on the diagram tab,
 //                                                      before and after a calculation)
+//   widget_demo correction SCHEME ROW   (Tkor on a calculated scheme's row)
+//   widget_demo compensation SCHEME ROW PAGE   (TVDros on page 1..7 for the row)
 
 #include <QApplication>
 #include <QDirIterator>
 #include <QImage>
 #include <QPainter>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QSvgRenderer>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -21,6 +24,10 @@
 
 #include "resistances/catalogue.hpp"
 #include "resistances/kind.hpp"
+#include "session/calculation_run.hpp"
+#include "session/scheme_document.hpp"
+#include "ui/compensation_dialog.hpp"
+#include "ui/correction_dialog.hpp"
 #include "ui/element_dialog.hpp"
 #include "ui/help_window.hpp"
 #include "ui/info_windows.hpp"
@@ -104,6 +111,50 @@ int DiagramDemo(const QString& scheme, const QString& before, const QString& aft
     return window.grab().save(after) ? 0 : 1;
 }
 
+// A scheme calculated as the program would, for the correction and compensation windows.
+kvilon::Workspace& Calculated(const QString& scheme) {
+    static kvilon::Workspace ws;
+    static kvilon::FakeUserInterface ui;
+    static kvilon::ReportStream report;
+    static kvilon::ResultsList results;
+    static kvilon::CalcValues values;
+    static kvilon::CalcReports reports;
+    if (!kvilon::OpenScheme(scheme.toStdString(), ws)) return ws;
+    kvilon::CalcContext ctx{ws, report, results, ui, values, reports, true};
+    kvilon::PrepareCalculation(ws);
+    kvilon::RunCalculation(ctx);
+    return ws;
+}
+
+int CorrectionDemo(const QString& scheme, int row) {
+    kvilon::Workspace& ws = Calculated(scheme);
+    if (ws.scheme.Shem.Empty()) return 1;
+    auto* dialog = new kvilon::CorrectionDialog(
+        kvilon::OpenCorrection(ws.scheme.Shem, static_cast<std::size_t>(row)));
+    dialog->move(20, 20);
+    dialog->show();
+    return qApp->exec();
+}
+
+// Page 2 and 3: the section search; 4 to 7: the devices in order.
+int CompensationDemo(const QString& scheme, int row, int page) {
+    kvilon::Workspace& ws = Calculated(scheme);
+    if (static_cast<std::size_t>(row) >= ws.scheme.Shem.Size()) return 1;
+    static kvilon::QtUserInterface ui;
+    static kvilon::CompensationWizard wizard(ws, static_cast<std::size_t>(row));
+    auto* dialog = new kvilon::CompensationDialog(wizard, ui);
+    dialog->move(20, 20);
+    dialog->show();
+    const char* radios[] = {"", "", "Podbor1", "Podbor1", "Podbor2", "Podbor3", "Podbor4",
+                            "Podbor5"};
+    if (page >= 2 && page <= 7) {
+        dialog->findChild<QRadioButton*>(radios[page])->setChecked(true);
+        dialog->findChild<QPushButton*>("Calculate")->click();
+    }
+    if (page == 3) dialog->findChild<QPushButton*>("Next")->click();
+    return qApp->exec();
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -115,6 +166,9 @@ int main(int argc, char** argv) {
     if (what == "sheet") return PictureSheet(arg.isEmpty() ? "sheet.png" : arg);
     if (what == "diagram" && argc > 4)
         return DiagramDemo(arg, QString::fromLocal8Bit(argv[3]), QString::fromLocal8Bit(argv[4]));
+    if (what == "correction") return CorrectionDemo(arg, argc > 3 ? std::atoi(argv[3]) : 0);
+    if (what == "compensation" && argc > 4)
+        return CompensationDemo(arg, std::atoi(argv[3]), std::atoi(argv[4]));
     if (what == "element") return ElementDemo(arg.toInt(), argc > 3 ? std::atoi(argv[3]) : 1);
     if (what == "question")
         return ShowMessageBox(nullptr, "|   В схеме были сделаны изменения. Сохранить ? |",

@@ -1,0 +1,259 @@
+// kvilon-calc compensate: the compensation wizard of one end section without its window, or
+// the chosen way applied to every end section with excess head.
+
+#include <iostream>
+#include <nlohmann/json.hpp>
+#include <optional>
+
+#include "calc_command.hpp"
+#include "resistances/element_commands.hpp"
+#include "session/compensation.hpp"
+#include "support/numbers.hpp"
+#include "support/text.hpp"
+#include "workspace/table_set_file.hpp"
+
+namespace kvilon {
+namespace {
+
+using Json = nlohmann::ordered_json;
+
+struct Pages {
+    CompensationInput in;
+    SectionSearch search;
+    std::string confirm;
+    DiaphragmPage diaphragm;
+    ValvePage valve;
+    GatePage gate;
+    ConicalPage conical;
+};
+
+Pages AllPages(const Workspace& ws, std::size_t row, UserInterface& ui) {
+    Pages p;
+    p.in = CompensationInputOf(ws, row);
+    p.search = SearchSection(p.in, ui);
+    if (!p.search.candidates.empty())
+        p.confirm = ConfirmText(p.in, p.search.round, p.search.candidates.front());
+    p.diaphragm = Diaphragm(p.in);
+    p.valve = Valve(p.in);
+    p.gate = Gate(p.in);
+    p.conical = Conical(p.in);
+    return p;
+}
+
+double D(long double x) {
+    return static_cast<double>(x);
+}
+
+Json PagesJson(const Pages& p) {
+    const ShemRecord& s = p.in.section;
+    Json doc;
+    doc["section"] = s.N_uch;
+    const auto opening = OpeningLines(s);
+    doc["opening"] = {opening[0], opening[1]};
+    doc["eps_req"] = D(RequiredEps(s));
+    Json candidates = Json::array();
+    for (const auto& c : p.search.candidates) {
+        if (p.search.round)
+            candidates.push_back({{"d", c.d}, {"v", D(c.v)}, {"text", c.text}});
+        else
+            candidates.push_back({{"a", c.a}, {"b", c.b}, {"v", D(c.v)}, {"text", c.text}});
+    }
+    doc["search"] = {{"message", p.search.message},
+                     {"candidates", candidates},
+                     {"button", p.search.button},
+                     {"confirm", p.confirm}};
+    doc["diaphragm"] = {
+        {"eps_req", D(p.diaphragm.eps)}, {"d0", p.diaphragm.d0}, {"text", p.diaphragm.text}};
+    Json entries = Json::array();
+    for (const auto& e : p.valve.entries)
+        entries.push_back({{"n", e.n}, {"angle", e.angle}, {"text", e.text}});
+    doc["valve"] = {{"eps_req", D(p.valve.eps)}, {"entries", entries}, {"text", p.valve.text}};
+    doc["gate"] = {{"eps_req", D(p.gate.eps)}, {"h", p.gate.h}, {"text", p.gate.text}};
+    Json variants = Json::array();
+    for (const auto& v : p.conical.variants)
+        variants.push_back({{"alf", v.alf}, {"d2", v.d2}, {"dP", D(v.dP)}, {"text", v.text}});
+    doc["conical"] = {{"variants", variants}, {"message", p.conical.message}};
+    return doc;
+}
+
+// A label's text as lines: its "\r" breaks the line.
+std::string Lines(std::string text) {
+    for (char& c : text)
+        if (c == '\r') c = '\n';
+    return text;
+}
+
+void PrintList(const std::vector<std::string>& items) {
+    for (const auto& item : items) std::cout << "  " << item << "\n";
+}
+
+template <class T>
+std::vector<std::string> Texts(const std::vector<T>& items) {
+    std::vector<std::string> texts;
+    for (const auto& i : items) texts.push_back(i.text);
+    return texts;
+}
+
+void PrintPages(const Pages& p) {
+    const auto opening = OpeningLines(p.in.section);
+    std::cout << opening[0] << "\n" << opening[1] << "\n\n";
+    std::cout << "[Автоматический подбор меньшего сечения воздуховода]\n"
+              << Lines(p.search.message) << "\n";
+    if (!p.search.candidates.empty()) {
+        std::cout << "Выбор нового сечения воздуховода :\n";
+        PrintList(Texts(p.search.candidates));
+        std::cout << "\n" << Lines(p.confirm) << "\n";
+    }
+    std::cout << "\n[Диафрагма с острой кромкой]\n" << Lines(p.diaphragm.text) << "\n";
+    std::cout << "\n[Дроссель - клапан]\n" << Lines(p.valve.text) << "\n";
+    PrintList(Texts(p.valve.entries));
+    std::cout << "\n[Шибер]\n" << Lines(p.gate.text) << "\n";
+    std::cout << "\n[Диафрагма конусная]\n" << Lines(p.conical.message) << "\n";
+    PrintList(Texts(p.conical.variants));
+}
+
+std::optional<std::size_t> RowOf(const Workspace& ws, int number) {
+    const auto& rows = ws.scheme.Shem.rows;
+    for (std::size_t i = 0; i < rows.size(); ++i)
+        if (rows[i].N_uch == number) return i;
+    return std::nullopt;
+}
+
+// "valve:2" -> the valve's third entry; the diaphragm and the gate take no index.
+struct Choice {
+    CompensationWay way;
+    std::size_t index = 0;
+};
+std::optional<CompensationWay> WayNamed(const std::string& name) {
+    const std::pair<const char*, CompensationWay> ways[] = {
+        {"search", CompensationWay::Section}, {"diaphragm", CompensationWay::Diaphragm},
+        {"valve", CompensationWay::Valve},    {"gate", CompensationWay::Gate},
+        {"conical", CompensationWay::Conical}};
+    for (const auto& [name_, way] : ways)
+        if (name == name_) return way;
+    return std::nullopt;
+}
+std::optional<Choice> ParseChoice(const std::string& text) {
+    const auto colon = text.find(':');
+    const auto way = WayNamed(text.substr(0, colon));
+    if (!way) return std::nullopt;
+    const bool listed = *way != CompensationWay::Diaphragm && *way != CompensationWay::Gate;
+    if (colon == std::string::npos)
+        return listed ? std::nullopt : std::optional<Choice>(Choice{*way, 0});
+    const auto k = ParseInt32(text.substr(colon + 1));
+    if (!listed || !k || *k < 0) return std::nullopt;
+    return Choice{*way, static_cast<std::size_t>(*k)};
+}
+
+int Recalculated(Workspace& ws, const std::string& path, const std::vector<EndCompensation>& done,
+                 bool json) {
+    HeadlessRun again(ws);
+    const CalcOutcome outcome = again.Run();
+    if (!WriteTableSet(path, ws.scheme.Tables())) {
+        std::cerr << "kvilon-calc: не удалось записать схему: " << path << "\n";
+        return 2;
+    }
+    const bool calculated = outcome == CalcOutcome::Calculated;
+    Json list = Json::array();
+    for (const auto& d : done) {
+        const auto row = RowOf(ws, d.section);
+        const double after = row ? ws.scheme.Shem.rows[*row].napor : 0;
+        if (json) {
+            list.push_back({{"section", d.section},
+                            {"added", d.added},
+                            {"napor_before", d.before},
+                            {"napor_after", calculated ? Json(after) : Json(nullptr)}});
+            continue;
+        }
+        std::cout << "Участок № " << d.section << ": "
+                  << (d.added.empty() ? std::string("не подобрано") : d.added)
+                  << "; избыточное давление было " << FormatGrouped(3, 0, d.before) << " Па";
+        if (calculated) std::cout << ", стало " << FormatGrouped(3, 0, after) << " Па";
+        std::cout << "\n";
+    }
+    if (json) std::cout << Json{{"sections", list}, {"calculated", calculated}}.dump(2) << "\n";
+    if (!calculated) {
+        std::cout.flush();
+        PrintStopReason(outcome, again.results, again.ui);
+    }
+    std::cout.flush();
+    return calculated ? 0 : 1;
+}
+
+}  // namespace
+
+int CompensateCommand(const std::vector<std::string>& args) {
+    std::string path, number, apply, way;
+    bool json = false, all = false;
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        const std::string& a = args[i];
+        if (a == "--json")
+            json = true;
+        else if (a == "--all")
+            all = true;
+        else if (a == "--apply" && i + 1 < args.size() && apply.empty())
+            apply = args[++i];
+        else if (a == "--way" && i + 1 < args.size() && way.empty())
+            way = args[++i];
+        else if (!a.empty() && a[0] == '-')
+            return -1;
+        else if (path.empty())
+            path = a;
+        else if (number.empty())
+            number = a;
+        else
+            return -1;
+    }
+    const auto n = ParseInt32(number);
+    if (path.empty()) return -1;
+    // --all takes a way without a list index of its own; one section takes no --way.
+    if (all ? (!number.empty() || !apply.empty() || !WayNamed(way) || way == "conical")
+            : (!n || !way.empty()))
+        return -1;
+    std::optional<Choice> choice;
+    if (!apply.empty() && !(choice = ParseChoice(apply))) return -1;
+
+    Workspace ws;
+    if (!LoadWorkspace(path, ws)) return 2;
+    // The main window offers no compensation for natural ventilation.
+    if (IsNaturalKind(ws.state.calcKind)) {
+        std::cerr << "kvilon-calc: компенсация избыточного давления не выполняется для "
+                     "естественной вентиляции\n";
+        return 1;
+    }
+    HeadlessRun run(ws);
+    if (const CalcOutcome outcome = run.Run(); outcome != CalcOutcome::Calculated) {
+        PrintStopReason(outcome, run.results, run.ui);
+        return 1;
+    }
+
+    if (all) return Recalculated(ws, path, CompensateAllEnds(ws, *WayNamed(way), run.ui), json);
+
+    const auto row = RowOf(ws, *n);
+    if (!row) {
+        std::cerr << "kvilon-calc: в схеме нет участка № " << *n << "\n";
+        return 2;
+    }
+    if (!CompensationRequested(run.ui, ws.scheme.Shem.rows[*row])) {
+        std::cerr << run.ui.lastMessage << "\n";
+        return 1;
+    }
+    if (choice) {
+        const double before = ws.scheme.Shem.rows[*row].napor;
+        const auto added = ApplyWay(ws, *row, choice->way, choice->index, run.ui);
+        if (!added) {
+            std::cerr << "kvilon-calc: в списке нет варианта " << choice->index << "\n";
+            return 2;
+        }
+        return Recalculated(ws, path, {{*n, before, *added}}, json);
+    }
+    const Pages pages = AllPages(ws, *row, run.ui);
+    if (json)
+        std::cout << PagesJson(pages).dump(2) << "\n";
+    else
+        PrintPages(pages);
+    std::cout.flush();
+    return 0;
+}
+
+}  // namespace kvilon

@@ -1,0 +1,279 @@
+#include "ui/compensation_dialog.hpp"
+
+#include <QComboBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QStackedWidget>
+#include <QVBoxLayout>
+
+#include "ui/sketch_view.hpp"
+
+namespace kvilon {
+
+namespace {
+
+// "\r" breaks a label's line.
+QString LabelText(const std::string& text) {
+    QString s = QString::fromStdString(text);
+    s.replace('\r', '\n');
+    return s;
+}
+
+QLabel* Message(const char* name, QWidget* parent) {
+    auto* l = new QLabel(parent);
+    l->setObjectName(name);
+    l->setWordWrap(true);
+    l->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    l->setMinimumWidth(420);
+    return l;
+}
+
+QPushButton* Button(const char* text, const char* name, QWidget* parent) {
+    auto* b = new QPushButton(QString::fromUtf8(text), parent);
+    b->setObjectName(name);
+    b->setAutoDefault(false);
+    return b;
+}
+
+QHBoxLayout* ButtonRow(std::initializer_list<QPushButton*> buttons) {
+    auto* row = new QHBoxLayout;
+    row->addStretch();
+    for (auto* b : buttons) row->addWidget(b);
+    return row;
+}
+
+void Fill(QComboBox* combo, const std::vector<std::string>& items) {
+    combo->clear();
+    for (const auto& i : items) combo->addItem(QString::fromStdString(i));
+    combo->setCurrentIndex(items.empty() ? -1 : 0);
+}
+
+template <class T>
+std::vector<std::string> Texts(const std::vector<T>& items) {
+    std::vector<std::string> texts;
+    for (const auto& i : items) texts.push_back(i.text);
+    return texts;
+}
+
+std::size_t IndexOf(const QComboBox* combo) {
+    return combo->currentIndex() < 0 ? 0 : static_cast<std::size_t>(combo->currentIndex());
+}
+
+}  // namespace
+
+CompensationDialog::CompensationDialog(CompensationWizard& wizard, UserInterface& ui,
+                                       QWidget* parent)
+    : QDialog(parent), wizard_(wizard), ui_(ui) {
+    setObjectName("TVDros");
+    setWindowTitle(QString::fromUtf8("Компенсация избыточного давления на участке"));
+    pages_ = new QStackedWidget(this);
+    pages_->setObjectName("bo");
+    pages_->addWidget(Page1());
+    pages_->addWidget(Page2());
+    pages_->addWidget(Page3());
+    pages_->addWidget(DevicePage(4, "63", soob2_, nullptr));
+    pages_->addWidget(DevicePage(5, "60", soob3_, &valves_));
+    pages_->addWidget(DevicePage(6, "61", soob4_, nullptr));  // one sketch for both shapes
+    pages_->addWidget(DevicePage(7, "64", soob5_, &cones_));
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(pages_);
+    Show();
+}
+
+QWidget* CompensationDialog::Page1() {
+    auto* page = new QWidget(this);
+    page->setObjectName("p1");
+    const auto& opening = wizard_.Opening();
+    auto* first = new QLabel(QString::fromStdString(opening[0]), page);
+    first->setObjectName("Opening1");
+    QFont bold = first->font();
+    bold.setBold(true);
+    first->setFont(bold);
+    auto* second = new QLabel(QString::fromStdString(opening[1]), page);
+    second->setObjectName("Opening2");
+    auto* layout = new QVBoxLayout(page);
+    layout->addWidget(first);
+    layout->addWidget(second);
+    layout->addSpacing(8);
+    const char* texts[] = {"Автоматический подбор меньшего сечения воздуховода",
+                           "Диафрагма с острой кромкой", "Дроссель - клапан", "Шибер",
+                           "Диафрагма конусная"};
+    for (int i = 0; i < 5; ++i) {
+        if (i == 1) {
+            layout->addSpacing(6);
+            layout->addWidget(new QLabel(
+                QString::fromUtf8("или добавление на участок  следующих дросселирующих устройств :"),
+                page));
+        }
+        auto* r = new QRadioButton(QString::fromUtf8(texts[i]), page);
+        r->setObjectName(QString("Podbor%1").arg(i + 1));
+        auto* row = new QHBoxLayout;
+        row->addSpacing(i > 0 ? 20 : 0);  // the devices under their label
+        row->addWidget(r);
+        row->addStretch();
+        layout->addLayout(row);
+        ways_.push_back(r);
+    }
+    ways_[0]->setChecked(true);
+    layout->addStretch();
+    auto* calculate = Button("Рассчитать", "Calculate", page);
+    auto* cancel = Button("Отмена", "Cancel1", page);
+    layout->addLayout(ButtonRow({calculate, cancel}));
+    connect(calculate, &QPushButton::clicked, this, &CompensationDialog::Calculate);
+    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
+    return page;
+}
+
+QWidget* CompensationDialog::Page2() {
+    auto* page = new QWidget(this);
+    page->setObjectName("p2");
+    soob_ = Message("LabelSoob", page);
+    choiceLabel_ = new QLabel(QString::fromUtf8("Выбор нового сечения воздуховода :"), page);
+    choiceLabel_->setObjectName("ChoiceLabel");
+    sections_ = new QComboBox(page);
+    sections_->setObjectName("SectionList");
+    sections_->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+    auto* back = Button("<<  Назад", "Back2", page);
+    next_ = Button("Далее >>", "Next", page);
+    auto* layout = new QVBoxLayout(page);
+    layout->addWidget(soob_);
+    layout->addSpacing(8);
+    layout->addWidget(choiceLabel_);
+    layout->addWidget(sections_);
+    layout->addStretch();
+    layout->addLayout(ButtonRow({back, next_}));
+    connect(back, &QPushButton::clicked, this, [this] {
+        wizard_.Back();
+        Show();
+    });
+    connect(next_, &QPushButton::clicked, this, &CompensationDialog::Next);
+    return page;
+}
+
+QWidget* CompensationDialog::Page3() {
+    auto* page = new QWidget(this);
+    page->setObjectName("p3");
+    soob1_ = Message("LabelSoob1", page);
+    auto* layout = new QVBoxLayout(page);
+    layout->addWidget(soob1_);
+    layout->addStretch();
+    layout->addLayout(ApplyRow(3, page));
+    return page;
+}
+
+// "<<  Назад", "Применить" and "Отмена" of the pages 3 to 7.
+QHBoxLayout* CompensationDialog::ApplyRow(int number, QWidget* page) {
+    auto name = [number](const char* what) { return QString("%1%2").arg(what).arg(number).toUtf8(); };
+    auto* back = Button("<<  Назад", name("Back").constData(), page);
+    auto* apply = Button("Применить", name("Apply").constData(), page);
+    auto* cancel = Button("Отмена", name("Cancel").constData(), page);
+    if (number == 7) applyConical_ = apply;
+    connect(back, &QPushButton::clicked, this, [this] {
+        wizard_.Back();
+        Show();
+    });
+    connect(apply, &QPushButton::clicked, this, &CompensationDialog::Apply);
+    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
+    return ButtonRow({back, apply, cancel});
+}
+
+QWidget* CompensationDialog::DevicePage(int number, const char* picture, QLabel*& text,
+                                        QComboBox** list) {
+    auto* page = new QWidget(this);
+    page->setObjectName(QString("p%1").arg(number));
+    auto* sketch = new SketchView(page);
+    sketch->SetPicture(picture);
+    text = Message(QString("LabelSoob%1").arg(number - 2).toUtf8().constData(), page);
+    auto* top = new QHBoxLayout;
+    top->addWidget(sketch, 0, Qt::AlignTop);
+    top->addWidget(text, 1);
+    auto* layout = new QVBoxLayout(page);
+    layout->addLayout(top);
+    if (list) {
+        *list = new QComboBox(page);
+        (*list)->setObjectName(QString("List%1").arg(number));
+        (*list)->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+        layout->addWidget(*list);
+    }
+    layout->addStretch();
+    layout->addLayout(ApplyRow(number, page));
+    return page;
+}
+
+void CompensationDialog::Calculate() {
+    int way = 0;
+    for (std::size_t i = 0; i < ways_.size(); ++i)
+        if (ways_[i]->isChecked()) way = static_cast<int>(i);
+    wizard_.Calculate(static_cast<CompensationWay>(way), ui_);
+    // Each computation rebuilds its list, the first entry selected.
+    switch (wizard_.Page()) {
+        case 2:
+            Fill(sections_, Texts(wizard_.Search().candidates));
+            break;
+        case 5:
+            Fill(valves_, Texts(wizard_.ValveResult().entries));
+            break;
+        case 7:
+            Fill(cones_, Texts(wizard_.ConicalResult().variants));
+            break;
+        default:
+            break;
+    }
+    Show();
+}
+
+void CompensationDialog::Next() {
+    if (!wizard_.Next(IndexOf(sections_))) {
+        reject();  // the button reads "Отмена" when nothing was found
+        return;
+    }
+    Show();
+}
+
+void CompensationDialog::Apply() {
+    if (!wizard_.CanApply()) return;
+    selected_ = wizard_.Page() == 5 ? IndexOf(valves_) : wizard_.Page() == 7 ? IndexOf(cones_) : 0;
+    accept();
+}
+
+// The page of the wizard, with the texts and lists of its last computation.
+void CompensationDialog::Show() {
+    const int page = wizard_.Page();
+    switch (page) {
+        case 2: {
+            const SectionSearch& s = wizard_.Search();
+            soob_->setText(LabelText(s.message));
+            const bool any = !s.candidates.empty();
+            choiceLabel_->setVisible(any);
+            sections_->setVisible(any);
+            next_->setText(QString::fromStdString(s.button));
+            break;
+        }
+        case 3:
+            soob1_->setText(LabelText(wizard_.Confirm()));
+            break;
+        case 4:
+            soob2_->setText(LabelText(wizard_.DiaphragmResult().text));
+            break;
+        case 5:
+            soob3_->setText(LabelText(wizard_.ValveResult().text));
+            break;
+        case 6:
+            soob4_->setText(LabelText(wizard_.GateResult().text));
+            break;
+        case 7: {
+            const ConicalPage& c = wizard_.ConicalResult();
+            soob5_->setText(LabelText(c.message));
+            cones_->setVisible(!c.variants.empty());
+            applyConical_->setEnabled(!c.variants.empty());
+            break;
+        }
+        default:
+            break;
+    }
+    pages_->setCurrentIndex(page - 1);
+}
+
+}  // namespace kvilon

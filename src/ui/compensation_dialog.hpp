@@ -1,0 +1,57 @@
+#pragma once
+// TVDros, "Компенсация избыточного давления на участке": seven pages over a
+// CompensationWizard. The wizard computes every page; the window shows it and closes with
+// "Применить" (accepted) or "Отмена" and Escape (rejected). The caller applies.
+
+#include <QDialog>
+
+#include "session/compensation.hpp"
+#include "workspace/user_interface.hpp"
+
+class QComboBox;
+class QHBoxLayout;
+class QLabel;
+class QPushButton;
+class QRadioButton;
+class QStackedWidget;
+
+namespace kvilon {
+
+class CompensationDialog : public QDialog {
+    Q_OBJECT
+  public:
+    CompensationDialog(CompensationWizard& wizard, UserInterface& ui, QWidget* parent = nullptr);
+    // The entry selected in the list of the page "Применить" was pressed on.
+    std::size_t Selected() const { return selected_; }
+
+  private:
+    QWidget* Page1();
+    QWidget* Page2();
+    QWidget* Page3();
+    QWidget* DevicePage(int number, const char* picture, QLabel*& text, QComboBox** list);
+    QHBoxLayout* ApplyRow(int number, QWidget* page);
+    void Calculate();
+    void Next();
+    void Apply();
+    void Show();
+
+    CompensationWizard& wizard_;
+    UserInterface& ui_;
+    std::size_t selected_ = 0;
+    QStackedWidget* pages_;
+    std::vector<QRadioButton*> ways_;
+    QLabel* soob_ = nullptr;  // LabelSoob .. LabelSoob5
+    QLabel* soob1_ = nullptr;
+    QLabel* soob2_ = nullptr;
+    QLabel* soob3_ = nullptr;
+    QLabel* soob4_ = nullptr;
+    QLabel* soob5_ = nullptr;
+    QLabel* choiceLabel_ = nullptr;
+    QComboBox* sections_ = nullptr;
+    QComboBox* valves_ = nullptr;
+    QComboBox* cones_ = nullptr;
+    QPushButton* next_ = nullptr;
+    QPushButton* applyConical_ = nullptr;
+};
+
+}  // namespace kvilon

@@ -1,0 +1,189 @@
+#include "ui/correction_dialog.hpp"
+
+#include <QButtonGroup>
+#include <QDoubleSpinBox>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QListWidget>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QVBoxLayout>
+
+#include "ui/navigation_filter.hpp"
+#include "ui/number_edit.hpp"
+
+namespace kvilon {
+
+namespace {
+
+QRadioButton* Radio(const char* text, const char* name, QWidget* parent) {
+    auto* r = new QRadioButton(QString::fromUtf8(text), parent);
+    r->setObjectName(name);
+    return r;
+}
+
+}  // namespace
+
+CorrectionDialog::CorrectionDialog(CorrectionForm form, QWidget* parent)
+    : QDialog(parent), form_(std::move(form)) {
+    setObjectName("Tkor");
+    setWindowTitle(QString::fromUtf8("Коррекция данных для перерасчета"));
+
+    const int decimals[] = {0, 0, 0, 2, 3};
+    const double values[] = {form_.d, form_.a, form_.b, form_.v, form_.flow};
+    for (int i = 0; i < 5; ++i) {
+        auto name = QString("CurrencyEdit%1").arg(i + 1).toUtf8();
+        auto* e = MakeNumberEdit(this, name.constData(), decimals[i], 0);
+        e->setValue(values[i]);
+        edits_.push_back(e);
+    }
+
+    // The size line of the current section's shape; the other one is not shown.
+    auto* diameter = Radio("Коррекция диаметра воздуховода d (мм):", "RadioDiameter", this);
+    auto* widthHeight = Radio(
+        "Коррекция ширины:                        и высоты:                      сечения  "
+        "воздуховода (мм)",
+        "RadioSize", this);
+    sizeRadio_ = form_.roundLine ? diameter : widthHeight;
+    velocityRadio_ = Radio("Коррекция скорости среды на участке  v (м/c):", "RadioVelocity", this);
+    flowRadio_ = Radio("Коррекция притока/забора среды - только на конечных участках  (м3/час):",
+                       "RadioFlow", this);
+    auto* kinds = new QButtonGroup(this);
+    for (auto* r : {sizeRadio_, velocityRadio_, flowRadio_}) kinds->addButton(r);
+
+    auto* grid = new QGridLayout;
+    if (form_.roundLine) {
+        grid->addWidget(diameter, 0, 0);
+        grid->addWidget(edits_[0], 0, 1);
+        widthHeight->hide();
+        edits_[1]->hide();
+        edits_[2]->hide();
+    } else {
+        grid->addWidget(widthHeight, 0, 0);
+        auto* pair = new QHBoxLayout;
+        pair->addWidget(edits_[1]);
+        pair->addWidget(edits_[2]);
+        grid->addLayout(pair, 0, 1);
+        diameter->hide();
+        edits_[0]->hide();
+    }
+    grid->addWidget(velocityRadio_, 1, 0);
+    grid->addWidget(edits_[3], 1, 1);
+    grid->addWidget(flowRadio_, 2, 0);
+    grid->addWidget(edits_[4], 2, 1);
+
+    current_ = Radio("применить для текущего участка", "RadioCurrent", this);
+    several_ = Radio("применить для нескольких участков", "RadioSeveral", this);
+    auto* scope = new QButtonGroup(this);
+    scope->addButton(current_);
+    scope->addButton(several_);
+    auto* scopeRow = new QHBoxLayout;
+    scopeRow->addWidget(current_);
+    scopeRow->addWidget(several_);
+    scopeRow->addStretch();
+
+    auto* headings = new QHBoxLayout;
+    for (const char* h : {"№ участка", "сечение", "скорость (м/с)", "расход (м3/час)"})
+        headings->addWidget(new QLabel(QString::fromUtf8(h), this), 1);
+    list_ = new QListWidget(this);
+    list_->setObjectName("CheckListBox1");
+    list_->setMinimumHeight(160);
+    for (const auto& line : form_.lines) {
+        auto* item = new QListWidgetItem(QString::fromStdString(line), list_);
+        item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
+        item->setCheckState(Qt::Unchecked);
+    }
+    tickAll_ = new QPushButton(QString::fromUtf8("Выделить все"), this);
+    tickAll_->setObjectName("TickAll");
+    tickAll_->setToolTip(QString::fromUtf8("Выделить все участки"));
+    untickAll_ = new QPushButton(QString::fromUtf8("Снять все      "), this);
+    untickAll_->setObjectName("UntickAll");
+    untickAll_->setToolTip(QString::fromUtf8("Снять выделение со всех участков"));
+    auto* listButtons = new QHBoxLayout;
+    listButtons->addWidget(tickAll_);
+    listButtons->addWidget(untickAll_);
+    listButtons->addStretch();
+
+    auto* write = new QPushButton(QString::fromUtf8("Записать"), this);
+    write->setObjectName("BitBtn1");
+    write->setAutoDefault(false);
+    auto* cancel = new QPushButton(QString::fromUtf8("Отмена"), this);
+    cancel->setObjectName("Cancel");
+    cancel->setAutoDefault(false);
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(write);
+    buttons->addWidget(cancel);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->addLayout(grid);
+    layout->addSpacing(6);
+    layout->addLayout(scopeRow);
+    layout->addLayout(headings);
+    layout->addWidget(list_);
+    layout->addLayout(listButtons);
+    layout->addLayout(buttons);
+
+    connect(sizeRadio_, &QRadioButton::clicked, this, [this] { KindChosen(CorrectionKind::Size); });
+    connect(velocityRadio_, &QRadioButton::clicked, this,
+            [this] { KindChosen(CorrectionKind::Velocity); });
+    connect(flowRadio_, &QRadioButton::clicked, this, [this] { KindChosen(CorrectionKind::Flow); });
+    connect(current_, &QRadioButton::clicked, this, [this] { ScopeChosen(false); });
+    connect(several_, &QRadioButton::clicked, this, [this] { ScopeChosen(true); });
+    connect(tickAll_, &QPushButton::clicked, this, [this] { TickAll(true); });
+    connect(untickAll_, &QPushButton::clicked, this, [this] { TickAll(false); });
+    connect(write, &QPushButton::clicked, this, &CorrectionDialog::Write);
+    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
+
+    (new NavigationFilter(this, {"CurrencyEdit1", "CurrencyEdit2", "CurrencyEdit3",
+                                 "CurrencyEdit4", "CurrencyEdit5", "BitBtn1"}))
+        ->Install();
+
+    sizeRadio_->setChecked(true);
+    KindChosen(CorrectionKind::Size);
+    current_->setChecked(true);
+    ScopeChosen(false);
+}
+
+void CorrectionDialog::KindChosen(CorrectionKind kind) {
+    form_.kind = kind;
+    const bool size = kind == CorrectionKind::Size;
+    for (int i = 0; i < 3; ++i) edits_[i]->setEnabled(size);
+    edits_[3]->setEnabled(kind == CorrectionKind::Velocity);
+    edits_[4]->setEnabled(kind == CorrectionKind::Flow);
+    for (auto* e : edits_)
+        if (e->isEnabled() && !e->isHidden()) {
+            e->setFocus();
+            e->selectAll();
+            break;
+        }
+}
+
+void CorrectionDialog::ScopeChosen(bool several) {
+    form_.several = several;
+    for (QWidget* w : {static_cast<QWidget*>(list_), static_cast<QWidget*>(tickAll_),
+                       static_cast<QWidget*>(untickAll_)})
+        w->setEnabled(several);
+}
+
+void CorrectionDialog::TickAll(bool ticked) {
+    for (int i = 0; i < list_->count(); ++i)
+        list_->item(i)->setCheckState(ticked ? Qt::Checked : Qt::Unchecked);
+}
+
+void CorrectionDialog::Write() {
+    for (auto* e : edits_) e->interpretText();
+    form_.d = edits_[0]->value();
+    form_.a = edits_[1]->value();
+    form_.b = edits_[2]->value();
+    form_.v = edits_[3]->value();
+    form_.flow = edits_[4]->value();
+    form_.ticked.assign(form_.lines.size(), false);
+    for (int i = 0; i < list_->count() && i < static_cast<int>(form_.ticked.size()); ++i)
+        form_.ticked[static_cast<std::size_t>(i)] = list_->item(i)->checkState() == Qt::Checked;
+    // A value the chosen kind refuses leaves the dialog open without a word.
+    if (CorrectionAccepted(form_)) accept();
+}
+
+}  // namespace kvilon

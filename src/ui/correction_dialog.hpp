@@ -1,0 +1,43 @@
+#pragma once
+// Tkor, "Коррекция данных для перерасчета": shows a CorrectionForm, lets the user choose
+// and type, and closes with "Записать" only when the core accepts the values.
+
+#include <QDialog>
+#include <vector>
+
+#include "session/correction.hpp"
+
+class QDoubleSpinBox;
+class QListWidget;
+class QPushButton;
+class QRadioButton;
+class QWidget;
+
+namespace kvilon {
+
+class CorrectionDialog : public QDialog {
+    Q_OBJECT
+  public:
+    explicit CorrectionDialog(CorrectionForm form, QWidget* parent = nullptr);
+    // The form as the user left it.
+    const CorrectionForm& Form() const { return form_; }
+
+  private:
+    void KindChosen(CorrectionKind kind);
+    void ScopeChosen(bool several);
+    void Write();
+    void TickAll(bool ticked);
+
+    CorrectionForm form_;
+    QRadioButton* sizeRadio_;
+    QRadioButton* velocityRadio_;
+    QRadioButton* flowRadio_;
+    QRadioButton* current_;
+    QRadioButton* several_;
+    std::vector<QDoubleSpinBox*> edits_;  // CurrencyEdit1..5
+    QListWidget* list_;
+    QPushButton* tickAll_;
+    QPushButton* untickAll_;
+};
+
+}  // namespace kvilon

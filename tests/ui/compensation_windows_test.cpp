@@ -1,0 +1,435 @@
+// The correction window Tkor and the compensation window TVDros, driven offscreen through
+// their real widgets.
+
+#include <QAction>
+#include <QComboBox>
+#include <QDoubleSpinBox>
+#include <QElapsedTimer>
+#include <QLabel>
+#include <QListWidget>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QStackedWidget>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <filesystem>
+#include <fstream>
+
+#include "session/compensation.hpp"
+#include "session/correction.hpp"
+#include "fake_ui.hpp"
+#include "session/session.hpp"
+#include "ui/calculation_tab.hpp"
+#include "ui/compensation_dialog.hpp"
+#include "ui/correction_dialog.hpp"
+#include "ui/qt_user_interface.hpp"
+#include "ui/wait_windows.hpp"
+
+namespace kvilon {
+
+class CompensationWindowsTest : public QObject {
+    Q_OBJECT
+  private slots:
+    void correctionOpensOnTheSizeOfTheCurrentShape();
+    void correctionOfTheCurrentSection_data();
+    void correctionOfTheCurrentSection();
+    void correctionRefusesZeroSilently();
+    void correctionOfTickedSections();
+    void correctionEnterMovesOverTheFields();
+    void correctionEscapeCancels();
+    void wizardWaysToApply_data();
+    void wizardWaysToApply();
+    void wizardWithoutCandidateCloses();
+    void wizardCancelOfTheRectangularSearch();
+    void wizardEscapeOnEveryPage_data();
+    void wizardEscapeOnEveryPage();
+    void calculationTabOpensBothWindows();
+};
+
+namespace {
+
+ShemRecord Section(int number, const char* konfig, double d, double a, double b) {
+    ShemRecord s;
+    s.N_uch = number;
+    s.Konfig = konfig;
+    s.D = d, s.A = a, s.B = b;
+    s.vi = 4;
+    s.qi = 500;
+    s.Rash = number == 1 ? 500 : 0;
+    return s;
+}
+
+Workspace TwoSections() {
+    Workspace ws;
+    ws.scheme.Shem.rows = {Section(1, kRound, 200, 0, 0), Section(2, kRect, 0, 300, 200)};
+    return ws;
+}
+
+template <class T>
+T* Child(QWidget* w, const char* name) {
+    auto* c = w->findChild<T*>(name);
+    if (!c) qFatal("no child %s", name);
+    return c;
+}
+
+void Type(QDoubleSpinBox* edit, const QString& text) {
+    edit->setFocus();
+    edit->selectAll();
+    QTest::keyClicks(edit, text);
+}
+
+// An end section after a calculation: unit factors, ddi 10, excess head 40 Pa.
+ShemRecord EndSection(bool round) {
+    ShemRecord s = Section(4, round ? kRound : kRect, round ? 200 : 0, round ? 0 : 250,
+                           round ? 0 : 200);
+    s.Rash = 500;
+    s.dei = 200, s.fi = 0.0785, s.vi = 15, s.ddi = 10, s.Ke = 0.1;
+    s.k1 = s.k2 = s.kp = s.ntr = 1;
+    s.L_uch = 10, s.pmsi = 20, s.napor1 = 60, s.napor = 40;
+    return s;
+}
+
+// Records message boxes instead of showing them; the progress window is the real one.
+class RecordingUi : public QtUserInterface {
+  public:
+    QStringList boxes;
+    int ShowMessageBox(const std::string& text, const std::string&, const std::string&, int,
+                       int) override {
+        boxes << QString::fromStdString(text);
+        return 1;
+    }
+};
+
+int Page(QDialog& d) {
+    return Child<QStackedWidget>(&d, "bo")->currentIndex() + 1;
+}
+
+}  // namespace
+
+void CompensationWindowsTest::correctionOpensOnTheSizeOfTheCurrentShape() {
+    const Workspace ws = TwoSections();
+    for (std::size_t row : {0u, 1u}) {
+        CorrectionDialog d(OpenCorrection(ws.scheme.Shem, row));
+        d.show();
+        const bool round = row == 0;
+        QCOMPARE(d.windowTitle(), QString("Коррекция данных для перерасчета"));
+        QCOMPARE(Child<QRadioButton>(&d, "RadioDiameter")->isVisible(), round);
+        QCOMPARE(Child<QRadioButton>(&d, "RadioSize")->isVisible(), !round);
+        QVERIFY(Child<QRadioButton>(&d, round ? "RadioDiameter" : "RadioSize")->isChecked());
+        QCOMPARE(Child<QDoubleSpinBox>(&d, "CurrencyEdit1")->isVisible(), round);
+        QCOMPARE(Child<QDoubleSpinBox>(&d, "CurrencyEdit2")->value(), round ? 0. : 300.);
+        QVERIFY(!Child<QDoubleSpinBox>(&d, "CurrencyEdit4")->isEnabled());
+        QVERIFY(!Child<QDoubleSpinBox>(&d, "CurrencyEdit5")->isEnabled());
+        QVERIFY(Child<QRadioButton>(&d, "RadioCurrent")->isChecked());
+        QVERIFY(!Child<QListWidget>(&d, "CheckListBox1")->isEnabled());
+        QVERIFY(!Child<QPushButton>(&d, "TickAll")->isEnabled());
+        QCOMPARE(Child<QListWidget>(&d, "CheckListBox1")->count(), 2);
+        QCOMPARE(Child<QListWidget>(&d, "CheckListBox1")->item(0)->text().left(13),
+                 QString("1         |  "));
+    }
+}
+
+void CompensationWindowsTest::correctionOfTheCurrentSection_data() {
+    QTest::addColumn<QString>("radio");
+    QTest::addColumn<QString>("edit");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<double>("D");
+    QTest::addColumn<double>("vi");
+    QTest::addColumn<double>("Rash");
+    QTest::addColumn<QString>("zad");
+    QTest::newRow("size") << "RadioDiameter" << "CurrencyEdit1" << "315" << 315. << 4. << 500.
+                          << "d";
+    QTest::newRow("velocity") << "RadioVelocity" << "CurrencyEdit4" << "6.5" << 200. << 6.5
+                              << 500. << "v";
+    QTest::newRow("flow") << "RadioFlow" << "CurrencyEdit5" << "650.5" << 200. << 4. << 650.5
+                          << "";
+}
+
+void CompensationWindowsTest::correctionOfTheCurrentSection() {
+    QFETCH(QString, radio);
+    QFETCH(QString, edit);
+    QFETCH(QString, typed);
+    Workspace ws = TwoSections();
+    CorrectionDialog d(OpenCorrection(ws.scheme.Shem, 0));
+    d.show();
+    QApplication::setActiveWindow(&d);
+    QTest::mouseClick(Child<QRadioButton>(&d, radio.toUtf8().constData()), Qt::LeftButton,
+                      {}, QPoint(5, 5));
+    auto* field = Child<QDoubleSpinBox>(&d, edit.toUtf8().constData());
+    QVERIFY(field->isEnabled());
+    QCOMPARE(field->hasFocus(), true);
+    for (const char* other : {"CurrencyEdit1", "CurrencyEdit4", "CurrencyEdit5"})
+        if (edit != other) QVERIFY(!Child<QDoubleSpinBox>(&d, other)->isEnabled());
+    Type(field, typed);
+    QTest::mouseClick(Child<QPushButton>(&d, "BitBtn1"), Qt::LeftButton);
+    QCOMPARE(d.result(), int(QDialog::Accepted));
+    QVERIFY(WriteCorrection(ws, 0, d.Form()));
+    const ShemRecord& s = ws.scheme.Shem.rows[0];
+    QTEST(s.D, "D");
+    QTEST(s.vi, "vi");
+    QTEST(s.Rash, "Rash");
+    QTEST(QString::fromStdString(s.zad), "zad");
+}
+
+void CompensationWindowsTest::correctionRefusesZeroSilently() {
+    Workspace ws = TwoSections();
+    CorrectionDialog d(OpenCorrection(ws.scheme.Shem, 0));
+    d.show();
+    QTest::mouseClick(Child<QRadioButton>(&d, "RadioVelocity"), Qt::LeftButton, {}, QPoint(5, 5));
+    Type(Child<QDoubleSpinBox>(&d, "CurrencyEdit4"), "0");
+    QTest::mouseClick(Child<QPushButton>(&d, "BitBtn1"), Qt::LeftButton);
+    QVERIFY(d.isVisible());
+    QCOMPARE(d.result(), int(QDialog::Rejected));
+}
+
+void CompensationWindowsTest::correctionOfTickedSections() {
+    Workspace ws = TwoSections();
+    CorrectionDialog d(OpenCorrection(ws.scheme.Shem, 0));
+    d.show();
+    auto* list = Child<QListWidget>(&d, "CheckListBox1");
+    QTest::mouseClick(Child<QRadioButton>(&d, "RadioSeveral"), Qt::LeftButton, {}, QPoint(5, 5));
+    QVERIFY(list->isEnabled());
+    QTest::mouseClick(Child<QPushButton>(&d, "TickAll"), Qt::LeftButton);
+    QCOMPARE(list->item(1)->checkState(), Qt::Checked);
+    QTest::mouseClick(Child<QPushButton>(&d, "UntickAll"), Qt::LeftButton);
+    QCOMPARE(list->item(0)->checkState(), Qt::Unchecked);
+    list->item(1)->setCheckState(Qt::Checked);
+    QTest::mouseClick(Child<QRadioButton>(&d, "RadioVelocity"), Qt::LeftButton, {}, QPoint(5, 5));
+    Type(Child<QDoubleSpinBox>(&d, "CurrencyEdit4"), "3.25");
+    QTest::mouseClick(Child<QPushButton>(&d, "BitBtn1"), Qt::LeftButton);
+    QCOMPARE(d.result(), int(QDialog::Accepted));
+    QVERIFY(WriteCorrection(ws, 0, d.Form()));
+    QCOMPARE(ws.scheme.Shem.rows[0].vi, 4.);  // the current one was not ticked
+    QCOMPARE(ws.scheme.Shem.rows[1].vi, 3.25);
+    QCOMPARE(QString::fromStdString(ws.scheme.Shem.rows[1].zad), QString("v"));
+}
+
+void CompensationWindowsTest::correctionEnterMovesOverTheFields() {
+    const Workspace ws = TwoSections();
+    CorrectionDialog d(OpenCorrection(ws.scheme.Shem, 1));  // width and height shown
+    d.show();
+    QApplication::setActiveWindow(&d);
+    auto* width = Child<QDoubleSpinBox>(&d, "CurrencyEdit2");
+    QVERIFY(width->hasFocus());
+    QTest::keyClick(width, Qt::Key_Return);
+    QVERIFY(Child<QDoubleSpinBox>(&d, "CurrencyEdit3")->hasFocus());
+    // The velocity and flow fields are disabled: on to "Записать", then round again.
+    QTest::keyClick(Child<QDoubleSpinBox>(&d, "CurrencyEdit3"), Qt::Key_Down);
+    QVERIFY(Child<QPushButton>(&d, "BitBtn1")->hasFocus());
+    QTest::keyClick(Child<QPushButton>(&d, "BitBtn1"), Qt::Key_Down);
+    QVERIFY(width->hasFocus());
+    QTest::keyClick(width, Qt::Key_Up);
+    QVERIFY(Child<QPushButton>(&d, "BitBtn1")->hasFocus());
+    QVERIFY(d.isVisible());  // Enter moved the focus, it did not write
+}
+
+void CompensationWindowsTest::correctionEscapeCancels() {
+    const Workspace ws = TwoSections();
+    CorrectionDialog d(OpenCorrection(ws.scheme.Shem, 0));
+    d.show();
+    QTest::keyClick(&d, Qt::Key_Escape);
+    QVERIFY(!d.isVisible());
+    QCOMPARE(d.result(), int(QDialog::Rejected));
+}
+
+void CompensationWindowsTest::wizardWaysToApply_data() {
+    QTest::addColumn<bool>("round");
+    QTest::addColumn<QString>("way");
+    QTest::addColumn<int>("page");
+    QTest::addColumn<QString>("list");  // the page's list, to choose its second entry
+    QTest::addColumn<int>("cod");       // of the new Mest record; 0: the section changed
+    QTest::newRow("smaller diameter") << true << "Podbor1" << 3 << "SectionList" << 0;
+    QTest::newRow("diaphragm") << true << "Podbor2" << 4 << "" << 63;
+    QTest::newRow("throttle valve") << true << "Podbor3" << 5 << "List5" << 60;
+    QTest::newRow("gate, rectangular") << false << "Podbor4" << 6 << "" << 62;
+    QTest::newRow("conical diaphragm") << true << "Podbor5" << 7 << "List7" << 64;
+}
+
+void CompensationWindowsTest::wizardWaysToApply() {
+    QFETCH(bool, round);
+    QFETCH(QString, way);
+    QFETCH(int, page);
+    QFETCH(QString, list);
+    QFETCH(int, cod);
+    Workspace ws;
+    ws.scheme.Shem.rows = {EndSection(round)};
+    if (way == "Podbor5") ws.scheme.Shem.rows[0].ddi = 135, ws.scheme.Shem.rows[0].napor = 100,
+                          ws.scheme.Shem.rows[0].dei = 400;
+    CompensationWizard wizard(ws, 0);
+    RecordingUi ui;
+    CompensationDialog d(wizard, ui);
+    d.show();
+    QCOMPARE(Child<QLabel>(&d, "Opening1")->text(),
+             QString::fromStdString(OpeningLines(ws.scheme.Shem.rows[0])[0]));
+    QVERIFY(Child<QRadioButton>(&d, "Podbor1")->isChecked());
+    Child<QRadioButton>(&d, way.toUtf8().constData())->setChecked(true);
+    QTest::mouseClick(Child<QPushButton>(&d, "Calculate"), Qt::LeftButton);
+    if (page == 3) {
+        QCOMPARE(Page(d), 2);
+        auto* sections = Child<QComboBox>(&d, "SectionList");
+        QVERIFY(sections->count() > 1);
+        sections->setCurrentIndex(1);
+        QTest::mouseClick(Child<QPushButton>(&d, "Next"), Qt::LeftButton);
+        QCOMPARE(Child<QLabel>(&d, "LabelSoob1")->text(),
+                 QString::fromStdString(wizard.Confirm()).replace('\r', '\n'));
+        // Back keeps the choice.
+        QTest::mouseClick(Child<QPushButton>(&d, "Back3"), Qt::LeftButton);
+        QCOMPARE(sections->currentIndex(), 1);
+        QTest::mouseClick(Child<QPushButton>(&d, "Next"), Qt::LeftButton);
+    } else if (!list.isEmpty()) {
+        auto* combo = Child<QComboBox>(&d, list.toUtf8().constData());
+        QVERIFY(combo->count() > 1);
+        QCOMPARE(combo->currentIndex(), 0);
+        combo->setCurrentIndex(1);
+    }
+    QCOMPARE(Page(d), page);
+    const QString apply = QString("Apply%1").arg(page);
+    QTest::mouseClick(Child<QPushButton>(&d, apply.toUtf8().constData()), Qt::LeftButton);
+    QCOMPARE(d.result(), int(QDialog::Accepted));
+    QVERIFY(wizard.Apply(ws, d.Selected()));
+    if (cod == 0) {
+        QCOMPARE(ws.scheme.Shem.rows[0].D, wizard.Search().candidates[1].d);
+        QCOMPARE(QString::fromStdString(ws.scheme.Shem.rows[0].zad), QString("d"));
+    } else {
+        QCOMPARE(ws.scheme.Mest.Size(), std::size_t(1));
+        QCOMPARE(ws.scheme.Mest.rows[0].cod, cod);
+        if (!list.isEmpty()) QCOMPARE(d.Selected(), std::size_t(1));
+    }
+    QVERIFY(ui.boxes.isEmpty());
+}
+
+void CompensationWindowsTest::wizardWithoutCandidateCloses() {
+    Workspace ws;
+    ws.scheme.Shem.rows = {EndSection(true)};
+    ws.scheme.Shem.rows[0].pmsi = 100;  // the local losses alone exceed the head
+    CompensationWizard wizard(ws, 0);
+    RecordingUi ui;
+    CompensationDialog d(wizard, ui);
+    d.show();
+    QTest::mouseClick(Child<QPushButton>(&d, "Calculate"), Qt::LeftButton);
+    QCOMPARE(Page(d), 2);
+    auto* next = Child<QPushButton>(&d, "Next");
+    QCOMPARE(next->text(), QString("Отмена"));
+    QVERIFY(!Child<QComboBox>(&d, "SectionList")->isVisible());
+    QVERIFY(!Child<QLabel>(&d, "ChoiceLabel")->isVisible());
+    QTest::mouseClick(next, Qt::LeftButton);
+    QCOMPARE(d.result(), int(QDialog::Rejected));
+    QVERIFY(!d.isVisible());
+}
+
+void CompensationWindowsTest::wizardCancelOfTheRectangularSearch() {
+    Workspace ws;
+    ShemRecord s = EndSection(false);
+    s.napor1 = 1e9;  // nothing stops the search early
+    ws.scheme.Shem.rows = {s};
+    CompensationWizard wizard(ws, 0);
+    RecordingUi ui;
+    CompensationDialog d(wizard, ui);
+    d.show();
+    // The cancel button is pressed while the search runs; the search answers at its next step.
+    QElapsedTimer clock;
+    qint64 pressedAt = -1;
+    QTimer::singleShot(0, &d, [&] {
+        auto* cancel = ui.progressWindow().findChild<QPushButton*>("CancelButton");
+        QVERIFY(cancel);
+        QTest::mouseClick(cancel, Qt::LeftButton);
+        pressedAt = clock.elapsed();
+    });
+    clock.start();
+    QTest::mouseClick(Child<QPushButton>(&d, "Calculate"), Qt::LeftButton);
+    const qint64 endedAt = clock.elapsed();
+    QVERIFY(pressedAt >= 0);
+    QVERIFY2(endedAt - pressedAt < 100, qPrintable(QString::number(endedAt - pressedAt)));
+    QVERIFY(!ui.progressWindow().isVisible());
+    QCOMPARE(ui.boxes, QStringList({"|Расчет отменен.|"}));
+    QCOMPARE(Page(d), 1);
+    QVERIFY(d.isVisible());
+}
+
+void CompensationWindowsTest::wizardEscapeOnEveryPage_data() {
+    QTest::addColumn<QString>("way");
+    QTest::addColumn<int>("page");
+    QTest::newRow("p1") << "" << 1;
+    QTest::newRow("p2") << "Podbor1" << 2;
+    QTest::newRow("p3") << "Podbor1" << 3;
+    QTest::newRow("p4") << "Podbor2" << 4;
+    QTest::newRow("p5") << "Podbor3" << 5;
+    QTest::newRow("p6") << "Podbor4" << 6;
+    QTest::newRow("p7") << "Podbor5" << 7;
+}
+
+void CompensationWindowsTest::wizardEscapeOnEveryPage() {
+    QFETCH(QString, way);
+    QFETCH(int, page);
+    Workspace ws;
+    ws.scheme.Shem.rows = {EndSection(true)};
+    CompensationWizard wizard(ws, 0);
+    RecordingUi ui;
+    CompensationDialog d(wizard, ui);
+    d.show();
+    if (!way.isEmpty()) {
+        Child<QRadioButton>(&d, way.toUtf8().constData())->setChecked(true);
+        QTest::mouseClick(Child<QPushButton>(&d, "Calculate"), Qt::LeftButton);
+    }
+    if (page == 3) QTest::mouseClick(Child<QPushButton>(&d, "Next"), Qt::LeftButton);
+    QCOMPARE(Page(d), page);
+    QTest::keyClick(&d, Qt::Key_Escape);
+    QVERIFY(!d.isVisible());
+    QCOMPARE(d.result(), int(QDialog::Rejected));
+    QVERIFY(ws.scheme.Mest.Empty());
+}
+
+// The buttons of the calculation table open the windows for the selected row; the
+// compensation's checks speak first.
+void CompensationWindowsTest::calculationTabOpensBothWindows() {
+    QTemporaryDir folder;
+    std::ofstream(folder.filePath("blank.rtf").toStdString()) << "{\\rtf1}";
+    const std::string scheme = folder.filePath("lab-exhaust.sxm").toStdString();
+    std::filesystem::copy_file(KVILON_EXAMPLES "/lab-exhaust.sxm", scheme);
+    FakeUserInterface ui;
+    Session session(ui, folder.path().toStdString());
+    QVERIFY(session.Start(scheme));
+    QCOMPARE(session.Calculate(), CalcOutcome::Calculated);
+    CalculationTab tab(session);
+    tab.Refresh(session.View());
+    tab.show();
+
+    // Whatever window opens modally is recorded and closed with Escape.
+    QStringList opened;
+    auto closeNextWindow = [&] {
+        QTimer::singleShot(0, &tab, [&] {
+            QWidget* w = QApplication::activeModalWidget();
+            opened << (w ? w->objectName() : QString("none"));
+            if (w) QTest::keyClick(w, Qt::Key_Escape);
+        });
+    };
+    tab.SelectRow(1);  // section 2, not an end section
+    closeNextWindow();
+    QTest::mouseClick(Child<QPushButton>(&tab, "correction"), Qt::LeftButton);
+    ui.boxes.clear();
+    QTest::mouseClick(Child<QPushButton>(&tab, "compensation"), Qt::LeftButton);
+    QCOMPARE(ui.OnlyText(), QString("|Участок № 2 не является конечным.|Компенсация избыточного "
+                                    "давления не требуется.|")
+                                .toStdString());
+    tab.SelectRow(3);  // section 4, an end section with excess head
+    closeNextWindow();
+    QTest::mouseClick(Child<QPushButton>(&tab, "compensation"), Qt::LeftButton);
+    QCOMPARE(opened, QStringList({"Tkor", "TVDros"}));
+    QCOMPARE(session.HelpContext(), std::string("shag4"));
+
+    // Every end section at once from the table's menu: three end sections get a diaphragm.
+    const std::size_t elements = session.workspace().scheme.Mest.Size();
+    ui.boxes.clear();
+    ui.answers = {1};
+    QAction* all = tab.findChild<QAction*>("compensateAll");
+    QVERIFY(all && all->isVisible());
+    all->trigger();
+    QCOMPARE(session.workspace().scheme.Mest.Size(), elements + 3);
+    QCOMPARE(ui.boxes.size(), std::size_t(2));  // the way asked, then the report
+}
+
+}  // namespace kvilon
+
+QTEST_MAIN(kvilon::CompensationWindowsTest)
+#include "compensation_windows_test.moc"
