@@ -104,12 +104,26 @@ bool ValidateScheme(CalcContext& ctx) {
         if (!FindKind(m.cod))
             Red(ctx, "Местное сопротивление с кодом " + std::to_string(m.cod) + " на участке № " +
                          std::to_string(m.N_uch) + " не поддерживается программой !");
+    // A negative input (from a file made elsewhere; the section dialog refuses them) would
+    // be calculated into negative losses that look like a result.
+    for (const auto& s : shem.rows) {
+        const std::string number = std::to_string(s.N_uch);
+        if (s.L_uch < 0) Red(ctx, "Длина участка № " + number + " меньше нуля !");
+        if (s.Rash < 0) Red(ctx, "Расход воздуха на участке № " + number + " меньше нуля !");
+        if (IsDesignKind(kind) && s.V_uch < 0)
+            Red(ctx, "Скорость среды на участке № " + number + " меньше нуля !");
+    }
     // The check kinds divide by the given area.
     if (IsCheckKind(kind))
         for (const auto& s : shem.rows) {
             if (ctx.respectFixMarks && s.zad == "v") continue;
-            bool missing = s.Konfig == kRound ? !(s.D > 0) : !(s.A > 0 && s.B > 0);
-            if (missing)
+            const bool round = s.Konfig == kRound;
+            const bool negative = round ? s.D < 0 : s.A < 0 || s.B < 0;
+            const bool missing = round ? !(s.D > 0) : !(s.A > 0 && s.B > 0);
+            if (negative)
+                Red(ctx, "Размер сечения воздуховода на участке № " + std::to_string(s.N_uch) +
+                             " меньше нуля !");
+            else if (missing)
                 Red(ctx, "Не задан размер сечения воздуховода на участке № " +
                              std::to_string(s.N_uch) + " !");
         }

@@ -40,6 +40,13 @@ void ShowFailure(UserInterface& ui) {
     ui.ShowMessageBox(kReportFailure, "   Отмена   ", "Ошибка", 12, 10);
 }
 
+// The document is written but no application opened it: where it is, and its folder on
+// request, rather than a failure or nothing at all.
+void OfferReportFolder(UserInterface& ui, const fs::path& file) {
+    if (ui.ShowMessageBox(ReportNotOpenedText(file), kReportNotOpenedButtons, "Отчет", 11, 10) == 1)
+        ui.OpenDocument(file.parent_path());
+}
+
 // Writes and opens; the reason of a failure in the result.
 ReportDocument Produce(const ReportStream& report, const fs::path& programFolder,
                        const fs::path& file, UserInterface& ui, bool wait,
@@ -59,11 +66,16 @@ ReportDocument Produce(const ReportStream& report, const fs::path& programFolder
         return doc;
     }
     doc.file = file;
-    if (!ui.OpenDocument(file)) doc.error = "не удалось открыть документ: " + file.string();
+    doc.opened = ui.OpenDocument(file);
+    if (!doc.opened) OfferReportFolder(ui, file);
     return doc;
 }
 
 }  // namespace
+
+std::string ReportNotOpenedText(const fs::path& file) {
+    return "|Отчет записан в файл " + file.string() + ";|откройте его текстовым редактором.|";
+}
 
 fs::path ReportTemplate(const fs::path& programFolder) {
     return programFolder / "blank.rtf";

@@ -44,8 +44,14 @@ bool WriteReportDocument(const std::vector<ReportRecord>& records,
 struct ReportDocument {
     std::filesystem::path file;  // the document written; empty when none was
     std::string error;           // why it failed; empty on success
+    bool opened = false;         // an application showed it
     bool Ok() const { return error.empty(); }
 };
+
+// A document written that no application opens is no failure: the user is told where it is
+// and may open its folder (the first button).
+std::string ReportNotOpenedText(const std::filesystem::path& file);
+inline constexpr const char* kReportNotOpenedButtons = "   Открыть папку   |      Ок      ";
 
 // "Печать": the heading and input part and the results part of the calculation kind,
 // built from the tables as they are, written to `output` or to a new TEMP/_otN.doc of the
@@ -58,7 +64,7 @@ ReportDocument PrintShortReport(const Workspace& ws, const CalcValues& values, R
 // "Печать расчета": calculates first when no stream is open (ctx.reports should be a
 // CalculationReports, so that the run writes the whole report), then writes the stream to
 // `output` or to a new TEMP/_otN.doc and opens it. The stream stays open: another call
-// writes the same records into the next file. A failure to produce or open the document
+// writes the same records into the next file. A failure to produce the document
 // shows "|Не могу создать отчет !|"; a calculation that stopped has already said why and
 // gives no document.
 // `pictures`, when given, adds the network diagram and the pressure profile at the end.

@@ -243,6 +243,11 @@ std::optional<std::size_t> WriteElement(Workspace& ws, UserInterface& ui,
     if (!add && target.current >= mest.rows.size()) return std::nullopt;
 
     MestRecord rec = WithSections(kind, sections, form);
+    // Out of range first: a negative size is not a forgotten one.
+    if (auto warning = CheckInputRanges(kind, rec)) {
+        WarnIf(ui, true, *warning);
+        return std::nullopt;
+    }
     if (auto warning = kind.check(kind, ElementEntry{rec, form.entry.ready, form.entry.typed})) {
         WarnIf(ui, true, *warning);
         return std::nullopt;

@@ -1,5 +1,6 @@
 #include "resistances/framework.hpp"
 
+#include <string_view>
 #include <utility>
 
 #include "support/numbers.hpp"
@@ -64,6 +65,37 @@ KindDescriptor FixedKind(int code, const char* heading, double eps, std::vector<
         .epsilon = FixedEpsilon,
         .panelLines = {2},
     };
+}
+
+InputRange RangeOf(const InputField& in) {
+    if (in.max > 0) return {0, in.max};
+    return {0, std::string_view(in.unit) == "град." ? 180.0 : 0.0};
+}
+
+namespace {
+// A dialog label as one line of text: "Угол поворота колена alf (град.)".
+std::string LabelInLine(const char* label) {
+    std::string text;
+    for (const char* c = label; *c; ++c) {
+        const bool blank = *c == ' ' || *c == '\n';
+        if (blank && (text.empty() || text.back() == ' ')) continue;
+        text += blank ? ' ' : *c;
+    }
+    while (!text.empty() && (text.back() == ' ' || text.back() == ':')) text.pop_back();
+    return text;
+}
+}  // namespace
+
+std::optional<std::string> CheckInputRanges(const KindDescriptor& kind, const MestRecord& record) {
+    for (const InputField& in : kind.inputs) {
+        const double value = record.*in.field;
+        const InputRange range = RangeOf(in);
+        const std::string what = "Значение \"" + LabelInLine(in.label) + "\"|";
+        if (value < range.min) return what + "не может быть отрицательным !";
+        if (range.max > 0 && value > range.max)
+            return what + "не может быть больше " + FormatFloatGeneral(range.max) + " !";
+    }
+    return std::nullopt;
 }
 
 std::optional<std::string> CheckForgotten(const KindDescriptor& kind, const ElementEntry& entry) {

@@ -39,6 +39,9 @@ long double FixedEpsilon(const KindDescriptor& kind, MestRecord& record, Epsilon
 // `text`, it is described by its coefficient alone, on the third line of the panel.
 KindDescriptor FixedKind(int code, const char* heading, double eps, std::vector<std::string> text);
 
+// An input outside its physical range (RangeOf), in order, whether or not the coefficient is
+// typed: "Значение \"Угол поворота колена alf (град.)\"|не может быть больше 180 !".
+std::optional<std::string> CheckInputRanges(const KindDescriptor& kind, const MestRecord& record);
 // Inputs not above 0, in order, unless the coefficient is typed.
 std::optional<std::string> CheckForgotten(const KindDescriptor& kind, const ElementEntry& entry);
 // The typed coefficient must not be negative (checked whether or not the box is ticked).

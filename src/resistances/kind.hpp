@@ -31,7 +31,17 @@ struct InputField {
     const char* forgotten = nullptr;
     int decimals = 0;
     int panelDecimals = -1;  // the element panel's, when not `decimals`
+    // The largest value that makes sense; 0: the unit's (180 for an angle, none otherwise).
+    double max = 0;
 };
+
+// The physical range of an input: never below 0 (sizes, areas, flows, angles, counts), and
+// not above its largest value.
+struct InputRange {
+    double min = 0;
+    double max = 0;  // 0: no upper limit
+};
+InputRange RangeOf(const InputField& in);
 
 // A choice among fixed items kept as a number in a Mest field: a radio group or a combo box
 // of the element dialog. A new record starts at the first item.

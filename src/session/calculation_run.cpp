@@ -16,10 +16,10 @@ CalcOutcome CalculationRun::Calculate(const FloorsForm& floors) {
     PrepareCalculation(ws_, floors);
     CalcContext ctx = Context();
     const CalcOutcome outcome = RunCalculation(ctx);
-    calculatedKind_ = outcome == CalcOutcome::Calculated ? ws_.state.calcKind : -1;
-    // Natural ventilation has no main-line summary; the label keeps the last one.
-    if (outcome == CalcOutcome::Calculated && !IsNaturalKind(ws_.state.calcKind))
-        lossSummary_ = values_.summary;
+    const bool calculated = outcome == CalcOutcome::Calculated;
+    calculatedKind_ = calculated ? ws_.state.calcKind : -1;
+    resultsOutdated_ = !calculated;
+    lossSummary_ = calculated && !IsNaturalKind(ws_.state.calcKind) ? values_.summary : "";
     return outcome;
 }
 
@@ -34,9 +34,15 @@ void CalculationRun::PrintFull(const FloorsForm& floors) {
 }
 
 void CalculationRun::SchemeOpened() {
+    SchemeCreated();
+    values_ = StoredCalcValues(ws_);
+}
+
+void CalculationRun::SchemeCreated() {
     report_.Close();
     calculatedKind_ = -1;
-    values_ = StoredCalcValues(ws_);
+    resultsOutdated_ = false;
+    lossSummary_.clear();
 }
 
 }  // namespace kvilon

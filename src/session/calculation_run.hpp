@@ -37,18 +37,23 @@ class CalculationRun {
     // Another scheme was opened: its stored results stand for it until it is calculated.
     void SchemeOpened();
     // A new empty scheme: the record stream of the old one does not belong to it.
-    void SchemeCreated() {
-        report_.Close();
-        calculatedKind_ = -1;
-    }
+    void SchemeCreated();
+    // A scheme failed to open: the tables are empty, nothing of the old one is shown.
+    void SchemeLost() { SchemeCreated(); }
     // The kind the tables hold the results of: the last run that calculated, while no other
     // scheme was opened since; -1 for none.
     int CalculatedKind() const { return calculatedKind_; }
 
-    // The loss summary label of the calculation table; it keeps the text of the last
-    // calculation until the program restarts.
+    // The loss summary label of the calculation table: the summary of the last calculation
+    // of this scheme. Empty after another scheme is opened or created, after a run that
+    // stopped and after natural ventilation, which has no main line: a label left from
+    // another scheme or run would be read as this one's loss.
     const std::string& LossSummary() const { return lossSummary_; }
     void ClearLossSummary() { lossSummary_.clear(); }
+    // The last run stopped (input checks, floors, heads): the tables still hold the values
+    // of an earlier run, which the window must not pass off as this scheme's results. The
+    // stored values themselves stay as the run left them.
+    bool ResultsOutdated() const { return resultsOutdated_; }
 
   private:
     CalcContext Context() { return {ws_, report_, results_, ui_, values_, reports_, true}; }
@@ -62,6 +67,7 @@ class CalculationRun {
     std::string lossSummary_;
     int calculatedKind_ = -1;
     ReportPictures pictures_;
+    bool resultsOutdated_ = false;
 };
 
 }  // namespace kvilon

@@ -91,6 +91,7 @@ bool SchemeDocument::LoadSheme(const std::string& path, bool reportErrors) {
                 "создать новую|",
                 kOkButton, "Ошибка", 12, 10);
         ws_.state.currentSchemeFile.clear();
+        run_.SchemeLost();
         return false;
     }
     ws_.state.currentSchemeFile = path;

@@ -137,6 +137,8 @@ class Session {
     // same rule: empty unless the tables hold the current calculation's results.
     PressureProfile ProfileTo(std::optional<std::size_t> row) const;
     const std::string& LossSummary() const { return run_.LossSummary(); }
+    // The last calculation stopped: the table shows values that are not this scheme's.
+    bool ResultsOutdated() const { return run_.ResultsOutdated(); }
     // Entering a tab: its help topic, the recalculation or the floors refresh.
     void TabEntered(MainTab tab);
     // Leaving the floors tab stores it.

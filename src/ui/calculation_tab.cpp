@@ -16,6 +16,7 @@
 #include "ui/frozen_column.hpp"
 #include "ui/scheme_grid.hpp"
 #include "ui/tab_page.hpp"
+#include "workspace/calc_table_rules.hpp"
 
 namespace kvilon {
 
@@ -28,6 +29,10 @@ CalculationTab::CalculationTab(Session& session, QWidget* parent)
     auto* frozen = new FrozenColumnView(grid_);
     connect(model_, &QAbstractItemModel::modelReset, frozen, &FrozenColumnView::Sync);
     connect(grid_, &QTableView::doubleClicked, this, [this] { Correction(); });
+    outdated_ = new QLabel(QString::fromUtf8(kResultsOutdatedLine), this);
+    outdated_->setObjectName("resultsOutdated");
+    outdated_->setStyleSheet("color: #c00000; font-weight: bold;");
+    outdated_->setVisible(false);
     auto* line = new QFrame(this);
     line->setFrameShape(QFrame::HLine);
     lossSummary_ = new QLabel(this);
@@ -72,6 +77,7 @@ CalculationTab::CalculationTab(Session& session, QWidget* parent)
     buttons->addStretch();
     buttons->addWidget(calc);
     auto* layout = new QVBoxLayout(this);
+    layout->addWidget(outdated_);
     layout->addWidget(grid_);
     layout->addWidget(line);
     layout->addWidget(lossSummary_);
@@ -80,13 +86,17 @@ CalculationTab::CalculationTab(Session& session, QWidget* parent)
 }
 
 void CalculationTab::Refresh(const MainView& view) {
+    const bool outdated = session_.ResultsOutdated();
+    model_->SetOutdated(outdated);
     model_->Reload();
     const auto& visible = view.calcColumns;
     for (int c = 0; c < model_->columnCount(); ++c)
         grid_->setColumnHidden(c, std::find(visible.begin(), visible.end(), c) == visible.end());
+    FitColumnsToContents(grid_, *model_);
     compensationButton_->setVisible(view.compensation);
     compensationAction_->setVisible(view.compensation);
     compensateAllAction_->setVisible(view.compensation);
+    outdated_->setVisible(outdated);
     lossSummary_->setText(QString::fromStdString(session_.LossSummary()));
 }
 

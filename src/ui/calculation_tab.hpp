@@ -41,6 +41,7 @@ class CalculationTab : public QWidget {
     SchemeGridModel* model_;
     QTableView* grid_;
     QLabel* lossSummary_;
+    QLabel* outdated_;
     QWidget* compensationButton_;
     QAction* compensationAction_;
     QAction* compensateAllAction_;

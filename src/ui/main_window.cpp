@@ -9,6 +9,7 @@
 #include <QVBoxLayout>
 
 #include "paint/report_pictures.hpp"
+#include "ui/button_keys.hpp"
 #include "ui/calculation_tab.hpp"
 #include "ui/diagram_tab.hpp"
 #include "ui/floors_tab.hpp"
@@ -38,6 +39,7 @@ MainWindow::MainWindow(const std::filesystem::path& programFolder, UserInterface
                        QWidget* parent)
     : QMainWindow(parent), ui_(this), uiPort_(ui ? ui : &ui_) {
     InitUiResources();
+    InstallButtonKeys();
     session_ = std::make_unique<Session>(*uiPort_, programFolder);
     session_->SetReportPictures(&PaintReportPictures);
     ui_.onSwitchTab = [this](MainTab tab) { ShowTab(tab); };
@@ -86,29 +88,33 @@ MainWindow::~MainWindow() {
 }
 
 void MainWindow::BuildMenu() {
-    auto action = [this](QMenu* menu, const char* text, const char* name, auto slot) {
+    // Alt letters and the usual shortcuts, shown beside the items.
+    auto action = [this](QMenu* menu, const char* text, const char* name, QKeySequence keys,
+                         auto slot) {
         QAction* a = menu ? menu->addAction(QString::fromUtf8(text))
                           : menuBar()->addAction(QString::fromUtf8(text));
         a->setObjectName(name);
+        a->setShortcut(keys);
         connect(a, &QAction::triggered, this, slot);
+        return a;
     };
-    auto* scheme = menuBar()->addMenu("Схема");
-    action(scheme, "Новая", "actNew", [this] {
+    auto* scheme = menuBar()->addMenu("&Схема");
+    action(scheme, "&Новая", "actNew", QKeySequence("Ctrl+N"), [this] {
         session_->NewSheme();
         Refresh();
         diagram_->FitToWindow();
     });
-    action(scheme, "Загрузить", "actLoad", [this] {
+    action(scheme, "&Загрузить", "actLoad", QKeySequence("Ctrl+O"), [this] {
         session_->Load();
         Refresh();
         diagram_->FitToWindow();
     });
-    action(scheme, "Сохранить", "actSave", [this] {
+    action(scheme, "&Сохранить", "actSave", QKeySequence("Ctrl+S"), [this] {
         session_->Save();
         history_->Saved();
         Refresh();
     });
-    action(scheme, "Сохранить как...", "actSaveAs", [this] {
+    action(scheme, "Сохранить &как...", "actSaveAs", QKeySequence("Ctrl+Shift+S"), [this] {
         session_->SaveAs();
         history_->Saved();
         Refresh();
@@ -116,29 +122,32 @@ void MainWindow::BuildMenu() {
     scheme->addSeparator();
     scheme->addAction(history_->UndoAction());
     scheme->addAction(history_->RedoAction());
-    auto* settings = menuBar()->addMenu("Настройки");
-    action(settings, "Материалы воздуховодов", "actMaterials", [this] {
+    auto* settings = menuBar()->addMenu("&Настройки");
+    action(settings, "&Материалы воздуховодов", "actMaterials", {}, [this] {
         session_->SetHelpContext("sher");
         MaterialsDialog dialog(*uiPort_, MaterialsFolder(session_->workspace().state), this);
         dialog.exec();
         session_->SetHelpContext("");
     });
-    action(nullptr, "Помощь", "actHelp", [this] {
+    // The same as the "Расчет" buttons of the tabs; only while a scheme is open.
+    auto* calculation = menuBar()->addMenu("&Расчет");
+    calculate_ = action(calculation, "&Расчет", "actCalculate", QKeySequence(Qt::Key_F9), [this] {
+        if (!session_->View().tabArea) return;
+        session_->Calculate();
+        RefreshGrids();
+    });
+    auto* help = menuBar()->addMenu("&Помощь");
+    action(help, "&Содержание", "actHelp", {}, [this] {
         session_->SetHelpContext("main");
         ShowHelp();
     });
-    action(nullptr, "О программе", "actAbout", [this] { ShowAboutBox(this); });
-    action(nullptr, "Выход", "actExit", [this] { close(); });
-
     // F1 on any tab: the topic of the tab.
-    auto* help = new QAction(this);
-    help->setObjectName("actTabHelp");
-    help->setShortcut(Qt::Key_F1);
-    connect(help, &QAction::triggered, this, [this] {
+    addAction(action(help, "Справка по &вкладке", "actTabHelp", QKeySequence(Qt::Key_F1), [this] {
         session_->SetHelpContext(TabTopic(CurrentTab()));
         ShowHelp();
-    });
-    addAction(help);
+    }));
+    action(nullptr, "&О программе", "actAbout", {}, [this] { ShowAboutBox(this); });
+    action(nullptr, "В&ыход", "actExit", {}, [this] { close(); });
 }
 
 bool MainWindow::Start(const std::optional<std::string>& scheme) {
@@ -188,6 +197,7 @@ void MainWindow::Refresh() {
     if (current && tabs_->indexOf(current) >= 0) tabs_->setCurrentWidget(current);
     previousPage_ = tabs_->currentWidget();
     tabs_->setVisible(view.tabArea);
+    calculate_->setEnabled(view.tabArea);
     parameters_->Refresh();
     floors_->Refresh();
     RefreshGrids();

@@ -8,6 +8,7 @@
 #include "session/session.hpp"
 #include "ui/qt_user_interface.hpp"
 
+class QAction;
 class QTabWidget;
 
 namespace kvilon {
@@ -64,6 +65,7 @@ class MainWindow : public QMainWindow {
     DiagramTab* diagram_ = nullptr;
     UndoHistory* history_ = nullptr;
     QWidget* previousPage_ = nullptr;
+    QAction* calculate_ = nullptr;
     bool refreshing_ = false;
     bool selecting_ = false;
 };

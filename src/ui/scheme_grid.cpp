@@ -21,6 +21,17 @@ QString Titles(const GridColumn& c) {
     return lines.join('\n');
 }
 
+// The planned width, or the longest title line when the program's font needs more.
+int TitleWidth(const GridColumn& col, const QFontMetrics& titleMetrics) {
+    int width = col.width > 0 ? col.width : 70;
+    for (const char* line : col.titleLines)
+        width = std::max(width,
+                         titleMetrics.horizontalAdvance(QString::fromUtf8(line).trimmed()) + 12);
+    return width;
+}
+
+const QColor kOutdatedText(150, 150, 150);
+
 }  // namespace
 
 const std::vector<GridColumn>& SectionGridColumns() {
@@ -102,6 +113,9 @@ QVariant SchemeGridModel::data(const QModelIndex& index, int role) const {
     const auto& s = ws_.scheme.Shem.rows[static_cast<std::size_t>(index.row())];
     const auto& col = columns_[static_cast<std::size_t>(index.column())];
     const int kind = ws_.state.calcKind;
+    const bool greyed =
+        outdated_ && colours_ && col.kind != K::Hidden && IsResultColumn(kind, col.field ? col.field : "");
+    if (greyed && role == Qt::ForegroundRole) return QBrush(kOutdatedText);
     if (col.kind == K::Warning) {
         if (role == Qt::DecorationRole && !SledUchOdin(s)) return QIcon(":/icons/warning.svg");
         if (role == Qt::ToolTipRole && !SledUchOdin(s))
@@ -113,7 +127,7 @@ QVariant SchemeGridModel::data(const QModelIndex& index, int role) const {
         auto suff = SufficiencyOf(kind, s);
         if (!suff) return {};
         if (role == Qt::DisplayRole) return QString::fromStdString(suff->text);
-        if (role == Qt::ForegroundRole)
+        if (role == Qt::ForegroundRole && !greyed)
             return QBrush(suff->enough ? QColor(0, 128, 0) : QColor(Qt::red));
         return {};
     }
@@ -132,7 +146,7 @@ QVariant SchemeGridModel::data(const QModelIndex& index, int role) const {
         if (std::holds_alternative<std::string>(v)) return int(Qt::AlignLeft | Qt::AlignVCenter);
         return int(Qt::AlignRight | Qt::AlignVCenter);
     }
-    if (role == Qt::BackgroundRole && colours_) {
+    if (role == Qt::BackgroundRole && colours_ && !greyed) {
         CellColour c = CellColour::Normal;
         if (std::string_view(col.field) == "napor") c = NaporCellColour(kind, s);
         if (std::string_view(col.field) == "grav_p") c = GravCellColour(kind, s);
@@ -171,14 +185,22 @@ QTableView* MakeSchemeGrid(SchemeGridModel* model, QWidget* parent) {
     for (int c = 0; c < model->columnCount(); ++c) {
         const auto& col = model->Column(c);
         if (col.kind == GridColumn::Kind::Hidden) view->setColumnHidden(c, true);
-        int width = col.width > 0 ? col.width : 70;
-        for (const char* line : col.titleLines)
-            width = std::max(
-                width, titleMetrics.horizontalAdvance(QString::fromUtf8(line).trimmed()) + 12);
-        view->setColumnWidth(c, width);
+        view->setColumnWidth(c, TitleWidth(col, titleMetrics));
     }
     view->setObjectName("grid");
     return view;
+}
+
+void FitColumnsToContents(QTableView* view, const SchemeGridModel& model) {
+    // Every row counts, not only those in sight: a value further down is not cut either.
+    view->verticalHeader()->setResizeContentsPrecision(-1);
+    const QFontMetrics titleMetrics(view->horizontalHeader()->font());
+    const QAbstractItemView* cells = view;  // the table view hides the per-column hint
+    for (int c = 0; c < model.columnCount(); ++c) {
+        if (view->isColumnHidden(c)) continue;
+        view->setColumnWidth(
+            c, std::max(TitleWidth(model.Column(c), titleMetrics), cells->sizeHintForColumn(c)));
+    }
 }
 
 }  // namespace kvilon

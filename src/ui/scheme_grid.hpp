@@ -34,6 +34,9 @@ class SchemeGridModel : public QAbstractTableModel {
 
     // The tables changed under the grid.
     void Reload();
+    // The result columns drawn greyed and without colour marks: the values are not the
+    // scheme's (the last calculation stopped).
+    void SetOutdated(bool outdated) { outdated_ = outdated; }
     const GridColumn& Column(int c) const { return columns_[c]; }
 
   private:
@@ -41,9 +44,12 @@ class SchemeGridModel : public QAbstractTableModel {
     const std::vector<GridColumn>& columns_;
     std::vector<int> fieldIndex_;
     bool colours_;
+    bool outdated_ = false;
 };
 
 // A grid view with tall four-line titles and whole-row selection.
 QTableView* MakeSchemeGrid(SchemeGridModel* model, QWidget* parent);
+// Every shown column as wide as its widest value (all rows), and at least as its title.
+void FitColumnsToContents(QTableView* view, const SchemeGridModel& model);
 
 }  // namespace kvilon

@@ -154,7 +154,7 @@ SectionDialog::SectionDialog(int kind, bool adding, const MaterialChoice& materi
     connect(round_, &QRadioButton::toggled, this, [this] { VidimostPolei(); });
     connect(material_, qOverload<int>(&QComboBox::currentIndexChanged), this,
             [this] { ShowRoughness(); });
-    connect(ok, &QPushButton::clicked, this, &QDialog::accept);
+    connect(ok, &QPushButton::clicked, this, &SectionDialog::Write);
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
     VidimostPolei();
     ShowRoughness();
@@ -184,6 +184,16 @@ void SectionDialog::ShowRoughness() {
                           ? materials_.roughness[static_cast<std::size_t>(i)]
                           : 0;
     roughness_->setText(U(RoughnessLabel(ke)));
+}
+
+void SectionDialog::Write() {
+    const auto refused = ui_ ? RefuseSectionInput(*ui_, kind_, Input()) : std::nullopt;
+    if (!refused) {
+        accept();
+        return;
+    }
+    QDoubleSpinBox* edits[] = {number_, length_, flow_, velocity_, diameter_, width_, height_};
+    edits[static_cast<int>(*refused)]->setFocus();
 }
 
 SectionInput SectionDialog::Input() const {

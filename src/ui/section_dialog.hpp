@@ -23,12 +23,16 @@ class SectionDialog : public QDialog {
                   QWidget* parent = nullptr);
 
     SectionInput Input() const;
+    // "Записать" refuses values not above zero through `ui` and keeps the dialog open.
+    void CheckWith(UserInterface& ui) { ui_ = &ui; }
 
   private:
+    void Write();
     void VidimostPolei();
     void ShowRoughness();
 
     int kind_;
+    UserInterface* ui_ = nullptr;
     MaterialChoice materials_;
     std::vector<std::string> floors_;
     QDoubleSpinBox* number_;

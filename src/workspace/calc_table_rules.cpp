@@ -17,6 +17,13 @@ std::vector<int> VisibleCalcColumns(int kind) {
     return cols;
 }
 
+bool IsResultColumn(int kind, std::string_view field) {
+    for (std::string_view own : {"N_uch", "N_pred", "L_uch", "Konfig", "Mater", "Ke", "n_etaz"})
+        if (EqualsNoCase(field, own)) return false;
+    const bool size = EqualsNoCase(field, "D") || EqualsNoCase(field, "A") || EqualsNoCase(field, "B");
+    return !size || IsDesignKind(kind);
+}
+
 bool IsSupplyEnd(const ShemRecord& s) {
     return s.Rash != 0 && Trim(s.N_pred).empty();
 }

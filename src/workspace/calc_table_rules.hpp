@@ -4,6 +4,7 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "workspace/scheme_tables.hpp"
@@ -14,6 +15,15 @@ enum class CellColour { Normal, Yellow, Red };
 
 // The grid columns by index (0 N_uch ... 30 grav_p, 32 sufficiency) shown for a kind.
 std::vector<int> VisibleCalcColumns(int kind);
+
+// A column of values a calculation writes, as opposed to the section's own data (number,
+// predecessors, length, shape, material, floor; the sizes too where the kind takes them as
+// given). `field` is empty for the sufficiency column.
+bool IsResultColumn(int kind, std::string_view field);
+
+// Above the calculation table while the last run stopped.
+inline constexpr const char* kResultsOutdatedLine =
+    "Расчет не выполнен: результаты в таблице не соответствуют схеме";
 
 // End section: air enters or leaves on it and its predecessor list is empty.
 bool IsSupplyEnd(const ShemRecord& s);

@@ -53,6 +53,40 @@ std::vector<int> VisibleSectionColumns(int kind) {
     return {0, 1, 2, 3, 4, 5, 6, 8, 9, 10, 12};
 }
 
+std::optional<SectionRefusal> CheckSectionInput(int kind, const SectionInput& in) {
+    using F = SectionField;
+    const SectionVisibility shown = VidimostPolei(kind, in.round, in.hasFlow);
+    const struct {
+        F field;
+        bool used;
+        double value;
+        const char* text;
+    } rules[] = {
+        // The number is stored without its fraction.
+        {F::Number, true, std::trunc(in.number), "Номер участка должен быть больше нуля !"},
+        {F::Length, true, in.length, "Длина участка должна быть больше нуля !"},
+        {F::Flow, in.hasFlow, in.flow, "Расход воздуха на участке должен быть больше нуля !"},
+        {F::Velocity, shown.velocity, in.velocity,
+         "Скорость среды на участке должна быть больше нуля !"},
+        {F::Diameter, shown.diameter, in.diameter, "Диаметр воздуховода должен быть больше нуля !"},
+        {F::Width, shown.widthHeight, in.width,
+         "Ширина сечения воздуховода должна быть больше нуля !"},
+        {F::Height, shown.widthHeight, in.height,
+         "Высота сечения воздуховода должна быть больше нуля !"},
+    };
+    for (const auto& r : rules)
+        if (r.used && !(r.value > 0)) return SectionRefusal{r.field, r.text};
+    return std::nullopt;
+}
+
+std::optional<SectionField> RefuseSectionInput(UserInterface& ui, int kind,
+                                               const SectionInput& in) {
+    const auto refusal = CheckSectionInput(kind, in);
+    if (!refusal) return std::nullopt;
+    WarnIf(ui, true, refusal->text);
+    return refusal->field;
+}
+
 SectionInput NewSectionInput(int kind) {
     SectionInput in;
     in.velocity = CalcKindOf(kind).newSectionVelocity;

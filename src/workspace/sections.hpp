@@ -50,6 +50,19 @@ SectionVisibility VidimostPolei(int kind, bool round, bool hasFlow);
 // The sections grid columns by index (0 N_uch ... 11 n_etaz, 12 warning) shown for a kind.
 std::vector<int> VisibleSectionColumns(int kind);
 
+// The inputs "Записать" refuses when not above zero: every one the kind shows and uses.
+// A negative or zero length, flow, velocity or size would be calculated into losses that
+// look plausible; a section numbered 0 cannot be named in a predecessor list.
+enum class SectionField { Number, Length, Flow, Velocity, Diameter, Width, Height };
+struct SectionRefusal {
+    SectionField field;
+    const char* text;  // "Длина участка должна быть больше нуля !"
+};
+std::optional<SectionRefusal> CheckSectionInput(int kind, const SectionInput& in);
+// "Записать": the refusal shown through WarnIf; the field to focus, or nothing when the
+// values may be stored.
+std::optional<SectionField> RefuseSectionInput(UserInterface& ui, int kind, const SectionInput& in);
+
 // The dialog's fields when adding (with the kind's velocity default).
 SectionInput NewSectionInput(int kind);
 // The dialog's fields when changing `section`.

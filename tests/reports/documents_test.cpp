@@ -95,30 +95,24 @@ TEST(ReportDocuments, FailuresShowTheMessageAndLeaveNoDocument) {
     struct Case {
         const char* what;
         void (*spoil)(ProgramFolder&, Session&, fs::path& output);
-        bool written;  // the file exists, only opening it failed
     };
     const Case cases[] = {
         {"template missing",
-         [](ProgramFolder& f, Session&, fs::path&) { fs::remove(f.dir / "blank.rtf"); }, false},
+         [](ProgramFolder& f, Session&, fs::path&) { fs::remove(f.dir / "blank.rtf"); }},
         {"template damaged",
          [](ProgramFolder& f, Session&, fs::path&) {
              std::ofstream(f.dir / "blank.rtf")
                  << "{\\rtf1 <<scan>><<if zag>>{<<endif>><<endscan>>}";
-         },
-         false},
+         }},
         {"template names a variable we do not have",
          [](ProgramFolder& f, Session&, fs::path&) {
              std::ofstream(f.dir / "blank.rtf") << "{\\rtf1 <<scan>><<n12>><<endscan>>}";
-         },
-         false},
+         }},
         {"output is a folder",
          [](ProgramFolder& f, Session&, fs::path& output) {
              output = f.dir / "folder.doc";
              fs::create_directories(output);
-         },
-         false},
-        {"no application opens it",
-         [](ProgramFolder&, Session& s, fs::path&) { s.ui.openSucceeds = false; }, true},
+         }},
     };
     for (const auto& c : cases) {
         for (bool full : {true, false}) {
@@ -138,10 +132,42 @@ TEST(ReportDocuments, FailuresShowTheMessageAndLeaveNoDocument) {
             EXPECT_EQ(box.picture, 12);
             EXPECT_EQ(box.textSize, 10);
             const fs::path expected = output.empty() ? folder.Report(1) : output;
-            EXPECT_EQ(fs::is_regular_file(expected), c.written) << what;
-            EXPECT_EQ(doc.file.empty(), !c.written) << what;
+            EXPECT_FALSE(fs::is_regular_file(expected)) << what;
+            EXPECT_TRUE(doc.file.empty()) << what;
             // A full report keeps its stream for the next try; a short one closes it.
             EXPECT_EQ(s.report.IsOpen(), full) << what;
+        }
+    }
+}
+
+// No application opens the document: it is written all the same, and the user learns where
+// it is and may open its folder.
+TEST(ReportDocuments, ADocumentNoApplicationOpensIsShownByItsPath) {
+    struct Case {
+        int answer;
+        bool folderOpened;
+    };
+    for (const Case c : {Case{1, true}, Case{2, false}, Case{0, false}}) {
+        for (bool full : {true, false}) {
+            ProgramFolder folder;
+            Session s(kOffice, folder.dir);
+            s.ui.openSucceeds = false;
+            s.ui.answers = {c.answer};
+            const ReportDocument doc = full ? s.Full() : s.Short();
+            const std::string what = std::to_string(c.answer) + (full ? " (full)" : " (short)");
+            EXPECT_TRUE(doc.Ok()) << what;
+            EXPECT_FALSE(doc.opened) << what;
+            EXPECT_EQ(doc.file, folder.Report(1)) << what;
+            EXPECT_TRUE(fs::is_regular_file(doc.file)) << what;
+            ASSERT_EQ(s.ui.boxes.size(), 1u) << what;
+            const auto& box = s.ui.boxes[0];
+            EXPECT_EQ(box.text, "|Отчет записан в файл " + doc.file.string() +
+                                    ";|откройте его текстовым редактором.|");
+            EXPECT_EQ(box.buttons, "   Открыть папку   |      Ок      ");
+            EXPECT_EQ(box.picture, 11);
+            std::vector<fs::path> opened = {doc.file};
+            if (c.folderOpened) opened.push_back(doc.file.parent_path());
+            EXPECT_EQ(s.ui.opened, opened) << what;
         }
     }
 }

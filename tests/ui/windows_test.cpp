@@ -48,6 +48,8 @@ class WindowsTest : public QObject {
         s.Param.rows.push_back(p);
         ShemRecord a;
         a.N_uch = 1;
+        a.L_uch = 10;  // a section the section dialog takes back unchanged
+        a.V_uch = 6;
         a.Rash = 100;
         a.Konfig = kRound;
         a.Mater = "кирпич";
@@ -203,14 +205,17 @@ class WindowsTest : public QObject {
         QTest::keyClick(&w, Qt::Key_Delete);
         QCOMPARE(QString::fromStdString(ui.OnlyText()), QString(kDeleteSectionQuestion));
         QCOMPARE(w.session().workspace().scheme.Shem.Size(), std::size_t(2));
-        // Insert opens the section dialog in add mode; Записать adds section 0 sorted first.
+        // Insert opens the section dialog in add mode; Записать adds section 3 sorted between.
         WhenDialogOpens([](QDialog* d) {
             QCOMPARE(d->windowTitle(), QString("Добавление нового участка схемы"));
+            d->findChild<QDoubleSpinBox*>("numberEdit")->setValue(3);
+            d->findChild<QDoubleSpinBox*>("lengthEdit")->setValue(4);
+            d->findChild<QDoubleSpinBox*>("flowEdit")->setValue(50);
             d->findChild<QPushButton*>("okButton")->click();
         });
         QTest::keyClick(&w, Qt::Key_Insert);
         QCOMPARE(w.session().workspace().scheme.Shem.Size(), std::size_t(3));
-        QCOMPARE(w.session().workspace().scheme.Shem.rows[0].V_uch, 6.0);
+        QCOMPARE(w.session().workspace().scheme.Shem.rows[1].V_uch, 6.0);
         QVERIFY(w.session().workspace().state.needsRecalc);
     }
 
