@@ -138,6 +138,51 @@ TEST(Pipeline, ValidationCollectsEveryError) {
     EXPECT_EQ(empty.ws.state.airDensity, 1.2);
 }
 
+// A negative input, as a file made elsewhere may hold, is refused with a line that names the
+// section instead of being calculated into negative losses; the inputs a kind does not use
+// are not looked at.
+TEST(Pipeline, ValidationRefusesNegativeInputs) {
+    struct Case {
+        int kind;
+        void (*spoil)(ShemRecord&);
+        const char* line;  // null: calculated
+    };
+    const char* size = "Размер сечения воздуховода на участке № 1 меньше нуля !";
+    const Case cases[] = {
+        {0, [](ShemRecord& s) { s.L_uch = -5; }, "Длина участка № 1 меньше нуля !"},
+        {4, [](ShemRecord& s) { s.L_uch = -0.5; }, "Длина участка № 1 меньше нуля !"},
+        {0, [](ShemRecord& s) { s.Rash = -100; }, "Расход воздуха на участке № 1 меньше нуля !"},
+        {3, [](ShemRecord& s) { s.V_uch = -4; }, "Скорость среды на участке № 1 меньше нуля !"},
+        {4, [](ShemRecord& s) { s.V_uch = -4; }, nullptr},  // a check kind takes the size
+        {4, [](ShemRecord& s) { s.D = -200; }, size},
+        {6,
+         [](ShemRecord& s) {
+             s.Konfig = "прям.";
+             s.A = 300;
+             s.B = -200;
+         },
+         size},
+        {0, [](ShemRecord& s) { s.D = -200; }, nullptr},  // a design kind chooses the size
+        {0, [](ShemRecord& s) { s.L_uch = 0; }, nullptr},
+    };
+    for (const auto& c : cases) {
+        testing::Calc calc(c.kind);
+        calc.ws.state.fanHead = 500;
+        calc.ws.state.fanFlow = 1000;
+        auto& s = calc.Section(1, "", 100);
+        s.V_uch = 6;
+        s.D = 200;
+        c.spoil(s);
+        const std::string what = std::to_string(c.kind) + " " + (c.line ? c.line : "calculated");
+        if (!c.line) {
+            EXPECT_EQ(calc.Run(), CalcOutcome::Calculated) << what;
+            continue;
+        }
+        EXPECT_EQ(calc.Run(), CalcOutcome::Invalid) << what;
+        EXPECT_EQ(calc.ResultTexts(), std::vector<std::string>{c.line}) << what;
+    }
+}
+
 // Only the kinds that join three sections name sections in ns, np, no; each one computed
 // must find them all, in the order ns, np, no, once each.
 TEST(Pipeline, ValidationOfTheSectionsOfTeesAndNodes) {

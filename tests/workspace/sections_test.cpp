@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+
+#include "fake_ui.hpp"
 #include "test_support.hpp"
 #include "workspace/materials.hpp"
 
@@ -55,6 +58,94 @@ TEST(Sections, AddByKind) {
         for (const auto& r : ws.scheme.Shem.rows) EXPECT_EQ(r.zad, "");
         EXPECT_TRUE(ws.state.schemeModified);
         EXPECT_TRUE(ws.state.needsRecalc);
+    }
+}
+
+// "Записать" refuses an input not above zero among those the kind shows and uses, the first
+// one in the dialog's order; the inputs the kind hides are not looked at.
+TEST(Sections, WriteRefusesInputsNotAboveZero) {
+    auto valid = [](int kind) {
+        SectionInput in = NewSectionInput(kind);
+        in.number = 4;
+        in.length = 2.5;
+        in.flow = 300;
+        in.velocity = 5;
+        in.diameter = 200;
+        in.width = 300;
+        in.height = 150;
+        return in;
+    };
+    using F = SectionField;
+    struct Case {
+        const char* what;
+        int kind;
+        void (*spoil)(SectionInput&);
+        std::optional<F> field;
+        const char* text;
+    };
+    const Case cases[] = {
+        {"valid design", 0, [](SectionInput&) {}, std::nullopt, nullptr},
+        {"valid check, rectangular", 4, [](SectionInput& in) { in.round = false; }, std::nullopt,
+         nullptr},
+        {"number 0", 0, [](SectionInput& in) { in.number = 0; }, F::Number,
+         "Номер участка должен быть больше нуля !"},
+        {"number 0.7 is stored as 0", 4, [](SectionInput& in) { in.number = 0.7; }, F::Number,
+         "Номер участка должен быть больше нуля !"},
+        {"negative length before a negative flow", 0,
+         [](SectionInput& in) {
+             in.length = -1;
+             in.flow = -5;
+         },
+         F::Length, "Длина участка должна быть больше нуля !"},
+        {"zero length", 2, [](SectionInput& in) { in.length = 0; }, F::Length,
+         "Длина участка должна быть больше нуля !"},
+        {"negative flow", 0, [](SectionInput& in) { in.flow = -100; }, F::Flow,
+         "Расход воздуха на участке должен быть больше нуля !"},
+        {"flow not ticked", 0,
+         [](SectionInput& in) {
+             in.hasFlow = false;
+             in.flow = -100;
+         },
+         std::nullopt, nullptr},
+        {"negative velocity", 3, [](SectionInput& in) { in.velocity = -6; }, F::Velocity,
+         "Скорость среды на участке должна быть больше нуля !"},
+        {"velocity hidden in a check kind", 5, [](SectionInput& in) { in.velocity = -6; },
+         std::nullopt, nullptr},
+        {"zero diameter", 6, [](SectionInput& in) { in.diameter = 0; }, F::Diameter,
+         "Диаметр воздуховода должен быть больше нуля !"},
+        {"diameter of a rectangular section", 4,
+         [](SectionInput& in) {
+             in.round = false;
+             in.diameter = -1;
+         },
+         std::nullopt, nullptr},
+        {"sizes hidden in a design kind", 1, [](SectionInput& in) { in.diameter = -1; },
+         std::nullopt, nullptr},
+        {"negative width", 2,
+         [](SectionInput& in) {
+             in.round = false;
+             in.width = -300;
+         },
+         F::Width, "Ширина сечения воздуховода должна быть больше нуля !"},
+        {"zero height", 4,
+         [](SectionInput& in) {
+             in.round = false;
+             in.height = 0;
+         },
+         F::Height, "Высота сечения воздуховода должна быть больше нуля !"},
+    };
+    for (const auto& c : cases) {
+        SectionInput in = valid(c.kind);
+        c.spoil(in);
+        FakeUserInterface ui;
+        EXPECT_EQ(RefuseSectionInput(ui, c.kind, in), c.field) << c.what;
+        if (!c.text) {
+            EXPECT_TRUE(ui.boxes.empty()) << c.what;
+            continue;
+        }
+        ASSERT_EQ(ui.boxes.size(), 1u) << c.what;
+        EXPECT_EQ(ui.boxes[0].text, "|" + std::string(c.text) + "|") << c.what;
+        EXPECT_EQ(ui.boxes[0].caption, "Внимание");
     }
 }
 
@@ -167,7 +258,6 @@ TEST(Sections, DeleteKeepsResistancesAndLists) {
 }  // namespace
 }  // namespace kvilon
 
-#include "fake_ui.hpp"
 
 namespace kvilon {
 namespace {
