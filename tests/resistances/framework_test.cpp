@@ -186,6 +186,51 @@ TEST(WriteElement, RefusalsWriteNothing) {
     }
 }
 
+// Every input of every kind is refused below 0 and every angle above 180 degrees, whether or
+// not the coefficient is typed, before the kind's own checks; the limits themselves pass.
+TEST(WriteElement, InputsOutsideTheirPhysicalRange) {
+    int angles = 0;
+    for (int code : Kinds().Codes()) {
+        const KindDescriptor& kind = *FindKind(code);
+        for (const InputField& in : kind.inputs) {
+            const bool angle = std::string_view(in.unit) == "град.";
+            angles += angle;
+            auto check = [&](double value) {
+                MestRecord record;
+                record.*in.field = value;
+                return CheckInputRanges(kind, record);
+            };
+            const std::string what = std::to_string(code) + " " + in.label;
+            const auto negative = check(-1);
+            ASSERT_TRUE(negative) << what;
+            EXPECT_TRUE(negative->ends_with("|не может быть отрицательным !")) << what;
+            EXPECT_FALSE(check(0)) << what;
+            EXPECT_EQ(check(181).has_value(), angle) << what;
+            EXPECT_FALSE(check(angle ? 180 : 1e6)) << what;
+        }
+    }
+    EXPECT_GE(angles, 6);  // the bends, the louvres, the cones
+
+    // Through "Записать": the typed coefficient does not lift the range, and the text names
+    // the field as the dialog shows it, on one line.
+    Workspace ws = Scheme();
+    FakeUserInterface ui;
+    ElementForm bend;
+    bend.entry.record.alf = 200;
+    bend.entry.ready = true;
+    bend.entry.typed[0] = 0.5;
+    bend.sectionIndex[0] = Item(1);
+    EXPECT_FALSE(
+        WriteElement(ws, ui, *FindKind(7), FillSectionList(ws.scheme.Shem, 1), bend, Add()));
+    EXPECT_EQ(ui.OnlyText(),
+              "|Значение \"Угол поворота колена alf (град)\"|не может быть больше 180 !|");
+    EXPECT_EQ(ws.scheme.Mest.rows.size(), 2u);
+    ui.boxes.clear();
+    EXPECT_FALSE(WriteElement(ws, ui, *FindKind(1), FillSectionList(ws.scheme.Shem, 1),
+                              Form(1, -500, 250), Add()));
+    EXPECT_EQ(ui.OnlyText(), "|Значение \"Диаметр шахты d (мм)\"|не может быть отрицательным !|");
+}
+
 TEST(WriteElement, TypedCoefficientWithoutParameters) {
     Workspace ws = Scheme();
     FakeUserInterface ui;

@@ -9,6 +9,7 @@
 #include "fake_ui.hpp"
 #include "reports/calc_table_csv.hpp"
 #include "resistances/catalogue.hpp"
+#include "workspace/scheme_json.hpp"
 #include "workspace/sections.hpp"
 #include "workspace/table_set_file.hpp"
 
@@ -290,6 +291,66 @@ TEST_F(SessionTest, DiagramShowsResultsOfTheCurrentCalculationOnly) {
     EXPECT_FALSE(withResults());
     ASSERT_TRUE(session->LoadSheme((folder / "o.sxm").string(), false));
     EXPECT_FALSE(withResults());
+}
+
+// The loss summary and the outdated mark belong to the scheme and the run they were made for:
+// a stopped run leaves the stored values as they were but marks them as not the scheme's;
+// another scheme, a new one, a failed load and natural ventilation show no summary.
+TEST_F(SessionTest, LossSummaryAndOutdatedResultsFollowTheSchemeAndTheRun) {
+    for (const char* name : {"office-supply.sxm", "residential-gravity.sxm"})
+        fs::copy_file(fs::path(KVILON_EXAMPLES) / name, folder / name);
+    const std::string office = (folder / "office-supply.sxm").string();
+    ASSERT_TRUE(session->Start(office));
+    auto& shem = session->workspace().scheme.Shem;
+    auto calculated = [&] {
+        ASSERT_EQ(session->Calculate(), CalcOutcome::Calculated);
+        EXPECT_EQ(session->LossSummary().rfind("Общие потери по магистрали= ", 0), 0u);
+        EXPECT_FALSE(session->ResultsOutdated());
+    };
+    // The calculated scheme is not saved on the way.
+    auto load = [&](const std::string& path) {
+        ui.answers = {2};
+        const bool loaded = session->LoadSheme(path, false);
+        ui.answers.clear();
+        return loaded;
+    };
+    EXPECT_EQ(session->LossSummary(), "");
+    EXPECT_FALSE(session->ResultsOutdated());
+    calculated();
+
+    const std::string stored = SchemeToJson(session->workspace().scheme);
+    const std::string predecessors = shem.rows[0].N_pred;
+    shem.rows[0].N_pred = "999";
+    EXPECT_EQ(session->Calculate(), CalcOutcome::Invalid);
+    EXPECT_TRUE(session->ResultsOutdated());
+    EXPECT_EQ(session->LossSummary(), "");
+    shem.rows[0].N_pred = predecessors;
+    EXPECT_EQ(SchemeToJson(session->workspace().scheme), stored);
+    calculated();
+
+    ASSERT_TRUE(load((folder / "residential-gravity.sxm").string()));
+    EXPECT_EQ(session->LossSummary(), "");
+    ASSERT_EQ(session->Calculate(), CalcOutcome::Calculated);
+    EXPECT_EQ(session->LossSummary(), "");  // natural ventilation has no main line
+
+    ASSERT_TRUE(load(office));
+    shem.rows[0].N_pred = "999";
+    EXPECT_EQ(session->Calculate(), CalcOutcome::Invalid);
+    ASSERT_TRUE(load(office));
+    EXPECT_FALSE(session->ResultsOutdated());  // the file's own results again
+
+    calculated();
+    EXPECT_FALSE(load((folder / "gone.sxm").string()));
+    EXPECT_EQ(session->LossSummary(), "");
+
+    ASSERT_TRUE(load(office));
+    calculated();
+    ui.answers = {2};
+    ui.files = {(folder / "new.sxm").string()};
+    session->NewSheme();
+    EXPECT_EQ(session->workspace().state.currentSchemeFile, (folder / "new.sxm").string());
+    EXPECT_EQ(session->LossSummary(), "");
+    EXPECT_FALSE(session->ResultsOutdated());
 }
 
 // The table goes to the file the user names; the dialog offers the scheme's name; a file

@@ -60,5 +60,23 @@ TEST(CalcTableRules, VisibleColumns) {
     EXPECT_EQ(other.back(), 27);
 }
 
+// Greyed after a stopped run: what a calculation writes, not what the user gave.
+TEST(CalcTableRules, ResultColumns) {
+    struct Case {
+        const char* field;
+        bool design, check;  // a result in kind 0, in kind 4
+    };
+    const Case cases[] = {
+        {"N_uch", false, false}, {"n_pred", false, false}, {"L_uch", false, false},
+        {"Ke", false, false},    {"n_etaz", false, false}, {"D", true, false},
+        {"B", true, false},      {"qi", true, true},       {"vi", true, true},
+        {"napor", true, true},   {"grav_p", true, true},   {"", true, true},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(IsResultColumn(0, c.field), c.design) << c.field;
+        EXPECT_EQ(IsResultColumn(4, c.field), c.check) << c.field;
+    }
+}
+
 }  // namespace
 }  // namespace kvilon
