@@ -136,6 +136,7 @@ void MainWindow::BuildMenu() {
         session_->Calculate();
         RefreshGrids();
     });
+    addAction(calculate_);  // F9 also when the window lost its activation (keyPressEvent)
     auto* help = menuBar()->addMenu("&Помощь");
     action(help, "&Содержание", "actHelp", {}, [this] {
         session_->SetHelpContext("main");
