@@ -7,6 +7,9 @@
 //                                                      before and after a calculation)
 //   widget_demo correction SCHEME ROW   (Tkor on a calculated scheme's row)
 //   widget_demo compensation SCHEME ROW PAGE   (TVDros on page 1..7 for the row)
+//   widget_demo table SCHEME OUT.png [STOPPED.png]   (the calculation table at 1024x700 after
+//                                    a calculation; then after a run stopped by a negative
+//                                    length)
 
 #include <QApplication>
 #include <QDirIterator>
@@ -14,6 +17,9 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QRegularExpression>
+#include <QScrollBar>
+#include <QTableView>
 #include <QSvgRenderer>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -155,6 +161,32 @@ int CompensationDemo(const QString& scheme, int row, int page) {
     return qApp->exec();
 }
 
+int TableDemo(const QString& scheme, const QString& out, const QString& stopped) {
+    QTemporaryDir folder;
+    std::ofstream(folder.filePath("blank.rtf").toStdString()) << "{\\rtf1}";
+    kvilon::FakeUserInterface ui;  // the results window would wait for a click
+    kvilon::MainWindow window(folder.path().toStdString(), &ui);
+    if (!window.Start(scheme.toStdString())) return 1;
+    window.resize(1024, 700);
+    window.show();
+    window.ShowTab(kvilon::MainTab::CalculationTable);
+    QApplication::processEvents();
+    if (!window.grab().save(out)) return 1;
+    // The same table scrolled to its last columns, beside OUT as OUT-right.png.
+    auto* table = window.findChild<QTableView*>("calculationGrid");
+    table->horizontalScrollBar()->setValue(table->horizontalScrollBar()->maximum());
+    QApplication::processEvents();
+    QString right = out;
+    right.replace(QRegularExpression("\\.png$"), "-right.png");
+    if (!window.grab().save(right)) return 1;
+    table->horizontalScrollBar()->setValue(0);
+    if (stopped.isEmpty()) return 0;
+    window.session().workspace().scheme.Shem.rows.front().L_uch = -5;
+    window.findChild<QPushButton*>("calculate")->click();
+    QApplication::processEvents();
+    return window.grab().save(stopped) ? 0 : 1;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -169,6 +201,9 @@ int main(int argc, char** argv) {
     if (what == "correction") return CorrectionDemo(arg, argc > 3 ? std::atoi(argv[3]) : 0);
     if (what == "compensation" && argc > 4)
         return CompensationDemo(arg, std::atoi(argv[3]), std::atoi(argv[4]));
+    if (what == "table" && argc > 3)
+        return TableDemo(arg, QString::fromLocal8Bit(argv[3]),
+                         argc > 4 ? QString::fromLocal8Bit(argv[4]) : QString());
     if (what == "element") return ElementDemo(arg.toInt(), argc > 3 ? std::atoi(argv[3]) : 1);
     if (what == "question")
         return ShowMessageBox(nullptr, "|   В схеме были сделаны изменения. Сохранить ? |",
