@@ -2,7 +2,8 @@
 //   widget_demo question|error|three|wide|progress1|progress2|progress3|wait|splash|about
 //   widget_demo help TOPIC
 //   widget_demo sheet OUT.png   (every picture of the resources on one image)
-//   widget_demo element CODE [SECTION]   (the element dialog of a kind, adding on SECTION)
+//   widget_demo element CODE [SECTION [write]]   (the element dialog of a kind, adding on
+//                                                SECTION; "write": focus on Записать)
 //   widget_demo diagram SCHEME BEFORE.png AFTER.png   (the main window on the diagram tab,
 //                                                      before and after a calculation)
 //   widget_demo correction SCHEME ROW   (Tkor on a calculated scheme's row)
@@ -34,6 +35,7 @@
 #include "session/scheme_document.hpp"
 #include "ui/compensation_dialog.hpp"
 #include "ui/correction_dialog.hpp"
+#include "ui/button_keys.hpp"
 #include "ui/element_dialog.hpp"
 #include "ui/help_window.hpp"
 #include "ui/info_windows.hpp"
@@ -78,7 +80,7 @@ void KeepStepping(const std::function<void()>& step) {
 
 // The element dialog of `code` adding on `section` of a small junction: 1 is the trunk of
 // 2 and 3.
-int ElementDemo(int code, int section) {
+int ElementDemo(int code, int section, bool focusWrite) {
     const kvilon::KindDescriptor* kind = kvilon::FindKind(code);
     if (!kind) return 2;
     static kvilon::Workspace ws;
@@ -98,6 +100,11 @@ int ElementDemo(int code, int section) {
                                                       row, section, 0);
     dialog->move(20, 20);
     dialog->show();
+    if (focusWrite)  // once the window is up and active
+        QTimer::singleShot(500, dialog, [dialog] {
+            dialog->activateWindow();
+            dialog->findChild<QPushButton*>("BitBtn1")->setFocus();
+        });
     return qApp->exec();
 }
 
@@ -191,6 +198,7 @@ int TableDemo(const QString& scheme, const QString& out, const QString& stopped)
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
+    kvilon::InstallButtonKeys();
     const QString what = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral("question");
     const QString arg = argc > 2 ? QString::fromLocal8Bit(argv[2]) : QString();
     using namespace kvilon;
@@ -204,7 +212,9 @@ int main(int argc, char** argv) {
     if (what == "table" && argc > 3)
         return TableDemo(arg, QString::fromLocal8Bit(argv[3]),
                          argc > 4 ? QString::fromLocal8Bit(argv[4]) : QString());
-    if (what == "element") return ElementDemo(arg.toInt(), argc > 3 ? std::atoi(argv[3]) : 1);
+    if (what == "element")
+        return ElementDemo(arg.toInt(), argc > 3 ? std::atoi(argv[3]) : 1,
+                           argc > 4 && QString(argv[4]) == "write");
     if (what == "question")
         return ShowMessageBox(nullptr, "|   В схеме были сделаны изменения. Сохранить ? |",
                               "   Сохранить   |   Не сохранять", "Внимание", 11, 10);
