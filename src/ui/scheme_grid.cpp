@@ -25,8 +25,8 @@ QString Titles(const GridColumn& c) {
 int TitleWidth(const GridColumn& col, const QFontMetrics& titleMetrics) {
     int width = col.width > 0 ? col.width : 70;
     for (const char* line : col.titleLines)
-        width = std::max(width,
-                         titleMetrics.horizontalAdvance(QString::fromUtf8(line).trimmed()) + 12);
+        width =
+            std::max(width, titleMetrics.horizontalAdvance(QString::fromUtf8(line).trimmed()) + 12);
     return width;
 }
 
@@ -113,8 +113,8 @@ QVariant SchemeGridModel::data(const QModelIndex& index, int role) const {
     const auto& s = ws_.scheme.Shem.rows[static_cast<std::size_t>(index.row())];
     const auto& col = columns_[static_cast<std::size_t>(index.column())];
     const int kind = ws_.state.calcKind;
-    const bool greyed =
-        outdated_ && colours_ && col.kind != K::Hidden && IsResultColumn(kind, col.field ? col.field : "");
+    const bool greyed = outdated_ && colours_ && col.kind != K::Hidden &&
+                        IsResultColumn(kind, col.field ? col.field : "");
     if (greyed && role == Qt::ForegroundRole) return QBrush(kOutdatedText);
     if (col.kind == K::Warning) {
         if (role == Qt::DecorationRole && !SledUchOdin(s)) return QIcon(":/icons/warning.svg");

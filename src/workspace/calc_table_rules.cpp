@@ -20,7 +20,8 @@ std::vector<int> VisibleCalcColumns(int kind) {
 bool IsResultColumn(int kind, std::string_view field) {
     for (std::string_view own : {"N_uch", "N_pred", "L_uch", "Konfig", "Mater", "Ke", "n_etaz"})
         if (EqualsNoCase(field, own)) return false;
-    const bool size = EqualsNoCase(field, "D") || EqualsNoCase(field, "A") || EqualsNoCase(field, "B");
+    const bool size =
+        EqualsNoCase(field, "D") || EqualsNoCase(field, "A") || EqualsNoCase(field, "B");
     return !size || IsDesignKind(kind);
 }
 

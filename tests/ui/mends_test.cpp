@@ -46,7 +46,8 @@ class MendsTest : public QObject {
     static int Column(const char* field) {
         const auto& cols = CalcTableColumns();
         for (std::size_t c = 0; c < cols.size(); ++c)
-            if (cols[c].field && std::string_view(cols[c].field) == field) return static_cast<int>(c);
+            if (cols[c].field && std::string_view(cols[c].field) == field)
+                return static_cast<int>(c);
         return -1;
     }
     static QString Focused() {
@@ -221,14 +222,15 @@ class MendsTest : public QObject {
         s.Konfig = kRound;
         ws.scheme.Shem.rows.push_back(s);
         FakeUserInterface ui;
-        ElementCalculatorDialog d(ws, ui, *FindKind(7), "Добавление местного сопротивления", -1,
-                                  1, 0);
+        ElementCalculatorDialog d(ws, ui, *FindKind(7), "Добавление местного сопротивления", -1, 1,
+                                  0);
         d.show();
         d.findChild<QDoubleSpinBox*>("CurrencyEdit1")->setValue(200);
         d.findChild<QPushButton*>("BitBtn1")->click();
         QVERIFY(d.isVisible());
-        QCOMPARE(QString::fromStdString(ui.OnlyText()),
-                 QString("|Значение \"Угол поворота колена alf (град)\"|не может быть больше 180 !|"));
+        QCOMPARE(
+            QString::fromStdString(ui.OnlyText()),
+            QString("|Значение \"Угол поворота колена alf (град)\"|не может быть больше 180 !|"));
         QVERIFY(ws.scheme.Mest.Empty());
     }
 
@@ -254,11 +256,11 @@ class MendsTest : public QObject {
         QVERIFY(w.Start(Example("office-supply.sxm")));
         QStringList titles;
         for (QAction* a : w.menuBar()->actions()) titles << a->text();
-        QCOMPARE(titles, (QStringList{"&Схема", "&Настройки", "&Расчет", "&Помощь",
-                                      "&О программе", "В&ыход"}));
+        QCOMPARE(titles, (QStringList{"&Схема", "&Настройки", "&Расчет", "&Помощь", "&О программе",
+                                      "В&ыход"}));
         const std::pair<const char*, QKeySequence> keys[] = {
-            {"actNew", QKeySequence("Ctrl+N")},        {"actLoad", QKeySequence("Ctrl+O")},
-            {"actSave", QKeySequence("Ctrl+S")},       {"actSaveAs", QKeySequence("Ctrl+Shift+S")},
+            {"actNew", QKeySequence("Ctrl+N")},         {"actLoad", QKeySequence("Ctrl+O")},
+            {"actSave", QKeySequence("Ctrl+S")},        {"actSaveAs", QKeySequence("Ctrl+Shift+S")},
             {"actCalculate", QKeySequence(Qt::Key_F9)}, {"actTabHelp", QKeySequence(Qt::Key_F1)},
         };
         for (const auto& [name, key] : keys) {

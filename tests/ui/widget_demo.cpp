@@ -20,8 +20,8 @@
 #include <QRadioButton>
 #include <QRegularExpression>
 #include <QScrollBar>
-#include <QTableView>
 #include <QSvgRenderer>
+#include <QTableView>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <cstdlib>
@@ -96,8 +96,8 @@ int ElementDemo(int code, int section, bool focusWrite) {
     for (std::size_t i = 0; i < catalogue.size(); ++i)
         if (catalogue[i].code == code) row = static_cast<int>(i);
     static kvilon::QtUserInterface ui;
-    auto* dialog = new kvilon::ElementCalculatorDialog(ws, ui, *kind, "Добавление местного сопротивления",
-                                                      row, section, 0);
+    auto* dialog = new kvilon::ElementCalculatorDialog(
+        ws, ui, *kind, "Добавление местного сопротивления", row, section, 0);
     dialog->move(20, 20);
     dialog->show();
     if (focusWrite)  // once the window is up and active

@@ -258,7 +258,6 @@ TEST(Sections, DeleteKeepsResistancesAndLists) {
 }  // namespace
 }  // namespace kvilon
 
-
 namespace kvilon {
 namespace {
 
