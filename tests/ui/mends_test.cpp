@@ -60,6 +60,15 @@ class MendsTest : public QObject {
         return Focused() == name;
     }
 
+    static Workspace OneRoundSection() {
+        Workspace ws;
+        ShemRecord s;
+        s.N_uch = 1;
+        s.Konfig = kRound;
+        ws.scheme.Shem.rows.push_back(s);
+        return ws;
+    }
+
   private slots:
     void initTestCase() {
         folder_ = fs::temp_directory_path() / ("kvilon-mends-" + std::to_string(::getpid()));
@@ -193,11 +202,7 @@ class MendsTest : public QObject {
 
     // In an element dialog the Enter on "Записать" writes the record.
     void enterOnWriteWritesTheElement() {
-        Workspace ws;
-        ShemRecord s;
-        s.N_uch = 1;
-        s.Konfig = kRound;
-        ws.scheme.Shem.rows.push_back(s);
+        Workspace ws = OneRoundSection();
         FakeUserInterface ui;
         const KindDescriptor& shaft = *FindKind(1);
         ElementCalculatorDialog d(ws, ui, shaft, "Добавление местного сопротивления", -1, 1, 0);
@@ -216,11 +221,7 @@ class MendsTest : public QObject {
 
     // An angle past 180 degrees is refused by "Записать" and the dialog stays open.
     void elementDialogRefusesAnAngleOutOfRange() {
-        Workspace ws;
-        ShemRecord s;
-        s.N_uch = 1;
-        s.Konfig = kRound;
-        ws.scheme.Shem.rows.push_back(s);
+        Workspace ws = OneRoundSection();
         FakeUserInterface ui;
         ElementCalculatorDialog d(ws, ui, *FindKind(7), "Добавление местного сопротивления", -1, 1,
                                   0);

@@ -26,6 +26,7 @@
 #include <QTimer>
 #include <cstdlib>
 #include <fstream>
+#include <memory>
 
 #include "fake_ui.hpp"
 
@@ -108,16 +109,29 @@ int ElementDemo(int code, int section, bool focusWrite) {
     return qApp->exec();
 }
 
-int DiagramDemo(const QString& scheme, const QString& before, const QString& after) {
+// The main window on a scheme, in a folder of its own, shown at `size` on `tab`; every
+// message box answers itself (the results window would wait for a click).
+struct DemoWindow {
     QTemporaryDir folder;
-    std::ofstream(folder.filePath("blank.rtf").toStdString()) << "{\\rtf1}";
-    kvilon::FakeUserInterface ui;  // the results window would wait for a click
-    kvilon::MainWindow window(folder.path().toStdString(), &ui);
-    if (!window.Start(scheme.toStdString())) return 1;
-    window.resize(1200, 760);
-    window.show();
-    window.ShowTab(kvilon::MainTab::NetworkDiagram);
-    QApplication::processEvents();
+    kvilon::FakeUserInterface ui;
+    std::unique_ptr<kvilon::MainWindow> window;
+
+    bool Start(const QString& scheme, QSize size, kvilon::MainTab tab) {
+        std::ofstream(folder.filePath("blank.rtf").toStdString()) << "{\\rtf1}";
+        window = std::make_unique<kvilon::MainWindow>(folder.path().toStdString(), &ui);
+        if (!window->Start(scheme.toStdString())) return false;
+        window->resize(size);
+        window->show();
+        window->ShowTab(tab);
+        QApplication::processEvents();
+        return true;
+    }
+};
+
+int DiagramDemo(const QString& scheme, const QString& before, const QString& after) {
+    DemoWindow demo;
+    if (!demo.Start(scheme, {1200, 760}, kvilon::MainTab::NetworkDiagram)) return 1;
+    kvilon::MainWindow& window = *demo.window;
     if (!window.grab().save(before)) return 1;
     window.findChild<QPushButton*>("calculate")->click();
     QApplication::processEvents();
@@ -169,15 +183,9 @@ int CompensationDemo(const QString& scheme, int row, int page) {
 }
 
 int TableDemo(const QString& scheme, const QString& out, const QString& stopped) {
-    QTemporaryDir folder;
-    std::ofstream(folder.filePath("blank.rtf").toStdString()) << "{\\rtf1}";
-    kvilon::FakeUserInterface ui;  // the results window would wait for a click
-    kvilon::MainWindow window(folder.path().toStdString(), &ui);
-    if (!window.Start(scheme.toStdString())) return 1;
-    window.resize(1024, 700);
-    window.show();
-    window.ShowTab(kvilon::MainTab::CalculationTable);
-    QApplication::processEvents();
+    DemoWindow demo;
+    if (!demo.Start(scheme, {1024, 700}, kvilon::MainTab::CalculationTable)) return 1;
+    kvilon::MainWindow& window = *demo.window;
     if (!window.grab().save(out)) return 1;
     // The same table scrolled to its last columns, beside OUT as OUT-right.png.
     auto* table = window.findChild<QTableView*>("calculationGrid");
