@@ -30,9 +30,9 @@ static void InitUiResources() {
 namespace kvilon {
 
 namespace {
-constexpr MainTab kTabOrder[] = {MainTab::Parameters,       MainTab::Floors,
-                                 MainTab::Sections,         MainTab::Resistances,
-                                 MainTab::CalculationTable, MainTab::NetworkDiagram};
+constexpr MainTab kTabOrder[] = {MainTab::Parameters, MainTab::Floors, MainTab::Sections,
+                                 MainTab::Resistances, MainTab::CalculationTable,
+                                 MainTab::NetworkDiagram};
 }
 
 MainWindow::MainWindow(const std::filesystem::path& programFolder, UserInterface* ui,

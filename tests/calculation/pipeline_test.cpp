@@ -191,23 +191,23 @@ TEST(Pipeline, ValidationOfTheSectionsOfTeesAndNodes) {
     c.Section(2, "", 100);
     auto& mest = c.ws.scheme.Mest.rows;
     mest.push_back(testing::Element(2, 7, "Колено").Set(&MestRecord::ns, 2));  // not a junction
-    mest.push_back(testing::Element(9, 70, "Проход").Joins(9, 9, 1));          // typed below
+    mest.push_back(testing::Element(9, 70, "Проход").Joins(9, 9, 1));            // typed below
     mest.back().ne_raschet = true;
     mest.push_back(testing::Element(1, 82, "Тройник").Joins(1, 7, 0));
     mest.push_back(testing::Element(2, 73, "Ответвление").Joins(8, 1, 2));
     mest.push_back(testing::Element(6, 27, "Тройник").Joins(6, 1, 3));
     EXPECT_EQ(c.Run(), CalcOutcome::Invalid);
-    EXPECT_EQ(
-        c.ResultTexts(),
-        (std::vector<std::string>{
-            "На участке № 9 установлен Проход у которого участки ствол-проход-ответвление не "
-            "различны !",
-            "На участке № 1 установлен Тройник у которого участок № 7 не существует в схеме !",
-            "На участке № 2 установлен Ответвление у которого участок № 8 не существует в "
-            "схеме !",
-            "На участке № 6 установлен Тройник у которого участок № 6 не существует в схеме !",
-            "На участке № 6 установлен Тройник у которого участок № 3 не существует в схеме !",
-        }));
+    EXPECT_EQ(c.ResultTexts(),
+              (std::vector<std::string>{
+                  "На участке № 9 установлен Проход у которого участки ствол-проход-ответвление не "
+                  "различны !",
+                  "На участке № 1 установлен Тройник у которого участок № 7 не существует в схеме !",
+                  "На участке № 2 установлен Ответвление у которого участок № 8 не существует в "
+                  "схеме !",
+                  "На участке № 6 установлен Тройник у которого участок № 6 не существует в схеме !",
+                  "На участке № 6 установлен Тройник у которого участок № 3 не существует в схеме !",
+              }));
+
 }
 
 TEST(Pipeline, LoopEndsWithTheHeadsMessage) {
@@ -426,9 +426,8 @@ TEST(Pipeline, OddInputStaysFinite) {
             c.ws.scheme.Mest.rows.push_back(testing::Element(1, code).Joins(1, 2, 3));
         for (int code = 69; code <= 76; ++code)
             for (double method : {0.0, 1.0})
-                c.ws.scheme.Mest.rows.push_back(testing::Element(code % 2 ? 2 : 1, code)
-                                                    .Joins(3, 1, 2)
-                                                    .Set(&MestRecord::n, method));
+                c.ws.scheme.Mest.rows.push_back(
+                    testing::Element(code % 2 ? 2 : 1, code).Joins(3, 1, 2).Set(&MestRecord::n, method));
         c.Section(3, "", 0, "прям.");
         c.Run();
         for (const auto& m : c.ws.scheme.Mest.rows)

@@ -371,17 +371,10 @@ TEST(ElementDialog, ChoicesStartAtTheFirstItemAndRoundTrip) {
     KindDescriptor k;  // an angle combo box on a number field, a radio group on ns
     k.code = 77;
     k.choices = {
-        {.label = "Угол",
-         .look = ChoiceLook::Combo,
-         .name = "ComboBox4",
-         .field = &MestRecord::alf,
-         .items = {"20", "35"},
-         .values = {20, 35}},
-        {.label = "Ткань",
-         .name = "RadioGroup1",
-         .intField = &MestRecord::ns,
-         .items = {"a", "b", "c"},
-         .values = {0, 1, 2}},
+        {.label = "Угол", .look = ChoiceLook::Combo, .name = "ComboBox4", .field = &MestRecord::alf,
+         .items = {"20", "35"}, .values = {20, 35}},
+        {.label = "Ткань", .name = "RadioGroup1", .intField = &MestRecord::ns,
+         .items = {"a", "b", "c"}, .values = {0, 1, 2}},
     };
     const ElementDialog add = AddElementDialog(k, 3);
     EXPECT_EQ(add.entry.record.alf, 20);  // a new record holds the first item, not a 0
@@ -391,7 +384,8 @@ TEST(ElementDialog, ChoicesStartAtTheFirstItemAndRoundTrip) {
     StoreChoices(k, std::vector<int>{1, 2}, m);
     EXPECT_EQ(m.alf, 35);
     EXPECT_EQ(m.ns, 2);
-    EXPECT_EQ(ChoiceIndexes(k, ChangeElementDialog(k, m).entry.record), (std::vector<int>{1, 2}));
+    EXPECT_EQ(ChoiceIndexes(k, ChangeElementDialog(k, m).entry.record),
+              (std::vector<int>{1, 2}));
     m.alf = 27;  // a value no item has (an imported file) shows the first item
     StoreChoices(k, std::vector<int>{-1, 7}, m);  // no selection changes nothing
     EXPECT_EQ(ChoiceIndexes(k, m), (std::vector<int>{0, 2}));
