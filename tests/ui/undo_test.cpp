@@ -76,6 +76,8 @@ class UndoTest : public QObject {
         w.ShowTab(MainTab::Sections);
         WhenDialogOpens([](QDialog* d) {
             d->findChild<QDoubleSpinBox*>("numberEdit")->setValue(3);
+            d->findChild<QDoubleSpinBox*>("lengthEdit")->setValue(4);
+            d->findChild<QDoubleSpinBox*>("flowEdit")->setValue(50);
             d->findChild<QPushButton*>("okButton")->click();
         });
         QTest::keyClick(&w, Qt::Key_Insert);
