@@ -8,6 +8,7 @@
 //                                                      before and after a calculation)
 //   widget_demo correction SCHEME ROW   (Tkor on a calculated scheme's row)
 //   widget_demo compensation SCHEME ROW PAGE   (TVDros on page 1..7 for the row)
+//   widget_demo menus SCHEME OUT.png   (every menu of the main window, opened)
 //   widget_demo table SCHEME OUT.png [STOPPED.png]   (the calculation table at 1024x700 after
 //                                    a calculation; then after a run stopped by a negative
 //                                    length)
@@ -15,6 +16,8 @@
 #include <QApplication>
 #include <QDirIterator>
 #include <QImage>
+#include <QMenu>
+#include <QMenuBar>
 #include <QPainter>
 #include <QPushButton>
 #include <QRadioButton>
@@ -182,6 +185,35 @@ int CompensationDemo(const QString& scheme, int row, int page) {
     return qApp->exec();
 }
 
+// The menus of the main window opened one after another, side by side in one picture.
+int MenusDemo(const QString& scheme, const QString& out) {
+    DemoWindow demo;
+    if (!demo.Start(scheme, {1024, 700}, kvilon::MainTab::Parameters)) return 1;
+    QList<QImage> shots;
+    for (QAction* a : demo.window->menuBar()->actions()) {
+        if (!a->menu()) continue;
+        a->menu()->popup({0, 0});
+        QApplication::processEvents();
+        shots << a->menu()->grab().toImage();
+        a->menu()->hide();
+    }
+    int width = 0, height = 0;
+    for (const QImage& i : shots) {
+        width += i.width() + 8;
+        height = std::max(height, i.height());
+    }
+    QImage sheet(std::max(width, 1), std::max(height, 1), QImage::Format_ARGB32);
+    sheet.fill(Qt::darkGray);
+    QPainter painter(&sheet);
+    int x = 0;
+    for (const QImage& i : shots) {
+        painter.drawImage(x, 0, i);
+        x += i.width() + 8;
+    }
+    painter.end();
+    return sheet.save(out) ? 0 : 1;
+}
+
 int TableDemo(const QString& scheme, const QString& out, const QString& stopped) {
     DemoWindow demo;
     if (!demo.Start(scheme, {1024, 700}, kvilon::MainTab::CalculationTable)) return 1;
@@ -217,6 +249,7 @@ int main(int argc, char** argv) {
     if (what == "correction") return CorrectionDemo(arg, argc > 3 ? std::atoi(argv[3]) : 0);
     if (what == "compensation" && argc > 4)
         return CompensationDemo(arg, std::atoi(argv[3]), std::atoi(argv[4]));
+    if (what == "menus" && argc > 3) return MenusDemo(arg, QString::fromLocal8Bit(argv[3]));
     if (what == "table" && argc > 3)
         return TableDemo(arg, QString::fromLocal8Bit(argv[3]),
                          argc > 4 ? QString::fromLocal8Bit(argv[4]) : QString());
