@@ -201,6 +201,15 @@ std::string FormatFloatGeneral(double x, int digits) {
 }
 
 std::string FormatFloatFitting(double x, std::size_t width) {
+    // The usual case at once: 15 significant digits in fixed notation are what %.15g gives.
+    if (x != 0 && std::isfinite(x)) {
+        char buf[32];
+        const auto done = std::to_chars(buf, buf + sizeof buf, x, std::chars_format::general, 15);
+        const std::string_view text(buf, static_cast<std::size_t>(done.ptr - buf));
+        if (done.ec == std::errc() && text.find('e') == std::string_view::npos &&
+            text.size() <= width)
+            return std::string(text);
+    }
     for (int digits = 15; digits >= 1; --digits) {
         std::string s = FormatFloatGeneral(x, digits);
         if (s.size() <= width) return s;
@@ -223,7 +232,7 @@ std::string FormatFloatFitting(double x, std::size_t width) {
 }
 
 std::optional<double> ParseFloat(std::string_view text) {
-    std::string s = Trim(text);
+    const std::string_view s = TrimView(text);
     std::size_t i = 0;
     if (i < s.size() && (s[i] == '+' || s[i] == '-')) ++i;
     std::size_t digitsBefore = 0, digitsAfter = 0;
@@ -241,22 +250,24 @@ std::optional<double> ParseFloat(std::string_view text) {
         if (expDigits == 0) return std::nullopt;
     }
     if (i != s.size()) return std::nullopt;
-    const char* first = s.c_str();
+    const char* first = s.data();
+    const char* last = s.data() + s.size();
     if (*first == '+') ++first;
     double value = 0;
-    auto [ptr, ec] = std::from_chars(first, s.c_str() + s.size(), value);
-    if (ec != std::errc() || ptr != s.c_str() + s.size() || !std::isfinite(value))
-        return std::nullopt;
+    auto [ptr, ec] = std::from_chars(first, last, value);
+    if (ec != std::errc() || ptr != last || !std::isfinite(value)) return std::nullopt;
     return value;
 }
 
 std::optional<std::int32_t> ParseInt32(std::string_view text) {
-    std::string s = Trim(text);
-    const char* first = s.c_str();
+    const std::string_view s = TrimView(text);
+    if (s.empty()) return std::nullopt;
+    const char* first = s.data();
+    const char* last = s.data() + s.size();
     if (*first == '+' && s.size() > 1 && s[1] != '-') ++first;
     std::int32_t value = 0;
-    auto [ptr, ec] = std::from_chars(first, s.c_str() + s.size(), value);
-    if (s.empty() || ec != std::errc() || ptr != s.c_str() + s.size()) return std::nullopt;
+    auto [ptr, ec] = std::from_chars(first, last, value);
+    if (ec != std::errc() || ptr != last) return std::nullopt;
     return value;
 }
 
