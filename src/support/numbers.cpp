@@ -59,16 +59,26 @@ void DecimalDigits(long double x, int decimals, std::string& intPart, std::strin
             up = rest >= (static_cast<U128>(1) << (shift - 1));
         }
         if (up) ++q;
-        std::string digits;
-        do {
-            digits.insert(digits.begin(), static_cast<char>('0' + static_cast<int>(q % 10)));
-            q /= 10;
-        } while (q != 0);
-        if (digits.size() <= static_cast<std::size_t>(decimals))
-            digits.insert(0, static_cast<std::size_t>(decimals) + 1 - digits.size(), '0');
-        const std::size_t intLen = digits.size() - static_cast<std::size_t>(decimals);
-        intPart = digits.substr(0, intLen);
-        fracPart = digits.substr(intLen);
+        // The digits from the last; a 64-bit quotient divides much faster than a 128-bit one.
+        char buf[48];
+        char* const end = buf + sizeof buf;
+        char* p = end;
+        if (q <= ~std::uint64_t{0}) {
+            auto v = static_cast<std::uint64_t>(q);
+            do {
+                *--p = static_cast<char>('0' + static_cast<int>(v % 10));
+                v /= 10;
+            } while (v != 0);
+        } else {
+            do {
+                *--p = static_cast<char>('0' + static_cast<int>(q % 10));
+                q /= 10;
+            } while (q != 0);
+        }
+        const auto fracLen = static_cast<std::ptrdiff_t>(decimals);
+        while (end - p <= fracLen) *--p = '0';
+        intPart.assign(p, end - fracLen);
+        fracPart.assign(end - fracLen, end);
         return;
     }
     char buf[512];
@@ -107,16 +117,21 @@ std::string FormatPicture(int decimals, long double x, bool grouped, const char*
     DecimalDigits(x, decimals, intPart, fracPart);
     if (intPart == "0" && fracPart.find_first_not_of('0') == std::string::npos) return zeroText;
     std::string out;
+    out.reserve(intPart.size() * 4 / 3 + fracPart.size() + 3);
+    if (x < 0) out += '-';
     if (grouped) {
         for (std::size_t i = 0; i < intPart.size(); ++i) {
             if (i > 0 && (intPart.size() - i) % 3 == 0) out += '`';
             out += intPart[i];
         }
     } else {
-        out = intPart;
+        out += intPart;
     }
-    if (decimals > 0) out += "." + fracPart;
-    return x < 0 ? "-" + out : out;
+    if (decimals > 0) {
+        out += '.';
+        out += fracPart;
+    }
+    return out;
 }
 
 }  // namespace
