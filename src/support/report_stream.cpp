@@ -20,7 +20,8 @@ void AppendCell(std::string& out, std::string_view text) {
         out.append(text);
     else
         out += CutChars(text, kReportCellWidth);
-    std::replace(out.begin() + static_cast<std::ptrdiff_t>(from), out.end(), '\0', ' ');
+    if (out.find('\0', from) != std::string::npos)
+        std::replace(out.begin() + static_cast<std::ptrdiff_t>(from), out.end(), '\0', ' ');
     out += '\0';
 }
 
@@ -70,7 +71,7 @@ void ReportStream::Clear() {
 void ReportStream::Keep(std::string_view text) {
     if (blockUsed_ + text.size() > blockSize_) {
         blockSize_ = std::max(kBlock, text.size());
-        blocks_.push_back(std::make_unique<char[]>(blockSize_));
+        blocks_.push_back(std::unique_ptr<char[]>(new char[blockSize_]));  // not zeroed
         blockUsed_ = 0;
     }
     char* at = blocks_.back().get() + blockUsed_;
