@@ -4,6 +4,7 @@
 
 #include <sstream>
 
+#include "workspace/scheme_json.hpp"
 #include "workspace/scheme_tables.hpp"
 #include "workspace/table_set_file.hpp"
 
@@ -55,5 +56,22 @@ void BM_Read(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_Read)->Arg(200)->Arg(2000)->Arg(20000);
+
+// The JSON of the tables: written as it goes, and through the document tree it replaced.
+void BM_JsonWritten(benchmark::State& state) {
+    Scheme s = Generated(static_cast<int>(state.range(0)));
+    for (auto _ : state) {
+        std::ostringstream out;
+        WriteSchemeJson(out, s);
+        benchmark::DoNotOptimize(out.tellp());
+    }
+}
+BENCHMARK(BM_JsonWritten)->Arg(2000)->Arg(20000);
+
+void BM_JsonTree(benchmark::State& state) {
+    Scheme s = Generated(static_cast<int>(state.range(0)));
+    for (auto _ : state) benchmark::DoNotOptimize(SchemeJsonObject(s).dump(2));
+}
+BENCHMARK(BM_JsonTree)->Arg(2000)->Arg(20000);
 
 }  // namespace

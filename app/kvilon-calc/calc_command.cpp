@@ -3,7 +3,6 @@
 #include <unistd.h>
 #include <filesystem>
 #include <iostream>
-#include <nlohmann/json.hpp>
 #include <optional>
 
 #include "calculation/pipeline.hpp"
@@ -90,10 +89,19 @@ void PrintTable(const Workspace& ws) {
     }
 }
 
-nlohmann::ordered_json Lines(const ResultsList& results) {
-    auto arr = nlohmann::ordered_json::array();
-    for (const auto& l : results.Lines()) arr.push_back({{"text", l.text}, {"red", l.red}});
-    return arr;
+// The lines of a results list, or none.
+void Lines(JsonWriter& w, const ResultsList* results) {
+    w.BeginArray();
+    if (results)
+        for (const auto& l : results->Lines()) {
+            w.BeginObject();
+            w.Key("text");
+            w.String(l.text);
+            w.Key("red");
+            w.Boolean(l.red);
+            w.EndObject();
+        }
+    w.EndArray();
 }
 
 }  // namespace
@@ -177,21 +185,37 @@ int CalcCommand(const std::vector<std::string>& args) {
     }
     if (trace) PrintTrace(report);
     if (json) {
-        nlohmann::ordered_json doc;
-        doc["kind"] = ws.state.calcKind;
-        doc["status"] = StatusName(outcome);
-        doc["errors"] =
-            outcome == CalcOutcome::Invalid ? Lines(results) : nlohmann::ordered_json::array();
-        doc["message"] =
-            outcome == CalcOutcome::Floors || outcome == CalcOutcome::Heads ? ui.lastMessage : "";
-        doc["totals"] = {{"q_obsh", static_cast<double>(values.q_obsh)},
-                         {"q_vent", static_cast<double>(values.q_vent)},
-                         {"Poter", static_cast<double>(values.Poter)}};
-        doc["summary"] = values.summary;
-        doc["verdict"] = calculated ? Lines(results) : nlohmann::ordered_json::array();
-        const auto tables = SchemeJsonObject(ws.scheme);
-        for (const char* name : {"Param", "Shem", "Mest", "Etaz"}) doc[name] = tables.at(name);
-        std::cout << doc.dump(2) << "\n";
+        // Written as it goes: a large scheme never stands in memory as a document.
+        {
+            JsonWriter w(std::cout);
+            w.BeginObject();
+            w.Key("kind");
+            w.Integer(ws.state.calcKind);
+            w.Key("status");
+            w.String(StatusName(outcome));
+            w.Key("errors");
+            Lines(w, outcome == CalcOutcome::Invalid ? &results : nullptr);
+            w.Key("message");
+            w.String(outcome == CalcOutcome::Floors || outcome == CalcOutcome::Heads
+                         ? ui.lastMessage
+                         : "");
+            w.Key("totals");
+            w.BeginObject();
+            w.Key("q_obsh");
+            w.Number(static_cast<double>(values.q_obsh));
+            w.Key("q_vent");
+            w.Number(static_cast<double>(values.q_vent));
+            w.Key("Poter");
+            w.Number(static_cast<double>(values.Poter));
+            w.EndObject();
+            w.Key("summary");
+            w.String(values.summary);
+            w.Key("verdict");
+            Lines(w, calculated ? &results : nullptr);
+            WriteSchemeTables(w, ws.scheme);
+            w.EndObject();
+        }
+        std::cout << "\n";
     } else if (!trace) {
         if (!calculated) {
             PrintStopReason(outcome, results, ui);

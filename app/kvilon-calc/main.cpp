@@ -85,7 +85,7 @@ int Dump(const std::string& in) {
     Scheme scheme;
     std::string error;
     if (!LoadScheme(in, scheme, error)) return Fail(error);
-    std::cout << SchemeToJson(scheme);
+    WriteSchemeJson(std::cout, scheme);
     std::cout.flush();
     return std::cout ? kOk : Fail("не удалось вывести результат");
 }

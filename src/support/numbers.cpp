@@ -59,16 +59,26 @@ void DecimalDigits(long double x, int decimals, std::string& intPart, std::strin
             up = rest >= (static_cast<U128>(1) << (shift - 1));
         }
         if (up) ++q;
-        std::string digits;
-        do {
-            digits.insert(digits.begin(), static_cast<char>('0' + static_cast<int>(q % 10)));
-            q /= 10;
-        } while (q != 0);
-        if (digits.size() <= static_cast<std::size_t>(decimals))
-            digits.insert(0, static_cast<std::size_t>(decimals) + 1 - digits.size(), '0');
-        const std::size_t intLen = digits.size() - static_cast<std::size_t>(decimals);
-        intPart = digits.substr(0, intLen);
-        fracPart = digits.substr(intLen);
+        // The digits from the last; a 64-bit quotient divides much faster than a 128-bit one.
+        char buf[48];
+        char* const end = buf + sizeof buf;
+        char* p = end;
+        if (q <= ~std::uint64_t{0}) {
+            auto v = static_cast<std::uint64_t>(q);
+            do {
+                *--p = static_cast<char>('0' + static_cast<int>(v % 10));
+                v /= 10;
+            } while (v != 0);
+        } else {
+            do {
+                *--p = static_cast<char>('0' + static_cast<int>(q % 10));
+                q /= 10;
+            } while (q != 0);
+        }
+        const auto fracLen = static_cast<std::ptrdiff_t>(decimals);
+        while (end - p <= fracLen) *--p = '0';
+        intPart.assign(p, end - fracLen);
+        fracPart.assign(end - fracLen, end);
         return;
     }
     char buf[512];
@@ -107,16 +117,21 @@ std::string FormatPicture(int decimals, long double x, bool grouped, const char*
     DecimalDigits(x, decimals, intPart, fracPart);
     if (intPart == "0" && fracPart.find_first_not_of('0') == std::string::npos) return zeroText;
     std::string out;
+    out.reserve(intPart.size() * 4 / 3 + fracPart.size() + 3);
+    if (x < 0) out += '-';
     if (grouped) {
         for (std::size_t i = 0; i < intPart.size(); ++i) {
             if (i > 0 && (intPart.size() - i) % 3 == 0) out += '`';
             out += intPart[i];
         }
     } else {
-        out = intPart;
+        out += intPart;
     }
-    if (decimals > 0) out += "." + fracPart;
-    return x < 0 ? "-" + out : out;
+    if (decimals > 0) {
+        out += '.';
+        out += fracPart;
+    }
+    return out;
 }
 
 }  // namespace
@@ -201,6 +216,15 @@ std::string FormatFloatGeneral(double x, int digits) {
 }
 
 std::string FormatFloatFitting(double x, std::size_t width) {
+    // The usual case at once: 15 significant digits in fixed notation are what %.15g gives.
+    if (x != 0 && std::isfinite(x)) {
+        char buf[32];
+        const auto done = std::to_chars(buf, buf + sizeof buf, x, std::chars_format::general, 15);
+        const std::string_view text(buf, static_cast<std::size_t>(done.ptr - buf));
+        if (done.ec == std::errc() && text.find('e') == std::string_view::npos &&
+            text.size() <= width)
+            return std::string(text);
+    }
     for (int digits = 15; digits >= 1; --digits) {
         std::string s = FormatFloatGeneral(x, digits);
         if (s.size() <= width) return s;
@@ -223,7 +247,7 @@ std::string FormatFloatFitting(double x, std::size_t width) {
 }
 
 std::optional<double> ParseFloat(std::string_view text) {
-    std::string s = Trim(text);
+    const std::string_view s = TrimView(text);
     std::size_t i = 0;
     if (i < s.size() && (s[i] == '+' || s[i] == '-')) ++i;
     std::size_t digitsBefore = 0, digitsAfter = 0;
@@ -241,22 +265,24 @@ std::optional<double> ParseFloat(std::string_view text) {
         if (expDigits == 0) return std::nullopt;
     }
     if (i != s.size()) return std::nullopt;
-    const char* first = s.c_str();
+    const char* first = s.data();
+    const char* last = s.data() + s.size();
     if (*first == '+') ++first;
     double value = 0;
-    auto [ptr, ec] = std::from_chars(first, s.c_str() + s.size(), value);
-    if (ec != std::errc() || ptr != s.c_str() + s.size() || !std::isfinite(value))
-        return std::nullopt;
+    auto [ptr, ec] = std::from_chars(first, last, value);
+    if (ec != std::errc() || ptr != last || !std::isfinite(value)) return std::nullopt;
     return value;
 }
 
 std::optional<std::int32_t> ParseInt32(std::string_view text) {
-    std::string s = Trim(text);
-    const char* first = s.c_str();
+    const std::string_view s = TrimView(text);
+    if (s.empty()) return std::nullopt;
+    const char* first = s.data();
+    const char* last = s.data() + s.size();
     if (*first == '+' && s.size() > 1 && s[1] != '-') ++first;
     std::int32_t value = 0;
-    auto [ptr, ec] = std::from_chars(first, s.c_str() + s.size(), value);
-    if (s.empty() || ec != std::errc() || ptr != s.c_str() + s.size()) return std::nullopt;
+    auto [ptr, ec] = std::from_chars(first, last, value);
+    if (ec != std::errc() || ptr != last) return std::nullopt;
     return value;
 }
 

@@ -9,54 +9,39 @@ namespace kvilon {
 
 namespace {
 
-// A cell text as the 255-character field keeps it; a NUL would end it early.
-std::string CellText(std::string_view text) {
+constexpr std::size_t kBlock = 1 << 20;
+
+// A cell text as the 255-character field keeps it, ended by '\0'; a NUL inside would end
+// it early and becomes a blank.
+void AppendCell(std::string& out, std::string_view text) {
+    const std::size_t from = out.size();
     // A text of at most 255 bytes has at most 255 characters.
-    std::string s =
-        text.size() <= kReportCellWidth ? std::string(text) : CutChars(text, kReportCellWidth);
-    for (char& c : s)
-        if (c == '\0') c = ' ';
-    return s;
+    if (text.size() <= kReportCellWidth)
+        out.append(text);
+    else
+        out += CutChars(text, kReportCellWidth);
+    if (out.find('\0', from) != std::string::npos)
+        std::replace(out.begin() + static_cast<std::ptrdiff_t>(from), out.end(), '\0', ' ');
+    out += '\0';
 }
 
 }  // namespace
 
-ReportRecord::ReportRecord(std::string_view band, const std::vector<std::string>& cells) {
-    data_ = Trim(band);
-    data_ += '\0';
-    std::size_t used = std::min(cells.size(), kReportCells);
-    while (used > 0 && cells[used - 1].empty()) --used;
-    for (std::size_t i = 0; i < used; ++i) {
-        data_ += CellText(cells[i]);
-        data_ += '\0';
-    }
-}
-
-ReportRecord::ReportRecord(std::string_view band, std::string_view n1) {
-    data_.reserve(band.size() + n1.size() + 2);
-    data_ = band;
-    data_ += '\0';
-    if (!n1.empty()) {
-        data_ += CellText(n1);
-        data_ += '\0';
-    }
-}
-
 std::string_view ReportRecord::Band() const {
-    return std::string_view(data_.data(), data_.find('\0'));
+    return Text().substr(0, Text().find('\0'));
 }
 
 std::string_view ReportRecord::Cell(std::size_t i) const {
-    std::size_t start = data_.find('\0') + 1;
-    for (std::size_t k = 0; k < i && start < data_.size(); ++k) start = data_.find('\0', start) + 1;
-    if (start >= data_.size()) return {};
-    return std::string_view(data_.data() + start, data_.find('\0', start) - start);
+    const std::string_view text = Text();
+    std::size_t start = text.find('\0') + 1;
+    for (std::size_t k = 0; k < i && start < text.size(); ++k) start = text.find('\0', start) + 1;
+    if (start >= text.size()) return {};
+    return text.substr(start, text.find('\0', start) - start);
 }
 
 std::size_t ReportRecord::CellCount() const {
-    std::size_t n = 0;
-    for (char c : data_) n += c == '\0';
-    return n - 1;
+    const std::string_view text = Text();
+    return static_cast<std::size_t>(std::count(text.begin(), text.end(), '\0')) - 1;
 }
 
 const std::vector<std::string>& ReportBands() {
@@ -69,16 +54,37 @@ const std::vector<std::string>& ReportBands() {
 void ReportStream::StartReportStream(std::filesystem::path outputFile) {
     open_ = true;
     output_ = std::move(outputFile);
-    records_.clear();
+    Clear();
 }
 
 void ReportStream::Close() {
     open_ = false;
+    Clear();
+}
+
+void ReportStream::Clear() {
     records_.clear();
+    blocks_.clear();
+    blockUsed_ = blockSize_ = 0;
+}
+
+void ReportStream::Keep(std::string_view text) {
+    if (blockUsed_ + text.size() > blockSize_) {
+        blockSize_ = std::max(kBlock, text.size());
+        blocks_.push_back(std::unique_ptr<char[]>(new char[blockSize_]));  // not zeroed
+        blockUsed_ = 0;
+    }
+    char* at = blocks_.back().get() + blockUsed_;
+    std::copy(text.begin(), text.end(), at);
+    blockUsed_ += text.size();
+    records_.push_back(ReportRecord(at, static_cast<std::uint32_t>(text.size())));
 }
 
 void ReportStream::Append(std::string_view band, std::string_view n1) {
-    records_.emplace_back(band, n1);
+    scratch_.assign(band);
+    scratch_ += '\0';
+    if (!n1.empty()) AppendCell(scratch_, n1);
+    Keep(scratch_);
 }
 
 void ReportStream::AddReportLine(std::string_view text, std::string_view formula) {
@@ -95,21 +101,29 @@ void ReportStream::AddReportRefLine(std::string_view text, std::string_view form
 
 void ReportStream::AddReportRecord(std::string_view band, const std::vector<ReportCell>& cells) {
     if (!open_) return;
-    std::vector<std::string> texts;
-    for (const auto& c : cells) {
+    scratch_ = Trim(band);
+    scratch_ += '\0';
+    // Empty cells at the end are not kept.
+    std::size_t used = std::min(cells.size(), kReportCells);
+    std::size_t kept = scratch_.size();
+    for (std::size_t i = 0; i < used; ++i) {
+        const ReportCell& c = cells[i];
+        const std::size_t before = scratch_.size();
         switch (c.kind) {
             case ReportCell::Kind::Number:
-                texts.push_back(FormatReportNumber(c.decimals, c.number));
+                AppendCell(scratch_, FormatReportNumber(c.decimals, c.number));
                 break;
             case ReportCell::Kind::Integer:
-                texts.push_back(std::to_string(RoundHalfUp(c.number)));
+                AppendCell(scratch_, std::to_string(RoundHalfUp(c.number)));
                 break;
             case ReportCell::Kind::Text:
-                texts.push_back(c.text);
+                AppendCell(scratch_, c.text);
                 break;
         }
+        if (scratch_.size() - before > 1) kept = scratch_.size();
     }
-    records_.emplace_back(band, texts);
+    scratch_.resize(kept);
+    Keep(scratch_);
 }
 
 std::filesystem::path NewReportFileName(const std::filesystem::path& programFolder) {

@@ -2,7 +2,9 @@
 // The report record stream: every printable document is a list of records, each a
 // band name and up to eleven cell texts, poured into the template later.
 
+#include <cstdint>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -12,20 +14,23 @@ namespace kvilon {
 inline constexpr std::size_t kReportCells = 11;
 inline constexpr std::size_t kReportCellWidth = 255;
 
-// One record, kept compact: a calculation of a large network writes hundreds of thousands.
+// One record: a view of its band and cells, each ended by '\0', in the text its stream keeps.
+// A calculation of a large network writes hundreds of thousands of them, so they hold no
+// text of their own; they stay valid until the stream is started again or closed.
 class ReportRecord {
   public:
-    ReportRecord(std::string_view band, const std::vector<std::string>& cells);
-    // A record of one cell; the band is already trimmed.
-    ReportRecord(std::string_view band, std::string_view n1);
-
     std::string_view Band() const;
     // Cell i (0 for n1); empty beyond the cells that were set.
     std::string_view Cell(std::size_t i) const;
     std::size_t CellCount() const;
 
   private:
-    std::string data_;  // band and cells, each ended by '\0'
+    friend class ReportStream;
+    ReportRecord(const char* data, std::uint32_t size) : data_(data), size_(size) {}
+    std::string_view Text() const { return {data_, size_}; }
+
+    const char* data_;
+    std::uint32_t size_;
 };
 
 // One cell of AddRecord: a number ("F", grouped with `decimals`), an integer ("I"),
@@ -68,10 +73,17 @@ class ReportStream {
 
   private:
     void Append(std::string_view band, std::string_view n1);
+    // Adds the record whose text is in `text` (band and cells, each ended by '\0').
+    void Keep(std::string_view text);
+    void Clear();
 
     bool open_ = false;
     std::filesystem::path output_;
     std::vector<ReportRecord> records_;
+    // The records' text in blocks that never move, so the views stay valid as it grows.
+    std::vector<std::unique_ptr<char[]>> blocks_;
+    std::size_t blockUsed_ = 0, blockSize_ = 0;
+    std::string scratch_;  // a record being put together
 };
 
 // "<folder>/TEMP/_otN.doc" for the smallest N = 1, 2, ... that does not exist yet.

@@ -130,11 +130,15 @@ std::string CutChars(std::string_view text, std::size_t count) {
     return std::string(text.substr(0, pos));
 }
 
-std::string Trim(std::string_view text) {
+std::string_view TrimView(std::string_view text) {
     std::size_t b = 0, e = text.size();
     while (b < e && IsTrimmed(text[b])) ++b;
     while (e > b && IsTrimmed(text[e - 1])) --e;
-    return std::string(text.substr(b, e - b));
+    return text.substr(b, e - b);
+}
+
+std::string Trim(std::string_view text) {
+    return std::string(TrimView(text));
 }
 
 std::string RepeatText(std::string_view text, int count) {

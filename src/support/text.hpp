@@ -27,6 +27,8 @@ std::string CutChars(std::string_view text, std::size_t count);
 
 // Surrounding blanks and control characters removed (as the tables trim their values).
 std::string Trim(std::string_view text);
+// The same without a copy: a view of the text inside.
+std::string_view TrimView(std::string_view text);
 
 std::string RepeatText(std::string_view text, int count);
 std::string PadRight(std::string_view text, int width);

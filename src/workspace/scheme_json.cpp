@@ -4,6 +4,7 @@
 #include <cmath>
 #include <limits>
 #include <nlohmann/json.hpp>
+#include <sstream>
 
 namespace kvilon {
 namespace {
@@ -80,10 +81,64 @@ void TableFromJson(const Json& arr, TableBase& table) {
     for (std::size_t r = 0; r < arr.size(); ++r) RecordFromJson(arr[r], table, r);
 }
 
+void WriteValue(JsonWriter& w, const std::string& v) {
+    w.String(v);
+}
+void WriteValue(JsonWriter& w, std::int32_t v) {
+    w.Integer(v);
+}
+void WriteValue(JsonWriter& w, bool v) {
+    w.Boolean(v);
+}
+void WriteValue(JsonWriter& w, double v) {
+    w.Number(v);
+}
+
+template <class R>
+void WriteRecord(JsonWriter& w, const R& record) {
+    w.BeginObject();
+    for (const auto& d : R::Descriptors()) {
+        w.Key(d.info.name);
+        std::visit([&](auto member) { WriteValue(w, record.*member); }, d.member);
+    }
+    w.EndObject();
+}
+
+template <class R>
+void WriteTable(JsonWriter& w, const char* name, const Table<R>& table) {
+    w.Key(name);
+    w.BeginArray();
+    for (const R& record : table.rows) WriteRecord(w, record);
+    w.EndArray();
+}
+
 }  // namespace
 
+void WriteSchemeTables(JsonWriter& w, const Scheme& scheme) {
+    w.Key("Param");
+    if (scheme.Param.Empty())
+        w.Null();
+    else
+        WriteRecord(w, scheme.Param.rows.front());
+    WriteTable(w, "Shem", scheme.Shem);
+    WriteTable(w, "Mest", scheme.Mest);
+    WriteTable(w, "Etaz", scheme.Etaz);
+}
+
+void WriteSchemeJson(std::ostream& out, const Scheme& scheme) {
+    {
+        JsonWriter w(out);
+        w.BeginObject();
+        WriteSchemeTables(w, scheme);
+        w.EndObject();
+    }
+    out << '\n';
+}
+
 std::string SchemeToJson(const Scheme& scheme) {
-    return SchemeJsonObject(scheme).dump(2) + "\n";
+    std::ostringstream out;
+    WriteSchemeJson(out, scheme);
+    return out.str();
 }
 
 nlohmann::ordered_json SchemeJsonObject(const Scheme& scheme) {

@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 
+#include "support/json_writer.hpp"
 #include "support/status.hpp"
 #include "workspace/scheme_tables.hpp"
 
@@ -14,6 +15,10 @@ namespace kvilon {
 std::string SchemeToJson(const Scheme& scheme);
 // The same as a JSON value, to embed in larger documents.
 nlohmann::ordered_json SchemeJsonObject(const Scheme& scheme);
+// The same text written as it goes: the whole document, or the four tables as members of the
+// object the writer has open.
+void WriteSchemeJson(std::ostream& out, const Scheme& scheme);
+void WriteSchemeTables(JsonWriter& writer, const Scheme& scheme);
 
 // Fills `scheme` (emptied first) from JSON text. A missing field takes its empty value;
 // an unknown field, a wrong type or malformed JSON fails, leaves `scheme` empty and says

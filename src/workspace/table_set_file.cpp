@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <charconv>
 #include <cerrno>
 #include <fstream>
 #include <new>
@@ -15,18 +16,18 @@
 namespace kvilon {
 namespace {
 
-// Trims, cuts and pads Windows-1251 bytes to exactly `width`.
-std::string PadBytes(std::string_view bytes, int width) {
-    std::string s = Trim(bytes);
+// Trims, cuts and pads Windows-1251 bytes to exactly `width`, at the end of `out`.
+void AppendPadded(std::string& out, std::string_view bytes, int width) {
+    std::string_view s = TrimView(bytes);
     auto w = static_cast<std::size_t>(width);
-    if (s.size() > w) s.resize(w);
-    s.append(w - s.size(), ' ');
-    return s;
+    if (s.size() > w) s = s.substr(0, w);
+    out.append(s);
+    out.append(w - s.size(), ' ');
 }
 
 // Stores a field from its trimmed text; false when a float is not a number.
 bool StoreField(TableBase& table, std::size_t row, std::size_t index, const FieldInfo& field,
-                const std::string& text) {
+                std::string_view text) {
     switch (field.type) {
         case FieldType::String:
             table.Set(row, index, Cp1251ToUtf8(text));
@@ -38,9 +39,14 @@ bool StoreField(TableBase& table, std::size_t row, std::size_t index, const Fiel
             table.Set(row, index, text == "1");
             return true;
         case FieldType::Float: {
-            std::string t = text;
-            std::replace(t.begin(), t.end(), ',', '.');
-            auto v = ParseFloat(t);
+            std::optional<double> v;
+            if (text.find(',') == std::string_view::npos) {
+                v = ParseFloat(text);
+            } else {
+                std::string t(text);
+                std::replace(t.begin(), t.end(), ',', '.');
+                v = ParseFloat(t);
+            }
             if (!v) return false;
             table.Set(row, index, *v);
             return true;
@@ -49,11 +55,16 @@ bool StoreField(TableBase& table, std::size_t row, std::size_t index, const Fiel
     return false;
 }
 
-// Reads up to n bytes; fewer at the end of the data.
-std::string ReadBytes(std::istream& in, std::size_t n) {
-    std::string buf(n, '\0');
+// Reads up to n bytes into `buf`; fewer at the end of the data.
+void ReadBytes(std::istream& in, std::size_t n, std::string& buf) {
+    buf.resize(n);
     in.read(buf.data(), static_cast<std::streamsize>(n));
     buf.resize(static_cast<std::size_t>(std::max<std::streamsize>(in.gcount(), 0)));
+}
+
+std::string ReadBytes(std::istream& in, std::size_t n) {
+    std::string buf;
+    ReadBytes(in, n, buf);
     return buf;
 }
 
@@ -75,8 +86,9 @@ Status ParseTable(std::istream& in, TableBase& table) {
         return Status::Failure(RecordPlace(table.Name(), static_cast<std::size_t>(r)) + " из " +
                                std::to_string(count) + ": файл обрывается");
     };
+    std::string record;
     for (long long r = 0; r < count; ++r) {
-        std::string record = ReadBytes(in, width);
+        ReadBytes(in, width, record);
         if (in.bad()) return Status::Failure("ошибка чтения файла");
         // Past the end every further record would be empty; a table without a float field
         // would otherwise take a huge count of empty records.
@@ -85,9 +97,11 @@ Status ParseTable(std::istream& in, TableBase& table) {
         std::size_t offset = 0;
         for (std::size_t i = 0; i < fields.size(); ++i) {
             auto w = static_cast<std::size_t>(FieldWidth(fields[i]));
-            std::string slice = offset < record.size() ? record.substr(offset, w) : std::string();
+            const std::string_view slice =
+                offset < record.size() ? std::string_view(record).substr(offset, w)
+                                       : std::string_view();
             offset += w;
-            if (!StoreField(table, row, i, fields[i], Trim(slice))) {
+            if (!StoreField(table, row, i, fields[i], TrimView(slice))) {
                 table.RemoveLast();  // a record that failed is not kept
                 if (slice.size() < w) return cut(r);
                 return Status::Failure(RecordPlace(table.Name(), static_cast<std::size_t>(r)) +
@@ -138,32 +152,52 @@ int RecordWidth(const TableBase& table) {
     return w;
 }
 
-std::string FieldText(const FieldInfo& field, const FieldValue& value) {
+namespace {
+
+void AppendField(std::string& out, const FieldInfo& field, const FieldValue& value) {
     int width = FieldWidth(field);
     switch (field.type) {
         case FieldType::String:
-            return PadBytes(Utf8ToCp1251(std::get<std::string>(value)), width);
-        case FieldType::Integer:
-            return PadBytes(std::to_string(std::get<std::int32_t>(value)), width);
+            return AppendPadded(out, Utf8ToCp1251(std::get<std::string>(value)), width);
+        case FieldType::Integer: {
+            char digits[16];
+            const auto done = std::to_chars(digits, digits + sizeof digits,
+                                            std::get<std::int32_t>(value));
+            return AppendPadded(out, std::string_view(digits, done.ptr - digits), width);
+        }
         case FieldType::Boolean:
-            return std::get<bool>(value) ? "1" : "0";
+            out += std::get<bool>(value) ? '1' : '0';
+            return;
         case FieldType::Float:
-            return PadBytes(
-                FormatFloatFitting(std::get<double>(value), static_cast<std::size_t>(width)),
+            return AppendPadded(
+                out, FormatFloatFitting(std::get<double>(value), static_cast<std::size_t>(width)),
                 width);
     }
-    return std::string(static_cast<std::size_t>(width), ' ');
+    out.append(static_cast<std::size_t>(width), ' ');
+}
+
+}  // namespace
+
+std::string FieldText(const FieldInfo& field, const FieldValue& value) {
+    std::string out;
+    AppendField(out, field, value);
+    return out;
 }
 
 std::string SerializeTableSet(const std::vector<const TableBase*>& tables) {
     std::string out;
+    std::size_t bytes = 0;
+    for (const TableBase* table : tables)
+        bytes += kNameHeaderWidth + kCountHeaderWidth +
+                 table->Size() * static_cast<std::size_t>(RecordWidth(*table));
+    out.reserve(bytes);
     for (const TableBase* table : tables) {
-        out += PadBytes(std::string(table->Name()), kNameHeaderWidth);
-        out += PadBytes(std::to_string(table->Size()), kCountHeaderWidth);
+        AppendPadded(out, table->Name(), kNameHeaderWidth);
+        AppendPadded(out, std::to_string(table->Size()), kCountHeaderWidth);
         const auto& fields = table->Fields();
         for (std::size_t r = 0; r < table->Size(); ++r)
             for (std::size_t i = 0; i < fields.size(); ++i)
-                out += FieldText(fields[i], table->Get(r, i));
+                AppendField(out, fields[i], table->Get(r, i));
     }
     return out;
 }

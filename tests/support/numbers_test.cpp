@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <random>
+
 namespace kvilon {
 namespace {
 
@@ -98,6 +101,26 @@ TEST(Formats, FloatsFitSixteenCharacters) {
         EXPECT_NEAR(*back, c.x, std::abs(c.x) * 1e-9);
     }
     EXPECT_EQ(FormatFloatFitting(-1.23456789012345e-5, 16), "-1.2345678901E-5");
+}
+
+// The quick path of the file's float fields gives what the digit-by-digit search gives: the
+// fifteen-digit general form wherever it fits, over values of every size and sign.
+TEST(Formats, FittingFloatsTakeTheQuickPathOnlyWhenItIsTheSame) {
+    std::mt19937_64 random(7);
+    std::uniform_real_distribution<double> mantissa(-10, 10);
+    std::uniform_int_distribution<int> exponent(-12, 18);
+    for (int i = 0; i < 200000; ++i) {
+        double x = mantissa(random) * std::pow(10.0, exponent(random));
+        if (i % 3 == 0) x = std::round(x * 1000) / 1000;  // values as the calculation rounds them
+        const std::string general = FormatFloatGeneral(x, 15);
+        if (general.size() <= 16) {
+            ASSERT_EQ(FormatFloatFitting(x, 16), general) << x;
+        }
+    }
+    const std::pair<double, const char*> edges[] = {
+        {0.0, "0"},      {-0.0, "0"},   {1e15, "1E15"}, {999999999999999.0, "999999999999999"},
+        {1e-5, "1E-5"},  {0.0001, "0.0001"}, {123456789012.5, "123456789012.5"}};
+    for (const auto& [x, text] : edges) EXPECT_EQ(FormatFloatFitting(x, 16), text) << x;
 }
 
 TEST(Parsing, Numbers) {

@@ -37,6 +37,33 @@ TEST(SchemeJson, FieldsInDeclaredOrderAndRoundTrip) {
     EXPECT_NE(SchemeToJson(none).find("\"Param\": null"), std::string::npos);
 }
 
+// The text written as it goes is the document tree's text, on every example scheme and on a
+// large generated one.
+TEST(SchemeJson, WrittenAsItGoesEqualsTheDocumentTree) {
+    auto same = [](const Scheme& s, const std::string& what) {
+        EXPECT_EQ(SchemeToJson(s), SchemeJsonObject(s).dump(2) + "\n") << what;
+    };
+    for (const auto& entry : std::filesystem::directory_iterator(KVILON_EXAMPLES)) {
+        if (entry.path().extension() != ".sxm") continue;
+        Scheme s;
+        ASSERT_TRUE(ReadTableSet(entry.path().string(), s.Tables()));
+        same(s, entry.path().filename().string());
+    }
+    Scheme big;
+    for (int i = 1; i <= 3000; ++i) {
+        big.Shem.rows.push_back(Section(i, i % 10 == 1 ? "" : std::to_string(i - 1).c_str())
+                                    .Material("cталь новые", 0.1)
+                                    .Set(&ShemRecord::qi, i / 7.0));
+        MestRecord m;
+        m.N_uch = i;
+        m.cod = 1 + i % 81;
+        m.eps = i * 0.013;
+        m.name = "Отвод \"круглый\"";
+        big.Mest.rows.push_back(m);
+    }
+    same(big, "generated");
+}
+
 TEST(SchemeJson, MissingFieldsTakeEmptyValues) {
     Scheme s;
     ASSERT_TRUE(SchemeFromJson(R"({"Shem": [{"N_uch": 4, "L_uch": 2}], "Param": null})", s));

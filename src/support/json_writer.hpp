@@ -1,0 +1,58 @@
+#pragma once
+// JSON written straight to a stream, laid out exactly as nlohmann::json's dump(indent) lays
+// out the same document (numbers, escapes, empty containers), without building the document.
+
+#include <cstdint>
+#include <ostream>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace kvilon {
+
+class JsonWriter {
+  public:
+    explicit JsonWriter(std::ostream& out, int indent = 2) : out_(out), indent_(indent) {}
+    ~JsonWriter() { Flush(); }
+    JsonWriter(const JsonWriter&) = delete;
+    JsonWriter& operator=(const JsonWriter&) = delete;
+
+    void BeginObject() { Open('{', true); }
+    void EndObject() { Close('}'); }
+    void BeginArray() { Open('[', false); }
+    void EndArray() { Close(']'); }
+    // The name of the next member of the object open now.
+    void Key(std::string_view name);
+
+    void String(std::string_view text);
+    void Number(double value);
+    void Integer(std::int64_t value);
+    void Boolean(bool value);
+    void Null();
+
+    // Everything written so far goes to the stream.
+    void Flush();
+
+  private:
+    struct Level {
+        bool object;
+        std::size_t count = 0;
+    };
+    void BeforeValue();
+    void Open(char bracket, bool object);
+    void Close(char bracket);
+    void NewLine(std::size_t depth);
+    void Escaped(std::string_view text);
+    void Spill() {
+        if (buffer_.size() >= kChunk) Flush();
+    }
+
+    static constexpr std::size_t kChunk = 1 << 16;
+    std::ostream& out_;
+    int indent_;
+    std::string buffer_;
+    std::vector<Level> levels_;
+    bool afterKey_ = false;
+};
+
+}  // namespace kvilon
