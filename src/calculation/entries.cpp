@@ -30,6 +30,8 @@ void DensityDefault(CalcContext& ctx) {
 void StartReport(CalcContext& ctx) {
     ctx.values.reportFile = NewReportFileName(ReportsFolder(ctx.ws.state));
     ctx.report.StartReportStream(ctx.values.reportFile);
+    // A section writes about forty records and each of its resistances about a dozen.
+    ctx.report.Reserve(40 * ctx.ws.scheme.Shem.Size() + 16 * ctx.ws.scheme.Mest.Size() + 512);
     ctx.reports.Heading(ctx.ws, ctx.values, ctx.report);
 }
 
