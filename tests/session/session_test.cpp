@@ -478,8 +478,8 @@ TEST_F(SessionTest, EditHistoryRecordsChangesNotResults) {
     EXPECT_TRUE(steps[4].Mergeable());
     EXPECT_FALSE(steps[0].Mergeable());
     // Tables untouched by a step are shared, not copied.
-    EXPECT_EQ(steps[0].after->Mest, steps[0].before->Mest);
-    EXPECT_EQ(steps[2].after->Shem, steps[2].before->Shem);
+    EXPECT_TRUE(steps[0].after->Mest.SharedWith(steps[0].before->Mest));
+    EXPECT_TRUE(steps[2].after->Shem.SharedWith(steps[2].before->Shem));
 
     // Back to the state before the first change.
     session->RestoreEdit(*steps[0].before);
@@ -506,6 +506,48 @@ TEST_F(SessionTest, EditHistoryRecordsChangesNotResults) {
     session->NewSheme();
     EXPECT_EQ(cleared, 2);
     EXPECT_EQ(steps.size(), 6u);
+}
+
+}  // namespace
+}  // namespace kvilon
+
+namespace kvilon {
+namespace {
+
+// A change of one record of a large scheme copies one chunk; every state restores exactly the
+// tables it was taken from, whatever it shares with the others.
+TEST(EditHistoryStates, OneRecordChangedCopiesOneChunk) {
+    Workspace ws;
+    for (int n = 1; n <= 1000; ++n) {
+        ShemRecord r;
+        r.N_uch = n;
+        r.N_pred = n > 1 ? std::to_string(n - 1) : "";
+        r.L_uch = n;
+        ws.scheme.Shem.rows.push_back(r);
+    }
+    FloorsForm floors;
+    const auto first = CaptureState(ws, floors, nullptr);
+    const Table<ShemRecord> before = ws.scheme.Shem;
+    ws.scheme.Shem.rows[700].L_uch = -1;
+    const Table<ShemRecord> changed = ws.scheme.Shem;
+    const auto second = CaptureState(ws, floors, first.get());
+    ws.scheme.Shem.rows.push_back(ws.scheme.Shem.rows.back());
+    ws.scheme.Shem.rows.back().N_uch = 1001;
+    const auto third = CaptureState(ws, floors, second.get());
+
+    std::size_t shared = 0, chunks = 0;
+    for (std::size_t i = 0; i < 1000; i += SharedRows<ShemRecord>::kChunk, ++chunks)
+        shared += &first->Shem[i] == &second->Shem[i];
+    EXPECT_EQ(shared, chunks - 1);
+    EXPECT_EQ(&second->Shem[0], &third->Shem[0]);
+    EXPECT_EQ(DescribeEdit(*first, *second), "изменение участка № 701");
+    EXPECT_EQ(DescribeEdit(*second, *third), "добавление участка № 1001");
+    EXPECT_FALSE(SameState(*first, *second));
+
+    RestoreState(*first, ws, floors);
+    EXPECT_EQ(ws.scheme.Shem, before);
+    RestoreState(*second, ws, floors);
+    EXPECT_EQ(ws.scheme.Shem, changed);
 }
 
 }  // namespace
