@@ -179,9 +179,9 @@ TEST(Compensation, CancelledRectangularSearchSaysSoAndLeavesNoList) {
     EXPECT_EQ(ui.calls.back().first, -1);  // hidden before the message
     ASSERT_EQ(ui.boxes.size(), 1u);
     EXPECT_EQ(ui.boxes[0].text, "|Расчет отменен.|");
-    EXPECT_EQ(ui.boxes[0].buttons, "    Ok    ");
+    EXPECT_EQ(ui.boxes[0].buttons, Buttons{"    Ok    "});
     EXPECT_EQ(ui.boxes[0].caption, "");
-    EXPECT_EQ(ui.boxes[0].picture, 11);
+    EXPECT_EQ(ui.boxes[0].picture, Picture::Information);
 }
 
 TEST(Compensation, ConfirmationWarnsOfOddSizesAndFastAir) {
@@ -531,8 +531,8 @@ TEST(CompensationSession, AllEndSectionsAtOnce) {
     ui.answers = {5};  // "Отмена"
     EXPECT_FALSE(session.CompensateAllEnds());
     ASSERT_EQ(ui.boxes.size(), 1u);
-    EXPECT_EQ(ui.boxes[0].buttons,
-              "  Диафрагмы  |  Дроссель-клапаны  |  Шиберы  |  Меньшие сечения  |   Отмена   ");
+    EXPECT_EQ(ui.boxes[0].buttons, (Buttons{"  Диафрагмы  ", "  Дроссель-клапаны  ", "  Шиберы  ",
+                                            "  Меньшие сечения  ", "   Отмена   "}));
     EXPECT_EQ(session.workspace().scheme.Mest.Size(), elements);
 
     std::vector<std::pair<int, double>> before;

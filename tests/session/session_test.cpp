@@ -110,7 +110,7 @@ TEST_F(SessionTest, SaveWithoutASchemeExplains) {
                   "новой схемы|или \"Загрузить\" для загрузки уже существующей|схемы "
                   "вентиляции(аспирации).|");
         EXPECT_EQ(b.caption, "");
-        EXPECT_EQ(b.picture, 12);
+        EXPECT_EQ(b.picture, Picture::Stop);
     }
 }
 
@@ -172,7 +172,8 @@ TEST_F(SessionTest, ExitAsksAndEscapeKeepsTheProgram) {
     ui.answers = {0, 3};
     EXPECT_FALSE(session->Exit());
     EXPECT_FALSE(session->Exit());
-    EXPECT_EQ(ui.boxes[0].buttons, "   Сохранить   |   Не сохранять  |     Отмена    ");
+    EXPECT_EQ(ui.boxes[0].buttons,
+              (Buttons{"   Сохранить   ", "   Не сохранять  ", "     Отмена    "}));
     ui.answers = {1};
     session->workspace().scheme.Shem.rows.pop_back();
     EXPECT_TRUE(session->Exit());

@@ -94,9 +94,8 @@ ShemRecord EndSection(bool round) {
 class RecordingUi : public QtUserInterface {
   public:
     QStringList boxes;
-    int ShowMessageBox(const std::string& text, const std::string&, const std::string&, int,
-                       int) override {
-        boxes << QString::fromStdString(text);
+    int ShowMessageBox(const Message& message) override {
+        boxes << QString::fromStdString(message.text);
         return 1;
     }
 };

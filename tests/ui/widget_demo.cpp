@@ -257,19 +257,20 @@ int main(int argc, char** argv) {
         return ElementDemo(arg.toInt(), argc > 3 ? std::atoi(argv[3]) : 1,
                            argc > 4 && QString(argv[4]) == "write");
     if (what == "question")
-        return ShowMessageBox(nullptr, "|   В схеме были сделаны изменения. Сохранить ? |",
-                              "   Сохранить   |   Не сохранять", "Внимание", 11, 10);
+        return ShowMessageBox(nullptr, {"|   В схеме были сделаны изменения. Сохранить ? |",
+                                        button::kSaveOrNot, "Внимание", Picture::Information});
     if (what == "three")
-        return ShowMessageBox(nullptr, "|   В схеме были сделаны изменения. Сохранить ? |",
-                              "   Сохранить   |   Не сохранять  |     Отмена    ", "Внимание", 11,
-                              10);
+        return ShowMessageBox(
+            nullptr, {"|   В схеме были сделаны изменения. Сохранить ? |", button::kSaveNotOrCancel,
+                      "Внимание", Picture::Information});
     if (what == "error")
         return ShowMessageBox(nullptr,
-                              "|   Схема отсутствует или повреждена !| Попробуйте загрузить "
-                              "другую схему или создать новую|",
-                              "      Ок      ", "Ошибка", 12, 10);
+                              {"|   Схема отсутствует или повреждена !| Попробуйте загрузить "
+                               "другую схему или создать новую|",
+                               button::kOkCyrillicWide, "Ошибка", Picture::Stop});
     if (what == "wide")
-        return ShowMessageBox(nullptr, "|Программа уже запущена !|", "   Отмена   ", "", 12, 10);
+        return ShowMessageBox(nullptr,
+                              {"|Программа уже запущена !|", button::kCancel, "", Picture::Stop});
     if (what.startsWith("progress")) {
         const int mode = what.right(1).toInt();
         ProgressWindow* window = new ProgressWindow;
