@@ -1,6 +1,5 @@
 // Undo and redo of the scheme's changes through the main window's menu.
 
-#include <unistd.h>
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
@@ -12,7 +11,7 @@
 #include <QTest>
 #include <QTimer>
 #include <QUndoStack>
-#include <fstream>
+#include <optional>
 
 #include "fake_ui.hpp"
 #include "ui/main_window.hpp"
@@ -27,10 +26,11 @@ namespace fs = std::filesystem;
 class UndoTest : public QObject {
     Q_OBJECT
 
+    std::optional<testing::ProgramFolder> program_;
     fs::path folder_;
 
     std::string Scheme() {
-        folder_ = testing::FreshProgramFolder("kvilon-undo");
+        folder_ = program_.emplace().Path();
         kvilon::Scheme s;
         ParamRecord p;
         p.t = 20;
@@ -53,7 +53,7 @@ class UndoTest : public QObject {
     }
 
   private slots:
-    void cleanup() { fs::remove_all(folder_); }
+    void cleanup() { program_.reset(); }
 
     // Edits of every kind, undone back to the saved state and redone again.
     void everyEditUndoneAndRedone() {

@@ -1,6 +1,5 @@
 // The windows of the desktop program driven through their real widgets.
 
-#include <unistd.h>
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
@@ -15,7 +14,7 @@
 #include <QTest>
 #include <QTimer>
 #include <array>
-#include <fstream>
+#include <optional>
 
 #include <QLabel>
 #include <QListWidget>
@@ -36,9 +35,11 @@ namespace fs = std::filesystem;
 class WindowsTest : public QObject {
     Q_OBJECT
 
+    std::optional<testing::ProgramFolder> program_;
     fs::path folder_;
 
-    fs::path Folder() { return folder_ = testing::FreshProgramFolder("kvilon-ui"); }
+    // A fresh program folder for the test, removed after it.
+    fs::path Folder() { return folder_ = program_.emplace().Path(); }
     std::string Scheme(int kind) {
         kvilon::Scheme s;
         ParamRecord p;
@@ -74,7 +75,7 @@ class WindowsTest : public QObject {
 
 
   private slots:
-    void cleanup() { fs::remove_all(folder_); }
+    void cleanup() { program_.reset(); }
 
     void sectionDialogShowsTheInputsOfTheKind_data() {
         QTest::addColumn<int>("kind");
