@@ -117,6 +117,22 @@ struct Params : Settable<ParamRecord, Params> {
     }
 };
 
+// End section 4 as a calculation leaves it: 500 m3/h through a round duct of 200 mm or a
+// rectangular one of 250 x 200 at 15 m/s, unit correction factors (so that a coefficient's
+// loss is eps * ddi with ddi 10 Pa) and an excess head of 40 Pa.
+inline Section EndSection(bool round = true) {
+    Section s(4, "", 500);
+    if (round)
+        s.Round(200);
+    else
+        s.Rect(250, 200);
+    s.Length(10);
+    s.dei = 200, s.fi = 0.0785, s.qi = 500, s.vi = 15, s.ddi = 10, s.Ke = 0.1;
+    s.k1 = s.k2 = s.kp = s.ntr = 1;
+    s.pmsi = 20, s.napor1 = 60, s.napor = 40;
+    return s;
+}
+
 // Floors of one height, named in order ("подвал", "1", ..., "чердак").
 inline std::vector<EtazRecord> Floors(std::initializer_list<const char*> names, double height) {
     std::vector<EtazRecord> floors;

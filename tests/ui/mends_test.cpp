@@ -62,10 +62,7 @@ class MendsTest : public QObject {
 
     static Workspace OneRoundSection() {
         Workspace ws;
-        ShemRecord s;
-        s.N_uch = 1;
-        s.Konfig = kRound;
-        ws.scheme.Shem.rows.push_back(s);
+        ws.scheme.Shem.rows.push_back(testing::Section(1).Round());
         return ws;
     }
 

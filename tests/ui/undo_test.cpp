@@ -31,22 +31,15 @@ class UndoTest : public QObject {
 
     std::string Scheme() {
         folder_ = program_.emplace().Path();
-        kvilon::Scheme s;
-        ParamRecord p;
-        p.t = 20;
-        p.P = 1.2;
-        s.Param.rows.push_back(p);
-        ShemRecord a;
-        a.N_uch = 1;
-        a.L_uch = 5;
-        a.Rash = 100;
-        a.V_uch = 5;
-        a.Konfig = kRound;
-        a.Mater = "кирпич";
-        ShemRecord b = a;
-        b.N_uch = 2;
-        b.N_pred = "1";
-        s.Shem.rows = {a, b};
+        const auto brick = [](int number, const char* predecessors) {
+            return testing::Section(number, predecessors, 100)
+                .Length(5)
+                .Velocity(5)
+                .Round()
+                .Material("кирпич", 0);
+        };
+        const kvilon::Scheme s = testing::SchemeOf({brick(1, ""), brick(2, "1")}, {}, {},
+                                                   testing::Params().Air(20, 1.2));
         auto path = (folder_ / "s.sxm").string();
         WriteTableSet(path, s.Tables());
         return path;

@@ -25,10 +25,8 @@
 #include <QScrollBar>
 #include <QSvgRenderer>
 #include <QTableView>
-#include <QTemporaryDir>
 #include <QTimer>
 #include <cstdlib>
-#include <fstream>
 #include <memory>
 
 #include "fake_ui.hpp"
@@ -37,9 +35,10 @@
 #include "resistances/kind.hpp"
 #include "session/calculation_run.hpp"
 #include "session/scheme_document.hpp"
+#include "test_builders.hpp"
+#include "ui/button_keys.hpp"
 #include "ui/compensation_dialog.hpp"
 #include "ui/correction_dialog.hpp"
-#include "ui/button_keys.hpp"
 #include "ui/element_dialog.hpp"
 #include "ui/help_window.hpp"
 #include "ui/info_windows.hpp"
@@ -115,13 +114,12 @@ int ElementDemo(int code, int section, bool focusWrite) {
 // The main window on a scheme, in a folder of its own, shown at `size` on `tab`; every
 // message box answers itself (the results window would wait for a click).
 struct DemoWindow {
-    QTemporaryDir folder;
+    kvilon::testing::ProgramFolder folder;
     kvilon::FakeUserInterface ui;
     std::unique_ptr<kvilon::MainWindow> window;
 
     bool Start(const QString& scheme, QSize size, kvilon::MainTab tab) {
-        std::ofstream(folder.filePath("blank.rtf").toStdString()) << "{\\rtf1}";
-        window = std::make_unique<kvilon::MainWindow>(folder.path().toStdString(), &ui);
+        window = std::make_unique<kvilon::MainWindow>(folder.Path(), &ui);
         if (!window->Start(scheme.toStdString())) return false;
         window->resize(size);
         window->show();
