@@ -87,6 +87,7 @@ TEST_F(SessionTest, SaveWithoutASchemeExplains) {
                   "|Схема вентиляции еще не создана и не открыта. |Выберите \"Новая\" для создания "
                   "новой схемы|или \"Загрузить\" для загрузки уже существующей|схемы "
                   "вентиляции(аспирации).|");
+        EXPECT_EQ(b.buttons, Buttons{"      Ок      "});
         EXPECT_EQ(b.caption, "");
         EXPECT_EQ(b.picture, Picture::Stop);
     }
@@ -109,6 +110,7 @@ TEST_F(SessionTest, NewReplacesAFileSaveAsAsksFirst) {
     ui.answers.push_back(2);  // "Отмена"
     session->SaveAs();
     EXPECT_EQ(ui.OnlyText(), "|Файл " + other + " уже существует|Перезаписать ?|");
+    EXPECT_EQ(ui.boxes[0].buttons, (Buttons{"  Перезаписать  ", "    Отмена    "}));
     EXPECT_EQ(Bytes(other), before);
     EXPECT_EQ(session->workspace().state.currentSchemeFile, existing);
 }
@@ -169,6 +171,8 @@ TEST_F(SessionTest, LoadAsksToSaveAndEscapeAbandons) {
     ui.answers = {0};
     session->Load();
     EXPECT_TRUE(ui.fileDialogs.empty());  // abandoned before the dialog
+    ASSERT_EQ(ui.boxes.size(), 1u);
+    EXPECT_EQ(ui.boxes[0].buttons, (Buttons{"   Сохранить   ", "   Не сохранять"}));
     ui.answers = {2};
     ui.files.push_back(b);
     session->Load();
