@@ -276,7 +276,7 @@ int FloorChecks(CalcContext& ctx) {
                    "уровне которого участок находится|для определения на нем Гравитационного "
                    "давления.|Вернитесь на вкладку \"Участки\" и укажите |номера этажей для "
                    "перечисленных участков !|");
-        ctx.ui.ShowMessageBox(text, "   Отмена   ", "Ошибка", 12, 10);
+        ctx.ui.ShowMessageBox({text, button::kCancel, "Ошибка", Picture::Stop});
         return 2;
     }
     for (const auto& name : named) {
@@ -292,7 +292,7 @@ int FloorChecks(CalcContext& ctx) {
                "вкладку \"Этажи\" и введите его"
              : "|указанные в схеме вентиляции|не введены на вкладке \"Этажи\"|Вернитесь на "
                "вкладку \"Этажи\" и введите их");
-    ctx.ui.ShowMessageBox(text, "   Отмена   ", "Ошибка", 12, 10);
+    ctx.ui.ShowMessageBox({text, button::kCancel, "Ошибка", Picture::Stop});
     return 1;
 }
 
