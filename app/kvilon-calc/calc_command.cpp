@@ -175,6 +175,7 @@ int CalcCommand(const std::vector<std::string>& args) {
     if (!LoadWorkspace(path, ws)) return 2;
 
     HeadlessRun run(ws);
+    run.report.DiscardRecords(!trace && reportFile.empty());
     const CalcOutcome outcome = run.Run();
     auto& [report, results, ui, values, reports, ctx] = run;
     const bool calculated = outcome == CalcOutcome::Calculated;

@@ -88,19 +88,19 @@ void ReportStream::Append(std::string_view band, std::string_view n1) {
 }
 
 void ReportStream::AddReportLine(std::string_view text, std::string_view formula) {
-    if (!open_) return;
+    if (!open_ || discard_) return;
     Append("str", text);
     if (!formula.empty()) Append("str", "        " + std::string(formula));
 }
 
 void ReportStream::AddReportRefLine(std::string_view text, std::string_view formula) {
-    if (!open_) return;
+    if (!open_ || discard_) return;
     Append("str0", text);
     if (!formula.empty()) Append("str", "        " + std::string(formula));
 }
 
 void ReportStream::AddReportRecord(std::string_view band, const std::vector<ReportCell>& cells) {
-    if (!open_) return;
+    if (!open_ || discard_) return;
     scratch_ = Trim(band);
     scratch_ += '\0';
     // Empty cells at the end are not kept.

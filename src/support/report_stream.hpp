@@ -70,8 +70,13 @@ class ReportStream {
     void AddReportRecord(std::string_view band, const std::vector<ReportCell>& cells);
 
     const std::vector<ReportRecord>& Records() const { return records_; }
+    // A run whose record nobody reads (the headless calculator without a trace or a report)
+    // keeps none: every addition is dropped as while closed, the stream stays open.
+    void DiscardRecords(bool discard) { discard_ = discard; }
     // Room for about `records` records, so that a long run does not move them as it grows.
-    void Reserve(std::size_t records) { records_.reserve(records); }
+    void Reserve(std::size_t records) {
+        if (!discard_) records_.reserve(records);
+    }
 
   private:
     void Append(std::string_view band, std::string_view n1);
@@ -80,6 +85,7 @@ class ReportStream {
     void Clear();
 
     bool open_ = false;
+    bool discard_ = false;
     std::filesystem::path output_;
     std::vector<ReportRecord> records_;
     // The records' text in blocks that never move, so the views stay valid as it grows.

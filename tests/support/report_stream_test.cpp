@@ -35,6 +35,12 @@ TEST(ReportStream, LinesAndRecords) {
     EXPECT_EQ(s.Records()[5].Cell(9), "");
     s.StartReportStream();  // a new run discards the old stream
     EXPECT_TRUE(s.Records().empty());
+    // A run nobody reads the record of keeps none, and the stream stays open.
+    s.DiscardRecords(true);
+    s.AddReportLine("x");
+    s.AddReportRecord("str", {ReportCell::C("y")});
+    EXPECT_TRUE(s.IsOpen());
+    EXPECT_TRUE(s.Records().empty());
 }
 
 TEST(ReportStream, CellsAreCutTo255Characters) {
