@@ -68,13 +68,8 @@ std::string ReadBytes(std::istream& in, std::size_t n) {
     return buf;
 }
 
-// A field's bytes quoted for a one-line reason: control characters and "|" would break
-// the line where it is shown.
 std::string Quoted(std::string_view bytes) {
-    std::string shown(bytes);
-    for (char& c : shown)
-        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F || c == '|') c = '?';
-    return "«" + Cp1251ToUtf8(shown) + "»";
+    return "«" + OneLineText(Cp1251ToUtf8(bytes)) + "»";
 }
 
 std::string Place(const TableBase& table, long long r) {
