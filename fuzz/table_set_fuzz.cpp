@@ -25,9 +25,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     Require(ParseTableSet(in2, again.Tables()).Ok());
     Require(SerializeTableSet(again.Tables()) == once);
 
-    // kvilon-calc dump, then import.
+    // kvilon-calc dump, then import. The JSON form keeps the first Param record only, the
+    // one the program uses.
     Scheme imported;
     Require(SchemeFromJson(SchemeToJson(scheme), imported).Ok());
-    Require(SerializeTableSet(imported.Tables()) == once);
+    if (scheme.Param.Size() > 1) scheme.Param.rows.resize(1);
+    Require(SerializeTableSet(imported.Tables()) == SerializeTableSet(scheme.Tables()));
     return 0;
 }
