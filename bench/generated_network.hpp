@@ -10,15 +10,7 @@
 
 namespace kvilon::bench {
 
-struct QuietUi final : UserInterface {
-    int ShowMessageBox(const std::string&, const std::string&, const std::string&, int,
-                       int) override {
-        return 1;
-    }
-    void ShowResults(const ResultsList&) override {}
-    void SwitchToTab(MainTab) override {}
-    bool OpenDocument(const std::filesystem::path&) override { return true; }
-};
+struct QuietUi final : NoWindows {};
 
 // What one calculation run works with, the report parts chosen by `Reports`.
 template <class Reports>

@@ -14,18 +14,12 @@ namespace {
 
 using namespace kvilon;
 
-struct ShowingUi final : UserInterface {
-    int ShowMessageBox(const std::string&, const std::string&, const std::string&, int,
-                       int) override {
-        return 1;
-    }
+struct ShowingUi final : NoWindows {
     void ShowResults(const ResultsList& results) override {
         ResultsWindow window(results);
         window.show();
         QApplication::processEvents();
     }
-    void SwitchToTab(MainTab) override {}
-    bool OpenDocument(const std::filesystem::path&) override { return true; }
 };
 
 void BM_RecalculateFromTheTable(benchmark::State& state) {

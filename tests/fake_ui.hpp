@@ -11,23 +11,17 @@
 
 namespace kvilon {
 
-struct MessageBoxCall {
-    std::string text, buttons, caption;
-    int picture = 0, textSize = 0;
-};
-
-class FakeUserInterface : public UserInterface {
+class FakeUserInterface : public NoWindows {
   public:
-    std::vector<MessageBoxCall> boxes;
+    std::vector<Message> boxes;
     std::deque<int> answers;
     int resultsShown = 0;
     std::vector<MainTab> tabs;
     std::vector<std::filesystem::path> opened;
     bool openSucceeds = true;
 
-    int ShowMessageBox(const std::string& text, const std::string& buttons,
-                       const std::string& caption, int picture, int textSize) override {
-        boxes.push_back({text, buttons, caption, picture, textSize});
+    int ShowMessageBox(const Message& message) override {
+        boxes.push_back(message);
         if (answers.empty()) return 1;
         int answer = answers.front();
         answers.pop_front();

@@ -13,18 +13,13 @@
 namespace kvilon {
 
 // The window-less user interface: remembers what would have been shown.
-class HeadlessUi final : public UserInterface {
+class HeadlessUi final : public NoWindows {
   public:
     std::string lastMessage;
-    int ShowMessageBox(const std::string& text, const std::string&, const std::string&, int,
-                       int) override {
-        lastMessage = text;
-        return 1;
+    int ShowMessageBox(const Message& message) override {
+        lastMessage = message.text;
+        return NoWindows::ShowMessageBox(message);
     }
-    void ShowResults(const ResultsList&) override {}
-    void SwitchToTab(MainTab) override {}
-    // Documents are written, not shown.
-    bool OpenDocument(const std::filesystem::path&) override { return true; }
 };
 
 // One calculation without a display, and what it leaves behind.

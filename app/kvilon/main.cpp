@@ -30,7 +30,8 @@ int main(int argc, char** argv) {
     kvilon::SingleInstance instance(kvilon::SingleInstance::DefaultLockFile());
     if (!instance.Acquired()) {
         kvilon::QtUserInterface ui;
-        ui.ShowMessageBox("|Программа уже запущена !|", "   Отмена   ", "Ошибка", 12, 10);
+        ui.ShowMessageBox({"|Программа уже запущена !|", kvilon::button::kCancel, "Ошибка",
+                           kvilon::Picture::Stop});
         return 1;
     }
 

@@ -30,6 +30,8 @@ void DensityDefault(CalcContext& ctx) {
 void StartReport(CalcContext& ctx) {
     ctx.values.reportFile = NewReportFileName(ReportsFolder(ctx.ws.state));
     ctx.report.StartReportStream(ctx.values.reportFile);
+    // A section writes about forty records and each of its resistances about a dozen.
+    ctx.report.Reserve(40 * ctx.ws.scheme.Shem.Size() + 16 * ctx.ws.scheme.Mest.Size() + 512);
     ctx.reports.Heading(ctx.ws, ctx.values, ctx.report);
 }
 
@@ -274,7 +276,7 @@ int FloorChecks(CalcContext& ctx) {
                    "уровне которого участок находится|для определения на нем Гравитационного "
                    "давления.|Вернитесь на вкладку \"Участки\" и укажите |номера этажей для "
                    "перечисленных участков !|");
-        ctx.ui.ShowMessageBox(text, "   Отмена   ", "Ошибка", 12, 10);
+        ctx.ui.ShowMessageBox({text, button::kCancel, "Ошибка", Picture::Stop});
         return 2;
     }
     for (const auto& name : named) {
@@ -290,7 +292,7 @@ int FloorChecks(CalcContext& ctx) {
                "вкладку \"Этажи\" и введите его"
              : "|указанные в схеме вентиляции|не введены на вкладке \"Этажи\"|Вернитесь на "
                "вкладку \"Этажи\" и введите их");
-    ctx.ui.ShowMessageBox(text, "   Отмена   ", "Ошибка", 12, 10);
+    ctx.ui.ShowMessageBox({text, button::kCancel, "Ошибка", Picture::Stop});
     return 1;
 }
 

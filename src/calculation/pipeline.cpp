@@ -419,7 +419,7 @@ void RunSteps::MarkHeadsUnknown() {
 
 bool RunSteps::Propagate(long double startHead) {
     if (PropagateHeads(ctx.ws.scheme.Shem, startHead)) return true;
-    ctx.ui.ShowMessageBox(kHeadsFailure, "   Ок   ", "Ошибка", 12, 10);
+    ctx.ui.ShowMessageBox({kHeadsFailure, button::kOkCyrillic, "Ошибка", Picture::Stop});
     return false;
 }
 

@@ -37,13 +37,14 @@ struct WaitWindow {
 };
 
 void ShowFailure(UserInterface& ui) {
-    ui.ShowMessageBox(kReportFailure, "   Отмена   ", "Ошибка", 12, 10);
+    ui.ShowMessageBox({kReportFailure, button::kCancel, "Ошибка", Picture::Stop});
 }
 
 // The document is written but no application opened it: where it is, and its folder on
 // request, rather than a failure or nothing at all.
 void OfferReportFolder(UserInterface& ui, const fs::path& file) {
-    if (ui.ShowMessageBox(ReportNotOpenedText(file), kReportNotOpenedButtons, "Отчет", 11, 10) == 1)
+    if (ui.ShowMessageBox({ReportNotOpenedText(file), kReportNotOpenedButtons, "Отчет",
+                           Picture::Information}) == 1)
         ui.OpenDocument(file.parent_path());
 }
 

@@ -57,7 +57,7 @@ struct ReportDocument {
 // A document written that no application opens is no failure: the user is told where it is
 // and may open its folder (the first button).
 std::string ReportNotOpenedText(const std::filesystem::path& file);
-inline constexpr const char* kReportNotOpenedButtons = "   Открыть папку   |      Ок      ";
+inline const Buttons kReportNotOpenedButtons{"   Открыть папку   ", "      Ок      "};
 
 // "Печать": the heading and input part and the results part of the calculation kind,
 // built from the tables as they are, written to `output` or to a new TEMP/_otN.doc of the

@@ -146,7 +146,7 @@ bool CheckShapeFit(UserInterface& ui, const SectionList& sections, int index, in
     else if (rect == 1 && shape == kRoundOnly)
         text = "|Это местное сопротивление предназначено|для участков круглого сечения !|";
     if (!text) return true;
-    ui.ShowMessageBox(text, "   Отмена   ", "", 12, 10);
+    ui.ShowMessageBox({text, button::kCancel, "", Picture::Stop});
     return false;
 }
 

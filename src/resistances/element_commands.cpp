@@ -13,8 +13,8 @@ std::string ChangeElementCaption(const MestRecord& record) {
 bool DeleteElementAsked(Workspace& ws, UserInterface& ui, std::size_t index) {
     auto& mest = ws.scheme.Mest;
     if (index >= mest.Size()) return false;
-    if (ui.ShowMessageBox(kDeleteElementQuestion, "   Удалить   |   Отмена   ", "Удаление", 12,
-                          10) != 1)
+    if (ui.ShowMessageBox(
+            {kDeleteElementQuestion, button::kDeleteOrCancel, "Удаление", Picture::Stop}) != 1)
         return false;
     mest.rows.erase(mest.rows.begin() + static_cast<std::ptrdiff_t>(index));
     SortMest(mest);
@@ -28,16 +28,16 @@ bool CompensationRequested(UserInterface& ui, const ShemRecord& s) {
     if (s.Rash != 0 && Trim(s.N_pred).empty()) {
         if (s.napor < 0.1) {
             ui.ShowMessageBox(
-                "|На участке № " + number +
-                    " нет избыточного давления.|Компенсация избыточного давления не требуется.|",
-                "   Ок   ", "", 11, 10);
+                {"|На участке № " + number +
+                     " нет избыточного давления.|Компенсация избыточного давления не требуется.|",
+                 button::kOkCyrillic, "", Picture::Information});
             return false;
         }
         return true;
     }
-    ui.ShowMessageBox("|Участок № " + number +
-                          " не является конечным.|Компенсация избыточного давления не требуется.|",
-                      "   Ок   ", "", 11, 10);
+    ui.ShowMessageBox({"|Участок № " + number +
+                           " не является конечным.|Компенсация избыточного давления не требуется.|",
+                       button::kOkCyrillic, "", Picture::Information});
     return false;
 }
 

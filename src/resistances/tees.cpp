@@ -95,6 +95,16 @@ void AreaLine(const EpsilonContext& ctx, const TeeSections& t, Words w) {
              Num(t.p.f, 5) + " (м2),  fo" + eq + Num(t.o.f, 5) + " (м2)");
 }
 
+// The sections' heading with their flows, velocities and areas, as the spaced tees trace it.
+TeeSections SpacedCharacteristics(const MestRecord& m, const EpsilonContext& ctx) {
+    const TeeSections t = SectionsOf(m, ctx);
+    ctx.Line("Характеристики участков:");
+    FlowLine(ctx, t, Words::Spaced);
+    VelocityLine(ctx, t, Words::Spaced);
+    AreaLine(ctx, t, Words::Spaced);
+    return t;
+}
+
 // The coefficients typed by the user stay as they are.
 long double TypedTee(const MestRecord& m, const EpsilonContext& ctx, Words w) {
     const char* gap = w == Words::Tight ? " " : "";
@@ -148,11 +158,7 @@ constexpr Grid<6, 9> kRect90Passage = {nullptr,
 
 long double Rect90(const KindDescriptor& kind, MestRecord& m, EpsilonContext& ctx) {
     if (m.ne_raschet) return TypedTee(m, ctx, Words::Spaced);
-    const TeeSections t = SectionsOf(m, ctx);
-    ctx.Line("Характеристики участков:");
-    FlowLine(ctx, t, Words::Spaced);
-    VelocityLine(ctx, t, Words::Spaced);
-    AreaLine(ctx, t, Words::Spaced);
+    const TeeSections t = SpacedCharacteristics(m, ctx);
     const double x = Ratio(t.o.q, t.s.q), y = Ratio(t.o.f, t.p.f);
     const long double epsO = Lookup(kind.tables[0], y, x);
     const long double epsP = Lookup(kind.tables[1], y, x);
@@ -553,11 +559,7 @@ const FormulaTee& FormulaOf(int code) {
 
 long double FormulaBranch(const KindDescriptor& kind, MestRecord& m, EpsilonContext& ctx) {
     if (m.ne_raschet) return TypedTee(m, ctx, Words::Spaced);
-    const TeeSections t = SectionsOf(m, ctx);
-    ctx.Line("Характеристики участков:");
-    FlowLine(ctx, t, Words::Spaced);
-    VelocityLine(ctx, t, Words::Spaced);
-    AreaLine(ctx, t, Words::Spaced);
+    const TeeSections t = SpacedCharacteristics(m, ctx);
     const FormulaTee& f = FormulaOf(kind.code);
     const long double q = Ratio(t.o.q, t.s.q);
     const long double ro = Ratio(t.s.f, t.o.f);

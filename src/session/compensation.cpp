@@ -197,7 +197,7 @@ SectionSearch SearchRect(const CompensationInput& in, UserInterface& ui) {
         a -= 5;
         if (!ui.ShowProgress(0, kTop - a, kTop, "", true)) {
             ui.ShowProgress(-1, 0, 0, "", false);
-            ui.ShowMessageBox(kSearchCancelled, "    Ok    ", "", 11, 10);
+            ui.ShowMessageBox({kSearchCancelled, button::kOkWide, "", Picture::Information});
             search.cancelled = true;
             search.candidates.clear();
             return search;
@@ -484,10 +484,11 @@ std::vector<EndCompensation> CompensateAllEnds(Workspace& ws, CompensationWay wa
 std::optional<CompensationWay> AskWayForAllEnds(UserInterface& ui) {
     constexpr CompensationWay ways[] = {CompensationWay::Diaphragm, CompensationWay::Valve,
                                         CompensationWay::Gate, CompensationWay::Section};
+    const Buttons buttons{"  Диафрагмы  ", "  Дроссель-клапаны  ", "  Шиберы  ",
+                          "  Меньшие сечения  ", "   Отмена   "};
     const int answer = ui.ShowMessageBox(
-        "|Погасить избыточное давление на всех концевых участках ?|Выберите способ:|",
-        "  Диафрагмы  |  Дроссель-клапаны  |  Шиберы  |  Меньшие сечения  |   Отмена   ",
-        kAllEndsCaption, 11, 10);
+        {"|Погасить избыточное давление на всех концевых участках ?|Выберите способ:|", buttons,
+         kAllEndsCaption, Picture::Information});
     if (answer < 1 || answer > 4) return std::nullopt;
     return ways[answer - 1];
 }

@@ -6,13 +6,6 @@ namespace kvilon {
 
 namespace {
 
-template <class R>
-std::shared_ptr<const Table<R>> Share(const Table<R>& now,
-                                      const std::shared_ptr<const Table<R>>* previous) {
-    if (previous && *previous && **previous == now) return *previous;
-    return std::make_shared<const Table<R>>(now);
-}
-
 constexpr const char* kParameters = "изменение параметров среды";
 constexpr const char* kFloors = "изменение этажей";
 
@@ -25,24 +18,21 @@ struct TableChange {
 };
 
 template <class R>
-TableChange Compare(const Table<R>& before, const Table<R>& after) {
-    const auto& b = before.rows;
-    const auto& a = after.rows;
+TableChange Compare(const SharedRows<R>& b, const SharedRows<R>& a) {
     if (b == a) return {};
     std::size_t first = 0;
-    while (first < b.size() && first < a.size() && b[first] == a[first]) ++first;
+    while (first < b.Size() && first < a.Size() && b[first] == a[first]) ++first;
     // The rest equal after one record inserted or removed at `first`.
-    auto restEqual = [](const std::vector<R>& longer, const std::vector<R>& shorter,
-                        std::size_t at) {
-        for (std::size_t i = at; i < shorter.size(); ++i)
+    auto restEqual = [](const SharedRows<R>& longer, const SharedRows<R>& shorter, std::size_t at) {
+        for (std::size_t i = at; i < shorter.Size(); ++i)
             if (!(shorter[i] == longer[i + 1])) return false;
         return true;
     };
-    if (a.size() == b.size() + 1 && restEqual(a, b, first)) return {Change::Added, first};
-    if (b.size() == a.size() + 1 && restEqual(b, a, first)) return {Change::Removed, first};
-    if (a.size() == b.size()) {
+    if (a.Size() == b.Size() + 1 && restEqual(a, b, first)) return {Change::Added, first};
+    if (b.Size() == a.Size() + 1 && restEqual(b, a, first)) return {Change::Removed, first};
+    if (a.Size() == b.Size()) {
         std::size_t changed = 0;
-        for (std::size_t i = first; i < a.size(); ++i) changed += !(a[i] == b[i]);
+        for (std::size_t i = first; i < a.Size(); ++i) changed += !(a[i] == b[i]);
         if (changed == 1) return {Change::OneChanged, first};
     }
     return {Change::Several, first};
@@ -58,10 +48,10 @@ std::shared_ptr<const SchemeState> CaptureState(const Workspace& ws, const Floor
                                                 const SchemeState* previous) {
     auto state = std::make_shared<SchemeState>();
     const Scheme& s = ws.scheme;
-    state->Param = Share(s.Param, previous ? &previous->Param : nullptr);
-    state->Shem = Share(s.Shem, previous ? &previous->Shem : nullptr);
-    state->Mest = Share(s.Mest, previous ? &previous->Mest : nullptr);
-    state->Etaz = Share(s.Etaz, previous ? &previous->Etaz : nullptr);
+    state->Param = {s.Param, previous ? &previous->Param : nullptr};
+    state->Shem = {s.Shem, previous ? &previous->Shem : nullptr};
+    state->Mest = {s.Mest, previous ? &previous->Mest : nullptr};
+    state->Etaz = {s.Etaz, previous ? &previous->Etaz : nullptr};
     const WorkspaceState& st = ws.state;
     state->values = {st.calcKind, st.airTemp,   st.airDensity,  st.outsideTemp,   st.fanHead,
                      st.fanFlow,  st.windSpeed, st.deflectorOn, st.deflectorShape};
@@ -70,16 +60,16 @@ std::shared_ptr<const SchemeState> CaptureState(const Workspace& ws, const Floor
 }
 
 bool SameState(const SchemeState& a, const SchemeState& b) {
-    return *a.Param == *b.Param && *a.Shem == *b.Shem && *a.Mest == *b.Mest &&
-           *a.Etaz == *b.Etaz && a.values == b.values && a.floors == b.floors;
+    return a.Param == b.Param && a.Shem == b.Shem && a.Mest == b.Mest && a.Etaz == b.Etaz &&
+           a.values == b.values && a.floors == b.floors;
 }
 
 void RestoreState(const SchemeState& state, Workspace& ws, FloorsForm& floors) {
     Scheme& s = ws.scheme;
-    s.Param = *state.Param;
-    s.Shem = *state.Shem;
-    s.Mest = *state.Mest;
-    s.Etaz = *state.Etaz;
+    state.Param.CopyTo(s.Param);
+    state.Shem.CopyTo(s.Shem);
+    state.Mest.CopyTo(s.Mest);
+    state.Etaz.CopyTo(s.Etaz);
     WorkspaceState& st = ws.state;
     const CurrentValues& v = state.values;
     st.calcKind = v.calcKind;
@@ -100,37 +90,37 @@ bool EditStep::Mergeable() const {
 }
 
 std::string DescribeEdit(const SchemeState& before, const SchemeState& after) {
-    const TableChange shem = Compare(*before.Shem, *after.Shem);
+    const TableChange shem = Compare(before.Shem, after.Shem);
     switch (shem.change) {
         case Change::None:
             break;
         case Change::Added:
-            return Numbered("добавление участка № ", after.Shem->rows[shem.index].N_uch);
+            return Numbered("добавление участка № ", after.Shem[shem.index].N_uch);
         case Change::Removed:
-            return Numbered("удаление участка № ", before.Shem->rows[shem.index].N_uch);
+            return Numbered("удаление участка № ", before.Shem[shem.index].N_uch);
         case Change::OneChanged:
-            return Numbered("изменение участка № ", after.Shem->rows[shem.index].N_uch);
+            return Numbered("изменение участка № ", after.Shem[shem.index].N_uch);
         case Change::Several:
             return "изменение участков";
     }
-    const TableChange mest = Compare(*before.Mest, *after.Mest);
+    const TableChange mest = Compare(before.Mest, after.Mest);
     switch (mest.change) {
         case Change::None:
             break;
         case Change::Added:
             return Numbered("добавление местного сопротивления на участке № ",
-                            after.Mest->rows[mest.index].N_uch);
+                            after.Mest[mest.index].N_uch);
         case Change::Removed:
             return Numbered("удаление местного сопротивления на участке № ",
-                            before.Mest->rows[mest.index].N_uch);
+                            before.Mest[mest.index].N_uch);
         case Change::OneChanged:
             return Numbered("изменение местного сопротивления на участке № ",
-                            after.Mest->rows[mest.index].N_uch);
+                            after.Mest[mest.index].N_uch);
         case Change::Several:
             return "изменение местных сопротивлений";
     }
     if (before.values.calcKind != after.values.calcKind) return "изменение вида расчета";
-    if (!(*before.Etaz == *after.Etaz) || !(before.floors == after.floors)) return kFloors;
+    if (!(before.Etaz == after.Etaz) || !(before.floors == after.floors)) return kFloors;
     return kParameters;
 }
 

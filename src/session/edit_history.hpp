@@ -1,10 +1,13 @@
 #pragma once
 // What an undo step restores: the scheme tables, the current values of the first tab and the
-// floors tab as the user left it. Tables that did not change are shared between states, so a
+// floors tab as the user left it. Records that did not change are shared between states, so a
 // long history of small edits of a large scheme costs little memory.
 
+#include <algorithm>
+#include <cstddef>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "session/floors_form.hpp"
 #include "workspace/workspace.hpp"
@@ -21,11 +24,60 @@ struct CurrentValues {
     bool operator==(const CurrentValues&) const = default;
 };
 
+// A table's records kept in chunks that states share: a change of one record of a large
+// scheme copies the chunk that holds it, not the whole table.
+template <class R>
+class SharedRows {
+  public:
+    static constexpr std::size_t kChunk = 128;
+
+    SharedRows() = default;
+    // The records of `now`; chunks equal to those of `previous` at the same place are shared.
+    SharedRows(const Table<R>& now, const SharedRows* previous) : size_(now.rows.size()) {
+        const auto& rows = now.rows;
+        for (std::size_t at = 0, c = 0; at < rows.size(); at += kChunk, ++c) {
+            const auto first = rows.begin() + static_cast<std::ptrdiff_t>(at);
+            const auto last =
+                rows.begin() + static_cast<std::ptrdiff_t>(std::min(at + kChunk, rows.size()));
+            if (previous && c < previous->chunks_.size()) {
+                const auto& old = previous->chunks_[c];
+                if (old->size() == static_cast<std::size_t>(last - first) &&
+                    std::equal(first, last, old->begin())) {
+                    chunks_.push_back(old);
+                    continue;
+                }
+            }
+            chunks_.push_back(std::make_shared<const std::vector<R>>(first, last));
+        }
+    }
+
+    std::size_t Size() const { return size_; }
+    const R& operator[](std::size_t i) const { return (*chunks_[i / kChunk])[i % kChunk]; }
+    // Whether every chunk is the same object as in `other` (nothing was copied).
+    bool SharedWith(const SharedRows& other) const { return chunks_ == other.chunks_; }
+    void CopyTo(Table<R>& table) const {
+        table.rows.clear();
+        table.rows.reserve(size_);
+        for (const auto& chunk : chunks_)
+            table.rows.insert(table.rows.end(), chunk->begin(), chunk->end());
+    }
+    bool operator==(const SharedRows& other) const {
+        if (size_ != other.size_) return false;
+        for (std::size_t c = 0; c < chunks_.size(); ++c)
+            if (chunks_[c] != other.chunks_[c] && !(*chunks_[c] == *other.chunks_[c])) return false;
+        return true;
+    }
+
+  private:
+    std::vector<std::shared_ptr<const std::vector<R>>> chunks_;
+    std::size_t size_ = 0;
+};
+
 struct SchemeState {
-    std::shared_ptr<const Table<ParamRecord>> Param;
-    std::shared_ptr<const Table<ShemRecord>> Shem;
-    std::shared_ptr<const Table<MestRecord>> Mest;
-    std::shared_ptr<const Table<EtazRecord>> Etaz;
+    SharedRows<ParamRecord> Param;
+    SharedRows<ShemRecord> Shem;
+    SharedRows<MestRecord> Mest;
+    SharedRows<EtazRecord> Etaz;
     CurrentValues values;
     FloorsForm floors;
 };

@@ -15,7 +15,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr const char* kOkButton = "      Ок      ";
 constexpr const char* kSavePrompt = "|   В схеме были сделаны изменения. Сохранить ? |";
 constexpr const char* kNoSchemeText =
     "|Схема вентиляции еще не создана и не открыта. |Выберите \"Новая\" для создания новой "
@@ -78,8 +77,8 @@ std::string ReadLastScheme(const fs::path& programFolder) {
 bool OverwriteAgreed(UserInterface& ui, const std::string& path) {
     std::error_code ec;
     return !fs::exists(path, ec) ||
-           ui.ShowMessageBox("|Файл " + path + " уже существует|Перезаписать ?|",
-                             "  Перезаписать  |    Отмена    ", "Запись", 11, 10) == 1;
+           ui.ShowMessageBox({"|Файл " + path + " уже существует|Перезаписать ?|",
+                              button::kOverwriteOrCancel, "Запись", Picture::Information}) == 1;
 }
 
 bool WriteLastScheme(const fs::path& programFolder, const std::string& path) {
@@ -89,7 +88,7 @@ bool WriteLastScheme(const fs::path& programFolder, const std::string& path) {
 int SchemeDocument::SavePrompt() {
     if (!ws_.state.schemeModified || ws_.state.currentSchemeFile.empty()) return 2;
     int answer =
-        ui_.ShowMessageBox(kSavePrompt, "   Сохранить   |   Не сохранять", "Внимание", 11, 10);
+        ui_.ShowMessageBox({kSavePrompt, button::kSaveOrNot, "Внимание", Picture::Information});
     if (answer == 1 && !WriteScheme()) return 0;  // nothing is lost: the command stops
     return answer;
 }
@@ -97,7 +96,7 @@ int SchemeDocument::SavePrompt() {
 bool SchemeDocument::WriteScheme() {
     floors_.ZapisEV(ws_);
     if (WriteTableSet(ws_.state.currentSchemeFile, ws_.scheme.Tables())) return true;
-    ui_.ShowMessageBox(kWriteFailedText, kOkButton, "Ошибка", 12, 10);
+    ui_.ShowMessageBox({kWriteFailedText, button::kOkCyrillicWide, "Ошибка", Picture::Stop});
     return false;
 }
 
@@ -111,10 +110,10 @@ bool SchemeDocument::LoadSheme(const std::string& path, bool reportErrors) {
     if (const Status read = OpenScheme(path, ws_); !read) {
         if (reportErrors)
             ui_.ShowMessageBox(
-                "|   Схема отсутствует или повреждена !| Попробуйте загрузить другую схему или "
-                "создать новую|" +
-                    LoadFailureDetail(read) + "|",
-                kOkButton, "Ошибка", 12, 10);
+                {"|   Схема отсутствует или повреждена !| Попробуйте загрузить другую схему или "
+                 "создать новую|" +
+                     LoadFailureDetail(read) + "|",
+                 button::kOkCyrillicWide, "Ошибка", Picture::Stop});
         ws_.state.currentSchemeFile.clear();
         run_.SchemeLost();
         return false;
@@ -134,7 +133,7 @@ void SchemeDocument::NewSheme() {
     if (!path) return;
     Scheme empty;
     if (!WriteTableSet(*path, empty.Tables())) {
-        ui_.ShowMessageBox(kWriteFailedText, kOkButton, "Ошибка", 12, 10);
+        ui_.ShowMessageBox({kWriteFailedText, button::kOkCyrillicWide, "Ошибка", Picture::Stop});
         return;
     }
     ws_.state.schemeModified = false;
@@ -162,17 +161,17 @@ void SchemeDocument::Load() {
 
 void SchemeDocument::Save() {
     if (ws_.state.currentSchemeFile.empty()) {
-        ui_.ShowMessageBox(kNoSchemeText, kOkButton, "", 12, 10);
+        ui_.ShowMessageBox({kNoSchemeText, button::kOkCyrillicWide, "", Picture::Stop});
         return;
     }
     if (!WriteScheme()) return;
     ws_.state.schemeModified = false;
-    ui_.ShowMessageBox(kSavedText, kOkButton, "Запись", 11, 10);
+    ui_.ShowMessageBox({kSavedText, button::kOkCyrillicWide, "Запись", Picture::Information});
 }
 
 void SchemeDocument::SaveAs() {
     if (ws_.state.currentSchemeFile.empty()) {
-        ui_.ShowMessageBox(kNoSchemeText, kOkButton, "", 12, 10);
+        ui_.ShowMessageBox({kNoSchemeText, button::kOkCyrillicWide, "", Picture::Stop});
         return;
     }
     auto path = ui_.AskSaveFile(DocumentsFolder(ws_.state).string(), kSchemeFilter, "sxm");
@@ -186,13 +185,13 @@ void SchemeDocument::SaveAs() {
     }
     WriteLastScheme(ConfigFolder(ws_.state), *path);
     ws_.state.schemeModified = false;
-    ui_.ShowMessageBox(kSavedText, kOkButton, "Запись", 11, 10);
+    ui_.ShowMessageBox({kSavedText, button::kOkCyrillicWide, "Запись", Picture::Information});
 }
 
 bool SchemeDocument::Exit() {
     if (ws_.state.schemeModified && !ws_.state.currentSchemeFile.empty()) {
         int answer = ui_.ShowMessageBox(
-            kSavePrompt, "   Сохранить   |   Не сохранять  |     Отмена    ", "Внимание", 11, 10);
+            {kSavePrompt, button::kSaveNotOrCancel, "Внимание", Picture::Information});
         if (answer == 0 || answer == 3) return false;
         if (answer == 1) {
             if (!WriteScheme()) return false;  // stay open rather than lose the changes

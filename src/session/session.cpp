@@ -49,7 +49,8 @@ const char* TabTopic(MainTab tab) {
 
 namespace {
 void NextVersionNote(UserInterface& ui, const std::string& lead) {
-    ui.ShowMessageBox("|" + lead + kNextVersion + "|", "   Ок   ", "", 11, 10);
+    ui.ShowMessageBox(
+        {"|" + lead + kNextVersion + "|", button::kOkCyrillic, "", Picture::Information});
 }
 }  // namespace
 
@@ -93,9 +94,9 @@ bool Session::Start(const std::optional<std::string>& schemeFromCommandLine) {
     std::string last = ReadLastScheme(ConfigFolder(ws_.state));
     if (!fs::exists(folder / kTemplateFile, ec)) {
         ui_.ShowMessageBox(
-            "|В каталоге программы отсутствует файл blank.rtf !|Скопируйте его с дистрибутива и|"
-            "перезапустите программу !|",
-            "   Отмена   ", "Работа невозможна", 12, 10);
+            {"|В каталоге программы отсутствует файл blank.rtf !|Скопируйте его с дистрибутива и|"
+             "перезапустите программу !|",
+             button::kCancel, "Работа невозможна", Picture::Stop});
         return false;
     }
     if (schemeFromCommandLine) {
@@ -286,14 +287,16 @@ bool Session::CompensateAllEnds() {
     if (ws_.state.needsRecalc && Calculate() != CalcOutcome::Calculated) return false;
     const auto& rows = ws_.scheme.Shem.rows;
     if (std::none_of(rows.begin(), rows.end(), NeedsCompensation)) {
-        ui_.ShowMessageBox(kNoExcessAnywhere, "   Ок   ", kAllEndsCaption, 11, 10);
+        ui_.ShowMessageBox(
+            {kNoExcessAnywhere, button::kOkCyrillic, kAllEndsCaption, Picture::Information});
         return false;
     }
     const auto way = AskWayForAllEnds(ui_);
     if (!way) return false;
     const auto done = kvilon::CompensateAllEnds(ws_, *way, ui_);
     Calculate();
-    ui_.ShowMessageBox(AllEndsReport(done, ws_.scheme.Shem), "   Ок   ", kAllEndsCaption, 11, 10);
+    ui_.ShowMessageBox({AllEndsReport(done, ws_.scheme.Shem), button::kOkCyrillic, kAllEndsCaption,
+                        Picture::Information});
     return true;
 }
 
@@ -305,9 +308,10 @@ void Session::ExportCalcTable() {
     auto path = ui_.AskSaveFile(suggested.string(), "Таблицы CSV|*.csv", "csv");
     if (!path || !OverwriteAgreed(ui_, *path)) return;
     if (!WriteCalcTableCsv(ws_, CsvLocale::Russian, *path))
-        ui_.ShowMessageBox("|Не удалось записать файл " + *path +
-                               " !|Проверьте, что папка доступна для записи|и на диске есть место.|",
-                           "      Ок      ", "Ошибка", 12, 10);
+        ui_.ShowMessageBox(
+            {"|Не удалось записать файл " + *path +
+                 " !|Проверьте, что папка доступна для записи|и на диске есть место.|",
+             button::kOkCyrillicWide, "Ошибка", Picture::Stop});
 }
 
 MainView Session::View() const {

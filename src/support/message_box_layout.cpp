@@ -1,5 +1,7 @@
 #include "support/message_box_layout.hpp"
 
+#include <algorithm>
+
 #include "support/text.hpp"
 
 namespace kvilon {
@@ -22,31 +24,20 @@ std::string MessageBoxLabelText(std::string_view text) {
     return label;
 }
 
-std::vector<std::string> MessageBoxCaptions(std::string_view buttons) {
-    std::vector<std::string> captions;
-    std::size_t start = 0;
-    while (captions.size() < kMessageBoxButtons) {
-        std::size_t bar = buttons.find('|', start);
-        captions.emplace_back(buttons.substr(start, bar - start));
-        if (bar == std::string_view::npos) break;
-        start = bar + 1;
-    }
-    return captions;
-}
-
-std::optional<PictureSize> MessageBoxPictureSize(int picture) {
-    if (picture >= 0 && picture <= 10) return PictureSize{32, 32};
-    if (picture == 11) return PictureSize{24, 24};
-    if (picture == 12) return PictureSize{32, 32};
+std::optional<PictureSize> MessageBoxPictureSize(Picture picture) {
+    const int code = static_cast<int>(picture);
+    if (code >= 0 && code <= 10) return PictureSize{32, 32};
+    if (picture == Picture::Information) return PictureSize{24, 24};
+    if (picture == Picture::Stop) return PictureSize{32, 32};
     return std::nullopt;
 }
 
-MessageBoxLayout LayoutMessageBox(std::string_view text, std::string_view buttons, int picture,
-                                  int textSize, const MessageBoxMeasures& measures) {
-    const int s = textSize;
+MessageBoxLayout LayoutMessageBox(const Message& message, const MessageBoxMeasures& measures) {
+    const int s = message.textSize;
+    const Picture picture = message.picture;
     MessageBoxLayout box;
     box.fontSize = s;
-    box.labelText = MessageBoxLabelText(text);
+    box.labelText = MessageBoxLabelText(message.text);
     box.labelLeft = 20;
     box.labelTop = s;
 
@@ -65,19 +56,19 @@ MessageBoxLayout LayoutMessageBox(std::string_view text, std::string_view button
     }
 
     const int gap = s - 2;
-    const std::vector<std::string> captions = MessageBoxCaptions(buttons);
+    const int shown = std::min(static_cast<int>(message.buttons.size()), kMessageBoxButtons);
     const int top = box.labelTop + measures.labelHeight + s;
     box.buttons.resize(kMessageBoxButtons);
     for (int k = 0; k < kMessageBoxButtons; ++k) {
         MessageBoxButton& button = box.buttons[k];
-        if (k < static_cast<int>(captions.size())) button.caption = captions[k];
+        if (k < shown) button.caption = message.buttons[k];
         button.top = top;
         button.width = gap * static_cast<int>(CharCount(button.caption)) + 6;
         button.visible = !button.caption.empty();
     }
 
     int rowWidth = -gap;
-    for (std::size_t k = 0; k < captions.size(); ++k) rowWidth += box.buttons[k].width + gap;
+    for (int k = 0; k < shown; ++k) rowWidth += box.buttons[k].width + gap;
 
     box.clientWidth = measures.labelWidth + pictureWidth + 40;
     if (box.clientWidth < rowWidth) box.clientWidth = rowWidth + 2 * gap;

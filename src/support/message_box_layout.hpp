@@ -8,6 +8,8 @@
 #include <string_view>
 #include <vector>
 
+#include "support/message.hpp"
+
 namespace kvilon {
 
 inline constexpr int kMessageBoxButtons = 10;
@@ -22,7 +24,7 @@ struct MessageBoxMeasures {
 };
 
 struct MessageBoxPicture {
-    int picture = 0;  // 0..10 still, 11 the 24 x 24 animation, 12 the red badge
+    Picture picture = Picture::None;
     int left = 0, top = 0, width = 0, height = 0;
 };
 
@@ -43,12 +45,9 @@ struct MessageBoxLayout {
 
 // The label text: every "|" becomes a line break.
 std::string MessageBoxLabelText(std::string_view text);
-// Captions split at "|", at most ten; the blanks around each are kept.
-std::vector<std::string> MessageBoxCaptions(std::string_view buttons);
-// Holder size of a picture code; none for codes outside 0..12.
-std::optional<PictureSize> MessageBoxPictureSize(int picture);
+// Holder size of a picture; none for Picture::None and values outside the pictures.
+std::optional<PictureSize> MessageBoxPictureSize(Picture picture);
 
-MessageBoxLayout LayoutMessageBox(std::string_view text, std::string_view buttons, int picture,
-                                  int textSize, const MessageBoxMeasures& measures);
+MessageBoxLayout LayoutMessageBox(const Message& message, const MessageBoxMeasures& measures);
 
 }  // namespace kvilon

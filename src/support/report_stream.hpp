@@ -70,6 +70,8 @@ class ReportStream {
     void AddReportRecord(std::string_view band, const std::vector<ReportCell>& cells);
 
     const std::vector<ReportRecord>& Records() const { return records_; }
+    // Room for about `records` records, so that a long run does not move them as it grows.
+    void Reserve(std::size_t records) { records_.reserve(records); }
 
   private:
     void Append(std::string_view band, std::string_view n1);

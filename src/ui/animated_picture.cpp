@@ -44,13 +44,16 @@ QStringList PictureFrames(const QString& base, int count) {
     return frames;
 }
 
-AnimatedPicture* NewMessageBoxPicture(int picture, QWidget* parent) {
-    if (picture >= 0 && picture <= 10)
+AnimatedPicture* NewMessageBoxPicture(Picture picture, QWidget* parent) {
+    const int code = static_cast<int>(picture);
+    if (code >= 0 && code <= 10)
         return new AnimatedPicture(
-            {QStringLiteral(":/pictures/still_%1.svg").arg(picture, 2, 10, QLatin1Char('0'))}, 0,
+            {QStringLiteral(":/pictures/still_%1.svg").arg(code, 2, 10, QLatin1Char('0'))}, 0,
             parent);
-    if (picture == 11) return new AnimatedPicture(PictureFrames("note", 4), 180, parent);
-    if (picture == 12) return new AnimatedPicture(PictureFrames("badge", 4), 160, parent);
+    if (picture == Picture::Information)
+        return new AnimatedPicture(PictureFrames("note", 4), 180, parent);
+    if (picture == Picture::Stop)
+        return new AnimatedPicture(PictureFrames("badge", 4), 160, parent);
     return nullptr;
 }
 

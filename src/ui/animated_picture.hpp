@@ -7,6 +7,8 @@
 #include <memory>
 #include <vector>
 
+#include "support/message.hpp"
+
 class QSvgRenderer;
 
 namespace kvilon {
@@ -36,7 +38,7 @@ class AnimatedPicture : public QWidget {
 
 // The pictures of our resources.
 QStringList PictureFrames(const QString& base, int count);
-// Message box picture of a code 0..12; nullptr for other codes.
-AnimatedPicture* NewMessageBoxPicture(int picture, QWidget* parent);
+// Message box picture; nullptr for Picture::None and values outside the pictures.
+AnimatedPicture* NewMessageBoxPicture(Picture picture, QWidget* parent);
 
 }  // namespace kvilon

@@ -21,7 +21,7 @@ QString LabelText(const std::string& text) {
     return s;
 }
 
-QLabel* Message(const char* name, QWidget* parent) {
+QLabel* MessageLabel(const char* name, QWidget* parent) {
     auto* l = new QLabel(parent);
     l->setObjectName(name);
     l->setWordWrap(true);
@@ -129,7 +129,7 @@ QWidget* CompensationDialog::Page1() {
 QWidget* CompensationDialog::Page2() {
     auto* page = new QWidget(this);
     page->setObjectName("p2");
-    soob_ = Message("LabelSoob", page);
+    soob_ = MessageLabel("LabelSoob", page);
     choiceLabel_ = new QLabel(QString::fromUtf8("Выбор нового сечения воздуховода :"), page);
     choiceLabel_->setObjectName("ChoiceLabel");
     sections_ = new QComboBox(page);
@@ -155,7 +155,7 @@ QWidget* CompensationDialog::Page2() {
 QWidget* CompensationDialog::Page3() {
     auto* page = new QWidget(this);
     page->setObjectName("p3");
-    soob1_ = Message("LabelSoob1", page);
+    soob1_ = MessageLabel("LabelSoob1", page);
     auto* layout = new QVBoxLayout(page);
     layout->addWidget(soob1_);
     layout->addStretch();
@@ -185,7 +185,7 @@ QWidget* CompensationDialog::DevicePage(int number, const char* picture, QLabel*
     page->setObjectName(QString("p%1").arg(number));
     auto* sketch = new SketchView(page);
     sketch->SetPicture(picture);
-    text = Message(QString("LabelSoob%1").arg(number - 2).toUtf8().constData(), page);
+    text = MessageLabel(QString("LabelSoob%1").arg(number - 2).toUtf8().constData(), page);
     auto* top = new QHBoxLayout;
     top->addWidget(sketch, 0, Qt::AlignTop);
     top->addWidget(text, 1);

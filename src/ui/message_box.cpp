@@ -9,30 +9,29 @@
 
 namespace kvilon {
 
-MessageBox::MessageBox(const std::string& text, const std::string& buttons,
-                       const std::string& caption, int picture, int textSize, QWidget* parent)
+MessageBox::MessageBox(const Message& message, QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                           Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint |
                           Qt::WindowStaysOnTopHint | Qt::MSWindowsFixedSizeDialogHint) {
     setObjectName("MessageBox");
     QFont boxFont = font();
-    boxFont.setPointSize(textSize > 0 ? textSize : 10);
+    boxFont.setPointSize(message.textSize > 0 ? message.textSize : 10);
     setFont(boxFont);
 
     auto* label = new QLabel(this);
     label->setObjectName("TextLabel");
     label->setTextFormat(Qt::PlainText);
-    label->setText(QString::fromStdString(MessageBoxLabelText(text)));
+    label->setText(QString::fromStdString(MessageBoxLabelText(message.text)));
     QPushButton probe(QStringLiteral("Ok"));
     probe.setFont(boxFont);
     const MessageBoxMeasures measures{label->sizeHint().width(), label->sizeHint().height(),
                                       probe.sizeHint().height()};
-    const MessageBoxLayout layout = LayoutMessageBox(text, buttons, picture, textSize, measures);
+    const MessageBoxLayout layout = LayoutMessageBox(message, measures);
 
     label->setGeometry(layout.labelLeft, layout.labelTop, measures.labelWidth,
                        measures.labelHeight);
     if (layout.picture) {
-        AnimatedPicture* holder = NewMessageBoxPicture(picture, this);
+        AnimatedPicture* holder = NewMessageBoxPicture(message.picture, this);
         holder->setObjectName("Picture");
         holder->setGeometry(layout.picture->left, layout.picture->top, layout.picture->width,
                             layout.picture->height);
@@ -48,13 +47,13 @@ MessageBox::MessageBox(const std::string& text, const std::string& buttons,
     }
     setFixedSize(layout.clientWidth, layout.clientHeight);
     // An empty title would show the program name instead; a blank keeps the bar empty.
-    setWindowTitle(caption.empty() ? QStringLiteral(" ") : QString::fromStdString(caption));
+    setWindowTitle(message.caption.empty() ? QStringLiteral(" ")
+                                           : QString::fromStdString(message.caption));
     CentreOnScreen(this);
 }
 
-int ShowMessageBox(QWidget* parent, const std::string& text, const std::string& buttons,
-                   const std::string& caption, int picture, int textSize) {
-    MessageBox box(text, buttons, caption, picture, textSize, parent);
+int ShowMessageBox(QWidget* parent, const Message& message) {
+    MessageBox box(message, parent);
     return box.exec();
 }
 

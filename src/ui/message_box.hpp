@@ -4,18 +4,17 @@
 // 0 when closed by Escape or the close box.
 
 #include <QDialog>
-#include <string>
+
+#include "support/message.hpp"
 
 namespace kvilon {
 
 class MessageBox : public QDialog {
     Q_OBJECT
   public:
-    MessageBox(const std::string& text, const std::string& buttons, const std::string& caption,
-               int picture, int textSize, QWidget* parent = nullptr);
+    explicit MessageBox(const Message& message, QWidget* parent = nullptr);
 };
 
-int ShowMessageBox(QWidget* parent, const std::string& text, const std::string& buttons,
-                   const std::string& caption, int picture, int textSize);
+int ShowMessageBox(QWidget* parent, const Message& message);
 
 }  // namespace kvilon

@@ -32,9 +32,8 @@ QtUserInterface::QtUserInterface(QWidget* parent) : parent_(parent) {}
 
 QtUserInterface::~QtUserInterface() = default;
 
-int QtUserInterface::ShowMessageBox(const std::string& text, const std::string& buttons,
-                                    const std::string& caption, int picture, int textSize) {
-    return kvilon::ShowMessageBox(parent_, text, buttons, caption, picture, textSize);
+int QtUserInterface::ShowMessageBox(const Message& message) {
+    return kvilon::ShowMessageBox(parent_, message);
 }
 
 bool QtUserInterface::OpenDocument(const std::filesystem::path& path) {

@@ -21,8 +21,7 @@ class QtUserInterface : public UserInterface {
     // Who switches the main window's tabs.
     std::function<void(MainTab)> onSwitchTab;
 
-    int ShowMessageBox(const std::string& text, const std::string& buttons,
-                       const std::string& caption, int picture, int textSize) override;
+    int ShowMessageBox(const Message& message) override;
     void ShowResults(const ResultsList& results) override;
     void SwitchToTab(MainTab tab) override;
     std::optional<std::string> AskSaveFile(const std::string& folder, const std::string& filter,

@@ -84,8 +84,8 @@ void MaterialsEditor::Change(std::size_t index, const std::string& name, double 
 
 bool MaterialsEditor::Delete(std::size_t index, UserInterface& ui) {
     if (index >= sher.rows.size()) return false;
-    if (ui.ShowMessageBox(kDeleteMaterialQuestion, "   Удалить   |   Отмена   ", "Удаление", 12,
-                          10) != 1)
+    if (ui.ShowMessageBox(
+            {kDeleteMaterialQuestion, button::kDeleteOrCancel, "Удаление", Picture::Stop}) != 1)
         return false;
     sher.rows.erase(sher.rows.begin() + static_cast<std::ptrdiff_t>(index));
     return true;

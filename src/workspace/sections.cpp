@@ -244,8 +244,8 @@ namespace kvilon {
 
 bool DeleteSectionAsked(Workspace& ws, UserInterface& ui, std::size_t index) {
     if (index >= ws.scheme.Shem.Size()) return false;
-    if (ui.ShowMessageBox(kDeleteSectionQuestion, "   Удалить   |   Отмена   ", "Удаление", 12,
-                          10) != 1)
+    if (ui.ShowMessageBox(
+            {kDeleteSectionQuestion, button::kDeleteOrCancel, "Удаление", Picture::Stop}) != 1)
         return false;
     DeleteSection(ws, index);
     return true;
@@ -253,7 +253,8 @@ bool DeleteSectionAsked(Workspace& ws, UserInterface& ui, std::size_t index) {
 
 void NumberingNote(UserInterface& ui, const ShemRecord& section) {
     if (SledUchOdin(section)) return;
-    ui.ShowMessageBox(kNumberingWarning, "   Ok    ", "Предупреждение", 11, 10);
+    ui.ShowMessageBox(
+        {kNumberingWarning, button::kOkLopsided, "Предупреждение", Picture::Information});
 }
 
 }  // namespace kvilon

@@ -3,7 +3,7 @@
 namespace kvilon {
 
 bool WarnIf(UserInterface& ui, bool condition, const std::string& text) {
-    if (condition) ui.ShowMessageBox("|" + text + "|", "   Ok   ", "Внимание", 12, 10);
+    if (condition) ui.ShowMessageBox({"|" + text + "|", button::kOk, "Внимание", Picture::Stop});
     return condition;
 }
 

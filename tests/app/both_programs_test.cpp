@@ -2,16 +2,15 @@
 // open it the same way and store the floors tab before the run.
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
-#include <fstream>
 #include <nlohmann/json.hpp>
 
 #include "fake_ui.hpp"
 #include "session/session.hpp"
 #include "support/results_list.hpp"
+#include "test_support.hpp"
 #include "workspace/scheme_json.hpp"
 #include "workspace/table_set_file.hpp"
 
@@ -32,16 +31,7 @@ struct VerdictUi : FakeUserInterface {
 
 class BothPrograms : public ::testing::Test {
   protected:
-    fs::path folder = fs::temp_directory_path() /
-                      ("kvilon-both-" + std::to_string(::getpid()) + "-" +
-                       ::testing::UnitTest::GetInstance()->current_test_info()->name());
-
-    void SetUp() override {
-        fs::remove_all(folder);
-        fs::create_directories(folder);
-        std::ofstream(folder / "blank.rtf") << "{\\rtf1}";
-    }
-    void TearDown() override { fs::remove_all(folder); }
+    testing::ProgramFolder folder;
 
     static Scheme Example(const char* name) {
         Scheme s;

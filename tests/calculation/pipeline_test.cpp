@@ -217,9 +217,9 @@ TEST(Pipeline, LoopEndsWithTheHeadsMessage) {
     EXPECT_EQ(c.Run(), CalcOutcome::Heads);
     ASSERT_EQ(c.ui.boxes.size(), 1u);
     EXPECT_EQ(c.ui.boxes[0].text, kHeadsFailure);
-    EXPECT_EQ(c.ui.boxes[0].buttons, "   Ок   ");
+    EXPECT_EQ(c.ui.boxes[0].buttons, Buttons{"   Ок   "});
     EXPECT_EQ(c.ui.boxes[0].caption, "Ошибка");
-    EXPECT_EQ(c.ui.boxes[0].picture, 12);
+    EXPECT_EQ(c.ui.boxes[0].picture, Picture::Stop);
     EXPECT_EQ(c.ui.resultsShown, 0);
 }
 

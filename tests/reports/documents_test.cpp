@@ -127,9 +127,9 @@ TEST(ReportDocuments, FailuresShowTheMessageAndLeaveNoDocument) {
             ASSERT_EQ(s.ui.boxes.size(), 1u) << what;
             const auto& box = s.ui.boxes[0];
             EXPECT_EQ(box.text, "|Не могу создать отчет !|") << what;
-            EXPECT_EQ(box.buttons, "   Отмена   ");
+            EXPECT_EQ(box.buttons, Buttons{"   Отмена   "});
             EXPECT_EQ(box.caption, "Ошибка");
-            EXPECT_EQ(box.picture, 12);
+            EXPECT_EQ(box.picture, Picture::Stop);
             EXPECT_EQ(box.textSize, 10);
             const fs::path expected = output.empty() ? folder.Report(1) : output;
             EXPECT_FALSE(fs::is_regular_file(expected)) << what;
@@ -163,8 +163,8 @@ TEST(ReportDocuments, ADocumentNoApplicationOpensIsShownByItsPath) {
             const auto& box = s.ui.boxes[0];
             EXPECT_EQ(box.text, "|Отчет записан в файл " + doc.file.string() +
                                     ";|откройте его текстовым редактором.|");
-            EXPECT_EQ(box.buttons, "   Открыть папку   |      Ок      ");
-            EXPECT_EQ(box.picture, 11);
+            EXPECT_EQ(box.buttons, (Buttons{"   Открыть папку   ", "      Ок      "}));
+            EXPECT_EQ(box.picture, Picture::Information);
             std::vector<fs::path> opened = {doc.file};
             if (c.folderOpened) opened.push_back(doc.file.parent_path());
             EXPECT_EQ(s.ui.opened, opened) << what;

@@ -153,9 +153,9 @@ TEST(CheckShapeFit, RefusesTheOtherShape) {
         EXPECT_EQ(CheckShapeFit(ui, list, 0, c.code), c.fits) << c.code << c.konfig;
         EXPECT_EQ(ui.OnlyText(), c.message);
         if (!ui.boxes.empty()) {
-            EXPECT_EQ(ui.boxes[0].buttons, "   Отмена   ");
+            EXPECT_EQ(ui.boxes[0].buttons, Buttons{"   Отмена   "});
             EXPECT_EQ(ui.boxes[0].caption, "");
-            EXPECT_EQ(ui.boxes[0].picture, 12);
+            EXPECT_EQ(ui.boxes[0].picture, Picture::Stop);
             EXPECT_EQ(ui.boxes[0].textSize, 10);
         }
     }
@@ -168,9 +168,9 @@ TEST(WarnIf, ShowsTheFramedTextOnlyWhenTheConditionHolds) {
     EXPECT_TRUE(WarnIf(ui, true, "первая|вторая"));
     ASSERT_EQ(ui.boxes.size(), 1u);
     EXPECT_EQ(ui.boxes[0].text, "|первая|вторая|");
-    EXPECT_EQ(ui.boxes[0].buttons, "   Ok   ");
+    EXPECT_EQ(ui.boxes[0].buttons, Buttons{"   Ok   "});
     EXPECT_EQ(ui.boxes[0].caption, "Внимание");
-    EXPECT_EQ(ui.boxes[0].picture, 12);
+    EXPECT_EQ(ui.boxes[0].picture, Picture::Stop);
     EXPECT_EQ(ui.boxes[0].textSize, 10);
 }
 

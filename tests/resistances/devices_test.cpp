@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "fake_ui.hpp"
+#include "kind_testing.hpp"
 #include "resistances/element_write.hpp"
 #include "resistances/framework.hpp"
 
@@ -31,27 +32,12 @@ ShemRecord Section(std::int32_t number, double dei, double fi, double vi, double
     return s;
 }
 
-struct Traced {
-    long double value;
-    std::vector<std::string> lines;  // band "str0" lines marked with a leading "@"
-};
+using testing::Traced;
 
-// epsilon on `section`, with `others` for the kinds that look sections up by number.
-Traced Epsilon(MestRecord m, const ShemRecord* section = nullptr,
+// epsilon at the usual air density.
+Traced Epsilon(const MestRecord& m, const ShemRecord* section = nullptr,
                const std::vector<ShemRecord>& others = {}, double ro = 1.2) {
-    ReportStream report;
-    report.StartReportStream();
-    EpsilonContext ctx{&report, section};
-    ctx.airDensity = ro;
-    ctx.findSection = [&others](std::int32_t n) -> const ShemRecord* {
-        for (const auto& s : others)
-            if (s.N_uch == n) return &s;
-        return nullptr;
-    };
-    Traced t{EpsilonOf(*FindKind(m.cod), m, ctx), {}};
-    for (const auto& r : report.Records())
-        t.lines.push_back((r.Band() == "str0" ? "@" : "") + std::string(r.Cell(0)));
-    return t;
+    return testing::TraceEpsilon(m, section, others, ro);
 }
 
 // ---- Coefficients and losses: the worked examples and edge cases ---------------------------
@@ -81,7 +67,7 @@ TEST(Devices, SuddenExpansionAndContraction) {
         {Pair(58, 3, 9), &sections, 1},  // a section that is gone has no area
     };
     for (const auto& c : cases)
-        EXPECT_NEAR(static_cast<double>(Epsilon(c.m, nullptr, *c.sections).value), c.eps, 1e-12)
+        EXPECT_NEAR(static_cast<double>(Epsilon(c.m, nullptr, *c.sections).eps), c.eps, 1e-12)
             << c.m.cod << " " << c.m.ns << "/" << c.m.np;
 }
 
@@ -129,9 +115,8 @@ TEST(Devices, CoefficientsFromTheSection) {
         {orifice(200), &none, 1000000},
     };
     for (const auto& c : cases)
-        EXPECT_NEAR(static_cast<double>(Epsilon(c.m, c.s).value), c.eps, 1e-9)
-            << c.m.cod << " n=" << c.m.A << " alf=" << c.m.alf << " h=" << c.m.h
-            << " d=" << c.m.D;
+        EXPECT_NEAR(static_cast<double>(Epsilon(c.m, c.s).eps), c.eps, 1e-9)
+            << c.m.cod << " n=" << c.m.A << " alf=" << c.m.alf << " h=" << c.m.h << " d=" << c.m.D;
 }
 
 MestRecord Filter(int code, double qm, std::int32_t fabric = 0) {
@@ -157,7 +142,7 @@ TEST(Devices, FilterLosses) {
         {Filter(77, 1000, 7), 22.6},  // a fabric the choice does not know: the first
     };
     for (const auto& c : cases)
-        EXPECT_NEAR(static_cast<double>(Epsilon(c.m).value), c.dP, 1e-9)
+        EXPECT_NEAR(static_cast<double>(Epsilon(c.m).eps), c.dP, 1e-9)
             << c.m.cod << " qm=" << c.m.B << " fabric=" << c.m.ns;
 }
 
@@ -167,14 +152,14 @@ TEST(Devices, LossesAsCoefficientsOfTheSection) {
     // v 10 m/s, ro 1.2: dP = 5.25*100*1.2/2 = 315 Pa, ddi = 60 Pa, eps 5.25.
     ShemRecord s = Section(1, 0, 0, 10, 60);
     const Traced cyclone = Epsilon(Element(67), &s);
-    EXPECT_NEAR(static_cast<double>(cyclone.value), 5.25, 1e-12);
-    EXPECT_NEAR(static_cast<double>(cyclone.value) * s.ddi, 315, 1e-9);
+    EXPECT_NEAR(static_cast<double>(cyclone.eps), 5.25, 1e-12);
+    EXPECT_NEAR(static_cast<double>(cyclone.eps) * s.ddi, 315, 1e-9);
     // Heavier air, a rough duct: the loss stays dP.
     ShemRecord heavy = Section(1, 0, 0, 10, 75);  // ddi 100*1.5/2
     heavy.kp = 1.25;
     heavy.k2 = 0.97;
     heavy.ntr = 1.1;
-    const long double eps = Epsilon(Element(67), &heavy, {}, 1.5).value;
+    const long double eps = Epsilon(Element(67), &heavy, {}, 1.5).eps;
     EXPECT_NEAR(static_cast<double>(eps * heavy.k2 * heavy.kp * heavy.ntr * heavy.ddi),
                 5.25 * 100 * 1.5 / 2, 1e-9);
 
@@ -183,19 +168,19 @@ TEST(Devices, LossesAsCoefficientsOfTheSection) {
     cone.D = 350;
     cone.alf = 20;
     ShemRecord duct = Section(1, 500, 0.19625, 15, 135);
-    EXPECT_NEAR(static_cast<double>(Epsilon(cone, &duct).value), 182.0 / 135, 1e-9);
+    EXPECT_NEAR(static_cast<double>(Epsilon(cone, &duct).eps), 182.0 / 135, 1e-9);
     // alf 35, ratio 0.4 (d2 = d1*sqrt(0.4) is not whole; 316.227766 mm), v1 13: the given 320.
     cone.alf = 35;
     cone.D = 500 * std::sqrt(0.4);
     duct.vi = 13;
     duct.ddi = 101.4;
-    EXPECT_NEAR(static_cast<double>(Epsilon(cone, &duct).value), 320 / 101.4, 1e-9);
+    EXPECT_NEAR(static_cast<double>(Epsilon(cone, &duct).eps), 320 / 101.4, 1e-9);
     // Clamped: ratio above 0.8 and v1 above 20 read the corner of the table.
     cone.alf = 25;
     cone.D = 480;
     duct.vi = 30;
     duct.ddi = 540;
-    EXPECT_NEAR(static_cast<double>(Epsilon(cone, &duct).value), 24.0 / 540, 1e-9);
+    EXPECT_NEAR(static_cast<double>(Epsilon(cone, &duct).eps), 24.0 / 540, 1e-9);
 
     // A section not calculated yet: no product to divide by, eps 0.
     const ShemRecord blank;
@@ -203,8 +188,8 @@ TEST(Devices, LossesAsCoefficientsOfTheSection) {
         MestRecord m = Element(code);
         m.D = 300;
         m.alf = 30;
-        EXPECT_EQ(Epsilon(m, &blank).value, 0) << code;
-        EXPECT_EQ(Epsilon(m, nullptr).value, 0) << code;
+        EXPECT_EQ(Epsilon(m, &blank).eps, 0) << code;
+        EXPECT_EQ(Epsilon(m, nullptr).eps, 0) << code;
     }
 }
 
@@ -214,7 +199,7 @@ TEST(Devices, HeaterTakesTheTypedCoefficient) {
     for (bool typed : {true, false}) {  // a record from elsewhere may lack the mark
         m.ne_raschet = typed;
         const Traced t = Epsilon(m);
-        EXPECT_EQ(t.value, 2.5);
+        EXPECT_EQ(t.eps, 2.5);
         EXPECT_EQ(t.lines, (std::vector<std::string>{"", "@Калорифер - ввод готовой величины eps",
                                                      "@", "", "Принято пользователем eps=2.500"}));
     }
@@ -296,7 +281,7 @@ TEST(Devices, TraceLines) {
         typed.ne_raschet = true;
         typed.A = 420.5;
         const Traced t = Epsilon(typed);
-        EXPECT_EQ(t.value, 420.5);
+        EXPECT_EQ(t.eps, 420.5);
         EXPECT_EQ(t.lines.back(), "Принято пользователем Потеря давления dP=420.500") << code;
         EXPECT_EQ(t.lines.size(), 2u) << code;
     }
@@ -342,7 +327,7 @@ TEST(ConicalOrifice, DerivedCellsFollowTheGivenRows) {
     EXPECT_NEAR(static_cast<double>(k35), 1.394, 0.001);
     for (std::size_t a = 0; a < 4; ++a)
         for (std::size_t r = 0; r < 9; ++r) {
-            SCOPED_TRACE(testing::Message() << "alf table " << a << ", row " << r);
+            SCOPED_TRACE(::testing::Message() << "alf table " << a << ", row " << r);
             const long double z = zeta(a, r);
             for (std::size_t c = 0; c < 10; ++c) {
                 const double dP = t[a].values[r][c];

@@ -6,6 +6,7 @@
 
 #include "fake_ui.hpp"
 #include "resistances/element_write.hpp"
+#include "test_support.hpp"
 
 namespace kvilon {
 namespace {
@@ -13,19 +14,9 @@ namespace {
 // Sections 1 (round), 3 (rectangular), 5 (round), and two resistances already installed.
 Workspace Scheme() {
     Workspace ws;
-    for (auto [n, konfig] : {std::pair{1, "круг."}, {3, "прям."}, {5, "круг."}}) {
-        ShemRecord s;
-        s.N_uch = n;
-        s.Konfig = konfig;
-        ws.scheme.Shem.rows.push_back(s);
-    }
-    for (auto [n_zap, n_uch] : {std::pair{4, 1}, {7, 5}}) {
-        MestRecord m;
-        m.n_zap = n_zap;
-        m.N_uch = n_uch;
-        m.cod = 2;
-        ws.scheme.Mest.rows.push_back(m);
-    }
+    ws.scheme = testing::SchemeOf(
+        {testing::Section(1).Round(), testing::Section(3).Rect(), testing::Section(5).Round()},
+        {testing::Element(1, 2).Numbered(4), testing::Element(5, 2).Numbered(7)});
     return ws;
 }
 

@@ -28,11 +28,19 @@ struct Traced {
     std::vector<std::string> lines;  // a reference line (band str0) starts with "@"
 };
 
-// epsilon of the record on `section` (none: a section not found), into an open report.
-inline Traced TraceEpsilon(MestRecord m, const ShemRecord* section = nullptr) {
+// epsilon of the record on `section` (none: a section not found), into an open report;
+// `others` for the kinds that look sections up by number.
+inline Traced TraceEpsilon(MestRecord m, const ShemRecord* section = nullptr,
+                           const std::vector<ShemRecord>& others = {}, double airDensity = 0) {
     ReportStream report;
     report.StartReportStream();
     EpsilonContext ctx{&report, section};
+    ctx.airDensity = airDensity;
+    ctx.findSection = [&others](std::int32_t n) -> const ShemRecord* {
+        for (const auto& s : others)
+            if (s.N_uch == n) return &s;
+        return nullptr;
+    };
     Traced t{EpsilonOf(KindOf(m.cod), m, ctx), {}};
     for (const auto& r : report.Records())
         t.lines.push_back((r.Band() == "str0" ? "@" : "") + std::string(r.Cell(0)));

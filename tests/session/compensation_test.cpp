@@ -15,32 +15,8 @@ namespace kvilon {
 namespace {
 
 using testing::Element;
+using testing::EndSection;
 using testing::Section;
-
-// An end section after a calculation: unit correction factors, so that a coefficient's loss
-// is eps * ddi.
-ShemRecord EndSection(bool round = true) {
-    Section s(4, "", 500);
-    if (round)
-        s.Round(200);
-    else
-        s.Rect(250, 200);
-    s.Set(&ShemRecord::dei, 200.0)
-        .Set(&ShemRecord::fi, 0.0785)
-        .Set(&ShemRecord::qi, 500.0)
-        .Set(&ShemRecord::vi, 15.0)
-        .Set(&ShemRecord::ddi, 10.0)
-        .Set(&ShemRecord::Ke, 0.1)
-        .Set(&ShemRecord::k1, 1.0)
-        .Set(&ShemRecord::k2, 1.0)
-        .Set(&ShemRecord::kp, 1.0)
-        .Set(&ShemRecord::ntr, 1.0)
-        .Set(&ShemRecord::L_uch, 10.0)
-        .Set(&ShemRecord::pmsi, 20.0)
-        .Set(&ShemRecord::napor1, 60.0)
-        .Set(&ShemRecord::napor, 40.0);
-    return s;
-}
 
 CompensationInput Input(ShemRecord s, int kind = 0) {
     return {std::move(s), 1.2L, kind};
@@ -179,9 +155,9 @@ TEST(Compensation, CancelledRectangularSearchSaysSoAndLeavesNoList) {
     EXPECT_EQ(ui.calls.back().first, -1);  // hidden before the message
     ASSERT_EQ(ui.boxes.size(), 1u);
     EXPECT_EQ(ui.boxes[0].text, "|Расчет отменен.|");
-    EXPECT_EQ(ui.boxes[0].buttons, "    Ok    ");
+    EXPECT_EQ(ui.boxes[0].buttons, Buttons{"    Ok    "});
     EXPECT_EQ(ui.boxes[0].caption, "");
-    EXPECT_EQ(ui.boxes[0].picture, 11);
+    EXPECT_EQ(ui.boxes[0].picture, Picture::Information);
 }
 
 TEST(Compensation, ConfirmationWarnsOfOddSizesAndFastAir) {
@@ -531,8 +507,8 @@ TEST(CompensationSession, AllEndSectionsAtOnce) {
     ui.answers = {5};  // "Отмена"
     EXPECT_FALSE(session.CompensateAllEnds());
     ASSERT_EQ(ui.boxes.size(), 1u);
-    EXPECT_EQ(ui.boxes[0].buttons,
-              "  Диафрагмы  |  Дроссель-клапаны  |  Шиберы  |  Меньшие сечения  |   Отмена   ");
+    EXPECT_EQ(ui.boxes[0].buttons, (Buttons{"  Диафрагмы  ", "  Дроссель-клапаны  ", "  Шиберы  ",
+                                            "  Меньшие сечения  ", "   Отмена   "}));
     EXPECT_EQ(session.workspace().scheme.Mest.Size(), elements);
 
     std::vector<std::pair<int, double>> before;

@@ -1,7 +1,6 @@
 #include "session/session.hpp"
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <fstream>
 #include <functional>
@@ -9,6 +8,7 @@
 #include "fake_ui.hpp"
 #include "reports/calc_table_csv.hpp"
 #include "resistances/catalogue.hpp"
+#include "test_support.hpp"
 #include "workspace/scheme_json.hpp"
 #include "workspace/sections.hpp"
 #include "workspace/table_set_file.hpp"
@@ -20,41 +20,19 @@ namespace fs = std::filesystem;
 
 class SessionTest : public ::testing::Test {
   protected:
-    fs::path folder;
+    testing::ProgramFolder folder;
     FakeUserInterface ui;
-    std::unique_ptr<Session> session;
-
-    void SetUp() override {
-        folder = fs::temp_directory_path() /
-                 ("kvilon-session-" + std::to_string(::getpid()) + "-" +
-                  ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(folder);
-        fs::create_directories(folder);
-        std::ofstream(folder / "blank.rtf") << "{\\rtf1}";
-        session = std::make_unique<Session>(ui, folder);
-    }
-    void TearDown() override { fs::remove_all(folder); }
+    std::unique_ptr<Session> session = std::make_unique<Session>(ui, folder);
 
     std::string Scheme(const std::string& name, int kind = 3, int sections = 2) {
-        kvilon::Scheme s;
-        ParamRecord p;
-        p.t = 18;
-        p.P = 1.21;
-        p.tip_z = kind;
-        s.Param.rows.push_back(p);
-        for (int i = 1; i <= sections; ++i) {
-            ShemRecord r;
-            r.N_uch = sections + 1 - i;  // stored unsorted
-            s.Shem.rows.push_back(r);
-        }
+        kvilon::Scheme s = testing::SchemeOf({}, {}, {}, testing::Params(kind).Air(18, 1.21));
+        for (int i = 1; i <= sections; ++i)
+            s.Shem.rows.push_back(testing::Section(sections + 1 - i));  // stored unsorted
         auto path = (folder / name).string();
         EXPECT_TRUE(WriteTableSet(path, s.Tables()));
         return path;
     }
-    std::string Bytes(const std::string& path) {
-        std::ifstream in(path, std::ios::binary);
-        return std::string((std::istreambuf_iterator<char>(in)), {});
-    }
+    static std::string Bytes(const std::string& path) { return testing::FileBytes(path); }
 };
 
 TEST_F(SessionTest, StartRefusesWithoutTheTemplate) {
@@ -109,8 +87,9 @@ TEST_F(SessionTest, SaveWithoutASchemeExplains) {
                   "|Схема вентиляции еще не создана и не открыта. |Выберите \"Новая\" для создания "
                   "новой схемы|или \"Загрузить\" для загрузки уже существующей|схемы "
                   "вентиляции(аспирации).|");
+        EXPECT_EQ(b.buttons, Buttons{"      Ок      "});
         EXPECT_EQ(b.caption, "");
-        EXPECT_EQ(b.picture, 12);
+        EXPECT_EQ(b.picture, Picture::Stop);
     }
 }
 
@@ -131,6 +110,7 @@ TEST_F(SessionTest, NewReplacesAFileSaveAsAsksFirst) {
     ui.answers.push_back(2);  // "Отмена"
     session->SaveAs();
     EXPECT_EQ(ui.OnlyText(), "|Файл " + other + " уже существует|Перезаписать ?|");
+    EXPECT_EQ(ui.boxes[0].buttons, (Buttons{"  Перезаписать  ", "    Отмена    "}));
     EXPECT_EQ(Bytes(other), before);
     EXPECT_EQ(session->workspace().state.currentSchemeFile, existing);
 }
@@ -158,7 +138,7 @@ TEST_F(SessionTest, FailedSaveSaysSoAndKeepsTheChanges) {
     ASSERT_TRUE(session->Start(path));
     session->workspace().state.schemeModified = true;
     // A folder cannot be written over.
-    session->workspace().state.currentSchemeFile = folder.string();
+    session->workspace().state.currentSchemeFile = folder.Path().string();
     session->Save();
     ASSERT_EQ(ui.boxes.size(), 1u);
     EXPECT_EQ(ui.boxes[0].caption, "Ошибка");
@@ -172,7 +152,8 @@ TEST_F(SessionTest, ExitAsksAndEscapeKeepsTheProgram) {
     ui.answers = {0, 3};
     EXPECT_FALSE(session->Exit());
     EXPECT_FALSE(session->Exit());
-    EXPECT_EQ(ui.boxes[0].buttons, "   Сохранить   |   Не сохранять  |     Отмена    ");
+    EXPECT_EQ(ui.boxes[0].buttons,
+              (Buttons{"   Сохранить   ", "   Не сохранять  ", "     Отмена    "}));
     ui.answers = {1};
     session->workspace().scheme.Shem.rows.pop_back();
     EXPECT_TRUE(session->Exit());
@@ -190,6 +171,8 @@ TEST_F(SessionTest, LoadAsksToSaveAndEscapeAbandons) {
     ui.answers = {0};
     session->Load();
     EXPECT_TRUE(ui.fileDialogs.empty());  // abandoned before the dialog
+    ASSERT_EQ(ui.boxes.size(), 1u);
+    EXPECT_EQ(ui.boxes[0].buttons, (Buttons{"   Сохранить   ", "   Не сохранять"}));
     ui.answers = {2};
     ui.files.push_back(b);
     session->Load();
@@ -503,8 +486,8 @@ TEST_F(SessionTest, EditHistoryRecordsChangesNotResults) {
     EXPECT_TRUE(steps[4].Mergeable());
     EXPECT_FALSE(steps[0].Mergeable());
     // Tables untouched by a step are shared, not copied.
-    EXPECT_EQ(steps[0].after->Mest, steps[0].before->Mest);
-    EXPECT_EQ(steps[2].after->Shem, steps[2].before->Shem);
+    EXPECT_TRUE(steps[0].after->Mest.SharedWith(steps[0].before->Mest));
+    EXPECT_TRUE(steps[2].after->Shem.SharedWith(steps[2].before->Shem));
 
     // Back to the state before the first change.
     session->RestoreEdit(*steps[0].before);
@@ -531,6 +514,48 @@ TEST_F(SessionTest, EditHistoryRecordsChangesNotResults) {
     session->NewSheme();
     EXPECT_EQ(cleared, 2);
     EXPECT_EQ(steps.size(), 6u);
+}
+
+}  // namespace
+}  // namespace kvilon
+
+namespace kvilon {
+namespace {
+
+// A change of one record of a large scheme copies one chunk; every state restores exactly the
+// tables it was taken from, whatever it shares with the others.
+TEST(EditHistoryStates, OneRecordChangedCopiesOneChunk) {
+    Workspace ws;
+    for (int n = 1; n <= 1000; ++n) {
+        ShemRecord r;
+        r.N_uch = n;
+        r.N_pred = n > 1 ? std::to_string(n - 1) : "";
+        r.L_uch = n;
+        ws.scheme.Shem.rows.push_back(r);
+    }
+    FloorsForm floors;
+    const auto first = CaptureState(ws, floors, nullptr);
+    const Table<ShemRecord> before = ws.scheme.Shem;
+    ws.scheme.Shem.rows[700].L_uch = -1;
+    const Table<ShemRecord> changed = ws.scheme.Shem;
+    const auto second = CaptureState(ws, floors, first.get());
+    ws.scheme.Shem.rows.push_back(ws.scheme.Shem.rows.back());
+    ws.scheme.Shem.rows.back().N_uch = 1001;
+    const auto third = CaptureState(ws, floors, second.get());
+
+    std::size_t shared = 0, chunks = 0;
+    for (std::size_t i = 0; i < 1000; i += SharedRows<ShemRecord>::kChunk, ++chunks)
+        shared += &first->Shem[i] == &second->Shem[i];
+    EXPECT_EQ(shared, chunks - 1);
+    EXPECT_EQ(&second->Shem[0], &third->Shem[0]);
+    EXPECT_EQ(DescribeEdit(*first, *second), "изменение участка № 701");
+    EXPECT_EQ(DescribeEdit(*second, *third), "добавление участка № 1001");
+    EXPECT_FALSE(SameState(*first, *second));
+
+    RestoreState(*first, ws, floors);
+    EXPECT_EQ(ws.scheme.Shem, before);
+    RestoreState(*second, ws, floors);
+    EXPECT_EQ(ws.scheme.Shem, changed);
 }
 
 }  // namespace

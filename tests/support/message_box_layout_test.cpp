@@ -11,16 +11,6 @@ TEST(MessageBoxLayout, LabelTextBreaksAtBars) {
     EXPECT_EQ(MessageBoxLabelText("||"), "\n\n");
 }
 
-TEST(MessageBoxLayout, CaptionsKeepBlanksAndStopAtTen) {
-    using V = std::vector<std::string>;
-    EXPECT_EQ(MessageBoxCaptions("   Сохранить   |   Не сохранять  |     Отмена    "),
-              (V{"   Сохранить   ", "   Не сохранять  ", "     Отмена    "}));
-    EXPECT_EQ(MessageBoxCaptions(""), V{""});
-    EXPECT_EQ(MessageBoxCaptions("a||b|"), (V{"a", "", "b", ""}));
-    EXPECT_EQ(MessageBoxCaptions("1|2|3|4|5|6|7|8|9|10|11|12").size(), 10u);
-    EXPECT_EQ(MessageBoxCaptions("1|2|3|4|5|6|7|8|9|10|11|12").back(), "10");
-}
-
 TEST(MessageBoxLayout, PictureHolders) {
     struct Case {
         int picture;
@@ -29,7 +19,7 @@ TEST(MessageBoxLayout, PictureHolders) {
     } cases[] = {{0, true, 32, 32},  {10, true, 32, 32}, {11, true, 24, 24},
                  {12, true, 32, 32}, {13, false, 0, 0},  {-1, false, 0, 0}};
     for (const auto& c : cases) {
-        auto size = MessageBoxPictureSize(c.picture);
+        auto size = MessageBoxPictureSize(static_cast<Picture>(c.picture));
         ASSERT_EQ(size.has_value(), c.shown) << c.picture;
         if (size) {
             EXPECT_EQ(size->width, c.width) << c.picture;
@@ -44,7 +34,7 @@ TEST(MessageBoxLayout, PictureHolders) {
 struct BoxCase {
     const char* name;
     const char* text;
-    const char* buttons;
+    Buttons buttons;
     int picture, size;
     MessageBoxMeasures measures;
     int labelLeft, labelTop;
@@ -58,7 +48,7 @@ TEST(MessageBoxLayout, Cases) {
         // One "   Ok   " (8 characters) at size 10: G = 8, width 8 * 8 + 6 = 70, centred.
         {"ok",
          "|Сообщение|",
-         "   Ok   ",
+         {"   Ok   "},
          13,
          10,
          {100, 48, 25},
@@ -72,11 +62,11 @@ TEST(MessageBoxLayout, Cases) {
          140,
          99},
         // An odd width leaves the extra pixel on the right.
-        {"odd", "x", "   Ok   ", -1, 10, {101, 16, 25}, 20, 10, -1, -1, {35}, {70}, 36, 141, 67},
+        {"odd", "x", {"   Ok   "}, -1, 10, {101, 16, 25}, 20, 10, -1, -1, {35}, {70}, 36, 141, 67},
         // Error with the badge: the holder is centred on the text block, text moves right.
         {"badge",
          "|Программа уже запущена !|",
-         "   Отмена   ",
+         {"   Отмена   "},
          12,
          10,
          {180, 48, 25},
@@ -92,7 +82,7 @@ TEST(MessageBoxLayout, Cases) {
         // The 24 x 24 animation: label at 44, holder top 10 + 24 - 12.
         {"question",
          "|   Удалить материал из справочника? |",
-         "   Удалить   |   Отмена   ",
+         {"   Удалить   ", "   Отмена   "},
          11,
          10,
          {260, 48, 25},
@@ -108,7 +98,7 @@ TEST(MessageBoxLayout, Cases) {
         // Three buttons wider than the text: width T + 2G, the row centred in it.
         {"three",
          "|Изменения|",
-         "   Сохранить   |   Не сохранять  |     Отмена    ",
+         {"   Сохранить   ", "   Не сохранять  ", "     Отмена    "},
          11,
          10,
          {90, 48, 25},
@@ -124,7 +114,7 @@ TEST(MessageBoxLayout, Cases) {
         // A long single line: text + picture + 40.
         {"long",
          "Очень длинная строка сообщения",
-         "   Ok   ",
+         {"   Ok   "},
          12,
          10,
          {600, 16, 25},
@@ -138,11 +128,11 @@ TEST(MessageBoxLayout, Cases) {
          672,
          67},
         // Text size 12: G = 10, top 12, width 10 * 4 + 6.
-        {"size12", "ab", " Да ", -1, 12, {30, 19, 30}, 20, 12, -1, -1, {12}, {46}, 43, 70, 81},
+        {"size12", "ab", {" Да "}, -1, 12, {30, 19, 30}, 20, 12, -1, -1, {12}, {46}, 43, 70, 81},
         // A hidden middle button keeps its place in the row.
         {"gap",
          "x",
-         "  A  ||  B  ",
+         {"  A  ", "", "  B  "},
          -1,
          10,
          {10, 16, 25},
@@ -158,24 +148,25 @@ TEST(MessageBoxLayout, Cases) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        MessageBoxLayout box = LayoutMessageBox(c.text, c.buttons, c.picture, c.size, c.measures);
+        const Picture picture = static_cast<Picture>(c.picture);
+        MessageBoxLayout box =
+            LayoutMessageBox({c.text, c.buttons, "", picture, c.size}, c.measures);
         EXPECT_EQ(box.labelText, MessageBoxLabelText(c.text));
         EXPECT_EQ(box.fontSize, c.size);
         EXPECT_EQ(box.labelLeft, c.labelLeft);
         EXPECT_EQ(box.labelTop, c.labelTop);
         ASSERT_EQ(box.picture.has_value(), c.pictureLeft >= 0);
         if (box.picture) {
-            EXPECT_EQ(box.picture->picture, c.picture);
+            EXPECT_EQ(box.picture->picture, picture);
             EXPECT_EQ(box.picture->left, c.pictureLeft);
             EXPECT_EQ(box.picture->top, c.pictureTop);
         }
         ASSERT_EQ(box.buttons.size(), 10u);
-        const auto captions = MessageBoxCaptions(c.buttons);
         for (std::size_t k = 0; k < 10; ++k) {
             const MessageBoxButton& b = box.buttons[k];
             const bool inRow = k < c.lefts.size();
-            EXPECT_EQ(b.caption, inRow ? captions[k] : "") << k;
-            EXPECT_EQ(b.visible, inRow && !captions[k].empty()) << k;
+            EXPECT_EQ(b.caption, inRow ? c.buttons[k] : "") << k;
+            EXPECT_EQ(b.visible, inRow && !c.buttons[k].empty()) << k;
             EXPECT_EQ(b.top, c.buttonTop) << k;
             if (!inRow) continue;
             EXPECT_EQ(b.left, c.lefts[k]) << k;
@@ -187,7 +178,10 @@ TEST(MessageBoxLayout, Cases) {
 }
 
 TEST(MessageBoxLayout, TenButtonsFillTheRow) {
-    MessageBoxLayout box = LayoutMessageBox("x", "1|2|3|4|5|6|7|8|9|10|11", -1, 10, {10, 16, 25});
+    // An eleventh caption is not shown.
+    MessageBoxLayout box = LayoutMessageBox(
+        {"x", {"1", "2", "3", "4", "5", "6", "7", "8", "9", "10", "11"}, "", Picture::None},
+        {10, 16, 25});
     // Nine captions of one character (14 px) and "10" (22 px), gaps of 8.
     const int row = 9 * 14 + 22 + 9 * 8;
     EXPECT_EQ(box.clientWidth, row + 16);

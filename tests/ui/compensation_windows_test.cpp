@@ -10,16 +10,15 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QStackedWidget>
-#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 #include <filesystem>
-#include <fstream>
 
+#include "fake_ui.hpp"
 #include "session/compensation.hpp"
 #include "session/correction.hpp"
-#include "fake_ui.hpp"
 #include "session/session.hpp"
+#include "test_builders.hpp"
 #include "ui/calculation_tab.hpp"
 #include "ui/compensation_dialog.hpp"
 #include "ui/correction_dialog.hpp"
@@ -49,20 +48,14 @@ class CompensationWindowsTest : public QObject {
 
 namespace {
 
-ShemRecord Section(int number, const char* konfig, double d, double a, double b) {
-    ShemRecord s;
-    s.N_uch = number;
-    s.Konfig = konfig;
-    s.D = d, s.A = a, s.B = b;
-    s.vi = 4;
-    s.qi = 500;
-    s.Rash = number == 1 ? 500 : 0;
-    return s;
-}
+using testing::EndSection;
 
+// 500 m3/h entering on round section 1 and going on through rectangular section 2.
 Workspace TwoSections() {
     Workspace ws;
-    ws.scheme.Shem.rows = {Section(1, kRound, 200, 0, 0), Section(2, kRect, 0, 300, 200)};
+    ws.scheme.Shem.rows = {testing::Section(1, "", 500).Round(200),
+                           testing::Section(2).Rect(300, 200)};
+    for (auto& s : ws.scheme.Shem.rows) s.vi = 4, s.qi = 500;
     return ws;
 }
 
@@ -79,24 +72,12 @@ void Type(QDoubleSpinBox* edit, const QString& text) {
     QTest::keyClicks(edit, text);
 }
 
-// An end section after a calculation: unit factors, ddi 10, excess head 40 Pa.
-ShemRecord EndSection(bool round) {
-    ShemRecord s = Section(4, round ? kRound : kRect, round ? 200 : 0, round ? 0 : 250,
-                           round ? 0 : 200);
-    s.Rash = 500;
-    s.dei = 200, s.fi = 0.0785, s.vi = 15, s.ddi = 10, s.Ke = 0.1;
-    s.k1 = s.k2 = s.kp = s.ntr = 1;
-    s.L_uch = 10, s.pmsi = 20, s.napor1 = 60, s.napor = 40;
-    return s;
-}
-
 // Records message boxes instead of showing them; the progress window is the real one.
 class RecordingUi : public QtUserInterface {
   public:
     QStringList boxes;
-    int ShowMessageBox(const std::string& text, const std::string&, const std::string&, int,
-                       int) override {
-        boxes << QString::fromStdString(text);
+    int ShowMessageBox(const Message& message) override {
+        boxes << QString::fromStdString(message.text);
         return 1;
     }
 };
@@ -383,12 +364,11 @@ void CompensationWindowsTest::wizardEscapeOnEveryPage() {
 // The buttons of the calculation table open the windows for the selected row; the
 // compensation's checks speak first.
 void CompensationWindowsTest::calculationTabOpensBothWindows() {
-    QTemporaryDir folder;
-    std::ofstream(folder.filePath("blank.rtf").toStdString()) << "{\\rtf1}";
-    const std::string scheme = folder.filePath("lab-exhaust.sxm").toStdString();
+    const testing::ProgramFolder folder;
+    const std::string scheme = (folder / "lab-exhaust.sxm").string();
     std::filesystem::copy_file(KVILON_EXAMPLES "/lab-exhaust.sxm", scheme);
     FakeUserInterface ui;
-    Session session(ui, folder.path().toStdString());
+    Session session(ui, folder);
     QVERIFY(session.Start(scheme));
     QCOMPARE(session.Calculate(), CalcOutcome::Calculated);
     CalculationTab tab(session);

@@ -2,7 +2,6 @@
 // inputs not checked, Enter that did nothing, menus without keys, a report nobody opened
 // and values cut by their columns. Driven through the real widgets.
 
-#include <unistd.h>
 #include <QAction>
 #include <QApplication>
 #include <QDoubleSpinBox>
@@ -14,10 +13,11 @@
 #include <QTableView>
 #include <QTest>
 #include <QTimer>
-#include <fstream>
+#include <optional>
 
 #include "fake_ui.hpp"
 #include "resistances/element_write.hpp"
+#include "test_builders.hpp"
 #include "ui/button_keys.hpp"
 #include "ui/element_dialog.hpp"
 #include "ui/main_window.hpp"
@@ -31,11 +31,11 @@ namespace fs = std::filesystem;
 class MendsTest : public QObject {
     Q_OBJECT
 
+    std::optional<testing::ProgramFolder> program_;
     fs::path folder_;
 
-    // A program folder with the real template and a copy of an example scheme.
+    // The real template and a copy of an example scheme in the program folder.
     std::string Example(const char* name) {
-        fs::create_directories(folder_);
         fs::copy_file(KVILON_TEMPLATE, folder_ / "blank.rtf", fs::copy_options::overwrite_existing);
         fs::copy_file(fs::path(KVILON_EXAMPLES) / name, folder_ / name,
                       fs::copy_options::overwrite_existing);
@@ -62,19 +62,14 @@ class MendsTest : public QObject {
 
     static Workspace OneRoundSection() {
         Workspace ws;
-        ShemRecord s;
-        s.N_uch = 1;
-        s.Konfig = kRound;
-        ws.scheme.Shem.rows.push_back(s);
+        ws.scheme.Shem.rows.push_back(testing::Section(1).Round());
         return ws;
     }
 
   private slots:
-    void initTestCase() {
-        folder_ = fs::temp_directory_path() / ("kvilon-mends-" + std::to_string(::getpid()));
-        InstallButtonKeys();
-    }
-    void cleanup() { fs::remove_all(folder_); }
+    void initTestCase() { InstallButtonKeys(); }
+    void init() { folder_ = program_.emplace().Path(); }
+    void cleanup() { program_.reset(); }
 
     // The summary under the table is this scheme's: empty after a load, for natural
     // ventilation and after a run that stopped.

@@ -1,10 +1,8 @@
 // The pressure profile below the network diagram follows the section clicked.
 
-#include <unistd.h>
 #include <QGraphicsView>
 #include <QPushButton>
 #include <QTest>
-#include <fstream>
 
 #include "fake_ui.hpp"
 #include "ui/diagram_tab.hpp"
@@ -19,7 +17,7 @@ class ProfileTest : public QObject {
 
   private slots:
     void profileFollowsTheClickedSection() {
-        const fs::path folder = testing::FreshProgramFolder("kvilon-profile");
+        const testing::ProgramFolder folder;
         fs::copy_file(fs::path(KVILON_EXAMPLES) / "office-supply.sxm", folder / "o.sxm");
         FakeUserInterface ui;
         {
@@ -55,7 +53,6 @@ class ProfileTest : public QObject {
             w.Refresh();
             QVERIFY(tab->profile().steps.empty());
         }
-        fs::remove_all(folder);
     }
 };
 

@@ -1,6 +1,5 @@
 // Undo and redo of the scheme's changes through the main window's menu.
 
-#include <unistd.h>
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
@@ -12,7 +11,7 @@
 #include <QTest>
 #include <QTimer>
 #include <QUndoStack>
-#include <fstream>
+#include <optional>
 
 #include "fake_ui.hpp"
 #include "ui/main_window.hpp"
@@ -27,33 +26,27 @@ namespace fs = std::filesystem;
 class UndoTest : public QObject {
     Q_OBJECT
 
+    std::optional<testing::ProgramFolder> program_;
     fs::path folder_;
 
     std::string Scheme() {
-        folder_ = testing::FreshProgramFolder("kvilon-undo");
-        kvilon::Scheme s;
-        ParamRecord p;
-        p.t = 20;
-        p.P = 1.2;
-        s.Param.rows.push_back(p);
-        ShemRecord a;
-        a.N_uch = 1;
-        a.L_uch = 5;
-        a.Rash = 100;
-        a.V_uch = 5;
-        a.Konfig = kRound;
-        a.Mater = "кирпич";
-        ShemRecord b = a;
-        b.N_uch = 2;
-        b.N_pred = "1";
-        s.Shem.rows = {a, b};
+        folder_ = program_.emplace().Path();
+        const auto brick = [](int number, const char* predecessors) {
+            return testing::Section(number, predecessors, 100)
+                .Length(5)
+                .Velocity(5)
+                .Round()
+                .Material("кирпич", 0);
+        };
+        const kvilon::Scheme s = testing::SchemeOf({brick(1, ""), brick(2, "1")}, {}, {},
+                                                   testing::Params().Air(20, 1.2));
         auto path = (folder_ / "s.sxm").string();
         WriteTableSet(path, s.Tables());
         return path;
     }
 
   private slots:
-    void cleanup() { fs::remove_all(folder_); }
+    void cleanup() { program_.reset(); }
 
     // Edits of every kind, undone back to the saved state and redone again.
     void everyEditUndoneAndRedone() {

@@ -25,10 +25,8 @@
 #include <QScrollBar>
 #include <QSvgRenderer>
 #include <QTableView>
-#include <QTemporaryDir>
 #include <QTimer>
 #include <cstdlib>
-#include <fstream>
 #include <memory>
 
 #include "fake_ui.hpp"
@@ -37,9 +35,10 @@
 #include "resistances/kind.hpp"
 #include "session/calculation_run.hpp"
 #include "session/scheme_document.hpp"
+#include "test_builders.hpp"
+#include "ui/button_keys.hpp"
 #include "ui/compensation_dialog.hpp"
 #include "ui/correction_dialog.hpp"
-#include "ui/button_keys.hpp"
 #include "ui/element_dialog.hpp"
 #include "ui/help_window.hpp"
 #include "ui/info_windows.hpp"
@@ -115,13 +114,12 @@ int ElementDemo(int code, int section, bool focusWrite) {
 // The main window on a scheme, in a folder of its own, shown at `size` on `tab`; every
 // message box answers itself (the results window would wait for a click).
 struct DemoWindow {
-    QTemporaryDir folder;
+    kvilon::testing::ProgramFolder folder;
     kvilon::FakeUserInterface ui;
     std::unique_ptr<kvilon::MainWindow> window;
 
     bool Start(const QString& scheme, QSize size, kvilon::MainTab tab) {
-        std::ofstream(folder.filePath("blank.rtf").toStdString()) << "{\\rtf1}";
-        window = std::make_unique<kvilon::MainWindow>(folder.path().toStdString(), &ui);
+        window = std::make_unique<kvilon::MainWindow>(folder.Path(), &ui);
         if (!window->Start(scheme.toStdString())) return false;
         window->resize(size);
         window->show();
@@ -257,19 +255,20 @@ int main(int argc, char** argv) {
         return ElementDemo(arg.toInt(), argc > 3 ? std::atoi(argv[3]) : 1,
                            argc > 4 && QString(argv[4]) == "write");
     if (what == "question")
-        return ShowMessageBox(nullptr, "|   В схеме были сделаны изменения. Сохранить ? |",
-                              "   Сохранить   |   Не сохранять", "Внимание", 11, 10);
+        return ShowMessageBox(nullptr, {"|   В схеме были сделаны изменения. Сохранить ? |",
+                                        button::kSaveOrNot, "Внимание", Picture::Information});
     if (what == "three")
-        return ShowMessageBox(nullptr, "|   В схеме были сделаны изменения. Сохранить ? |",
-                              "   Сохранить   |   Не сохранять  |     Отмена    ", "Внимание", 11,
-                              10);
+        return ShowMessageBox(
+            nullptr, {"|   В схеме были сделаны изменения. Сохранить ? |", button::kSaveNotOrCancel,
+                      "Внимание", Picture::Information});
     if (what == "error")
         return ShowMessageBox(nullptr,
-                              "|   Схема отсутствует или повреждена !| Попробуйте загрузить "
-                              "другую схему или создать новую|",
-                              "      Ок      ", "Ошибка", 12, 10);
+                              {"|   Схема отсутствует или повреждена !| Попробуйте загрузить "
+                               "другую схему или создать новую|",
+                               button::kOkCyrillicWide, "Ошибка", Picture::Stop});
     if (what == "wide")
-        return ShowMessageBox(nullptr, "|Программа уже запущена !|", "   Отмена   ", "", 12, 10);
+        return ShowMessageBox(nullptr,
+                              {"|Программа уже запущена !|", button::kCancel, "", Picture::Stop});
     if (what.startsWith("progress")) {
         const int mode = what.right(1).toInt();
         ProgressWindow* window = new ProgressWindow;

@@ -55,38 +55,41 @@ int VisibleButtons(QWidget* box) {
 
 void WidgetsTest::messageBoxSizes_data() {
     QTest::addColumn<QString>("text");
-    QTest::addColumn<QString>("buttons");
+    QTest::addColumn<QStringList>("buttons");
     QTest::addColumn<int>("picture");
     QTest::addColumn<int>("buttonCount");
     QTest::addColumn<int>("firstWidth");
     QTest::addColumn<int>("labelLeft");
     QTest::addColumn<int>("lines");
 
-    QTest::newRow("ok at size 10") << "|Программа уже запущена !|"
-                                   << "   Ok   " << 12 << 1 << 70 << 52 << 3;
+    QTest::newRow("ok at size 10")
+        << "|Программа уже запущена !|" << QStringList{"   Ok   "} << 12 << 1 << 70 << 52 << 3;
     QTest::newRow("three buttons")
         << "|   В схеме были сделаны изменения. Сохранить ? |"
-        << "   Сохранить   |   Не сохранять  |     Отмена    " << 11 << 3 << 126 << 44 << 3;
-    QTest::newRow("no picture 13") << "|Расчет отменен.|"
-                                   << "    Ok    " << 13 << 1 << 86 << 20 << 3;
-    QTest::newRow("no picture -1") << "одна строка"
-                                   << "   Ок   " << -1 << 1 << 70 << 20 << 1;
+        << QStringList{"   Сохранить   ", "   Не сохранять  ", "     Отмена    "} << 11 << 3 << 126
+        << 44 << 3;
+    QTest::newRow("no picture 13")
+        << "|Расчет отменен.|" << QStringList{"    Ok    "} << 13 << 1 << 86 << 20 << 3;
+    QTest::newRow("no picture -1")
+        << "одна строка" << QStringList{"   Ок   "} << -1 << 1 << 70 << 20 << 1;
     QTest::newRow("long text")
         << "|В каталоге программы отсутствует файл blank.rtf !|Скопируйте его с дистрибутива "
            "и|перезапустите программу !|"
-        << "   Отмена   " << 12 << 1 << 102 << 52 << 5;
+        << QStringList{"   Отмена   "} << 12 << 1 << 102 << 52 << 5;
 }
 
 void WidgetsTest::messageBoxSizes() {
     QFETCH(QString, text);
-    QFETCH(QString, buttons);
+    QFETCH(QStringList, buttons);
     QFETCH(int, picture);
     QFETCH(int, buttonCount);
     QFETCH(int, firstWidth);
     QFETCH(int, labelLeft);
     QFETCH(int, lines);
 
-    MessageBox box(text.toStdString(), buttons.toStdString(), "Ошибка", picture, 10);
+    Buttons captions;
+    for (const QString& b : buttons) captions.push_back(b.toStdString());
+    MessageBox box({text.toStdString(), captions, "Ошибка", static_cast<Picture>(picture)});
     auto* label = box.findChild<QLabel*>("TextLabel");
     QVERIFY(label);
     QCOMPARE(label->text().count('\n') + 1, lines);
@@ -132,8 +135,8 @@ void WidgetsTest::messageBoxAnswers_data() {
 void WidgetsTest::messageBoxAnswers() {
     QFETCH(int, press);
     QFETCH(int, expected);
-    MessageBox box("|   В схеме были сделаны изменения. Сохранить ? |",
-                   "   Сохранить   |   Не сохранять  |     Отмена    ", "Внимание", 11, 10);
+    MessageBox box({"|   В схеме были сделаны изменения. Сохранить ? |", button::kSaveNotOrCancel,
+                    "Внимание", Picture::Information});
     QTimer::singleShot(0, &box, [&box, press] {
         if (press == 0)
             QTest::keyClick(&box, Qt::Key_Escape);
@@ -154,8 +157,8 @@ void WidgetsTest::portShowsTheBoxAndReturnsTheButton() {
         QCOMPARE(box->windowTitle(), QStringLiteral("Удаление"));
         QTest::mouseClick(Button(box, 2), Qt::LeftButton);
     });
-    QCOMPARE(ui.ShowMessageBox("|    Удалить материал из справочника? |",
-                               "   Удалить   |   Отмена   ", "Удаление", 12, 10),
+    QCOMPARE(ui.ShowMessageBox({"|    Удалить материал из справочника? |", button::kDeleteOrCancel,
+                                "Удаление", Picture::Stop}),
              2);
 }
 

@@ -1,26 +1,14 @@
 #pragma once
-// What the window tests share: a program folder of their own and the modal dialog that opens
-// next.
+// What the window tests share: the builders and program folders of all tests and the modal
+// dialog that opens next.
 
-#include <unistd.h>
 #include <QApplication>
 #include <QDialog>
 #include <QTimer>
-#include <filesystem>
-#include <fstream>
-#include <string>
+
+#include "test_builders.hpp"
 
 namespace kvilon::testing {
-
-// An empty program folder with a template, named for the test program and the process.
-inline std::filesystem::path FreshProgramFolder(const std::string& name) {
-    namespace fs = std::filesystem;
-    const fs::path folder = fs::temp_directory_path() / (name + "-" + std::to_string(::getpid()));
-    fs::remove_all(folder);
-    fs::create_directories(folder);
-    std::ofstream(folder / "blank.rtf") << "{\\rtf1}";
-    return folder;
-}
 
 // Runs `fn` on the modal dialog that opens next (to press its buttons).
 template <class Fn>

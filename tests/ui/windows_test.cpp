@@ -1,6 +1,5 @@
 // The windows of the desktop program driven through their real widgets.
 
-#include <unistd.h>
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
@@ -15,7 +14,7 @@
 #include <QTest>
 #include <QTimer>
 #include <array>
-#include <fstream>
+#include <optional>
 
 #include <QLabel>
 #include <QListWidget>
@@ -36,28 +35,22 @@ namespace fs = std::filesystem;
 class WindowsTest : public QObject {
     Q_OBJECT
 
+    std::optional<testing::ProgramFolder> program_;
     fs::path folder_;
 
-    fs::path Folder() { return folder_ = testing::FreshProgramFolder("kvilon-ui"); }
+    // A fresh program folder for the test, removed after it.
+    fs::path Folder() { return folder_ = program_.emplace().Path(); }
     std::string Scheme(int kind) {
-        kvilon::Scheme s;
-        ParamRecord p;
-        p.tip_z = kind;
-        p.t = 20;
-        p.P = 1.2;
-        s.Param.rows.push_back(p);
-        ShemRecord a;
-        a.N_uch = 1;
-        a.L_uch = 10;  // a section the section dialog takes back unchanged
-        a.V_uch = 6;
-        a.Rash = 100;
-        a.Konfig = kRound;
-        a.Mater = "кирпич";
-        ShemRecord b = a;
-        b.N_uch = 5;
-        b.N_pred = "3";  // a numbering warning
-        b.Rash = 0;
-        s.Shem.rows = {a, b};
+        // Section 1 the section dialog takes back unchanged; 5 draws a numbering warning.
+        const auto brick = [](int number, const char* predecessors, double flow) {
+            return testing::Section(number, predecessors, flow)
+                .Length(10)
+                .Velocity(6)
+                .Round()
+                .Material("кирпич", 0);
+        };
+        const kvilon::Scheme s = testing::SchemeOf({brick(1, "", 100), brick(5, "3", 0)}, {}, {},
+                                                   testing::Params(kind).Air(20, 1.2));
         auto path = (folder_ / "s.sxm").string();
         WriteTableSet(path, s.Tables());
         return path;
@@ -74,7 +67,7 @@ class WindowsTest : public QObject {
 
 
   private slots:
-    void cleanup() { fs::remove_all(folder_); }
+    void cleanup() { program_.reset(); }
 
     void sectionDialogShowsTheInputsOfTheKind_data() {
         QTest::addColumn<int>("kind");
@@ -400,20 +393,11 @@ class WindowsTest : public QObject {
     // the dialog open, "Записать" stores the sections, the angle and the method.
     void teeAndNodeThroughSelectionAndElementDialogs() {
         Folder();
-        kvilon::Scheme s;
-        ParamRecord p;
-        p.t = 20;
-        p.P = 1.2;
-        s.Param.rows.push_back(p);
-        for (int n : {1, 2, 3}) {  // 1 is the trunk of the branches 2 and 3
-            ShemRecord r;
-            r.N_uch = n;
-            r.N_pred = n == 1 ? "2,3" : "";
-            r.Rash = n == 1 ? 0 : 100;
-            r.Konfig = kRound;
-            r.Mater = "кирпич";
-            s.Shem.rows.push_back(r);
-        }
+        kvilon::Scheme s = testing::SchemeOf({}, {}, {}, testing::Params().Air(20, 1.2));
+        for (int n : {1, 2, 3})  // 1 is the trunk of the branches 2 and 3
+            s.Shem.rows.push_back(testing::Section(n, n == 1 ? "2,3" : "", n == 1 ? 0 : 100)
+                                      .Round()
+                                      .Material("кирпич", 0));
         const auto path = (folder_ / "tee.sxm").string();
         WriteTableSet(path, s.Tables());
         FakeUserInterface ui;

@@ -62,7 +62,7 @@ TEST_F(Materials, EditorDeletesOnlyWhenConfirmedAndWritesOnClose) {
     EXPECT_FALSE(editor.Delete(0, ui));
     EXPECT_TRUE(editor.Delete(0, ui));
     EXPECT_EQ(ui.boxes[0].text, "|    Удалить материал из справочника? |");
-    EXPECT_EQ(ui.boxes[0].buttons, "   Удалить   |   Отмена   ");
+    EXPECT_EQ(ui.boxes[0].buttons, (Buttons{"   Удалить   ", "   Отмена   "}));
     EXPECT_EQ(ui.boxes[0].caption, "Удаление");
     editor.Add("медь", 0.01);
     editor.Change(0, "сталь оцинкованная тонкая", 0.15);

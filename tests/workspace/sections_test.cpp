@@ -277,9 +277,9 @@ TEST(Sections, DeleteAsksFirstAndTheNoteShowsOnlyForAWarning) {
     NumberingNote(note, Section(5, "4"));
     ASSERT_EQ(note.boxes.size(), 1u);
     EXPECT_EQ(note.boxes[0].text, kNumberingWarning);
-    EXPECT_EQ(note.boxes[0].buttons, "   Ok    ");
+    EXPECT_EQ(note.boxes[0].buttons, Buttons{"   Ok    "});
     EXPECT_EQ(note.boxes[0].caption, "Предупреждение");
-    EXPECT_EQ(note.boxes[0].picture, 11);
+    EXPECT_EQ(note.boxes[0].picture, Picture::Information);
 }
 
 }  // namespace
