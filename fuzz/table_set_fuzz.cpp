@@ -1,28 +1,35 @@
 // Fuzz target for the scheme reader: any bytes must read without a crash, a failure must
 // say why in one line, and a file that reads successfully must write back to bytes that
-// read the same way.
+// read the same way, also by way of its JSON form.
 
-#include <cstdint>
-#include <cstdlib>
 #include <sstream>
 #include <string>
 
+#include "fuzz_checks.hpp"
+#include "workspace/scheme_json.hpp"
 #include "workspace/scheme_tables.hpp"
 #include "workspace/table_set_file.hpp"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     using namespace kvilon;
-    std::istringstream in(std::string(reinterpret_cast<const char*>(data), size));
+    using fuzz::Require;
+    std::istringstream in{std::string(fuzz::Bytes(data, size))};
     Scheme scheme;
     if (const Status read = ParseTableSet(in, scheme.Tables()); !read) {
-        const std::string& reason = read.Reason();
-        if (reason.empty() || reason.find('\n') != std::string::npos) std::abort();
+        fuzz::RequireMessageLine(read.Reason());
         return 0;
     }
-    std::string once = SerializeTableSet(scheme.Tables());
+    const std::string once = SerializeTableSet(scheme.Tables());
     Scheme again;
     std::istringstream in2(once);
-    if (!ParseTableSet(in2, again.Tables())) std::abort();
-    if (SerializeTableSet(again.Tables()) != once) std::abort();
+    Require(ParseTableSet(in2, again.Tables()).Ok());
+    Require(SerializeTableSet(again.Tables()) == once);
+
+    // kvilon-calc dump, then import. The JSON form keeps the first Param record only, the
+    // one the program uses.
+    Scheme imported;
+    Require(SchemeFromJson(SchemeToJson(scheme), imported).Ok());
+    if (scheme.Param.Size() > 1) scheme.Param.rows.resize(1);
+    Require(SerializeTableSet(imported.Tables()) == SerializeTableSet(scheme.Tables()));
     return 0;
 }

@@ -114,7 +114,7 @@ bool LoadWorkspace(const std::string& path, Workspace& ws) {
     }
     if (const Status read = OpenScheme(path, ws); !read) {
         std::cerr << "kvilon-calc: файл поврежден или не является схемой: " << path << " ("
-                  << read.Reason() << ")\n";
+                  << LoadFailureDetail(read) << ")\n";
         return false;
     }
     ws.state.programFolder = ProgramFolder();

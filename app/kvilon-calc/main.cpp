@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "calc_command.hpp"
+#include "session/scheme_document.hpp"
 #include "workspace/scheme_json.hpp"
 #include "workspace/scheme_tables.hpp"
 #include "workspace/table_set_file.hpp"
@@ -67,7 +68,8 @@ bool LoadScheme(const std::string& path, Scheme& scheme, std::string& error) {
         return false;
     }
     if (const Status read = ReadTableSet(path, scheme.Tables()); !read) {
-        error = "файл поврежден или не является схемой: " + path + " (" + read.Reason() + ")";
+        error =
+            "файл поврежден или не является схемой: " + path + " (" + LoadFailureDetail(read) + ")";
         return false;
     }
     return true;

@@ -109,11 +109,12 @@ std::string PicturesRtf(const std::vector<ReportPicture>& pictures) {
     return out;
 }
 
-bool WriteReportDocument(const std::vector<ReportRecord>& records, const fs::path& templateFile,
-                         const fs::path& output, std::string* error,
-                         const std::vector<ReportPicture>& pictures) {
-    TemplateFiller filler;
-    if (!filler.LoadTemplate(templateFile)) return Fail(error, filler.Error());
+namespace {
+
+// The records poured into a loaded template, and the pictures after them.
+bool FillReport(TemplateFiller& filler, const std::vector<ReportRecord>& records,
+                const std::vector<ReportPicture>& pictures, std::string& document,
+                std::string* error) {
     const auto& bands = ReportBands();
     std::vector<std::size_t> switches;
     for (const auto& band : bands) switches.push_back(filler.CreateSwitch(band));
@@ -136,7 +137,6 @@ bool WriteReportDocument(const std::vector<ReportRecord>& records, const fs::pat
         for (std::size_t c = 0; c < kReportCells; ++c) filler.SetText(cells[c], record.Cell(c));
         return true;
     };
-    std::string document;
     if (!filler.Produce(records.size(), scan, document)) return Fail(error, filler.Error());
     if (!pictures.empty()) {
         // Inside the document's outermost group, after everything else.
@@ -144,6 +144,26 @@ bool WriteReportDocument(const std::vector<ReportRecord>& records, const fs::pat
         if (end == std::string::npos) return Fail(error, "в шаблоне отчета нет конца документа");
         document.insert(end, PicturesRtf(pictures));
     }
+    return true;
+}
+
+}  // namespace
+
+bool FillReportTemplate(const std::vector<ReportRecord>& records, std::string_view rtf,
+                        std::string& document, std::string* error,
+                        const std::vector<ReportPicture>& pictures) {
+    TemplateFiller filler;
+    if (!filler.SetTemplate(rtf)) return Fail(error, filler.Error());
+    return FillReport(filler, records, pictures, document, error);
+}
+
+bool WriteReportDocument(const std::vector<ReportRecord>& records, const fs::path& templateFile,
+                         const fs::path& output, std::string* error,
+                         const std::vector<ReportPicture>& pictures) {
+    TemplateFiller filler;
+    if (!filler.LoadTemplate(templateFile)) return Fail(error, filler.Error());
+    std::string document;
+    if (!FillReport(filler, records, pictures, document, error)) return false;
 
     std::error_code ec;
     if (output.has_parent_path()) fs::create_directories(output.parent_path(), ec);

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "calculation/pipeline.hpp"
@@ -40,6 +41,11 @@ bool WriteReportDocument(const std::vector<ReportRecord>& records,
                          const std::filesystem::path& templateFile,
                          const std::filesystem::path& output, std::string* error = nullptr,
                          const std::vector<ReportPicture>& pictures = {});
+
+// The same document from the template's text, without files.
+bool FillReportTemplate(const std::vector<ReportRecord>& records, std::string_view rtf,
+                        std::string& document, std::string* error = nullptr,
+                        const std::vector<ReportPicture>& pictures = {});
 
 struct ReportDocument {
     std::filesystem::path file;  // the document written; empty when none was

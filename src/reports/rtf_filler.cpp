@@ -152,6 +152,12 @@ class Parser {
         if (frames_.size() > 1)
             return Fail(error, "<<" + frames_.back().opened + ">> без окончания");
         if (depth_ != 0) return Fail(error, "скобки групп не сбалансированы");
+        // The document is one group: whatever follows it would be written outside it, and
+        // the pictures go before its closing brace.
+        if (text_.find_first_not_of(std::string_view(" \t\r\n\0", 5), documentEnd_ + 1) !=
+            std::string_view::npos)
+            return Fail(error, "текст после конца документа (байт " +
+                                   std::to_string(documentEnd_ + 1) + ")");
         if (!scanSeen) return Fail(error, "нет области <<scan>>");
         return true;
     }
@@ -201,6 +207,8 @@ class Parser {
             } else if (c == '}') {
                 if (--depth_ < floor)
                     return Fail(error, "лишняя \"}\" (байт " + std::to_string(offset + i) + ")");
+                if (depth_ == 0 && documentEnd_ == std::string_view::npos)
+                    documentEnd_ = offset + i;
                 ++i;
             } else if (c == '\\') {
                 if (i + 1 >= s.size()) return markerFollows ? cut() : Fail(error, "обрыв в конце");
@@ -231,6 +239,7 @@ class Parser {
     std::string_view text_;
     std::vector<Frame> frames_;
     long depth_ = 0;
+    std::size_t documentEnd_ = std::string_view::npos;  // the brace that closes the document
 };
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include "session/scheme_document.hpp"
 
+#include <algorithm>
 #include <fstream>
 
 #include "session/first_tab.hpp"
@@ -38,16 +39,39 @@ Status OpenScheme(const std::string& path, Workspace& ws) {
     return {};
 }
 
-std::string ReadLastScheme(const fs::path& programFolder) {
-    std::ifstream in(programFolder / kConfigFile, std::ios::binary);
-    std::string line;
-    while (std::getline(in, line)) {
-        if (!line.empty() && line.back() == '\r') line.pop_back();
-        auto eq = line.find('=');
-        if (eq != std::string::npos && Trim(line.substr(0, eq)) == "name_shema")
+std::string LoadFailureDetail(const Status& read) {
+    const std::string& reason = read.Reason();
+    if (reason.empty()) return {};
+    std::size_t first = 0;
+    NextCodePoint(reason, first);
+    return UpperCase(std::string_view(reason).substr(0, first)) + reason.substr(first);
+}
+
+std::string LastSchemeFromConfig(std::string_view text) {
+    while (!text.empty()) {
+        const std::size_t end = std::min(text.find('\n'), text.size());
+        std::string_view line = text.substr(0, end);
+        text.remove_prefix(std::min(end + 1, text.size()));
+        if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+        const auto eq = line.find('=');
+        if (eq != std::string_view::npos && TrimView(line.substr(0, eq)) == "name_shema")
             return Trim(line.substr(eq + 1));
     }
     return {};
+}
+
+std::string ConfigText(const std::string& path) {
+    return "name_shema=" + path + "\n";
+}
+
+std::string ReadLastScheme(const fs::path& programFolder) {
+    // The file holds one short line; whatever else a damaged one holds is not read through.
+    constexpr std::size_t kMaxConfigBytes = 64 * 1024;
+    std::ifstream in(programFolder / kConfigFile, std::ios::binary);
+    std::string text(kMaxConfigBytes, '\0');
+    in.read(text.data(), static_cast<std::streamsize>(text.size()));
+    text.resize(static_cast<std::size_t>(std::max<std::streamsize>(in.gcount(), 0)));
+    return LastSchemeFromConfig(text);
 }
 
 bool OverwriteAgreed(UserInterface& ui, const std::string& path) {
@@ -58,7 +82,7 @@ bool OverwriteAgreed(UserInterface& ui, const std::string& path) {
 }
 
 bool WriteLastScheme(const fs::path& programFolder, const std::string& path) {
-    return WriteFileReplacing(programFolder / kConfigFile, "name_shema=" + path + "\n");
+    return WriteFileReplacing(programFolder / kConfigFile, ConfigText(path));
 }
 
 int SchemeDocument::SavePrompt() {
@@ -83,11 +107,12 @@ bool SchemeDocument::LoadSheme(const std::string& path, bool reportErrors) {
         ws_.state.schemeModified = false;
         ws_.state.currentSchemeFile.clear();
     }
-    if (!OpenScheme(path, ws_)) {
+    if (const Status read = OpenScheme(path, ws_); !read) {
         if (reportErrors)
             ui_.ShowMessageBox(
                 {"|   Схема отсутствует или повреждена !| Попробуйте загрузить другую схему или "
-                 "создать новую|",
+                 "создать новую|" +
+                     LoadFailureDetail(read) + "|",
                  button::kOkCyrillicWide, "Ошибка", Picture::Stop});
         ws_.state.currentSchemeFile.clear();
         run_.SchemeLost();

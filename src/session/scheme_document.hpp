@@ -21,10 +21,17 @@ inline constexpr const char* kSchemeFilter = "Схемы вентиляции|*.
 // current parameter values from Param. On failure (a missing or damaged file) the tables
 // are empty and the status says why.
 Status OpenScheme(const std::string& path, Workspace& ws);
+// The line added under the message about a scheme that did not open: where the reading
+// stopped, or why the file could not be read, starting with a capital.
+std::string LoadFailureDetail(const Status& read);
 
 // The remembered path of the last scheme ("name_shema" in ravo.cfg).
 std::string ReadLastScheme(const std::filesystem::path& programFolder);
 bool WriteLastScheme(const std::filesystem::path& programFolder, const std::string& path);
+// The same for the file's text: the path it remembers (empty when none), and the text
+// that remembers a path.
+std::string LastSchemeFromConfig(std::string_view text);
+std::string ConfigText(const std::string& path);
 // Before a file is written over: true when it does not exist or the user agrees.
 bool OverwriteAgreed(UserInterface& ui, const std::string& path);
 

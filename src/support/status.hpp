@@ -1,7 +1,7 @@
 #pragma once
 // The outcome of an operation that can fail for a reason worth telling: success, or one
-// line saying why ("Mest, запись 3 из 5: файл обрывается"). The messages a user sees stay the
-// callers' own; the reason goes beside them (the headless calculator, tests).
+// line saying why ("Таблица Mest, запись 3 из 5: файл обрывается"). The messages a user
+// sees stay the callers' own; the reason goes beside them, as a last line or on stderr.
 
 #include <string>
 #include <utility>

@@ -141,6 +141,13 @@ std::string Trim(std::string_view text) {
     return std::string(TrimView(text));
 }
 
+std::string OneLineText(std::string_view text) {
+    std::string out(text);
+    for (char& c : out)
+        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F || c == '|') c = '?';
+    return out;
+}
+
 std::string RepeatText(std::string_view text, int count) {
     std::string out;
     for (int i = 0; i < count; ++i) out += text;

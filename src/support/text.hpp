@@ -30,6 +30,10 @@ std::string Trim(std::string_view text);
 // The same without a copy: a view of the text inside.
 std::string_view TrimView(std::string_view text);
 
+// Text from a file quoted in a one-line message: control characters and "|" (which breaks
+// the lines of a message box) shown as "?".
+std::string OneLineText(std::string_view text);
+
 std::string RepeatText(std::string_view text, int count);
 std::string PadRight(std::string_view text, int width);
 std::string PadLeft(std::string_view text, int width);

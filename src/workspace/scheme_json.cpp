@@ -6,6 +6,8 @@
 #include <nlohmann/json.hpp>
 #include <sstream>
 
+#include "support/text.hpp"
+
 namespace kvilon {
 namespace {
 
@@ -70,7 +72,7 @@ void RecordFromJson(const Json& obj, TableBase& table, std::size_t record) {
         std::size_t i = 0;
         while (i < fields.size() && key != fields[i].name) ++i;
         if (i == fields.size())
-            throw ImportError{where + ", поле \"" + key + "\": неизвестное поле"};
+            throw ImportError{where + ", поле \"" + OneLineText(key) + "\": неизвестное поле"};
         table.Set(row, i, ValueFromJson(value, fields[i], where));
     }
 }
@@ -170,7 +172,8 @@ Status SchemeFromJson(std::string_view text, Scheme& scheme) {
             return true;
         };
         Json doc = Json::parse(text.begin(), text.end(), watch);
-        if (!duplicate.empty()) throw ImportError{"поле \"" + duplicate + "\" задано дважды"};
+        if (!duplicate.empty())
+            throw ImportError{"поле \"" + OneLineText(duplicate) + "\" задано дважды"};
         if (!doc.is_object())
             throw ImportError{"ожидается объект с таблицами Param, Shem, Mest, Etaz"};
         for (const auto& [key, value] : doc.items()) {
@@ -183,7 +186,7 @@ Status SchemeFromJson(std::string_view text, Scheme& scheme) {
             } else if (key == "Etaz") {
                 TableFromJson(value, scheme.Etaz);
             } else {
-                throw ImportError{"неизвестная таблица \"" + key + "\""};
+                throw ImportError{"неизвестная таблица \"" + OneLineText(key) + "\""};
             }
         }
         return {};

@@ -68,12 +68,12 @@ std::string ReadBytes(std::istream& in, std::size_t n) {
     return buf;
 }
 
-// A field's bytes quoted for a one-line reason: control characters would break the line.
-std::string Quoted(const std::string& bytes) {
-    std::string shown = bytes;
-    for (char& c : shown)
-        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) c = '?';
-    return "\"" + Cp1251ToUtf8(shown) + "\"";
+std::string Quoted(std::string_view bytes) {
+    return "«" + OneLineText(Cp1251ToUtf8(bytes)) + "»";
+}
+
+std::string Place(const TableBase& table, long long r) {
+    return "Таблица " + RecordPlace(table.Name(), static_cast<std::size_t>(r));
 }
 
 Status ParseTable(std::istream& in, TableBase& table) {
@@ -83,8 +83,8 @@ Status ParseTable(std::istream& in, TableBase& table) {
     const auto& fields = table.Fields();
     const auto width = static_cast<std::size_t>(RecordWidth(table));
     const auto cut = [&](long long r) {
-        return Status::Failure(RecordPlace(table.Name(), static_cast<std::size_t>(r)) + " из " +
-                               std::to_string(count) + ": файл обрывается");
+        return Status::Failure(Place(table, r) + " из " + std::to_string(count) +
+                               ": файл обрывается");
     };
     std::string record;
     for (long long r = 0; r < count; ++r) {
@@ -101,12 +101,13 @@ Status ParseTable(std::istream& in, TableBase& table) {
                 offset < record.size() ? std::string_view(record).substr(offset, w)
                                        : std::string_view();
             offset += w;
-            if (!StoreField(table, row, i, fields[i], TrimView(slice))) {
+            const std::string_view text = TrimView(slice);
+            if (!StoreField(table, row, i, fields[i], text)) {
                 table.RemoveLast();  // a record that failed is not kept
                 if (slice.size() < w) return cut(r);
-                return Status::Failure(RecordPlace(table.Name(), static_cast<std::size_t>(r)) +
-                                       ", поле \"" + fields[i].name + "\": не число " +
-                                       Quoted(Trim(slice)));
+                const std::string field = Place(table, r) + ": поле " + fields[i].name;
+                if (text.empty()) return Status::Failure(field + " пустое");
+                return Status::Failure(field + " " + Quoted(text) + " не число");
             }
         }
     }

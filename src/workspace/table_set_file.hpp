@@ -24,8 +24,9 @@ std::string FieldText(const FieldInfo& field, const FieldValue& value);
 // The whole file as bytes.
 std::string SerializeTableSet(const std::vector<const TableBase*>& tables);
 // Reads tables from a stream and appends their records. A damaged file fails with the
-// place it names ("Mest, запись 3 из 5: файл обрывается", "Shem, запись 1, поле \"L_uch\":
-// не число \"abc\""). Records read before a failure stay in the tables.
+// place where the reading stopped, in one line without "|" ("Таблица Mest, запись 3 из 5:
+// файл обрывается", "Таблица Shem, запись 1: поле L_uch «abc» не число"). Records read
+// before a failure stay in the tables.
 Status ParseTableSet(std::istream& in, const std::vector<TableBase*>& tables);
 
 // Writes the file safely: a new file beside it replaces the old one only when it is

@@ -103,13 +103,13 @@ if [[ -f $sample_sxm ]]; then
     head -c $((first_section + 100)) "$sample_sxm" >"$bad/cut-in-record.sxm"
     head -c 25 "$sample_sxm" >"$bad/cut-in-header.sxm"
     cp "$sample_sxm" "$bad/letters-in-number.sxm"
-    printf 'abc' | dd of="$bad/letters-in-number.sxm" bs=1 seek=$((first_section + 12 + 20)) \
-        conv=notrunc status=none
+    printf '%-16s' 'abc' |
+        dd of="$bad/letters-in-number.sxm" bs=1 seek=$((first_section + 32)) conv=notrunc status=none
     # The message says where the file is damaged.
     declare -A where=(
-        [cut-in-record]='(Shem, запись 1 из '
-        [cut-in-header]='(Param, запись 1 из 1: файл обрывается)'
-        [letters-in-number]='(Shem, запись 1, поле "L_uch": не число "abc'
+        [cut-in-record]='(Таблица Shem, запись 1 из '
+        [cut-in-header]='(Таблица Param, запись 1 из 1: файл обрывается)'
+        [letters-in-number]='(Таблица Shem, запись 1: поле L_uch «abc» не число)'
     )
     for damaged in cut-in-record cut-in-header letters-in-number; do
         expect_failure "dump of $damaged.sxm" "" "$calc" dump "$bad/$damaged.sxm"
@@ -301,7 +301,7 @@ fi
 expect_failure "calc of a missing file" "" "$calc" calc "$bad/missing.sxm"
 expect_failure "calc of a damaged file" "" "$calc" calc "$bad/cut-in-record.sxm"
 expect_failure "calc of a damaged file" "" "$calc" calc "$bad/letters-in-number.sxm"
-grep -qF -- '(Shem, запись 1, поле "L_uch": не число "abc' "$work/stderr" ||
+grep -qF -- '(Таблица Shem, запись 1: поле L_uch «abc» не число)' "$work/stderr" ||
     fail "calc of a damaged file: the message does not say where: $(cat "$work/stderr")"
 expect_failure "calc with an unknown option" "" "$calc" calc "$sample_sxm" --frob
 

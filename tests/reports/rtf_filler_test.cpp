@@ -105,6 +105,9 @@ TEST(TemplateFiller, DamagedTemplatesAreRefusedWithAReason) {
         {"blocks nested too deep",
          "{\\rtf1 <<scan>>" + RepeatText("<<if a>>", 100000) + "<<endscan>>}", "глубокие"},
         {"binary data", "{\\rtf1 <<scan>>{\\bin4 ab}}<<endscan>>}", "\\bin"},
+        // Pictures go before the document's closing brace, which must be its last.
+        {"text after the document", "{\\rtf1 <<scan>><<endscan>>}\\par x", "после конца"},
+        {"scan after the document", "{\\rtf1 }{<<scan>><<n1>><<endscan>>}", "после конца"},
     };
     for (const auto& c : cases) {
         Filled f;

@@ -72,7 +72,7 @@ TEST_F(SessionTest, StartWithAGoneOrDamagedScheme) {
     EXPECT_EQ(
         ui.OnlyText(),
         "|   Схема отсутствует или повреждена !| Попробуйте загрузить другую схему или создать "
-        "новую|");
+        "новую|Таблица Param, запись 1 из 1: файл обрывается|");
     EXPECT_TRUE(fromCommandLine.workspace().scheme.Param.Empty());  // nothing half-read stays
     EXPECT_FALSE(fromCommandLine.View().tabArea);
 }
@@ -179,6 +179,31 @@ TEST_F(SessionTest, LoadAsksToSaveAndEscapeAbandons) {
     EXPECT_EQ(session->workspace().state.currentSchemeFile, b);
     EXPECT_EQ(session->workspace().state.calcKind, 1);
     EXPECT_EQ(ui.fileDialogs.back(), "open:Загрузить схему вентиляции");
+}
+
+TEST_F(SessionTest, DamagedFileSaysWhereAfterTheSavePrompt) {
+    auto a = Scheme("a.sxm");
+    auto bad = Scheme("bad.sxm");
+    {
+        std::fstream f(bad, std::ios::in | std::ios::out | std::ios::binary);
+        f.seekp(30 + 248 + 30 + 613 + 32);  // L_uch of the second section
+        f << "abc";
+    }
+    ASSERT_TRUE(session->Start(a));
+    session->workspace().scheme.Shem.rows.front().L_uch = 7;
+    session->workspace().state.schemeModified = true;
+    ui.answers = {1};
+    ui.files.push_back(bad);
+    session->Load();
+    ASSERT_EQ(ui.boxes.size(), 2u);
+    EXPECT_EQ(ui.boxes[0].caption, "Внимание");
+    EXPECT_EQ(ui.boxes[1].text,
+              "|   Схема отсутствует или повреждена !| Попробуйте загрузить другую схему или "
+              "создать новую|Таблица Shem, запись 2: поле L_uch «abc» не число|");
+    kvilon::Scheme saved;
+    ASSERT_TRUE(ReadTableSet(a, saved.Tables()));
+    EXPECT_EQ(saved.Shem.rows.front().L_uch, 7);  // the change was saved before
+    EXPECT_FALSE(session->View().tabArea);
 }
 
 TEST_F(SessionTest, FloorsGridAndStore) {

@@ -97,6 +97,9 @@ TEST(SchemeJson, RefusalsNameTableRecordAndField) {
         {R"([1, 2])", "ожидается объект с таблицами Param, Shem, Mest, Etaz"},
         {R"({"Param": {"t": 20}, "Param": {"P": 1.2}})", "поле \"Param\" задано дважды"},
         {R"({"Shem": [{"L_uch": 1, "L_uch": 2}]})", "поле \"L_uch\" задано дважды"},
+        // A name from the file cannot break the message's line.
+        {R"({"Shem": [{"Mat\r": 1}]})", "Shem, запись 1, поле \"Mat?\": неизвестное поле"},
+        {R"({"Shem\n|": []})", "неизвестная таблица \"Shem??\""},
     };
     for (const auto& c : cases) {
         Scheme s;

@@ -227,7 +227,9 @@ TEST(TableSetFile, CutAnywhereFailsOrReadsCleanly) {
             EXPECT_FALSE(read) << cut;
         }
         if (!read) {
-            EXPECT_EQ(read.Reason().rfind(cutTable(cut), 0), 0u) << cut << ": " << read.Reason();
+            EXPECT_EQ(read.Reason().rfind(std::string("Таблица ") + cutTable(cut) + ", запись ", 0),
+                      0u)
+                << cut << ": " << read.Reason();
             EXPECT_TRUE(read.Reason().ends_with(": файл обрывается")) << read.Reason();
         }
         EXPECT_LE(back.Shem.Size(), 2u);
@@ -246,13 +248,17 @@ TEST(TableSetFile, DamagedFileSaysWhere) {
         std::string bytes, reason;
         std::size_t sectionsKept;
     } cases[] = {
-        {good.substr(0, mest + 100), "Mest, запись 1 из 1: файл обрывается", 2},
-        {good.substr(0, shem + 613 + 34), "Shem, запись 2 из 2: файл обрывается", 1},  // in L_uch
+        {good.substr(0, mest + 100), "Таблица Mest, запись 1 из 1: файл обрывается", 2},
+        {good.substr(0, shem + 613 + 34), "Таблица Shem, запись 2 из 2: файл обрывается",
+         1},  // in L_uch
         {with(shem + 613 + 32, PadRight("1.2.3", 16)),
-         "Shem, запись 2, поле \"L_uch\": не число \"1.2.3\"", 1},
-        {with(shem + 48, PadRight("\xEA\xE8 5\n6", 16)),
-         "Shem, запись 1, поле \"Rash\": не число \"ки 5?6\"", 0},
-        {"Param" + Blanks(15) + "2000000000", "Param, запись 1 из 2000000000: файл обрывается", 0},
+         "Таблица Shem, запись 2: поле L_uch «1.2.3» не число", 1},
+        {with(shem + 613 + 32, Blanks(16)), "Таблица Shem, запись 2: поле L_uch пустое", 1},
+        // Nothing in the text may break the line it is shown in.
+        {with(shem + 48, PadRight("\xEA\xE8 5\n6|1", 16)),
+         "Таблица Shem, запись 1: поле Rash «ки 5?6?1» не число", 0},
+        {"Param" + Blanks(15) + "2000000000",
+         "Таблица Param, запись 1 из 2000000000: файл обрывается", 0},
     };
     for (const auto& c : cases) {
         Scheme back;
