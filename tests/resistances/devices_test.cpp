@@ -148,7 +148,7 @@ TEST(Devices, FilterLosses) {
 
 // The cyclone and the conical orifice turn a loss in Pa into the coefficient that gives it
 // back on their section: k2*kp*ntr*eps*ddi = dP.
-TEST(Devices, LossesAsCoefficientsOfTheSection) {
+TEST(Devices, MendedLossInPaGivenBackByTheSectionsCoefficient) {
     // v 10 m/s, ro 1.2: dP = 5.25*100*1.2/2 = 315 Pa, ddi = 60 Pa, eps 5.25.
     ShemRecord s = Section(1, 0, 0, 10, 60);
     const Traced cyclone = Epsilon(Element(67), &s);
