@@ -48,10 +48,10 @@ class SchemeEdit : public QUndoCommand {
 UndoHistory::UndoHistory(Session& session, std::function<void()> shown, QObject* parent)
     : QObject(parent), session_(session), shown_(std::move(shown)), stack_(new QUndoStack(this)) {
     stack_->setUndoLimit(kHistorySteps);
-    undo_ = stack_->createUndoAction(this, "Отменить");
+    undo_ = stack_->createUndoAction(this, "&Отменить");
     undo_->setObjectName("actUndo");
     undo_->setShortcut(QKeySequence::Undo);
-    redo_ = stack_->createRedoAction(this, "Повторить");
+    redo_ = stack_->createRedoAction(this, "&Повторить");
     redo_->setObjectName("actRedo");
     redo_->setShortcuts({QKeySequence(Qt::CTRL | Qt::Key_Y),
                          QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z)});

@@ -63,7 +63,7 @@ class UndoTest : public QObject {
         QAction* redo = w.findChild<QAction*>("actRedo");
         QVERIFY(undo && redo);
         QVERIFY(!undo->isEnabled());
-        QCOMPARE(undo->text(), QString("Отменить"));
+        QCOMPARE(undo->text(), QString("&Отменить"));
 
         // A section added through its dialog.
         w.ShowTab(MainTab::Sections);
@@ -75,7 +75,7 @@ class UndoTest : public QObject {
         });
         QTest::keyClick(&w, Qt::Key_Insert);
         QCOMPARE(ws.scheme.Shem.Size(), std::size_t(3));
-        QCOMPARE(undo->text(), QString("Отменить добавление участка № 3"));
+        QCOMPARE(undo->text(), QString("&Отменить добавление участка № 3"));
         QVERIFY(ws.state.schemeModified);
 
         // An element through the selection and element dialogs.
@@ -94,7 +94,7 @@ class UndoTest : public QObject {
         });
         QTest::keyClick(&w, Qt::Key_Insert);
         QCOMPARE(ws.scheme.Mest.Size(), std::size_t(1));
-        QCOMPARE(undo->text(), QString("Отменить добавление местного сопротивления на участке № 1"));
+        QCOMPARE(undo->text(), QString("&Отменить добавление местного сопротивления на участке № 1"));
 
         // A temperature typed digit by digit is one step.
         w.ShowTab(MainTab::Parameters);
@@ -102,15 +102,15 @@ class UndoTest : public QObject {
         temperature->setValue(2);
         temperature->setValue(25);
         QCOMPARE(ws.state.airTemp, 25.0);
-        QCOMPARE(undo->text(), QString("Отменить изменение параметров среды"));
+        QCOMPARE(undo->text(), QString("&Отменить изменение параметров среды"));
         QCOMPARE(stack->count(), 3);
 
         // The kind, then the floors of natural ventilation.
         w.findChild<QRadioButton*>("kind2")->click();
-        QCOMPARE(undo->text(), QString("Отменить изменение вида расчета"));
+        QCOMPARE(undo->text(), QString("&Отменить изменение вида расчета"));
         w.ShowTab(MainTab::Floors);
         w.findChild<QDoubleSpinBox*>("storeysEdit")->setValue(3);
-        QCOMPARE(undo->text(), QString("Отменить изменение этажей"));
+        QCOMPARE(undo->text(), QString("&Отменить изменение этажей"));
         w.ShowTab(MainTab::Parameters);  // leaving the floors tab stores it: the same step
         QCOMPARE(stack->count(), 5);
         const kvilon::Scheme edited = ws.scheme;
@@ -128,7 +128,7 @@ class UndoTest : public QObject {
         QVERIFY(ws.state.needsRecalc);
 
         // All redone.
-        QCOMPARE(redo->text(), QString("Повторить добавление участка № 3"));
+        QCOMPARE(redo->text(), QString("&Повторить добавление участка № 3"));
         for (int i = 0; i < 5; ++i) redo->trigger();
         QVERIFY(!redo->isEnabled());
         QVERIFY(ws.scheme.Shem == edited.Shem);
