@@ -37,7 +37,7 @@ void BM_RecalculateFromTheTable(benchmark::State& state) {
         QApplication::processEvents();
     }
 }
-BENCHMARK(BM_RecalculateFromTheTable)->Arg(500)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RecalculateFromTheTable)->Arg(500)->Arg(5000)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
