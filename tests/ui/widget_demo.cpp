@@ -212,6 +212,13 @@ int MenusDemo(const QString& scheme, const QString& out) {
     return sheet.save(out) ? 0 : 1;
 }
 
+// The main window at 1024x700 on the tab numbered `tab`.
+int TabDemo(const QString& scheme, int tab, const QString& out) {
+    DemoWindow demo;
+    if (!demo.Start(scheme, {1024, 700}, static_cast<kvilon::MainTab>(tab))) return 1;
+    return demo.window->grab().save(out) ? 0 : 1;
+}
+
 int TableDemo(const QString& scheme, const QString& out, const QString& stopped) {
     DemoWindow demo;
     if (!demo.Start(scheme, {1024, 700}, kvilon::MainTab::CalculationTable)) return 1;
@@ -248,6 +255,7 @@ int main(int argc, char** argv) {
     if (what == "compensation" && argc > 4)
         return CompensationDemo(arg, std::atoi(argv[3]), std::atoi(argv[4]));
     if (what == "menus" && argc > 3) return MenusDemo(arg, QString::fromLocal8Bit(argv[3]));
+    if (what == "tab" && argc > 4) return TabDemo(arg, std::atoi(argv[3]), QString::fromLocal8Bit(argv[4]));
     if (what == "table" && argc > 3)
         return TableDemo(arg, QString::fromLocal8Bit(argv[3]),
                          argc > 4 ? QString::fromLocal8Bit(argv[4]) : QString());
