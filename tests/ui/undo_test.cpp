@@ -94,7 +94,8 @@ class UndoTest : public QObject {
         });
         QTest::keyClick(&w, Qt::Key_Insert);
         QCOMPARE(ws.scheme.Mest.Size(), std::size_t(1));
-        QCOMPARE(undo->text(), QString("&Отменить добавление местного сопротивления на участке № 1"));
+        QCOMPARE(undo->text(),
+                 QString("&Отменить добавление местного сопротивления на участке № 1"));
 
         // A temperature typed digit by digit is one step.
         w.ShowTab(MainTab::Parameters);

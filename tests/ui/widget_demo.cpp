@@ -255,7 +255,8 @@ int main(int argc, char** argv) {
     if (what == "compensation" && argc > 4)
         return CompensationDemo(arg, std::atoi(argv[3]), std::atoi(argv[4]));
     if (what == "menus" && argc > 3) return MenusDemo(arg, QString::fromLocal8Bit(argv[3]));
-    if (what == "tab" && argc > 4) return TabDemo(arg, std::atoi(argv[3]), QString::fromLocal8Bit(argv[4]));
+    if (what == "tab" && argc > 4)
+        return TabDemo(arg, std::atoi(argv[3]), QString::fromLocal8Bit(argv[4]));
     if (what == "table" && argc > 3)
         return TableDemo(arg, QString::fromLocal8Bit(argv[3]),
                          argc > 4 ? QString::fromLocal8Bit(argv[4]) : QString());
