@@ -24,7 +24,7 @@ Style StyleOf(CsvLocale locale) {
 }
 
 // The title lines as the grid stacks them, without the blanks that only pad them.
-std::string Title(const CalcTableColumn& column) {
+std::string Title(const ShemColumn& column) {
     std::string title;
     for (const char* line : column.titleLines) {
         const std::string text = Trim(line);
@@ -36,9 +36,8 @@ std::string Title(const CalcTableColumn& column) {
 
 // Numbers in full (no exponent, up to 15 digits), so that a spreadsheet reads them as
 // numbers; texts always quoted, so that a list such as "3,4" stays a text.
-std::string Cell(const ShemRecord& s, const CalcTableColumn& column, int field, int kind,
-                 Style style) {
-    if (column.kind == CalcTableColumn::Kind::Sufficiency) {
+std::string Cell(const ShemRecord& s, const ShemColumn& column, int field, int kind, Style style) {
+    if (column.kind == ShemColumn::Kind::Sufficiency) {
         const auto sufficiency = SufficiencyOf(kind, s);
         return CsvField(sufficiency ? sufficiency->text : "", style.separator, true);
     }
@@ -67,7 +66,7 @@ std::string CalcTableCsv(const Workspace& ws, CsvLocale locale) {
     const Style style = StyleOf(locale);
     const int kind = ws.state.calcKind;
     const auto& columns = CalcTableColumnList();
-    std::vector<const CalcTableColumn*> shown;
+    std::vector<const ShemColumn*> shown;
     std::vector<int> fields;
     for (int c : VisibleCalcColumns(kind)) {
         shown.push_back(&columns.at(static_cast<std::size_t>(c)));

@@ -6,6 +6,7 @@
 #include "resistances/element_write.hpp"
 #include "support/numbers.hpp"
 #include "support/text.hpp"
+#include "workspace/calc_table_columns.hpp"
 
 namespace kvilon {
 
@@ -51,21 +52,49 @@ std::string TeeText(const MestRecord& m) {
            "   Участок ответвление № " + std::to_string(m.no) + " eps_o= " + Grouped3(m.eps_o);
 }
 
+// The Shem fields of the calculation table that a table of the report prints, and their
+// decimals.
+struct PrintedField {
+    std::size_t field;
+    int decimals;
+};
+
+std::vector<PrintedField> PrintedFields(const Workspace& ws, ShemColumn::Report table) {
+    std::vector<PrintedField> printed;
+    for (const ShemColumn& column : CalcTableColumnList())
+        if (column.report == table)
+            printed.push_back({static_cast<std::size_t>(ws.scheme.Shem.FieldIndex(column.field)),
+                               column.decimals});
+    return printed;
+}
+
+// A row of such a table: the section's number, then the printed fields.
+std::vector<ReportCell> SectionCells(const ShemRecord& s,
+                                     const std::vector<PrintedField>& printed) {
+    std::vector<ReportCell> cells{C::I(s.N_uch)};
+    for (const PrintedField& p : printed) {
+        const FieldValue value = Table<ShemRecord>::GetField(s, p.field);
+        if (const auto* text = std::get_if<std::string>(&value))
+            cells.push_back(C::C(*text));
+        else if (const auto* number = std::get_if<double>(&value))
+            cells.push_back(C::F(*number, p.decimals));
+        else
+            cells.push_back(C::I(std::get<std::int32_t>(value)));
+    }
+    return cells;
+}
+
 void SectionTables(const Workspace& ws, ReportStream& r) {
     const auto& rows = ws.scheme.Shem.rows;
     Zag(r, "");
     Zag(r, "Характеристики участков:");
     Band(r, "zag3");
-    for (const auto& s : rows)
-        r.AddReportRecord("str3", {C::I(s.N_uch), C::F(s.vi, 3), C::F(s.D, 1), C::F(s.A, 1),
-                                   C::F(s.B, 1), C::F(s.dei, 2), C::F(s.ntr, 3), C::F(s.k1, 3),
-                                   C::F(s.k2, 3), C::F(s.kp, 3), C::F(s.ddi, 3)});
+    const auto sections = PrintedFields(ws, ShemColumn::Report::Sections);
+    for (const auto& s : rows) r.AddReportRecord("str3", SectionCells(s, sections));
     Zag(r, "");
     Band(r, "zag4");
-    for (const auto& s : rows)
-        r.AddReportRecord("str3", {C::I(s.N_uch), C::F(s.rei, 0), C::F(s.lamda, 3), C::F(s.ri, 3),
-                                   C::F(s.rli, 3), C::F(s.ptr, 3), C::F(s.eps, 3), C::F(s.pmsi, 3),
-                                   C::F(s.poter, 3), C::F(s.napor1, 3), C::F(s.napor, 3)});
+    const auto losses = PrintedFields(ws, ShemColumn::Report::Losses);
+    for (const auto& s : rows) r.AddReportRecord("str3", SectionCells(s, losses));
 }
 
 // The share of the head to cover that gravity gives, above or below it. A section left
@@ -84,10 +113,13 @@ std::string GravityReserve(const ShemRecord& s) {
 void GravityTable(const Workspace& ws, ReportStream& r) {
     Zag(r, "");
     Band(r, "zag6");
+    const auto gravity = PrintedFields(ws, ShemColumn::Report::Gravity);
     for (const auto& s : ws.scheme.Shem.rows) {
         const long double cover = s.Rash != 0 ? -static_cast<long double>(s.napor) : 0;
-        r.AddReportRecord("str6", {C::I(s.N_uch), C::C(s.n_etaz), C::F(s.H_etag, 3),
-                                   C::F(s.grav_p, 3), C::F(cover, 3), C::C(GravityReserve(s))});
+        auto cells = SectionCells(s, gravity);
+        cells.push_back(C::F(cover, 3));
+        cells.push_back(C::C(GravityReserve(s)));
+        r.AddReportRecord("str6", cells);
     }
 }
 

@@ -22,7 +22,7 @@ namespace kvilon {
 
 CalculationTab::CalculationTab(Session& session, QWidget* parent)
     : QWidget(parent), session_(session) {
-    model_ = new SchemeGridModel(session_.workspace(), CalcTableColumns(), true, this);
+    model_ = new SchemeGridModel(session_.workspace(), CalcTableColumnList(), true, this);
     grid_ = MakeSchemeGrid(model_, this);
     grid_->setObjectName("calculationGrid");
     grid_->horizontalHeader()->setStyleSheet("QHeaderView::section { background-color: #bff7f7; }");

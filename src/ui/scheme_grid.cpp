@@ -13,16 +13,16 @@ namespace kvilon {
 
 namespace {
 
-using K = GridColumn::Kind;
+using K = ShemColumn::Kind;
 
-QString Titles(const GridColumn& c) {
+QString Titles(const ShemColumn& c) {
     QStringList lines;
     for (const char* l : c.titleLines) lines << QString::fromUtf8(l);
     return lines.join('\n');
 }
 
 // The planned width, or the longest title line when the program's font needs more.
-int TitleWidth(const GridColumn& col, const QFontMetrics& titleMetrics) {
+int TitleWidth(const ShemColumn& col, const QFontMetrics& titleMetrics) {
     int width = col.width > 0 ? col.width : 70;
     for (const char* line : col.titleLines)
         width =
@@ -34,8 +34,8 @@ const QColor kOutdatedText(150, 150, 150);
 
 }  // namespace
 
-const std::vector<GridColumn>& SectionGridColumns() {
-    static const std::vector<GridColumn> cols = {
+const std::vector<ShemColumn>& SectionGridColumns() {
+    static const std::vector<ShemColumn> cols = {
         {K::Field, "N_uch", {"№       ", "учас-", "тка  "}, 47},
         {K::Field, "N_pred", {"номера", "преды-", "дущих ", "участ."}, 69},
         {K::Field, "L_uch", {"Длина", "участ", " (м) "}, 45},
@@ -54,46 +54,7 @@ const std::vector<GridColumn>& SectionGridColumns() {
     return cols;
 }
 
-const std::vector<GridColumn>& CalcTableColumns() {
-    static const std::vector<GridColumn> cols = {
-        {K::Field, "N_uch", {"№       ", "учас-", "тка  "}, 47},
-        {K::Field, "N_pred", {"номера", "преды-", "дущих ", "участ."}, 69},
-        {K::Field, "L_uch", {"Длина", "участ", " (м) "}, 45},
-        {K::Field, "qi", {"Расход", "(м3/ч)"}, 0},
-        {K::Field, "Konfig", {"Конфи", "гура-", "ция  "}, 50},
-        {K::Field, "Mater", {"Материал", "воздухо-", "вода    "}, 200},
-        {K::Field, "Ke", {"Абс.экв.", "шерохова", "тость ма", "териала   "}, 0},
-        {K::Field, "vi", {"Скорость", "среды   ", "  (м/с) "}, 0},
-        {K::Field, "D", {"Диаметр", "  (мм) "}, 50},
-        {K::Field, "A", {"Ширина", "сечения", "  (мм) "}, 53},
-        {K::Field, "B", {"Высота", "сечения", "  (мм) "}, 49},
-        {K::Field, "dei", {"Эквива-", "лентный", "диаметр", "  (мм) "}, 0},
-        {K::Field, "ntr", {"Коэф.по- ", "терь дав-", "ления для", "шероховат"}, 0},
-        {K::Field, "k1", {"Коэф.по- ", "терь дав-", "вления на", "трение   "}, 0},
-        {K::Field, "k2", {"Коэф.по- ", "терь дав-", "вления на", "м/сопрот."}, 0},
-        {K::Field, "kp", {"Поправоч.", "коэф. на ", "плотность", " среды   "}, 0},
-        {K::Field, "ddi", {"Динами-  ", "ческое   ", "давление ", "   Па    "}, 0},
-        {K::Field, "rei", {"   Число ", "    Рей- ", "  нольдса", "         "}, 90},
-        {K::Field, "lamda", {"Коэф.со- ", "противле-", "ния тре- ", "нию      "}, 0},
-        {K::Field, "ri", {"Потеря P ", "на трение", "на 1м уч-", "ка  Па   "}, 0},
-        {K::Field, "rli", {"Потеря P ", "на весь  ", "участок  ", "  Па     "}, 0},
-        {K::Field, "ptr", {"Потеря да", "вления на", " трение  ", "   Па    "}, 0},
-        {K::Field, "eps", {"Местные  ", "сопротив-", "ления на ", "участке  "}, 0},
-        {K::Field, "pmsi", {"Потеря да", "вления на", "м/сопроти", "вления Па"}, 0},
-        {K::Field, "poter", {"Общ.поте-", "ря давле-", "ния на уч", "астке Па "}, 0},
-        {K::Field, "napor1", {"Напор в  ", "начале   ", "участка  ", "   Па    "}, 0},
-        {K::Field, "napor", {"Напор в  ", "конце    ", "участка  ", "   Па    "}, 0},
-        {K::Field, "nev", {"Невязка  ", "   %     ", "         ", "         "}, 0},
-        {K::Field, "n_etaz", {"участок  ", "располож.", "на уровне", "этажа    "}, 0},
-        {K::Field, "H_etag", {"Высота от", "участка  ", "до верхн.", "точки (м)"}, 0},
-        {K::Field, "grav_p", {"Гравита- ", "ционное  ", "давление ", "   Па    "}, 0},
-        {K::Hidden, "N_uch", {}, 0},
-        {K::Sufficiency, nullptr, {"хватает да/нет", "гравитационного", "давления  (%)"}, 110},
-    };
-    return cols;
-}
-
-SchemeGridModel::SchemeGridModel(const Workspace& ws, const std::vector<GridColumn>& columns,
+SchemeGridModel::SchemeGridModel(const Workspace& ws, const std::vector<ShemColumn>& columns,
                                  bool colours, QObject* parent)
     : QAbstractTableModel(parent), ws_(ws), columns_(columns), colours_(colours) {
     for (const auto& c : columns_)
@@ -184,7 +145,7 @@ QTableView* MakeSchemeGrid(SchemeGridModel* model, QWidget* parent) {
     const QFontMetrics titleMetrics(small);
     for (int c = 0; c < model->columnCount(); ++c) {
         const auto& col = model->Column(c);
-        if (col.kind == GridColumn::Kind::Hidden) view->setColumnHidden(c, true);
+        if (col.kind == ShemColumn::Kind::Hidden) view->setColumnHidden(c, true);
         view->setColumnWidth(c, TitleWidth(col, titleMetrics));
     }
     view->setObjectName("grid");

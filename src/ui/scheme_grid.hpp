@@ -5,26 +5,18 @@
 #include <QTableView>
 #include <vector>
 
+#include "workspace/calc_table_columns.hpp"
 #include "workspace/workspace.hpp"
 
 namespace kvilon {
 
-struct GridColumn {
-    enum class Kind { Field, Warning, Sufficiency, Hidden };
-    Kind kind = Kind::Field;
-    const char* field = nullptr;  // Shem field name
-    std::vector<const char*> titleLines;
-    int width = 64;  // 0: default
-};
-
-// The sections grid columns 0..13 and the calculation table columns 0..32.
-const std::vector<GridColumn>& SectionGridColumns();
-const std::vector<GridColumn>& CalcTableColumns();
+// The sections grid columns 0..13; the calculation table's are CalcTableColumnList().
+const std::vector<ShemColumn>& SectionGridColumns();
 
 class SchemeGridModel : public QAbstractTableModel {
     Q_OBJECT
   public:
-    SchemeGridModel(const Workspace& ws, const std::vector<GridColumn>& columns, bool colours,
+    SchemeGridModel(const Workspace& ws, const std::vector<ShemColumn>& columns, bool colours,
                     QObject* parent = nullptr);
 
     int rowCount(const QModelIndex& parent = {}) const override;
@@ -37,11 +29,11 @@ class SchemeGridModel : public QAbstractTableModel {
     // The result columns drawn greyed and without colour marks: the values are not the
     // scheme's (the last calculation stopped).
     void SetOutdated(bool outdated) { outdated_ = outdated; }
-    const GridColumn& Column(int c) const { return columns_[c]; }
+    const ShemColumn& Column(int c) const { return columns_[c]; }
 
   private:
     const Workspace& ws_;
-    const std::vector<GridColumn>& columns_;
+    const std::vector<ShemColumn>& columns_;
     std::vector<int> fieldIndex_;
     bool colours_;
     bool outdated_ = false;

@@ -1,20 +1,28 @@
 #pragma once
-// The columns of the calculation table: the field each shows and its title lines, as the
-// grid draws them and the export writes them.
+// The columns of the grids over the section table, and the one list of the calculation
+// table's columns: what the grid draws, the export writes and the full report prints.
 
 #include <vector>
 
 namespace kvilon {
 
-struct CalcTableColumn {
-    enum class Kind { Field, Hidden, Sufficiency };
+struct ShemColumn {
+    enum class Kind { Field, Warning, Sufficiency, Hidden };
+    // The calculation kinds that show the column.
+    enum class Shown { AllKinds, Natural, NotNatural };
+    // The table of the full report that prints the column, after the section's number.
+    enum class Report { None, Sections, Losses, Gravity };
+
     Kind kind = Kind::Field;
-    const char* field = nullptr;  // Shem field name; none for the sufficiency column
+    const char* field = nullptr;  // Shem field name; none for the warning and sufficiency
     std::vector<const char*> titleLines;
     int width = 0;  // pixels; 0: the grid's default
+    Report report = Report::None;
+    int decimals = 0;  // of the number in the report
+    Shown shown = Shown::AllKinds;
 };
 
 // Columns 0..32 in grid order (31 repeats N_uch and is never shown).
-const std::vector<CalcTableColumn>& CalcTableColumnList();
+const std::vector<ShemColumn>& CalcTableColumnList();
 
 }  // namespace kvilon

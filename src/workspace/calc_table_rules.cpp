@@ -2,19 +2,20 @@
 
 #include "support/numbers.hpp"
 #include "support/text.hpp"
+#include "workspace/calc_table_columns.hpp"
 #include "workspace/workspace.hpp"
 
 namespace kvilon {
 
 std::vector<int> VisibleCalcColumns(int kind) {
-    std::vector<int> cols;
-    if (IsNaturalKind(kind)) {
-        for (int c = 0; c <= 26; ++c) cols.push_back(c);
-        for (int c : {28, 29, 30, 32}) cols.push_back(c);
-    } else {
-        for (int c = 0; c <= 27; ++c) cols.push_back(c);
-    }
-    return cols;
+    using Shown = ShemColumn::Shown;
+    const Shown otherKinds = IsNaturalKind(kind) ? Shown::NotNatural : Shown::Natural;
+    const auto& columns = CalcTableColumnList();
+    std::vector<int> shown;
+    for (std::size_t c = 0; c < columns.size(); ++c)
+        if (columns[c].kind != ShemColumn::Kind::Hidden && columns[c].shown != otherKinds)
+            shown.push_back(static_cast<int>(c));
+    return shown;
 }
 
 bool IsResultColumn(int kind, std::string_view field) {

@@ -44,7 +44,7 @@ class MendsTest : public QObject {
     static QLabel* Label(QWidget* w, const char* name) { return w->findChild<QLabel*>(name); }
     static QTableView* Table(QWidget* w) { return w->findChild<QTableView*>("calculationGrid"); }
     static int Column(const char* field) {
-        const auto& cols = CalcTableColumns();
+        const auto& cols = CalcTableColumnList();
         for (std::size_t c = 0; c < cols.size(); ++c)
             if (cols[c].field && std::string_view(cols[c].field) == field)
                 return static_cast<int>(c);

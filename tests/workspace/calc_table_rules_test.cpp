@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "test_support.hpp"
+#include "workspace/calc_table_columns.hpp"
 
 namespace kvilon {
 namespace {
@@ -55,9 +56,24 @@ TEST(CalcTableRules, VisibleColumns) {
     EXPECT_EQ(natural.size(), 31u);
     EXPECT_EQ(natural.back(), 32);
     EXPECT_EQ(std::count(natural.begin(), natural.end(), 27), 0);
+    EXPECT_EQ(std::count(natural.begin(), natural.end(), 31), 0);
     auto other = VisibleCalcColumns(4);
     EXPECT_EQ(other.size(), 28u);
     EXPECT_EQ(other.back(), 27);
+}
+
+// The grid, the export and the report look the fields up by these names: a misspelt one
+// would show an empty column or stop the report.
+TEST(CalcTableRules, ColumnsNameShemFields) {
+    const Table<ShemRecord> shem;
+    for (const ShemColumn& c : CalcTableColumnList()) {
+        if (c.kind == ShemColumn::Kind::Sufficiency) {
+            EXPECT_EQ(c.field, nullptr);
+            continue;
+        }
+        ASSERT_NE(c.field, nullptr);
+        EXPECT_GE(shem.FieldIndex(c.field), 0) << c.field;
+    }
 }
 
 // Greyed after a stopped run: what a calculation writes, not what the user gave.
