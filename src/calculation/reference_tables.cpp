@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <iterator>
+#include <span>
 #include <vector>
 
 #include "support/interpolation.hpp"
@@ -211,25 +212,6 @@ void PrintCorrectionTables(ReportStream& report) {
     ref(rule);
     ref(values);
     ref("");
-}
-
-RoughnessTable RoughnessFactorTable() {
-    return {Span(kNtrVelocity), Span(kNtrRoughness), {&kNtr[0][0], std::size(kNtr) * 5}};
-}
-std::span<const double> TemperatureKeys() {
-    return Span(kTempKeys);
-}
-std::span<const double> K1Values() {
-    return Span(kK1);
-}
-std::span<const double> K2Values() {
-    return Span(kK2);
-}
-std::span<const double> ViscosityKeys() {
-    return Span(kViscKeys);
-}
-std::span<const double> ViscosityValues() {
-    return Span(kVisc);
 }
 
 }  // namespace kvilon

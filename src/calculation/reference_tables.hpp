@@ -2,7 +2,6 @@
 // Correction factors, air properties and standard duct sizes.
 
 #include <array>
-#include <span>
 #include <string>
 
 #include "support/report_stream.hpp"
@@ -47,18 +46,5 @@ RectSize StandardRectSize(const std::string& material, long double area);
 
 // The reference block of the correction tables for the list of tables used.
 void PrintCorrectionTables(ReportStream& report);
-
-// The tables themselves, for the printed reference block.
-struct RoughnessTable {
-    std::span<const double> velocities;
-    std::span<const double> roughness;
-    std::span<const double> values;  // row by row, roughness.size() per row
-};
-RoughnessTable RoughnessFactorTable();
-std::span<const double> TemperatureKeys();
-std::span<const double> K1Values();
-std::span<const double> K2Values();
-std::span<const double> ViscosityKeys();
-std::span<const double> ViscosityValues();  // Nu * 10^6
 
 }  // namespace kvilon

@@ -17,7 +17,6 @@ class QtUserInterface : public UserInterface {
   public:
     explicit QtUserInterface(QWidget* parent = nullptr);
     ~QtUserInterface() override;
-    void SetParent(QWidget* parent) { parent_ = parent; }
     // Who switches the main window's tabs.
     std::function<void(MainTab)> onSwitchTab;
 

@@ -2,20 +2,6 @@
 
 namespace kvilon {
 
-FieldValue EmptyValue(FieldType type) {
-    switch (type) {
-        case FieldType::String:
-            return std::string();
-        case FieldType::Integer:
-            return std::int32_t{0};
-        case FieldType::Boolean:
-            return false;
-        case FieldType::Float:
-            return 0.0;
-    }
-    return std::string();
-}
-
 FieldValue FitToField(const FieldInfo& field, FieldValue value) {
     if (field.type == FieldType::String) {
         if (auto* s = std::get_if<std::string>(&value))

@@ -46,8 +46,6 @@ constexpr FieldDescriptor<R> FloatField(const char* name, double R::*m) {
     return {{name, FieldType::Float, 0}, m};
 }
 
-// The empty value of a field type: "", 0, false, 0.0.
-FieldValue EmptyValue(FieldType type);
 // A string value cut to the field's size; other values unchanged.
 FieldValue FitToField(const FieldInfo& field, FieldValue value);
 

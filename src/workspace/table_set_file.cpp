@@ -179,12 +179,6 @@ void AppendField(std::string& out, const FieldInfo& field, const FieldValue& val
 
 }  // namespace
 
-std::string FieldText(const FieldInfo& field, const FieldValue& value) {
-    std::string out;
-    AppendField(out, field, value);
-    return out;
-}
-
 std::string SerializeTableSet(const std::vector<const TableBase*>& tables) {
     std::string out;
     std::size_t bytes = 0;

@@ -18,9 +18,6 @@ constexpr int kCountHeaderWidth = 10;
 int FieldWidth(const FieldInfo& field);
 int RecordWidth(const TableBase& table);
 
-// The padded text of one field value as stored in a file (Windows-1251 bytes).
-std::string FieldText(const FieldInfo& field, const FieldValue& value);
-
 // The whole file as bytes.
 std::string SerializeTableSet(const std::vector<const TableBase*>& tables);
 // Reads tables from a stream and appends their records. A damaged file fails with the
