@@ -4,6 +4,7 @@
 
 #include <sstream>
 
+#include "scheme_json_tree.hpp"
 #include "workspace/scheme_json.hpp"
 #include "workspace/scheme_tables.hpp"
 #include "workspace/table_set_file.hpp"
@@ -70,7 +71,7 @@ BENCHMARK(BM_JsonWritten)->Arg(2000)->Arg(20000);
 
 void BM_JsonTree(benchmark::State& state) {
     Scheme s = Generated(static_cast<int>(state.range(0)));
-    for (auto _ : state) benchmark::DoNotOptimize(SchemeJsonObject(s).dump(2));
+    for (auto _ : state) benchmark::DoNotOptimize(testing::SchemeJsonObject(s).dump(2));
 }
 BENCHMARK(BM_JsonTree)->Arg(2000)->Arg(20000);
 

@@ -13,20 +13,6 @@ namespace {
 
 using Json = nlohmann::ordered_json;
 
-Json RecordToJson(const TableBase& table, std::size_t row) {
-    Json obj = Json::object();
-    const auto& fields = table.Fields();
-    for (std::size_t i = 0; i < fields.size(); ++i)
-        std::visit([&](const auto& v) { obj[fields[i].name] = v; }, table.Get(row, i));
-    return obj;
-}
-
-Json TableToJson(const TableBase& table) {
-    Json arr = Json::array();
-    for (std::size_t r = 0; r < table.Size(); ++r) arr.push_back(RecordToJson(table, r));
-    return arr;
-}
-
 struct ImportError {
     std::string text;
 };
@@ -141,15 +127,6 @@ std::string SchemeToJson(const Scheme& scheme) {
     std::ostringstream out;
     WriteSchemeJson(out, scheme);
     return out.str();
-}
-
-nlohmann::ordered_json SchemeJsonObject(const Scheme& scheme) {
-    Json doc = Json::object();
-    doc["Param"] = scheme.Param.Empty() ? Json(nullptr) : RecordToJson(scheme.Param, 0);
-    doc["Shem"] = TableToJson(scheme.Shem);
-    doc["Mest"] = TableToJson(scheme.Mest);
-    doc["Etaz"] = TableToJson(scheme.Etaz);
-    return doc;
 }
 
 Status SchemeFromJson(std::string_view text, Scheme& scheme) {

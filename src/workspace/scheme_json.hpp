@@ -2,7 +2,6 @@
 // The JSON form of a scheme: {"Param": {...} or null, "Shem": [...], "Mest": [...],
 // "Etaz": [...]}, every record an object with every field in declared order.
 
-#include <nlohmann/json.hpp>
 #include <string>
 #include <string_view>
 
@@ -13,8 +12,6 @@
 namespace kvilon {
 
 std::string SchemeToJson(const Scheme& scheme);
-// The same as a JSON value, to embed in larger documents.
-nlohmann::ordered_json SchemeJsonObject(const Scheme& scheme);
 // The same text written as it goes: the whole document, or the four tables as members of the
 // object the writer has open.
 void WriteSchemeJson(std::ostream& out, const Scheme& scheme);

@@ -71,7 +71,7 @@ class BothPrograms : public ::testing::Test {
         EXPECT_TRUE(desktop.Start(path));
         EXPECT_EQ(desktop.Calculate(), CalcOutcome::Calculated);
         const auto tables =
-            nlohmann::json::parse(SchemeJsonObject(desktop.workspace().scheme).dump());
+            nlohmann::json::parse(SchemeToJson(desktop.workspace().scheme));
 
         const auto calc = Headless(path);
         EXPECT_FALSE(calc.is_discarded());

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "scheme_json_tree.hpp"
 #include "test_support.hpp"
 #include "workspace/table_set_file.hpp"
 
@@ -9,6 +10,7 @@ namespace kvilon {
 namespace {
 
 using testing::Params;
+using testing::SchemeJsonObject;
 using testing::SchemeOf;
 using testing::Section;
 
