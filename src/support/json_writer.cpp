@@ -101,13 +101,27 @@ void JsonWriter::Escaped(std::string_view text) {
             continue;
         }
         switch (c) {
-            case '"': buffer_ += "\\\""; break;
-            case '\\': buffer_ += "\\\\"; break;
-            case '\b': buffer_ += "\\b"; break;
-            case '\f': buffer_ += "\\f"; break;
-            case '\n': buffer_ += "\\n"; break;
-            case '\r': buffer_ += "\\r"; break;
-            case '\t': buffer_ += "\\t"; break;
+            case '"':
+                buffer_ += "\\\"";
+                break;
+            case '\\':
+                buffer_ += "\\\\";
+                break;
+            case '\b':
+                buffer_ += "\\b";
+                break;
+            case '\f':
+                buffer_ += "\\f";
+                break;
+            case '\n':
+                buffer_ += "\\n";
+                break;
+            case '\r':
+                buffer_ += "\\r";
+                break;
+            case '\t':
+                buffer_ += "\\t";
+                break;
             default:
                 if (c < 0x20) {
                     buffer_ += "\\u00";
@@ -127,10 +141,22 @@ void JsonWriter::Number(double value) {
         buffer_ += "null";
         return;
     }
-    // The library's own shortest round-trip form ("1.0", "1e-05"), so the text is the same.
-    char digits[64];
-    char* end = nlohmann::detail::to_chars(digits, digits + sizeof digits, value);
-    buffer_.append(digits, end);
+    // A whole number below 10^15 is its digits and ".0" in the library's form too ("-0.0"
+    // included). Most stored values are whole; the library's serializer would cost more than
+    // the rest of the writing.
+    if (std::trunc(value) == value && std::fabs(value) < 1e15) {
+        if (std::signbit(value)) buffer_ += '-';
+        char digits[24];
+        const auto written = std::to_chars(digits, digits + sizeof digits,
+                                           static_cast<std::int64_t>(std::fabs(value)));
+        buffer_.append(digits, written.ptr);
+        buffer_ += ".0";
+        return;
+    }
+    // Any other number in the library's own round-trip form ("0.1", "1e-05"), so that the text
+    // is its dump to the byte: its digits are not always the shortest that std::to_chars gives
+    // (48.368428571428574 against 48.36842857142857).
+    buffer_ += nlohmann::json(value).dump();
 }
 
 void JsonWriter::Integer(std::int64_t value) {
