@@ -9,6 +9,8 @@
 //   widget_demo correction SCHEME ROW   (Tkor on a calculated scheme's row)
 //   widget_demo compensation SCHEME ROW PAGE   (TVDros on page 1..7 for the row)
 //   widget_demo menus SCHEME OUT.png   (every menu of the main window, opened)
+//   widget_demo tab SCHEME TAB OUT.png   (the main window at 1024x700 on tab TAB: 0 the
+//                                        scheme's characteristics ... 5 the network diagram)
 //   widget_demo table SCHEME OUT.png [STOPPED.png]   (the calculation table at 1024x700 after
 //                                    a calculation; then after a run stopped by a negative
 //                                    length)
@@ -25,17 +27,16 @@
 #include <QScrollBar>
 #include <QSvgRenderer>
 #include <QTableView>
+#include <QTemporaryDir>
 #include <QTimer>
 #include <cstdlib>
+#include <fstream>
 #include <memory>
-
-#include "fake_ui.hpp"
 
 #include "resistances/catalogue.hpp"
 #include "resistances/kind.hpp"
 #include "session/calculation_run.hpp"
 #include "session/scheme_document.hpp"
-#include "test_builders.hpp"
 #include "ui/button_keys.hpp"
 #include "ui/compensation_dialog.hpp"
 #include "ui/correction_dialog.hpp"
@@ -111,15 +112,17 @@ int ElementDemo(int code, int section, bool focusWrite) {
     return qApp->exec();
 }
 
-// The main window on a scheme, in a folder of its own, shown at `size` on `tab`; every
-// message box answers itself (the results window would wait for a click).
+// The main window on a scheme, in a program folder of its own, shown at `size` on `tab`;
+// every message box answers itself (the results window would wait for a click).
 struct DemoWindow {
-    kvilon::testing::ProgramFolder folder;
-    kvilon::FakeUserInterface ui;
+    QTemporaryDir folder;
+    kvilon::NoWindows ui;
     std::unique_ptr<kvilon::MainWindow> window;
 
     bool Start(const QString& scheme, QSize size, kvilon::MainTab tab) {
-        window = std::make_unique<kvilon::MainWindow>(folder.Path(), &ui);
+        const std::filesystem::path program = folder.path().toStdString();
+        std::ofstream(program / "blank.rtf") << "{\\rtf1}";
+        window = std::make_unique<kvilon::MainWindow>(program, &ui);
         if (!window->Start(scheme.toStdString())) return false;
         window->resize(size);
         window->show();
@@ -142,7 +145,7 @@ int DiagramDemo(const QString& scheme, const QString& before, const QString& aft
 // A scheme calculated as the program would, for the correction and compensation windows.
 kvilon::Workspace& Calculated(const QString& scheme) {
     static kvilon::Workspace ws;
-    static kvilon::FakeUserInterface ui;
+    static kvilon::NoWindows ui;
     static kvilon::ReportStream report;
     static kvilon::ResultsList results;
     static kvilon::CalcValues values;
