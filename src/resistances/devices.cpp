@@ -301,17 +301,17 @@ std::optional<std::string> CheckPair(const KindDescriptor& kind, const ElementEn
             return std::string(field == &MestRecord::ns ? kForgotSmall : kForgotLarge);
     if (e.record.ns == e.record.np)
         return std::string("Номера участков с большим и малым сечением|должны быть разными !");
-    return CheckTypedEps(e);
+    return CheckTypedEps(kind, e);
 }
 
-std::optional<std::string> CheckThrottle(const KindDescriptor&, const ElementEntry& e) {
+std::optional<std::string> CheckThrottle(const KindDescriptor& kind, const ElementEntry& e) {
     const MestRecord& r = e.record;
     if (!e.ready) {
         if (!(r.alf > 0)) return std::string("Вы забыли ввести угол наклона створок");
         if (!(r.A > 0)) return std::string("Вы забыли ввести число створок");
     }
     if (r.A > 5) return std::string("Число створок не может быть больше 5");
-    return CheckTypedEps(e);
+    return CheckTypedEps(kind, e);
 }
 
 // ---- Descriptions and panel lines --------------------------------------------------------

@@ -105,7 +105,10 @@ std::optional<std::string> CheckForgotten(const KindDescriptor& kind, const Elem
     return std::nullopt;
 }
 
-std::optional<std::string> CheckTypedEps(const ElementEntry& entry) {
+std::optional<std::string> CheckTypedEps(const KindDescriptor& kind, const ElementEntry& entry) {
+    // Unticked, the greyed boxes show what was computed (a tee's are often negative): not
+    // the user's input.
+    if (kind.readyCaption && !entry.ready) return std::nullopt;
     for (double v : entry.typed)
         if (v < 0) return std::string(kNegativeEpsWarning);
     return std::nullopt;
@@ -117,7 +120,7 @@ std::optional<std::string> NoChecks(const KindDescriptor&, const ElementEntry&) 
 
 std::optional<std::string> CheckInputs(const KindDescriptor& kind, const ElementEntry& entry) {
     if (auto warning = CheckForgotten(kind, entry)) return warning;
-    return CheckTypedEps(entry);
+    return CheckTypedEps(kind, entry);
 }
 
 std::string DescribeInputs(const KindDescriptor& kind, const MestRecord& record,

@@ -44,8 +44,9 @@ KindDescriptor FixedKind(int code, const char* heading, double eps, std::vector<
 std::optional<std::string> CheckInputRanges(const KindDescriptor& kind, const MestRecord& record);
 // Inputs not above 0, in order, unless the coefficient is typed.
 std::optional<std::string> CheckForgotten(const KindDescriptor& kind, const ElementEntry& entry);
-// The typed coefficient must not be negative (checked whether or not the box is ticked).
-std::optional<std::string> CheckTypedEps(const ElementEntry& entry);
+// A typed coefficient must not be negative: checked when the box is ticked, or when the
+// kind has no box and the typed value is all there is.
+std::optional<std::string> CheckTypedEps(const KindDescriptor& kind, const ElementEntry& entry);
 // A kind without checks of its own.
 std::optional<std::string> NoChecks(const KindDescriptor& kind, const ElementEntry& entry);
 inline constexpr const char* kNegativeEpsWarning =

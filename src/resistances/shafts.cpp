@@ -92,7 +92,7 @@ std::optional<std::string> CheckHood(const KindDescriptor& kind, const ElementEn
 std::optional<std::string> CheckGrille(const KindDescriptor& kind, const ElementEntry& e) {
     if (auto warning = CheckForgotten(kind, e)) return warning;
     if (!e.ready && e.record.alf >= 90) return "Угол решетки не может быть 90 град. !";
-    return CheckTypedEps(e);
+    return CheckTypedEps(kind, e);
 }
 
 // ---- Coefficients, after the common frame ------------------------------------------------

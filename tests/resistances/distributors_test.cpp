@@ -85,7 +85,7 @@ TEST(Distributors, Checks) {
         {Disc(26, 200, 0), false, 0, "Вы забыли ввести расстояние|от патрубка до диска"},
         {Disc(22, 0, 0), true, 1.5, std::nullopt},
         {Disc(22, 0, 0), false, -1, "Вы забыли ввести диаметр патрубка"},
-        {Disc(26, 200, 30), false, -1, negative},
+        {Disc(26, 200, 30), false, -1, std::nullopt},  // computed, not typed
         {Disc(26, 0, 0), true, -1, negative},
         {Element(1, 24), false, -0.5, negative},
         {Element(1, 24), false, 0, std::nullopt},

@@ -157,8 +157,6 @@ TEST(WriteElement, RefusalsWriteNothing) {
         {"forgotten diameter", Form(1, 0, 250), "|Вы забыли ввести диаметр шахты|"},
         {"typed, negative", Form(1, 0, 0, true, -0.5),
          "|Коэф местного сопротивления|не может быть отрицательным|"},
-        {"unticked, negative", Form(1, 500, 250, false, -0.5),
-         "|Коэф местного сопротивления|не может быть отрицательным|"},
         {"no section", Form(7, 500, 250), forgotSection},
     };
     for (const auto& c : cases) {
@@ -174,6 +172,31 @@ TEST(WriteElement, RefusalsWriteNothing) {
         }
         EXPECT_EQ(ws.scheme.Mest.rows.size(), before);
         EXPECT_FALSE(ws.state.schemeModified);
+    }
+}
+
+// A calculated tee or node fitting shows its computed coefficients greyed; they are often
+// negative and are not the user's input, so "Записать" takes the record again unchanged.
+TEST(WriteElement, ComputedNegativeCoefficientsAreNotChecked) {
+    for (int code : {28, 69}) {
+        const KindDescriptor& kind = *FindKind(code);
+        Workspace ws = Scheme();
+        MestRecord m = testing::Element(1, code).Numbered(9);
+        m.ns = 1, m.np = 3, m.no = 5;
+        m.eps = m.eps_s = -0.8, m.eps_p = -0.5;
+        ws.scheme.Mest.rows.push_back(m);
+        const std::size_t current = ws.scheme.Mest.rows.size() - 1;
+        ElementForm form{ChangeElementDialog(kind, m).entry, {Item(1), Item(3), Item(5)}};
+        FakeUserInterface ui;
+        EXPECT_TRUE(WriteElement(ws, ui, kind, FillSectionList(ws.scheme.Shem, 1), form,
+                                 Change(current)))
+            << code << ui.OnlyText();
+        // Typed, the same values are refused.
+        form.entry.ready = true;
+        EXPECT_FALSE(WriteElement(ws, ui, kind, FillSectionList(ws.scheme.Shem, 1), form,
+                                  Change(current)))
+            << code;
+        EXPECT_EQ(ui.OnlyText(), "|Коэф местного сопротивления|не может быть отрицательным|");
     }
 }
 

@@ -190,8 +190,9 @@ TEST(Openings, Checks) {
     const Case cases[] = {
         {34, {.B = 400}, false, 0, "Вы забыли ввести малое сечение"},
         {34, {.A = 100}, false, 0, "Вы забыли ввести большое сечение"},
-        {34, {.A = 100, .B = 400}, false, -1, negative},
-        {34, {.A = 500, .B = 400}, false, -1, negative},
+        {34, {.A = 100, .B = 400}, true, -1, negative},
+        {34, {.A = 100, .B = 400}, false, -1, std::nullopt},  // computed, not typed
+        {34, {.A = 500, .B = 400}, true, -1, negative},
         {34, {.A = 500, .B = 400}, false, 0, smallAbove},
         {34, {.A = 500, .B = 400}, true, 1, smallAbove},  // such an inlet cannot exist
         {34, {}, true, 1, std::nullopt},
