@@ -186,9 +186,17 @@ void Session::RestoreEdit(const SchemeState& state) {
     Rebase();
 }
 
-void Session::StoreFirstTab(const FirstTabFields& shown) {
+bool Session::StoreFirstTab(const FirstTabFields& shown) {
+    const FirstTabCheck check = CheckFirstTab(ws_.state.calcKind, shown, FirstTab());
+    if (check.refusal) {
+        ui_.ShowMessageBox({*check.refusal, button::kOkCyrillic, "Ошибка", Picture::Stop});
+        return false;
+    }
+    for (const std::string& warning : check.warnings)
+        ui_.ShowMessageBox({warning, button::kOkCyrillic, "Внимание", Picture::Information});
     kvilon::StoreFirstTab(ws_, shown, floors_);
     Checkpoint();
+    return true;
 }
 
 void Session::KindChange(int kind) {
@@ -202,12 +210,15 @@ void Session::KindChange(int kind) {
 }
 
 void Session::DensityButton(double temperature) {
-    const auto density = DensityAt(temperature);
-    if (!density) return;
     FirstTabFields fields = FirstTab();
     fields[0] = temperature;
-    fields[1] = *density;
-    StoreFirstTab(fields);
+    const auto density = DensityAt(temperature);
+    if (density) fields[1] = *density;
+    // The temperature is stored as any typed one; the density only when the formula gives one.
+    if (!StoreFirstTab(fields) || density) return;
+    ui_.ShowMessageBox({"|При температуре " + FormatFloatGeneral(temperature) +
+                            " град.С|плотность воздуха по формуле не рассчитывается !|",
+                        button::kOkCyrillic, "Ошибка", Picture::Stop});
 }
 
 void Session::FloorsEdited(const FloorFields& typed) {
