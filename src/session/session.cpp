@@ -4,6 +4,7 @@
 
 #include "reports/calc_table_csv.hpp"
 #include "resistances/element_commands.hpp"
+#include "session/file_dialogs.hpp"
 #include "support/numbers.hpp"
 #include "workspace/calc_table_rules.hpp"
 #include "workspace/materials.hpp"
@@ -313,10 +314,11 @@ bool Session::CompensateAllEnds() {
 
 void Session::ExportCalcTable() {
     // Offered beside the scheme, under its name.
-    fs::path suggested = DocumentsFolder(ws_.state);
-    if (!ws_.state.currentSchemeFile.empty())
-        suggested = fs::path(ws_.state.currentSchemeFile).replace_extension(".csv");
-    auto path = ui_.AskSaveFile(suggested.string(), "Таблицы CSV|*.csv", "csv");
+    const std::string name =
+        ws_.state.currentSchemeFile.empty()
+            ? ""
+            : fs::path(ws_.state.currentSchemeFile).filename().replace_extension(".csv").string();
+    auto path = AskSaveFileIn(ws_.state, ui_, name, "Таблицы CSV|*.csv", "csv");
     if (!path || !OverwriteAgreed(ui_, *path)) return;
     if (!WriteCalcTableCsv(ws_, CsvLocale::Russian, *path))
         ui_.ShowMessageBox(
