@@ -163,6 +163,12 @@ void Session::PrintFull() {
     Rebase();
 }
 
+void Session::SaveFullReportAs() {
+    Checkpoint();
+    run_.SaveFullAs(floors_);
+    Rebase();
+}
+
 void Session::Checkpoint() {
     auto now = CaptureState(ws_, floors_, base_.get());
     if (base_ && !SameState(*base_, *now) && editListener_.recorded)

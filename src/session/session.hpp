@@ -89,6 +89,9 @@ class Session {
     CalcOutcome Calculate();
     void PrintShort() { run_.PrintShort(); }
     void PrintFull();
+    // "Сохранить отчет как…" for the report of "Печать" and that of "Печать расчета".
+    void SaveShortReportAs() { run_.SaveShortAs(); }
+    void SaveFullReportAs();
     // The painter of the full report's pictures (the diagram and the pressure profile).
     void SetReportPictures(ReportPictures pictures) { run_.SetReportPictures(std::move(pictures)); }
 
