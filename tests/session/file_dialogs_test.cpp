@@ -40,9 +40,12 @@ TEST_F(FileDialogsTest, EveryDialogStartsBesideTheOpenScheme) {
     session->SaveShortReportAs();
     session->SaveFullReportAs();
     const fs::path beside = scheme.parent_path();
-    const std::vector<std::string> expected{
-        beside.string(),          beside.string(), beside.string(), (beside / "a.csv").string(),
-        (beside / "a_кратко.rtf").string(), (beside / "a.rtf").string()};
+    const std::vector<std::string> expected{beside.string(),
+                                            beside.string(),
+                                            beside.string(),
+                                            (beside / "a.csv").string(),
+                                            (beside / "a_кратко.rtf").string(),
+                                            (beside / "a.rtf").string()};
     EXPECT_EQ(ui.dialogFolders, expected);
 }
 
