@@ -359,7 +359,7 @@ bool Session::ResultsCurrent() const {
 
 PressureProfile Session::ProfileTo(std::optional<std::size_t> row) const {
     if (!ResultsCurrent()) return {};
-    return BuildProfile(ws_.scheme.Shem, row);
+    return BuildProfile(ws_.scheme.Shem, row, ws_.state.calcKind);
 }
 
 void Session::TabEntered(MainTab tab) {

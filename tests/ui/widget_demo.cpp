@@ -4,8 +4,8 @@
 //   widget_demo sheet OUT.png   (every picture of the resources on one image)
 //   widget_demo element CODE [SECTION [write]]   (the element dialog of a kind, adding on
 //                                                SECTION; "write": focus on Записать)
-//   widget_demo diagram SCHEME BEFORE.png AFTER.png   (the main window on the diagram tab,
-//                                                      before and after a calculation)
+//   widget_demo diagram SCHEME BEFORE.png AFTER.png [WxH]   (the main window on the diagram
+//                                              tab, before and after a calculation; 1200x760)
 //   widget_demo correction SCHEME ROW   (Tkor on a calculated scheme's row)
 //   widget_demo compensation SCHEME ROW PAGE   (TVDros on page 1..7 for the row)
 //   widget_demo menus SCHEME OUT.png   (every menu of the main window, opened)
@@ -129,9 +129,9 @@ struct DemoWindow {
     }
 };
 
-int DiagramDemo(const QString& scheme, const QString& before, const QString& after) {
+int DiagramDemo(const QString& scheme, const QString& before, const QString& after, QSize size) {
     DemoWindow demo;
-    if (!demo.Start(scheme, {1200, 760}, kvilon::MainTab::NetworkDiagram)) return 1;
+    if (!demo.Start(scheme, size, kvilon::MainTab::NetworkDiagram)) return 1;
     kvilon::MainWindow& window = *demo.window;
     if (!window.grab().save(before)) return 1;
     window.findChild<QPushButton*>("calculate")->click();
@@ -249,8 +249,11 @@ int main(int argc, char** argv) {
     using namespace kvilon;
 
     if (what == "sheet") return PictureSheet(arg.isEmpty() ? "sheet.png" : arg);
-    if (what == "diagram" && argc > 4)
-        return DiagramDemo(arg, QString::fromLocal8Bit(argv[3]), QString::fromLocal8Bit(argv[4]));
+    if (what == "diagram" && argc > 4) {
+        const QStringList size = QString(argc > 5 ? argv[5] : "1200x760").split('x');
+        return DiagramDemo(arg, QString::fromLocal8Bit(argv[3]), QString::fromLocal8Bit(argv[4]),
+                           {size.value(0).toInt(), size.value(1).toInt()});
+    }
     if (what == "correction") return CorrectionDemo(arg, argc > 3 ? std::atoi(argv[3]) : 0);
     if (what == "compensation" && argc > 4)
         return CompensationDemo(arg, std::atoi(argv[3]), std::atoi(argv[4]));
