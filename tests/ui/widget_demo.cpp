@@ -10,8 +10,8 @@
 //   widget_demo compensation SCHEME ROW PAGE   (TVDros on page 1..7 for the row)
 //   widget_demo menus SCHEME OUT.png   (every menu of the main window, opened)
 //   widget_demo table SCHEME OUT.png [STOPPED.png]   (the calculation table at 1024x700 after
-//                                    a calculation; then after a run stopped by a negative
-//                                    length)
+//                                    a calculation, a row with a coloured head selected;
+//                                    then after a run stopped by a negative length)
 
 #include <QApplication>
 #include <QDirIterator>
@@ -46,6 +46,7 @@
 #include "ui/message_box.hpp"
 #include "ui/qt_user_interface.hpp"
 #include "ui/wait_windows.hpp"
+#include "workspace/calc_table_rules.hpp"
 
 namespace {
 
@@ -223,9 +224,18 @@ int TableDemo(const QString& scheme, const QString& out, const QString& stopped)
     DemoWindow demo;
     if (!demo.Start(scheme, {1024, 700}, kvilon::MainTab::CalculationTable)) return 1;
     kvilon::MainWindow& window = *demo.window;
+    auto* table = window.findChild<QTableView*>("calculationGrid");
+    // The first row with a coloured head selected, to see the mark kept.
+    const auto& rows = window.session().workspace().scheme.Shem.rows;
+    const int kind = window.session().workspace().state.calcKind;
+    for (std::size_t r = 0; r < rows.size(); ++r)
+        if (kvilon::NaporCellColour(kind, rows[r]) != kvilon::CellColour::Normal) {
+            table->selectRow(static_cast<int>(r));
+            break;
+        }
+    QApplication::processEvents();
     if (!window.grab().save(out)) return 1;
     // The same table scrolled to its last columns, beside OUT as OUT-right.png.
-    auto* table = window.findChild<QTableView*>("calculationGrid");
     table->horizontalScrollBar()->setValue(table->horizontalScrollBar()->maximum());
     QApplication::processEvents();
     QString right = out;
