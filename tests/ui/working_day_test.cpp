@@ -44,6 +44,16 @@ class WorkingDayTest : public QObject {
         fs::copy_file(fs::path(KVILON_EXAMPLES) / name, to, fs::copy_options::overwrite_existing);
         return to.string();
     }
+    // The window at 1024x700 on `tab`, the scheme calculated on the way.
+    bool ShowCalculated(MainWindow& w, const char* scheme, MainTab tab) {
+        if (!w.Start(Example(scheme))) return false;
+        w.resize(1024, 700);
+        w.show();
+        if (!QTest::qWaitForWindowExposed(&w)) return false;
+        w.ShowTab(MainTab::CalculationTable);  // outdated on opening: calculates
+        w.ShowTab(tab);
+        return true;
+    }
     static DiagramTab* Diagram(MainWindow& w) {
         return static_cast<DiagramTab*>(w.TabPage(MainTab::NetworkDiagram));
     }
@@ -157,11 +167,7 @@ class WorkingDayTest : public QObject {
     void selectedRowKeepsItsHeadColour() {
         FakeUserInterface ui;
         MainWindow w(folder_, &ui);
-        QVERIFY(w.Start(Example("office-supply.sxm")));
-        w.resize(1024, 700);
-        w.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&w));
-        w.ShowTab(MainTab::CalculationTable);  // calculates
+        QVERIFY(ShowCalculated(w, "office-supply.sxm", MainTab::CalculationTable));
         const auto& rows = w.session().workspace().scheme.Shem.rows;
         int yellow = -1;
         for (std::size_t r = 0; r < rows.size(); ++r)
@@ -203,12 +209,7 @@ class WorkingDayTest : public QObject {
     void diagramFitsTheWindowUntilTheUserZooms() {
         FakeUserInterface ui;
         MainWindow w(folder_, &ui);
-        QVERIFY(w.Start(Example("shop-supply.sxm")));
-        w.resize(1024, 700);
-        w.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&w));
-        w.ShowTab(MainTab::CalculationTable);
-        w.ShowTab(MainTab::NetworkDiagram);
+        QVERIFY(ShowCalculated(w, "shop-supply.sxm", MainTab::NetworkDiagram));
         DiagramTab* tab = Diagram(w);
         auto* view = tab->findChild<QGraphicsView*>("diagramView");
         const double smallest = QFontInfo(tab->font()).pixelSize() * 0.7 - 1e-9;
@@ -242,12 +243,7 @@ class WorkingDayTest : public QObject {
     void selectionFrameFollowsTheCurrentSectionOnly() {
         FakeUserInterface ui;
         MainWindow w(folder_, &ui);
-        QVERIFY(w.Start(Example("residential-gravity.sxm")));
-        w.resize(1024, 700);
-        w.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&w));
-        w.ShowTab(MainTab::CalculationTable);
-        w.ShowTab(MainTab::NetworkDiagram);
+        QVERIFY(ShowCalculated(w, "residential-gravity.sxm", MainTab::NetworkDiagram));
         DiagramTab* tab = Diagram(w);
         auto* view = tab->findChild<QGraphicsView*>("diagramView");
         auto frameShown = [&] {
