@@ -197,7 +197,6 @@ void DiagramTab::Refresh() {
     ShowSelection();
     scene_->update();
     if (autoFit_ || fitPending_) Fit();
-    if (profileTo_ && profileTo_ >= session_.workspace().scheme.Shem.Size()) profileTo_.reset();
     ShowProfile();
 }
 
@@ -206,7 +205,7 @@ const PressureProfile& DiagramTab::profile() const {
 }
 
 void DiagramTab::ShowProfile() {
-    profile_->Show(session_.ProfileTo(profileTo_));
+    profile_->Show(session_.ProfileTo(selected_));
 }
 
 void DiagramTab::FitToWindow() {
@@ -269,7 +268,6 @@ std::optional<QPointF> DiagramTab::SectionPoint(std::size_t row) const {
 void DiagramTab::SelectRow(std::optional<std::size_t> row) {
     // The frame and the profile show the same section, or none and the main line.
     selected_ = row;
-    profileTo_ = row;
     ShowSelection();
     ShowProfile();
     if (highlight_->isVisible()) view_->ensureVisible(highlight_->rect(), 20, 20);

@@ -67,7 +67,6 @@ class DiagramTab : public QWidget {
     QGraphicsRectItem* highlight_;
     std::optional<std::size_t> selected_;
     ProfileView* profile_;
-    std::optional<std::size_t> profileTo_;
     bool fitPending_ = true;
     bool autoFit_ = true;
 };
