@@ -32,15 +32,18 @@ class FakeUserInterface : public NoWindows {
     // Answers of the file and floor dialogs, in order; nothing (cancel) once they run out.
     std::deque<std::optional<std::string>> files;
     std::deque<std::optional<double>> heights;
-    std::vector<std::string> fileDialogs;  // "save:<folder>" or "open:<title>"
+    std::vector<std::string> fileDialogs;    // "save:<folder>" or "open:<title>"
+    std::vector<std::string> dialogFolders;  // where each file dialog started
     std::optional<std::string> AskSaveFile(const std::string& folder, const std::string&,
                                            const std::string&) override {
         fileDialogs.push_back("save:" + folder);
+        dialogFolders.push_back(folder);
         return Next(files);
     }
-    std::optional<std::string> AskOpenFile(const std::string& title, const std::string&,
+    std::optional<std::string> AskOpenFile(const std::string& title, const std::string& folder,
                                            const std::string&) override {
         fileDialogs.push_back("open:" + title);
+        dialogFolders.push_back(folder);
         return Next(files);
     }
     std::optional<double> AskFloorHeight(const std::string& caption, double,

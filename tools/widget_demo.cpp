@@ -4,16 +4,16 @@
 //   widget_demo sheet OUT.png   (every picture of the resources on one image)
 //   widget_demo element CODE [SECTION [write]]   (the element dialog of a kind, adding on
 //                                                SECTION; "write": focus on Записать)
-//   widget_demo diagram SCHEME BEFORE.png AFTER.png   (the main window on the diagram tab,
-//                                                      before and after a calculation)
+//   widget_demo diagram SCHEME BEFORE.png AFTER.png [WxH]   (the main window on the diagram
+//                                              tab, before and after a calculation; 1200x760)
 //   widget_demo correction SCHEME ROW   (Tkor on a calculated scheme's row)
 //   widget_demo compensation SCHEME ROW PAGE   (TVDros on page 1..7 for the row)
 //   widget_demo menus SCHEME OUT.png   (every menu of the main window, opened)
 //   widget_demo tab SCHEME TAB OUT.png   (the main window at 1024x700 on tab TAB: 0 the
 //                                        scheme's characteristics ... 5 the network diagram)
 //   widget_demo table SCHEME OUT.png [STOPPED.png]   (the calculation table at 1024x700 after
-//                                    a calculation; then after a run stopped by a negative
-//                                    length)
+//                                    a calculation, a row with a coloured head selected;
+//                                    then after a run stopped by a negative length)
 
 #include <QApplication>
 #include <QDirIterator>
@@ -47,6 +47,7 @@
 #include "ui/message_box.hpp"
 #include "ui/qt_user_interface.hpp"
 #include "ui/wait_windows.hpp"
+#include "workspace/calc_table_rules.hpp"
 
 namespace {
 
@@ -132,9 +133,9 @@ struct DemoWindow {
     }
 };
 
-int DiagramDemo(const QString& scheme, const QString& before, const QString& after) {
+int DiagramDemo(const QString& scheme, const QString& before, const QString& after, QSize size) {
     DemoWindow demo;
-    if (!demo.Start(scheme, {1200, 760}, kvilon::MainTab::NetworkDiagram)) return 1;
+    if (!demo.Start(scheme, size, kvilon::MainTab::NetworkDiagram)) return 1;
     kvilon::MainWindow& window = *demo.window;
     if (!window.grab().save(before)) return 1;
     window.findChild<QPushButton*>("calculate")->click();
@@ -226,9 +227,18 @@ int TableDemo(const QString& scheme, const QString& out, const QString& stopped)
     DemoWindow demo;
     if (!demo.Start(scheme, {1024, 700}, kvilon::MainTab::CalculationTable)) return 1;
     kvilon::MainWindow& window = *demo.window;
+    auto* table = window.findChild<QTableView*>("calculationGrid");
+    // The first row with a coloured head selected, to see the mark kept.
+    const auto& rows = window.session().workspace().scheme.Shem.rows;
+    const int kind = window.session().workspace().state.calcKind;
+    for (std::size_t r = 0; r < rows.size(); ++r)
+        if (kvilon::NaporCellColour(kind, rows[r]) != kvilon::CellColour::Normal) {
+            table->selectRow(static_cast<int>(r));
+            break;
+        }
+    QApplication::processEvents();
     if (!window.grab().save(out)) return 1;
     // The same table scrolled to its last columns, beside OUT as OUT-right.png.
-    auto* table = window.findChild<QTableView*>("calculationGrid");
     table->horizontalScrollBar()->setValue(table->horizontalScrollBar()->maximum());
     QApplication::processEvents();
     QString right = out;
@@ -252,8 +262,11 @@ int main(int argc, char** argv) {
     using namespace kvilon;
 
     if (what == "sheet") return PictureSheet(arg.isEmpty() ? "sheet.png" : arg);
-    if (what == "diagram" && argc > 4)
-        return DiagramDemo(arg, QString::fromLocal8Bit(argv[3]), QString::fromLocal8Bit(argv[4]));
+    if (what == "diagram" && argc > 4) {
+        const QStringList size = QString(argc > 5 ? argv[5] : "1200x760").split('x');
+        return DiagramDemo(arg, QString::fromLocal8Bit(argv[3]), QString::fromLocal8Bit(argv[4]),
+                           {size.value(0).toInt(), size.value(1).toInt()});
+    }
     if (what == "correction") return CorrectionDemo(arg, argc > 3 ? std::atoi(argv[3]) : 0);
     if (what == "compensation" && argc > 4)
         return CompensationDemo(arg, std::atoi(argv[3]), std::atoi(argv[4]));

@@ -146,7 +146,7 @@ int ProfileCommand(const std::vector<std::string>& args) {
         end = static_cast<std::size_t>(it - rows.begin());
     }
     if (!Calculate(ws)) return 1;
-    const PressureProfile profile = BuildProfile(ws.scheme.Shem, end);
+    const PressureProfile profile = BuildProfile(ws.scheme.Shem, end, ws.state.calcKind);
     if (profile.steps.empty()) {
         std::cerr << "kvilon-calc: профиль давления не построен: напоры участков не определены\n";
         return 1;

@@ -112,6 +112,15 @@ std::span<const T> Span(const T (&a)[N]) {
     return {a, N};
 }
 
+template <std::size_t N>
+constexpr TemperatureSpan KeySpan(const double (&keys)[N]) {
+    return {keys[0], keys[N - 1]};
+}
+
+long double Clamp(long double t, TemperatureSpan span) {
+    return std::clamp<long double>(t, span.low, span.high);
+}
+
 }  // namespace
 
 // Columns (roughness) first, within every velocity row, as a two-dimensional lookup does.
@@ -132,19 +141,32 @@ long double RoughnessFactor(long double v, long double ke) {
 }
 
 TemperatureFactor TemperatureFactors(long double t) {
-    auto x = static_cast<double>(std::clamp(t, -30.0L, 200.0L));
+    auto x = static_cast<double>(Clamp(t, TemperatureFactorSpan()));
     return {Interpolate1D(kTempKeys, kK1, x, -999), Interpolate1D(kTempKeys, kK2, x, -999)};
 }
 
 long double AirViscosity(long double t) {
-    auto x = static_cast<double>(std::clamp(t, -20.0L, 800.0L));
+    auto x = static_cast<double>(Clamp(t, ViscositySpan()));
     long double nu = Interpolate1D(kViscKeys, kVisc, x, 0) * 0.000001L;
     return nu == 0 ? 0.0000149L : nu;
 }
 
 long double AirDensity(long double t) {
-    auto x = static_cast<double>(std::clamp(t, -50.0L, 1000.0L));
+    auto x = static_cast<double>(Clamp(t, DensitySpan()));
     return Interpolate1D(kDensKeys, kDens, x, 0);
+}
+
+TemperatureSpan TemperatureSpan::Within(TemperatureSpan other) const {
+    return {std::max(low, other.low), std::min(high, other.high)};
+}
+TemperatureSpan TemperatureFactorSpan() {
+    return KeySpan(kTempKeys);
+}
+TemperatureSpan ViscositySpan() {
+    return KeySpan(kViscKeys);
+}
+TemperatureSpan DensitySpan() {
+    return KeySpan(kDensKeys);
 }
 
 double StandardDiameter(long double required) {

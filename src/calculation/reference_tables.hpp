@@ -34,6 +34,17 @@ long double AirViscosity(long double t);
 // Density of air, kg/m3.
 long double AirDensity(long double t);
 
+// The temperatures a table is given for, degrees C; beyond them its end values are taken.
+struct TemperatureSpan {
+    double low, high;
+    bool Covers(double t) const { return t >= low && t <= high; }
+    // Both spans at once.
+    TemperatureSpan Within(TemperatureSpan other) const;
+};
+TemperatureSpan TemperatureFactorSpan();
+TemperatureSpan ViscositySpan();
+TemperatureSpan DensitySpan();
+
 // The first standard diameter not smaller than the one required; 2000 above it.
 double StandardDiameter(long double required);
 

@@ -5,10 +5,12 @@
 
 #include "calculation/network.hpp"
 #include "support/numbers.hpp"
+#include "workspace/workspace.hpp"
 
 namespace kvilon {
 
-PressureProfile BuildProfile(const Table<ShemRecord>& shem, std::optional<std::size_t> end) {
+PressureProfile BuildProfile(const Table<ShemRecord>& shem, std::optional<std::size_t> end,
+                             int calcKind) {
     PressureProfile profile;
     profile.mainLine = !end;
     const std::vector<std::size_t> line = end ? LineFromRoot(shem, *end) : MainLine(shem);
@@ -29,6 +31,9 @@ PressureProfile BuildProfile(const Table<ShemRecord>& shem, std::optional<std::s
                              " до участка № " + std::to_string(profile.steps.back().number);
     profile.title =
         (profile.mainLine ? "Напор по главной линии " : "Напор на пути ") + span;
+    // Natural ventilation has no fan: its root is where the network starts.
+    profile.lengthCaption = IsNaturalKind(calcKind) ? "Участки по длине от начала сети"
+                                                    : "Участки по длине от вентилятора";
     return profile;
 }
 

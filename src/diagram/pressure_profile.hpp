@@ -24,14 +24,16 @@ struct PressureProfile {
     std::vector<ProfileStep> steps;
     bool mainLine = false;
     std::string title;
+    std::string lengthCaption;  // under the length axis: where the running length starts
     double length = 0;
     // The head axis covers these (0 included); the loss axis goes up to maxLoss.
     double lowHead = 0, highHead = 0, maxLoss = 0;
 };
 
 // The profile to the section of row `end`, or along the main line when there is none (empty
-// when the heads of the table do not give one).
-PressureProfile BuildProfile(const Table<ShemRecord>& shem, std::optional<std::size_t> end);
+// when the heads of the table do not give one), of a network calculated as `calcKind`.
+PressureProfile BuildProfile(const Table<ShemRecord>& shem, std::optional<std::size_t> end,
+                             int calcKind);
 
 // Round tick values from `low` to at least `high`, about `count` of them (steps 1, 2, 5 × 10^n).
 std::vector<double> AxisTicks(double low, double high, int count);

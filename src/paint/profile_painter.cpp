@@ -129,8 +129,7 @@ void PaintProfile(QPainter& p, const PressureProfile& profile, const QRectF& are
     }
     p.setPen(kInk);
     p.drawText(QPointF(headPlot.left(), area.bottom() - 4),
-               "Участки по длине от вентилятора, всего " +
-                   Q(TickText(profile.length, 0.1)) + " м");
+               Q(profile.lengthCaption + ", всего " + TickText(profile.length, 0.1)) + " м");
     p.drawLine(QPointF(headPlot.left(), loss.Y(0)), QPointF(headPlot.right(), loss.Y(0)));
 
     // The head falls along each section from its start to its end.

@@ -46,7 +46,7 @@ std::vector<ReportPicture> PaintReportPictures(const Workspace& ws) {
         }
         pictures.push_back({"Схема сети", PngBytes(image), size.width(), size.height()});
     }
-    const PressureProfile profile = BuildProfile(ws.scheme.Shem, std::nullopt);
+    const PressureProfile profile = BuildProfile(ws.scheme.Shem, std::nullopt, ws.state.calcKind);
     if (!profile.steps.empty()) {
         const QSize psize = ProfilePictureSize();
         const QByteArray png = ProfilePng(profile, psize);

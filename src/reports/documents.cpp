@@ -50,7 +50,7 @@ void OfferReportFolder(UserInterface& ui, const fs::path& file) {
 
 // Writes and opens; the reason of a failure in the result.
 ReportDocument Produce(const ReportStream& report, const fs::path& programFolder,
-                       const fs::path& file, UserInterface& ui, bool wait,
+                       const fs::path& file, UserInterface& ui, bool wait, AfterWriting after,
                        const std::vector<ReportPicture>& pictures = {}) {
     ReportDocument doc;
     std::string error;
@@ -67,6 +67,7 @@ ReportDocument Produce(const ReportStream& report, const fs::path& programFolder
         return doc;
     }
     doc.file = file;
+    if (after == AfterWriting::Keep) return doc;
     doc.opened = ui.OpenDocument(file);
     if (!doc.opened) OfferReportFolder(ui, file);
     return doc;
@@ -173,7 +174,7 @@ bool WriteReportDocument(const std::vector<ReportRecord>& records, const fs::pat
 }
 
 ReportDocument PrintShortReport(const Workspace& ws, const CalcValues& values, ReportStream& report,
-                                UserInterface& ui, const fs::path& output) {
+                                UserInterface& ui, const fs::path& output, AfterWriting after) {
     ReportDocument doc;
     try {
         const fs::path& folder = ws.state.programFolder;
@@ -181,7 +182,7 @@ ReportDocument PrintShortReport(const Workspace& ws, const CalcValues& values, R
                                                 : output);
         ReportHeading(ws, report);
         ReportResults(ws, values, report);
-        doc = Produce(report, folder, report.OutputFile(), ui, false);
+        doc = Produce(report, folder, report.OutputFile(), ui, false, after);
     } catch (const std::exception& e) {
         doc.error = std::string("внутренняя ошибка: ") + e.what();
     }
@@ -193,7 +194,7 @@ ReportDocument PrintShortReport(const Workspace& ws, const CalcValues& values, R
 }
 
 ReportDocument PrintFullReport(CalcContext& ctx, const fs::path& output,
-                               const ReportPictures& pictures) {
+                               const ReportPictures& pictures, AfterWriting after) {
     ReportDocument doc;
     try {
         if (!ctx.report.IsOpen()) {
@@ -207,7 +208,7 @@ ReportDocument PrintFullReport(CalcContext& ctx, const fs::path& output,
         const fs::path& folder = ctx.ws.state.programFolder;
         const fs::path file =
             output.empty() ? NewReportFileName(ReportsFolder(ctx.ws.state)) : output;
-        doc = Produce(ctx.report, folder, file, ctx.ui, true,
+        doc = Produce(ctx.report, folder, file, ctx.ui, true, after,
                       pictures ? pictures(ctx.ws) : std::vector<ReportPicture>{});
     } catch (const std::exception& e) {
         doc.error = std::string("внутренняя ошибка: ") + e.what();

@@ -59,13 +59,18 @@ struct ReportDocument {
 std::string ReportNotOpenedText(const std::filesystem::path& file);
 inline const Buttons kReportNotOpenedButtons{"   Открыть папку   ", "      Ок      "};
 
+// What becomes of a document written: opened for the user ("Печать"), or kept where it was
+// written ("Сохранить отчет как…").
+enum class AfterWriting { Open, Keep };
+
 // "Печать": the heading and input part and the results part of the calculation kind,
 // built from the tables as they are, written to `output` or to a new TEMP/_otN.doc of the
 // program folder, and opened. Discards the calculation's stream and leaves the stream
 // closed, so that the next full report calculates again. A failure shows
 // "|Не могу создать отчет !|".
 ReportDocument PrintShortReport(const Workspace& ws, const CalcValues& values, ReportStream& report,
-                                UserInterface& ui, const std::filesystem::path& output = {});
+                                UserInterface& ui, const std::filesystem::path& output = {},
+                                AfterWriting after = AfterWriting::Open);
 
 // "Печать расчета": calculates first when no stream is open (ctx.reports should be a
 // CalculationReports, so that the run writes the whole report), then writes the stream to
@@ -75,7 +80,8 @@ ReportDocument PrintShortReport(const Workspace& ws, const CalcValues& values, R
 // gives no document.
 // `pictures`, when given, adds the network diagram and the pressure profile at the end.
 ReportDocument PrintFullReport(CalcContext& ctx, const std::filesystem::path& output = {},
-                               const ReportPictures& pictures = {});
+                               const ReportPictures& pictures = {},
+                               AfterWriting after = AfterWriting::Open);
 
 // The working values a report needs as the stored tables give them after a calculation:
 // q_vent from the flows, Poter from the heads of the sections.

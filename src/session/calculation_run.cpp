@@ -1,8 +1,14 @@
 #include "session/calculation_run.hpp"
 
+#include <optional>
+
 #include "reports/documents.hpp"
+#include "session/file_dialogs.hpp"
+#include "session/scheme_document.hpp"
 
 namespace kvilon {
+
+namespace fs = std::filesystem;
 
 void PrepareCalculation(Workspace& ws, const FloorsForm& floors) {
     floors.ZapisEV(ws);
@@ -28,9 +34,37 @@ void CalculationRun::PrintShort() {
 }
 
 void CalculationRun::PrintFull(const FloorsForm& floors) {
+    FullReport(floors, {}, AfterWriting::Open);
+}
+
+void CalculationRun::FullReport(const FloorsForm& floors, const fs::path& output,
+                                AfterWriting after) {
     if (!report_.IsOpen() && Calculate(floors) != CalcOutcome::Calculated) return;
     CalcContext ctx = Context();
-    PrintFullReport(ctx, {}, pictures_);
+    PrintFullReport(ctx, output, pictures_, after);
+}
+
+namespace {
+
+std::optional<fs::path> AskReportFile(WorkspaceState& st, UserInterface& ui, const char* suffix) {
+    const std::string stem = st.currentSchemeFile.empty()
+                                 ? std::string("Отчет")
+                                 : fs::path(st.currentSchemeFile).stem().string();
+    const auto path = AskSaveFileIn(st, ui, stem + suffix + ".rtf", "Документы RTF|*.rtf", "rtf");
+    if (!path || !OverwriteAgreed(ui, *path)) return std::nullopt;
+    return fs::path(*path);
+}
+
+}  // namespace
+
+void CalculationRun::SaveShortAs() {
+    if (const auto file = AskReportFile(ws_.state, ui_, "_кратко"))
+        PrintShortReport(ws_, values_, report_, ui_, *file, AfterWriting::Keep);
+}
+
+void CalculationRun::SaveFullAs(const FloorsForm& floors) {
+    if (const auto file = AskReportFile(ws_.state, ui_, ""))
+        FullReport(floors, *file, AfterWriting::Keep);
 }
 
 void CalculationRun::SchemeOpened() {

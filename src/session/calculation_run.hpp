@@ -31,6 +31,10 @@ class CalculationRun {
     void PrintShort();
     // "Печать расчета": the full report, calculating first when no record stream is open.
     void PrintFull(const FloorsForm& floors);
+    // "Сохранить отчет как…": either report written to a file the user names (offered beside
+    // the scheme, under its name), and not opened.
+    void SaveShortAs();
+    void SaveFullAs(const FloorsForm& floors);
     // The pictures the full report ends with (none without a painter).
     void SetReportPictures(ReportPictures pictures) { pictures_ = std::move(pictures); }
 
@@ -57,6 +61,8 @@ class CalculationRun {
 
   private:
     CalcContext Context() { return {ws_, report_, results_, ui_, values_, reports_, true}; }
+    void FullReport(const FloorsForm& floors, const std::filesystem::path& output,
+                    AfterWriting after);
 
     Workspace& ws_;
     UserInterface& ui_;

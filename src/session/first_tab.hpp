@@ -5,6 +5,8 @@
 
 #include <array>
 #include <optional>
+#include <string>
+#include <vector>
 
 #include "session/floors_form.hpp"
 #include "workspace/workspace.hpp"
@@ -32,7 +34,19 @@ void Obnov(Workspace& ws, FloorsForm& floors);
 // Store first tab: the four fields, and for natural ventilation the deflector settings of
 // the floors tab, into the current values and Param; the scheme is changed.
 void StoreFirstTab(Workspace& ws, const FirstTabFields& fields, const FloorsForm& floors);
-// The density button: the density of air at `temperature`, 3 decimals; none at absolute zero.
+// The density button: the density of air at `temperature`, 3 decimals; none where the formula
+// gives no positive density (at and just above absolute zero, and at temperatures so high
+// that it rounds to 0).
 std::optional<double> DensityAt(double temperature);
+
+// What the first tab says of a typed field before it is stored: a value no air can have is
+// refused (the field is named, nothing is stored); a temperature beyond the correction
+// tables is stored with a warning that their end values are used.
+struct FirstTabCheck {
+    std::optional<std::string> refusal;
+    std::vector<std::string> warnings;
+};
+// Only the fields that differ from `stored` are checked: a value kept is not said again.
+FirstTabCheck CheckFirstTab(int kind, const FirstTabFields& typed, const FirstTabFields& stored);
 
 }  // namespace kvilon

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <fstream>
 
+#include "session/file_dialogs.hpp"
 #include "session/first_tab.hpp"
 #include "support/folders.hpp"
 #include "support/text.hpp"
@@ -129,7 +130,7 @@ bool SchemeDocument::LoadSheme(const std::string& path, bool reportErrors) {
 
 void SchemeDocument::NewSheme() {
     if (SavePrompt() == 0) return;
-    auto path = ui_.AskSaveFile(DocumentsFolder(ws_.state).string(), kSchemeFilter, "sxm");
+    auto path = AskSaveFileIn(ws_.state, ui_, "", kSchemeFilter, "sxm");
     if (!path) return;
     Scheme empty;
     if (!WriteTableSet(*path, empty.Tables())) {
@@ -148,8 +149,7 @@ void SchemeDocument::NewSheme() {
 
 void SchemeDocument::Load() {
     if (SavePrompt() == 0) return;
-    auto path = ui_.AskOpenFile("Загрузить схему вентиляции", DocumentsFolder(ws_.state).string(),
-                                kSchemeFilter);
+    auto path = AskOpenFileIn(ws_.state, ui_, "Загрузить схему вентиляции", kSchemeFilter);
     if (!path) return;
     ws_.state.schemeModified = false;
     ws_.state.currentSchemeFile.clear();
@@ -174,7 +174,7 @@ void SchemeDocument::SaveAs() {
         ui_.ShowMessageBox({kNoSchemeText, button::kOkCyrillicWide, "", Picture::Stop});
         return;
     }
-    auto path = ui_.AskSaveFile(DocumentsFolder(ws_.state).string(), kSchemeFilter, "sxm");
+    auto path = AskSaveFileIn(ws_.state, ui_, "", kSchemeFilter, "sxm");
     if (!path) return;
     if (!OverwriteAgreed(ui_, *path)) return;
     const std::string previous = ws_.state.currentSchemeFile;

@@ -4,6 +4,7 @@
 
 #include "reports/calc_table_csv.hpp"
 #include "resistances/element_commands.hpp"
+#include "session/file_dialogs.hpp"
 #include "support/numbers.hpp"
 #include "workspace/calc_table_rules.hpp"
 #include "workspace/materials.hpp"
@@ -162,6 +163,12 @@ void Session::PrintFull() {
     Rebase();
 }
 
+void Session::SaveFullReportAs() {
+    Checkpoint();
+    run_.SaveFullAs(floors_);
+    Rebase();
+}
+
 void Session::Checkpoint() {
     auto now = CaptureState(ws_, floors_, base_.get());
     if (base_ && !SameState(*base_, *now) && editListener_.recorded)
@@ -186,9 +193,17 @@ void Session::RestoreEdit(const SchemeState& state) {
     Rebase();
 }
 
-void Session::StoreFirstTab(const FirstTabFields& shown) {
+bool Session::StoreFirstTab(const FirstTabFields& shown) {
+    const FirstTabCheck check = CheckFirstTab(ws_.state.calcKind, shown, FirstTab());
+    if (check.refusal) {
+        ui_.ShowMessageBox({*check.refusal, button::kOkCyrillic, "Ошибка", Picture::Stop});
+        return false;
+    }
+    for (const std::string& warning : check.warnings)
+        ui_.ShowMessageBox({warning, button::kOkCyrillic, "Внимание", Picture::Information});
     kvilon::StoreFirstTab(ws_, shown, floors_);
     Checkpoint();
+    return true;
 }
 
 void Session::KindChange(int kind) {
@@ -202,12 +217,15 @@ void Session::KindChange(int kind) {
 }
 
 void Session::DensityButton(double temperature) {
-    const auto density = DensityAt(temperature);
-    if (!density) return;
     FirstTabFields fields = FirstTab();
     fields[0] = temperature;
-    fields[1] = *density;
-    StoreFirstTab(fields);
+    const auto density = DensityAt(temperature);
+    if (density) fields[1] = *density;
+    // The temperature is stored as any typed one; the density only when the formula gives one.
+    if (!StoreFirstTab(fields) || density) return;
+    ui_.ShowMessageBox({"|При температуре " + FormatFloatGeneral(temperature) +
+                            " град.С|плотность воздуха по формуле не рассчитывается !|",
+                        button::kOkCyrillic, "Ошибка", Picture::Stop});
 }
 
 void Session::FloorsEdited(const FloorFields& typed) {
@@ -302,10 +320,11 @@ bool Session::CompensateAllEnds() {
 
 void Session::ExportCalcTable() {
     // Offered beside the scheme, under its name.
-    fs::path suggested = DocumentsFolder(ws_.state);
-    if (!ws_.state.currentSchemeFile.empty())
-        suggested = fs::path(ws_.state.currentSchemeFile).replace_extension(".csv");
-    auto path = ui_.AskSaveFile(suggested.string(), "Таблицы CSV|*.csv", "csv");
+    const std::string name =
+        ws_.state.currentSchemeFile.empty()
+            ? ""
+            : fs::path(ws_.state.currentSchemeFile).filename().replace_extension(".csv").string();
+    auto path = AskSaveFileIn(ws_.state, ui_, name, "Таблицы CSV|*.csv", "csv");
     if (!path || !OverwriteAgreed(ui_, *path)) return;
     if (!WriteCalcTableCsv(ws_, CsvLocale::Russian, *path))
         ui_.ShowMessageBox(
@@ -340,7 +359,7 @@ bool Session::ResultsCurrent() const {
 
 PressureProfile Session::ProfileTo(std::optional<std::size_t> row) const {
     if (!ResultsCurrent()) return {};
-    return BuildProfile(ws_.scheme.Shem, row);
+    return BuildProfile(ws_.scheme.Shem, row, ws_.state.calcKind);
 }
 
 void Session::TabEntered(MainTab tab) {

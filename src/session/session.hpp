@@ -62,11 +62,13 @@ class Session {
 
     // The first tab: its fields show the current values of the kind.
     FirstTabFields FirstTab() const { return FirstTabValues(ws_.state); }
-    // An edit of a field: the four fields as shown are stored.
-    void StoreFirstTab(const FirstTabFields& shown);
+    // An edit of a field: the four fields as shown are stored, unless a field changed to a
+    // value no air can have (refused, false); see CheckFirstTab.
+    bool StoreFirstTab(const FirstTabFields& shown);
     // A click in the kind selector: Param takes the kind; both tabs are refilled.
     void KindChange(int kind);
-    // The density button, with the temperature field as shown.
+    // The density button, with the temperature field as shown: stored as typed, with the
+    // density of air at it where the formula gives a positive one.
     void DensityButton(double temperature);
 
     // The floors tab.
@@ -87,6 +89,9 @@ class Session {
     CalcOutcome Calculate();
     void PrintShort() { run_.PrintShort(); }
     void PrintFull();
+    // "Сохранить отчет как…" for the report of "Печать" and that of "Печать расчета".
+    void SaveShortReportAs() { run_.SaveShortAs(); }
+    void SaveFullReportAs();
     // The painter of the full report's pictures (the diagram and the pressure profile).
     void SetReportPictures(ReportPictures pictures) { run_.SetReportPictures(std::move(pictures)); }
 

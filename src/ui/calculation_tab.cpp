@@ -6,6 +6,7 @@
 #include <QHeaderView>
 #include <QItemSelectionModel>
 #include <QLabel>
+#include <QMenu>
 #include <QPushButton>
 #include <QTableView>
 #include <QVBoxLayout>
@@ -61,6 +62,9 @@ CalculationTab::CalculationTab(Session& session, QWidget* parent)
     menuAction("Коррекция", [this] { Correction(); });
     menuAction("Печать кратко", [this] { session_.PrintShort(); });
     menuAction("Печать расчета", [this] { PrintFull(); });
+    auto* saveReport = new QAction(QString::fromUtf8("Сохранить отчет как…"), grid_);
+    saveReport->setMenu(SaveReportMenu(grid_));
+    grid_->addAction(saveReport);
     compensationAction_ = menuAction("Компенсация изб.давления", [this] { Compensation(); });
     compensateAllAction_ = menuAction("Компенсировать все концевые участки…", [this] {
         if (session_.CompensateAllEnds()) emit Changed();
@@ -113,6 +117,21 @@ void CalculationTab::Calculate() {
 void CalculationTab::PrintFull() {
     session_.PrintFull();
     emit Changed();
+}
+
+QMenu* CalculationTab::SaveReportMenu(QWidget* parent) {
+    auto* menu = new QMenu(QString::fromUtf8("Сохранить отчет как…"), parent);
+    menu->setObjectName("saveReportMenu");
+    menu->addAction(QString::fromUtf8("Краткий отчет…"), this,
+                    [this] { session_.SaveShortReportAs(); })
+        ->setObjectName("saveShortReport");
+    menu->addAction(QString::fromUtf8("Отчет расчета…"), this,
+                    [this] {
+                        session_.SaveFullReportAs();
+                        emit Changed();
+                    })
+        ->setObjectName("saveFullReport");
+    return menu;
 }
 
 std::optional<std::size_t> CalculationTab::CurrentRow() const {

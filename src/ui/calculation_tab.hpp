@@ -10,6 +10,7 @@
 
 class QAction;
 class QLabel;
+class QMenu;
 class QTableView;
 
 namespace kvilon {
@@ -23,6 +24,9 @@ class CalculationTab : public QWidget {
     // The table refilled, with the columns and commands of the kind and the loss summary.
     void Refresh(const MainView& view);
     void SelectRow(std::size_t row);
+    // "Сохранить отчет как…" with an item for each report, for the table's and the window's
+    // menus.
+    QMenu* SaveReportMenu(QWidget* parent);
 
   signals:
     // A calculation ran: every grid of the window is refilled.

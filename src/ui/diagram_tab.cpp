@@ -1,6 +1,7 @@
 #include "ui/diagram_tab.hpp"
 
 #include <QApplication>
+#include <QFontInfo>
 #include <QGraphicsItem>
 #include <QGraphicsRectItem>
 #include <QGraphicsScene>
@@ -9,13 +10,16 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QSplitter>
+#include <QStyle>
 #include <QVBoxLayout>
 #include <QWheelEvent>
 #include <algorithm>
 #include <cmath>
 #include <functional>
 
+#include "diagram/view_fit.hpp"
 #include "paint/diagram_painter.hpp"
 #include "paint/profile_painter.hpp"
 #include "ui/tab_page.hpp"
@@ -81,8 +85,14 @@ namespace {
 // Wheel zoom under the mouse, drag to pan; a press released where it began is a click.
 class ZoomView : public QGraphicsView {
   public:
-    using QGraphicsView::QGraphicsView;
+    ZoomView(QGraphicsScene* scene, QWidget* parent) : QGraphicsView(scene, parent) {
+        // Scroll bars moved by the user (not by a fit or a selection) end the fitting.
+        for (QScrollBar* bar : {horizontalScrollBar(), verticalScrollBar()})
+            connect(bar, &QScrollBar::actionTriggered, this, [this] { Moved(); });
+    }
     std::function<void(QPointF, bool)> clicked;  // scene point; true for a double click
+    std::function<void()> moved;                 // the user zoomed or panned
+    std::function<void()> resized;
 
   protected:
     void wheelEvent(QWheelEvent* event) override {
@@ -91,7 +101,12 @@ class ZoomView : public QGraphicsView {
         const double now = transform().m11();
         const double to = std::clamp(now * std::pow(1.2, steps), kMinScale, kMaxScale);
         scale(to / now, to / now);
+        Moved();
         event->accept();
+    }
+    void resizeEvent(QResizeEvent* event) override {
+        QGraphicsView::resizeEvent(event);
+        if (resized) resized();
     }
     void mousePressEvent(QMouseEvent* event) override {
         pressedAt_ = event->position().toPoint();
@@ -99,9 +114,11 @@ class ZoomView : public QGraphicsView {
     }
     void mouseReleaseEvent(QMouseEvent* event) override {
         QGraphicsView::mouseReleaseEvent(event);
-        if (event->button() == Qt::LeftButton && clicked &&
-            (event->position().toPoint() - pressedAt_).manhattanLength() <
-                QApplication::startDragDistance())
+        if (event->button() != Qt::LeftButton) return;
+        if ((event->position().toPoint() - pressedAt_).manhattanLength() >=
+            QApplication::startDragDistance())
+            Moved();  // dragged: panned
+        else if (clicked)
             clicked(mapToScene(event->position().toPoint()), false);
     }
     void mouseDoubleClickEvent(QMouseEvent* event) override {
@@ -110,6 +127,9 @@ class ZoomView : public QGraphicsView {
     }
 
   private:
+    void Moved() {
+        if (moved) moved();
+    }
     QPoint pressedAt_;
 };
 
@@ -132,6 +152,10 @@ DiagramTab::DiagramTab(Session& session, QWidget* parent) : QWidget(parent), ses
     view->setTransformationAnchor(QGraphicsView::AnchorUnderMouse);
     view->setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing);
     view->clicked = [this](QPointF at, bool twice) { Clicked(at, twice); };
+    view->moved = [this] { autoFit_ = false; };
+    view->resized = [this] {
+        if (autoFit_) Fit();
+    };
     view_ = view;
 
     profile_ = new ProfileView(this);
@@ -147,16 +171,16 @@ DiagramTab::DiagramTab(Session& session, QWidget* parent) : QWidget(parent), ses
     auto* fit = TabButton("По размеру окна", "diagramFit", this);
     auto* actual = TabButton("Масштаб 1:1", "diagramActualSize", this);
     connect(fit, &QPushButton::clicked, this, &DiagramTab::FitToWindow);
-    connect(actual, &QPushButton::clicked, this, [this] { view_->resetTransform(); });
+    connect(actual, &QPushButton::clicked, this, [this] {
+        autoFit_ = false;
+        view_->resetTransform();
+    });
     auto* buttons = new QHBoxLayout;
     buttons->addWidget(fit);
     buttons->addWidget(actual);
     auto* mainLine = TabButton("Главная линия", "profileMainLine", this);
     mainLine->setToolTip("Профиль давления по главной линии");
-    connect(mainLine, &QPushButton::clicked, this, [this] {
-        profileTo_.reset();
-        ShowProfile();
-    });
+    connect(mainLine, &QPushButton::clicked, this, [this] { SelectRow(std::nullopt); });
     buttons->addWidget(mainLine);
     buttons->addStretch();
     auto* layout = new QVBoxLayout(this);
@@ -172,8 +196,7 @@ void DiagramTab::Refresh() {
     if (selected_ && !SectionPoint(*selected_)) selected_.reset();
     ShowSelection();
     scene_->update();
-    if (fitPending_) FitToWindow();
-    if (profileTo_ && profileTo_ >= session_.workspace().scheme.Shem.Size()) profileTo_.reset();
+    if (autoFit_ || fitPending_) Fit();
     ShowProfile();
 }
 
@@ -182,31 +205,42 @@ const PressureProfile& DiagramTab::profile() const {
 }
 
 void DiagramTab::ShowProfile() {
-    profile_->Show(session_.ProfileTo(profileTo_));
+    profile_->Show(session_.ProfileTo(selected_));
 }
 
 void DiagramTab::FitToWindow() {
+    autoFit_ = true;
+    Fit();
+}
+
+void DiagramTab::Fit() {
     fitPending_ = !view_->isVisible() || view_->viewport()->width() < 2;  // no size yet
     if (fitPending_) return;
-    view_->resetTransform();
     const QRectF all = scene_->sceneRect();
-    const QSize room = view_->viewport()->size();
-    const double fit = std::min(room.width() / all.width(), room.height() / all.height());
-    if (fit < 1) {
-        const double to = std::max(fit, kMinScale);
-        view_->scale(to, to);
+    const QSize room = view_->maximumViewportSize();
+    // Labels smaller than about two thirds of the window's font are not read at a glance.
+    const ViewFit fit =
+        FitView({all.width(), all.height(), double(room.width()), double(room.height()),
+                 double(style()->pixelMetric(QStyle::PM_ScrollBarExtent)),
+                 double(PaintFont().pixelSize()), QFontInfo(font()).pixelSize() * 0.7});
+    view_->resetTransform();
+    view_->scale(fit.scale, fit.scale);
+    if (fit.whole) {
+        view_->centerOn(all.center());
+    } else {  // the root and the legend first
+        view_->horizontalScrollBar()->setValue(view_->horizontalScrollBar()->minimum());
+        view_->verticalScrollBar()->setValue(view_->verticalScrollBar()->minimum());
     }
-    view_->centerOn(all.center());
 }
 
 void DiagramTab::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
-    if (fitPending_) FitToWindow();
+    if (fitPending_) Fit();
 }
 
 void DiagramTab::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
-    if (fitPending_) FitToWindow();
+    if (autoFit_ || fitPending_) Fit();
 }
 
 std::optional<std::size_t> DiagramTab::RowAt(QPointF scenePoint) const {
@@ -232,8 +266,10 @@ std::optional<QPointF> DiagramTab::SectionPoint(std::size_t row) const {
 }
 
 void DiagramTab::SelectRow(std::optional<std::size_t> row) {
+    // The frame and the profile show the same section, or none and the main line.
     selected_ = row;
     ShowSelection();
+    ShowProfile();
     if (highlight_->isVisible()) view_->ensureVisible(highlight_->rect(), 20, 20);
 }
 
@@ -250,10 +286,8 @@ void DiagramTab::ShowSelection() {
 
 void DiagramTab::Clicked(QPointF scenePoint, bool twice) {
     const auto row = RowAt(scenePoint);
+    SelectRow(row);  // a click beside every section clears the selection
     if (!row) return;
-    SelectRow(row);
-    profileTo_ = row;
-    ShowProfile();
     if (twice)
         emit SectionDoubleClicked(*row);
     else

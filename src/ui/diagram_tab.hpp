@@ -26,8 +26,11 @@ class DiagramTab : public QWidget {
 
     // Drawn again from the session's tables, keeping the zoom and the selection.
     void Refresh();
-    // The whole picture in the view, never enlarged; done once the view has its size.
+    // The picture fitted to the view (see FitView), now and after every change of the
+    // picture or the window, until the user zooms or pans.
     void FitToWindow();
+    // The view follows the window's size (the user has not zoomed or panned since the fit).
+    bool FitsToWindow() const { return autoFit_; }
 
     // The section shown selected (its Shem row), or none.
     std::optional<std::size_t> SelectedRow() const { return selected_; }
@@ -51,6 +54,7 @@ class DiagramTab : public QWidget {
 
   private:
     void Clicked(QPointF scenePoint, bool twice);
+    void Fit();
     void ShowSelection();
     void ShowProfile();
 
@@ -63,8 +67,8 @@ class DiagramTab : public QWidget {
     QGraphicsRectItem* highlight_;
     std::optional<std::size_t> selected_;
     ProfileView* profile_;
-    std::optional<std::size_t> profileTo_;
     bool fitPending_ = true;
+    bool autoFit_ = true;
 };
 
 }  // namespace kvilon

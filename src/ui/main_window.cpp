@@ -56,6 +56,8 @@ MainWindow::MainWindow(const std::filesystem::path& programFolder, UserInterface
     resistances_ = new ResistancesTab(*session_, *sections_, tabs_);
     calculation_ = new CalculationTab(*session_, tabs_);
     diagram_ = new DiagramTab(*session_, tabs_);
+    calculationMenu_->addSeparator();
+    saveReport_ = calculationMenu_->addMenu(calculation_->SaveReportMenu(calculationMenu_));
     connect(parameters_, &ParametersTab::KindChanged, this, [this] { Refresh(); });
     connect(sections_, &SectionsTab::Changed, this, [this] { RefreshGrids(); });
     connect(resistances_, &ResistancesTab::Changed, this, [this] { RefreshGrids(); });
@@ -131,6 +133,7 @@ void MainWindow::BuildMenu() {
     });
     // The same as the "Расчет" buttons of the tabs; only while a scheme is open.
     auto* calculation = menuBar()->addMenu("&Расчет");
+    calculationMenu_ = calculation;
     calculate_ = action(calculation, "&Расчет", "actCalculate", QKeySequence(Qt::Key_F9), [this] {
         if (!session_->View().tabArea) return;
         session_->Calculate();
@@ -199,6 +202,7 @@ void MainWindow::Refresh() {
     previousPage_ = tabs_->currentWidget();
     tabs_->setVisible(view.tabArea);
     calculate_->setEnabled(view.tabArea);
+    saveReport_->setEnabled(view.tabArea);
     parameters_->Refresh();
     floors_->Refresh();
     RefreshGrids();

@@ -66,6 +66,8 @@ class MainWindow : public QMainWindow {
     UndoHistory* history_ = nullptr;
     QWidget* previousPage_ = nullptr;
     QAction* calculate_ = nullptr;
+    QMenu* calculationMenu_ = nullptr;
+    QAction* saveReport_ = nullptr;
     bool refreshing_ = false;
     bool selecting_ = false;
 };

@@ -89,7 +89,7 @@ void ParametersTab::FieldEdited() {
     if (filling_) return;
     FirstTabFields shown{};
     for (int i = 0; i < 4; ++i) shown[i] = fields_[i]->value();
-    session_.StoreFirstTab(shown);
+    if (!session_.StoreFirstTab(shown)) Refresh();  // a refused value gives way to the stored one
 }
 
 }  // namespace kvilon

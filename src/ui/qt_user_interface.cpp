@@ -1,11 +1,16 @@
 #include "ui/qt_user_interface.hpp"
 
+#include <QApplication>
 #include <QDesktopServices>
 #include <QDialog>
+#include <QEventLoop>
 #include <QFileDialog>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QProcess>
 #include <QPushButton>
+#include <QStandardPaths>
+#include <QTimer>
 #include <QUrl>
 #include <QVBoxLayout>
 
@@ -26,9 +31,37 @@ QString QtFilter(const std::string& filter) {
     return parts.size() == 2 ? parts[0] + " (" + parts[1] + ")" : QString::fromStdString(filter);
 }
 
+// The opener's exit status tells whether an application took the document: "xdg-open: no
+// method available" ends with a failure at once, and the document must not be lost silently.
+bool RunOpener(const QString& program, const QString& file, int patienceMs) {
+    auto* process = new QProcess;  // outlives this call while the opener still runs
+    process->setProcessChannelMode(QProcess::ForwardedChannels);
+    process->setStandardInputFile(QProcess::nullDevice());
+    QEventLoop loop;
+    QObject::connect(process, &QProcess::finished, &loop, &QEventLoop::quit);
+    QObject::connect(process, &QProcess::errorOccurred, &loop, &QEventLoop::quit);
+    QTimer::singleShot(patienceMs, &loop, &QEventLoop::quit);
+    QApplication::setOverrideCursor(Qt::BusyCursor);
+    process->start(program, {file});  // an argument, never a command line
+    if (process->state() != QProcess::NotRunning) loop.exec(QEventLoop::ExcludeUserInputEvents);
+    QApplication::restoreOverrideCursor();
+    if (process->state() != QProcess::NotRunning) {
+        QObject::connect(process, &QProcess::finished, process, &QObject::deleteLater);
+        return true;
+    }
+    const bool shown = process->error() == QProcess::UnknownError &&
+                       process->exitStatus() == QProcess::NormalExit && process->exitCode() == 0;
+    process->deleteLater();
+    return shown;
+}
+
 }  // namespace
 
-QtUserInterface::QtUserInterface(QWidget* parent) : parent_(parent) {}
+QtUserInterface::QtUserInterface(QWidget* parent) : parent_(parent) {
+#if defined(Q_OS_UNIX) && !defined(Q_OS_MACOS)
+    opener = QStandardPaths::findExecutable("xdg-open");
+#endif
+}
 
 QtUserInterface::~QtUserInterface() = default;
 
@@ -37,8 +70,10 @@ int QtUserInterface::ShowMessageBox(const Message& message) {
 }
 
 bool QtUserInterface::OpenDocument(const std::filesystem::path& path) {
+    const QString file = QString::fromStdString(path.string());
+    if (!opener.isEmpty()) return RunOpener(opener, file, openerPatienceMs);
     // The system's own association; no command line is built from the path.
-    return QDesktopServices::openUrl(QUrl::fromLocalFile(QString::fromStdString(path.string())));
+    return QDesktopServices::openUrl(QUrl::fromLocalFile(file));
 }
 
 bool QtUserInterface::ShowWaitWindow(int mode, const std::string& text) {

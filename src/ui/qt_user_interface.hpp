@@ -2,6 +2,7 @@
 // The user-interface port implemented with real windows.
 
 #include <QPointer>
+#include <QString>
 #include <QWidget>
 #include <functional>
 #include <memory>
@@ -33,6 +34,13 @@ class QtUserInterface : public UserInterface {
     bool ShowWaitWindow(int mode, const std::string& text) override;
     bool ShowProgress(int mode, int position, int maximum, const std::string& text,
                       bool showCancel) override;
+
+    // The program that opens documents, where the system has one we can ask (xdg-open on
+    // Linux and the BSDs); empty: the platform's association, which says nothing of a failure.
+    QString opener;
+    // How long the opener may take to fail; one still running by then has shown the document
+    // (some wait until its application is closed).
+    int openerPatienceMs = 3000;
 
     // Made on first use, then kept for the whole run.
     WaitWindow& waitWindow();

@@ -6,6 +6,7 @@
 #include <QIcon>
 
 #include "support/numbers.hpp"
+#include "ui/marked_cell_delegate.hpp"
 #include "workspace/calc_table_rules.hpp"
 #include "workspace/predecessors.hpp"
 
@@ -133,6 +134,7 @@ QTableView* MakeSchemeGrid(SchemeGridModel* model, QWidget* parent) {
     view->setSelectionBehavior(QAbstractItemView::SelectRows);
     view->setSelectionMode(QAbstractItemView::SingleSelection);
     view->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    view->setItemDelegate(new MarkedCellDelegate(view));
     view->verticalHeader()->setVisible(false);
     view->verticalHeader()->setDefaultSectionSize(view->fontMetrics().height() + 6);
     QFont small = view->horizontalHeader()->font();

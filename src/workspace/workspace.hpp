@@ -15,6 +15,7 @@ struct WorkspaceState {
     std::filesystem::path programFolder;  // the files shipped with the program
     UserFolders user;
     std::string currentSchemeFile;
+    std::filesystem::path dialogFolder;  // the folder of the file last chosen in a file dialog
     bool schemeModified = false;
     bool needsRecalc = false;
     int calcKind = 0;

@@ -20,9 +20,13 @@ TEST(PressureProfile, FollowsTheMainLineOrThePathAsked) {
     ASSERT_EQ(c.Run(), CalcOutcome::Calculated);
     const auto& rows = c.ws.scheme.Shem.rows;
 
-    const PressureProfile main = BuildProfile(c.ws.scheme.Shem, std::nullopt);
+    const PressureProfile main = BuildProfile(c.ws.scheme.Shem, std::nullopt, 0);
     ASSERT_EQ(main.steps.size(), 3u);
     EXPECT_TRUE(main.mainLine);
+    EXPECT_EQ(main.lengthCaption, "Участки по длине от вентилятора");
+    // The same network ventilated naturally has no fan to count from.
+    EXPECT_EQ(BuildProfile(c.ws.scheme.Shem, std::nullopt, 2).lengthCaption,
+              "Участки по длине от начала сети");
     EXPECT_EQ(main.title, "Напор по главной линии от участка № 1 до участка № 3");
     EXPECT_EQ(main.steps[2].number, 3);
     EXPECT_EQ(main.length, 24);
@@ -40,7 +44,7 @@ TEST(PressureProfile, FollowsTheMainLineOrThePathAsked) {
     EXPECT_EQ(main.highHead, main.steps[0].headStart);
     EXPECT_GT(main.maxLoss, 0);
 
-    const PressureProfile branch = BuildProfile(c.ws.scheme.Shem, 3);
+    const PressureProfile branch = BuildProfile(c.ws.scheme.Shem, 3, 0);
     ASSERT_EQ(branch.steps.size(), 3u);
     EXPECT_FALSE(branch.mainLine);
     EXPECT_EQ(branch.title, "Напор на пути от участка № 1 до участка № 4");
@@ -49,8 +53,8 @@ TEST(PressureProfile, FollowsTheMainLineOrThePathAsked) {
     // A loop gives no profile.
     c.S(1).N_pred = "2";
     c.S(2).N_pred = "1";
-    EXPECT_TRUE(BuildProfile(c.ws.scheme.Shem, std::nullopt).steps.empty());
-    EXPECT_TRUE(BuildProfile(c.ws.scheme.Shem, 99).steps.empty());
+    EXPECT_TRUE(BuildProfile(c.ws.scheme.Shem, std::nullopt, 0).steps.empty());
+    EXPECT_TRUE(BuildProfile(c.ws.scheme.Shem, 99, 0).steps.empty());
 }
 
 TEST(PressureProfile, AxisTicksAreRoundAndCoverTheRange) {

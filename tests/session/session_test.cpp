@@ -404,8 +404,8 @@ TEST_F(SessionTest, UserFoldersTakeTheUsersFiles) {
     EXPECT_EQ(ReadLastScheme(u / "config"), scheme);
     session->PrintShort();
     EXPECT_TRUE(fs::exists(u / "cache" / "TEMP" / "_ot1.doc"));
-    session->NewSheme();  // cancelled in the dialog
-    EXPECT_EQ(ui.fileDialogs.back(), "save:" + (u / "docs").string());
+    session->NewSheme();  // cancelled in the dialog, which starts beside the open scheme
+    EXPECT_EQ(ui.fileDialogs.back(), "save:" + fs::path(scheme).parent_path().string());
     EXPECT_TRUE(session->Exit());
     EXPECT_FALSE(fs::exists(u / "cache" / "TEMP"));
     for (const char* name : {"TEMP", "ravo.cfg", "sher.dat"})

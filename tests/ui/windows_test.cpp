@@ -596,9 +596,10 @@ class WindowsTest : public QObject {
         w.ShowTab(MainTab::Sections);  // the grids are refilled; the choice stays
         QCOMPARE(sections->currentIndex().row(), 1);
         w.ShowTab(MainTab::NetworkDiagram);
-        // Outside every section a click changes nothing.
+        // Outside every section a click clears the frame; the grids keep their row.
         QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->mapFromScene(1, 1));
-        QCOMPARE(tab->SelectedRow(), std::optional<std::size_t>(1));
+        QCOMPARE(tab->SelectedRow(), std::optional<std::size_t>());
+        QCOMPARE(sections->currentIndex().row(), 1);
 
         // The double click opens the section's dialog; a changed section drops the results.
         QString title;

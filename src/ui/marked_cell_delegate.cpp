@@ -1,0 +1,24 @@
+#include "ui/marked_cell_delegate.hpp"
+
+#include <QPainter>
+
+namespace kvilon {
+
+void MarkedCellDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
+                               const QModelIndex& index) const {
+    if (!(option.state & QStyle::State_Selected) ||
+        !index.data(Qt::BackgroundRole).canConvert<QBrush>())
+        return QStyledItemDelegate::paint(painter, option, index);
+    QStyleOptionViewItem unselected(option);
+    unselected.state &= ~QStyle::State_Selected;
+    QStyledItemDelegate::paint(painter, unselected, index);
+    painter->save();
+    QPen frame(option.palette.color(QPalette::Active, QPalette::Highlight), 2);
+    frame.setJoinStyle(Qt::MiterJoin);
+    painter->setPen(frame);
+    painter->setBrush(Qt::NoBrush);
+    painter->drawRect(QRectF(option.rect).adjusted(1, 1, -1, -1));
+    painter->restore();
+}
+
+}  // namespace kvilon

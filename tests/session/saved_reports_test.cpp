@@ -1,0 +1,76 @@
+// "Сохранить отчет как…": either report kept where the user names it, the same document
+// "Печать" would show, and not opened.
+
+#include <gtest/gtest.h>
+
+#include "fake_ui.hpp"
+#include "session/session.hpp"
+#include "test_support.hpp"
+
+namespace kvilon {
+namespace {
+
+namespace fs = std::filesystem;
+
+using testing::FileBytes;
+
+class SavedReportsTest : public ::testing::Test {
+  protected:
+    testing::TempFolder folder;
+    FakeUserInterface ui;
+    std::unique_ptr<Session> session;
+    fs::path scheme = folder / "office-supply.sxm";
+
+    void SetUp() override {
+        fs::copy_file(fs::path(KVILON_RESOURCES) / "blank.rtf", folder / "blank.rtf");
+        fs::copy_file(fs::path(KVILON_EXAMPLES) / "office-supply.sxm", scheme);
+        session = std::make_unique<Session>(ui, folder);
+        ASSERT_TRUE(session->Start(scheme.string()));
+    }
+    fs::path Temp(int n) const { return folder / "TEMP" / ("_ot" + std::to_string(n) + ".doc"); }
+};
+
+TEST_F(SavedReportsTest, BothReportsAreKeptAsPrintedAndNotOpened) {
+    const fs::path full = folder / "kept" / "full.rtf";
+    const fs::path brief = folder / "kept" / "brief.rtf";
+    fs::create_directories(full.parent_path());
+    ui.files = {full.string()};
+    session->SaveFullReportAs();  // nothing calculated yet: it calculates
+    EXPECT_EQ(ui.resultsShown, 1);
+    ui.files = {brief.string()};
+    session->SaveShortReportAs();
+    EXPECT_TRUE(ui.opened.empty());
+    EXPECT_TRUE(ui.boxes.empty()) << ui.OnlyText();
+
+    // The same documents as the printouts; the full one after a calculation of its own, as
+    // "Печать расчета" after "Печать" does.
+    session->PrintFull();
+    session->PrintShort();
+    ASSERT_EQ(ui.opened.size(), 2u);
+    EXPECT_EQ(FileBytes(full), FileBytes(Temp(1)));
+    EXPECT_EQ(FileBytes(brief), FileBytes(Temp(2)));
+    EXPECT_NE(FileBytes(full), FileBytes(brief));
+}
+
+TEST_F(SavedReportsTest, AnExistingFileIsReplacedOnlyWhenTheUserAgrees) {
+    const fs::path file = folder / "report.rtf";
+    testing::WriteFile(file, "mine");
+    ui.files = {file.string()};
+    ui.answers = {2};  // "Отмена"
+    session->SaveShortReportAs();
+    EXPECT_EQ(ui.OnlyText(), "|Файл " + file.string() + " уже существует|Перезаписать ?|");
+    EXPECT_EQ(FileBytes(file), "mine");
+
+    ui.files = {file.string()};
+    ui.answers = {1};
+    session->SaveShortReportAs();
+    EXPECT_EQ(FileBytes(file).rfind("{\\rtf", 0), 0u);
+
+    ui.boxes.clear();
+    session->SaveFullReportAs();  // cancelled in the dialog: no calculation either
+    EXPECT_EQ(ui.resultsShown, 0);
+    EXPECT_TRUE(ui.boxes.empty());
+}
+
+}  // namespace
+}  // namespace kvilon
