@@ -25,6 +25,7 @@
 #include "ui/qt_user_interface.hpp"
 #include "ui/scheme_grid.hpp"
 #include "ui/window_testing.hpp"
+#include "workspace/calc_table_columns.hpp"
 #include "workspace/calc_table_rules.hpp"
 
 using namespace kvilon;
@@ -114,7 +115,6 @@ class WorkingDayTest : public QObject {
         QtUserInterface ui;
         ui.opener = "false";
         MainWindow w(folder_, &ui);
-        ui.SetParent(&w);
         QVERIFY(w.Start(Example("office-supply.sxm")));
         QString text;
         WhenMessageBoxOpens([&](QDialog* d) {
@@ -146,7 +146,6 @@ class WorkingDayTest : public QObject {
     void fileDialogsStartBesideTheScheme() {
         QtUserInterface ui;
         MainWindow w(folder_, &ui);
-        ui.SetParent(&w);
         const std::string scheme = Example("office-supply.sxm", "projects");
         QVERIFY(w.Start(scheme));
         const QString beside =
@@ -176,7 +175,7 @@ class WorkingDayTest : public QObject {
                 yellow = static_cast<int>(r);
         QVERIFY(yellow >= 0);
         int napor = -1, length = -1;
-        const auto& columns = CalcTableColumns();
+        const auto& columns = CalcTableColumnList();
         for (std::size_t c = 0; c < columns.size(); ++c) {
             const std::string_view field = columns[c].field ? columns[c].field : "";
             if (field == "napor") napor = static_cast<int>(c);
