@@ -11,6 +11,7 @@
 #include "resistances/kind.hpp"
 #include "support/numbers.hpp"
 #include "support/text.hpp"
+#include "workspace/duct_sizes.hpp"
 #include "workspace/predecessors.hpp"
 
 namespace kvilon {

@@ -15,6 +15,7 @@
 #include "resistances/kind.hpp"
 #include "resistances/table_text.hpp"
 #include "support/numbers.hpp"
+#include "workspace/duct_sizes.hpp"
 
 namespace kvilon {
 
@@ -166,18 +167,15 @@ long double Rect90(const KindDescriptor& kind, MestRecord& m, EpsilonContext& ct
     return StoreTee(m, epsP, epsO);
 }
 
-// ---- 28, 29, 32: round tees by diameter steps --------------------------------------------
-
-constexpr std::array<double, 27> kDiameterSeries = {
-    100, 125, 140, 160, 180, 200, 225, 250, 280, 315, 325, 355, 400, 450,
-    500, 560, 630, 710, 800, 900, 1000, 1120, 1250, 1400, 1600, 1800, 2000};
-
 }  // namespace
 
+// ---- 28, 29, 32: round tees by diameter steps --------------------------------------------
+
 int DiameterPosition(double d) {
-    for (std::size_t i = 0; i + 1 < kDiameterSeries.size(); ++i)
-        if (!(kDiameterSeries[i] < d)) return static_cast<int>(i) + 1;
-    return static_cast<int>(kDiameterSeries.size());
+    const auto series = StandardDiameters();
+    for (std::size_t i = 0; i + 1 < series.size(); ++i)
+        if (!(series[i] < d)) return static_cast<int>(i) + 1;
+    return static_cast<int>(series.size());
 }
 
 namespace {

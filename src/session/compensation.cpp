@@ -9,45 +9,12 @@
 #include "support/interpolation.hpp"
 #include "support/numbers.hpp"
 #include "support/text.hpp"
+#include "workspace/duct_sizes.hpp"
 #include "workspace/sections.hpp"
 
 namespace kvilon {
 
 namespace {
-
-constexpr double kStandardDiameters[] = {100, 125, 140, 160, 180,  200,  225,  250,  280,
-                                         315, 325, 355, 400, 450,  500,  560,  630,  710,
-                                         800, 900, 1000, 1120, 1250, 1400, 1600, 1800, 2000};
-
-// Width x height; a pair matches in either orientation. Some pairs occur twice: the list
-// only tells whether a size is standard.
-constexpr double kStandardRects[][2] = {
-    {100, 150},   {100, 200},   {150, 150},   {100, 250},   {150, 200},   {150, 250},
-    {200, 200},   {200, 250},   {200, 300},   {250, 250},   {250, 300},   {200, 400},
-    {300, 300},   {250, 400},   {300, 400},   {250, 500},   {300, 500},   {400, 400},
-    {300, 600},   {400, 500},   {300, 500},   {500, 500},   {500, 600},   {400, 800},
-    {600, 600},   {500, 800},   {600, 800},   {500, 1000},  {600, 1000},  {800, 800},
-    {600, 1200},  {800, 1000},  {800, 1200},  {1000, 1000}, {1000, 1200}, {800, 1600},
-    {1200, 1200}, {1000, 1600}, {1200, 1600}, {1000, 2000}, {1200, 2000}, {1600, 1600},
-    {1200, 2400}, {1600, 2000}, {1600, 2400}, {2000, 2000}, {2000, 2400}, {1600, 3200},
-    {2400, 2400}, {2000, 3200}, {2400, 3200}, {2000, 4000}, {2400, 4000}, {3200, 3200},
-    {3200, 4000}, {150, 200},   {150, 300},   {200, 200},   {200, 300},   {100, 160},
-    {100, 200},   {160, 200},   {200, 250},   {200, 400},   {250, 400},   {250, 500},
-    {400, 500},   {400, 800},   {500, 800},   {500, 1000},  {140, 140},   {140, 270},
-    {270, 270},   {270, 400},   {270, 530},   {400, 400},   {400, 530},   {400, 650},
-    {530, 530},   {400, 790},   {530, 650},   {530, 790},   {650, 650},   {650, 790},
-    {530, 1060},  {150, 220},   {150, 320},   {250, 220},   {150, 420},   {350, 220},
-    {150, 520},   {250, 320},   {150, 620},   {450, 220},   {250, 420},   {150, 720},
-    {350, 320},   {550, 220},   {150, 820},   {250, 520},   {150, 920},   {650, 220},
-    {450, 320},   {350, 420},   {250, 620},   {750, 220},   {550, 320},   {250, 720},
-    {350, 520},   {850, 220},   {450, 420},   {650, 320},   {250, 820},   {350, 620},
-    {250, 920},   {550, 420},   {450, 520},   {750, 320},   {350, 720},   {850, 320},
-    {650, 420},   {450, 620},   {550, 520},   {350, 820},   {350, 920},   {450, 720},
-    {750, 420},   {650, 520},   {550, 620},   {850, 420},   {450, 820},   {750, 520},
-    {550, 720},   {650, 620},   {450, 920},   {850, 520},   {550, 820},   {750, 620},
-    {650, 720},   {550, 920},   {850, 620},   {650, 820},   {750, 720},   {650, 920},
-    {850, 720},   {750, 820},   {750, 920},   {850, 820},   {850, 920}};
-static_assert(std::size(kStandardRects) == 149);
 
 constexpr long double kPi = 3.14L;  // as every formula of the calculation has it
 constexpr long double kNu = 14.9e-6L;
@@ -221,17 +188,6 @@ SectionSearch SearchRect(const CompensationInput& in, UserInterface& ui) {
 
 SectionSearch SearchSection(const CompensationInput& in, UserInterface& ui) {
     return in.Round() ? SearchRound(in) : SearchRect(in, ui);
-}
-
-bool IsStandardDiameter(double d) {
-    return std::find(std::begin(kStandardDiameters), std::end(kStandardDiameters), d) !=
-           std::end(kStandardDiameters);
-}
-
-bool IsStandardRect(double a, double b) {
-    return std::any_of(std::begin(kStandardRects), std::end(kStandardRects), [&](const auto& p) {
-        return (p[0] == a && p[1] == b) || (p[0] == b && p[1] == a);
-    });
 }
 
 std::string ConfirmText(const CompensationInput& in, bool round, const SectionCandidate& c) {

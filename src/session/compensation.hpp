@@ -61,9 +61,6 @@ SectionSearch SearchSection(const CompensationInput& in, UserInterface& ui);
 // Page p3: the chosen section, its warnings and what "Применить" will do.
 std::string ConfirmText(const CompensationInput& in, bool round, const SectionCandidate& c);
 
-bool IsStandardDiameter(double d);
-bool IsStandardRect(double a, double b);
-
 // ---- Throttling devices -------------------------------------------------------------------
 
 struct DiaphragmPage {
