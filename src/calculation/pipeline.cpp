@@ -5,6 +5,7 @@
 #include <unordered_map>
 #include <unordered_set>
 
+#include "calculation/friction.hpp"
 #include "calculation/pipeline_steps.hpp"
 #include "calculation/reference_tables.hpp"
 #include "resistances/framework.hpp"
@@ -277,22 +278,19 @@ void RunSteps::FrictionChain(SectionWork& w, const FrictionStyle& style) {
          "k2=" + Fmt(w.k2, 3));
     w.kp = ro / 1.2L;
     Line("Поправочный коэф. на плотность", "kp=" + Fmt(w.kp, 3));
-    w.ddi = w.vi * w.vi * ro / 2;
+    const long double nu = ctx.values.Nu;
+    const DuctFriction f = FrictionPerMetre(w.dei, w.vi, w.ke, ro, nu);
+    w.ddi = f.ddi;
     Line("Динамическое (скоростное) давление на участке",
          "ddi=vi^2*ro/2=" + Fmt(w.ddi, 3) + "(Па)");
-    const long double nu = ctx.values.Nu;
-    w.rei = nu == 0 ? 0 : (w.dei / 1000) * w.vi / nu;
+    w.rei = f.rei;
     Line("Число Рейнольдса на участке", "rei=(vi*dei)/Nu=" + Fmt(w.rei, 3));
     Line("где Nu - коэф. кинематической вязкости, принимаем для воздуха " +
          FormatFloatFixed(static_cast<double>(nu)) + " (м2/с)");
-    long double roughness = w.dei == 0 ? 0 : w.ke / w.dei;
-    long double reynolds = w.rei == 0 ? 0 : 100 / w.rei;
-    long double sum = roughness + reynolds;
-    // A negative sum (negative roughness typed by hand) has no real fourth root.
-    w.lamda = sum > 0 ? 0.1L * std::pow(sum, 0.25L) : 0;
+    w.lamda = f.lamda;
     Line("Коэф. сопротивления трению",
          "lamda=0.1*( ( ke/dei) + (100/rei) )^0.25=" + Fmt(w.lamda, 3));
-    w.ri = w.dei == 0 ? 0 : w.lamda * w.ddi / (w.dei / 1000);
+    w.ri = f.ri;
     if (style.riDecimals >= 0) w.ri = RoundDecimals(style.riDecimals, w.ri);
     Line("Потеря давления на трение на 1м воздуховода на участке",
          "ri=lamda*ddi/dei=" + Fmt(w.ri, 3) + "(Па)");

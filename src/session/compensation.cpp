@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "calculation/friction.hpp"
 #include "calculation/reference_tables.hpp"
 #include "resistances/element_write.hpp"
 #include "resistances/kind.hpp"
@@ -36,13 +37,7 @@ class SectionModel {
         Evaluation e;
         e.v = f == 0 ? 0 : s_.qi / (f * 3600);
         const long double ntr = roughness_.At(e.v);
-        const long double ddi = e.v * e.v * ro_ / 2;
-        const long double re = (de / 1000) * e.v / kNu;
-        const long double A = de == 0 ? 0 : s_.Ke / de;
-        const long double B = re == 0 ? 0 : 100 / re;
-        // x^0.25 as two square roots: the same value, a fraction of the time of a power.
-        const long double lamda = 0.1L * std::sqrt(std::sqrt(A + B));
-        const long double R = de == 0 ? 0 : lamda * ddi / (de / 1000);
+        const long double R = FrictionPerMetre(de, e.v, s_.Ke, ro_, kNu).ri;
         const long double ptr = s_.k1 * s_.kp * ntr * R * s_.L_uch;
         e.T = s_.pmsi + ptr;
         return e;
