@@ -327,17 +327,9 @@ void ApplySection(Workspace& ws, std::size_t row, bool round, const SectionCandi
 }
 
 std::size_t ApplyDevice(Workspace& ws, std::size_t row, MestRecord device) {
-    auto& mest = ws.scheme.Mest;
-    device.n_zap = NextRecordNumber(mest);
     device.N_uch = ws.scheme.Shem.rows.at(row).N_uch;
     device.ne_raschet = false;
-    const std::int32_t number = device.n_zap;
-    mest.rows.push_back(std::move(device));
-    ws.state.schemeModified = true;
-    SortMest(mest);
-    const auto at = std::find_if(mest.rows.begin(), mest.rows.end(),
-                                 [&](const MestRecord& m) { return m.n_zap == number; });
-    return static_cast<std::size_t>(at - mest.rows.begin());
+    return AddMestRecord(ws, std::move(device));
 }
 
 MestRecord DiaphragmRecord(const DiaphragmPage& page) {
