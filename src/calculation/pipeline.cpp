@@ -176,10 +176,13 @@ void RunSteps::SizeSection(const ShemRecord& s, SectionWork& w, bool design) {
     const bool round = s.Konfig == kRound;
     const char variant = SizeVariant(s, design);
     w.d = w.a = w.b = 0;
-    auto rectDei = [&] { w.dei = w.a + w.b == 0 ? 0 : 2 * w.a * w.b / (w.a + w.b); };
     auto roundArea = [&] { w.fi = 3.14L * std::pow(w.dei / 1000 / 2, 2.0L); };
-    auto deiLine = [&] {
+    // The rectangular section a x b as `label` names it: its equivalent diameter and area.
+    auto rectSection = [&](const char* label, const char* times) {
+        w.dei = w.a + w.b == 0 ? 0 : 2 * w.a * w.b / (w.a + w.b);
+        Line(label, "a x b =" + Fmt(w.a, 0) + times + Fmt(w.b, 0) + "(мм)");
         Line("Эквивалентный диаметр", "dei=2*a*b/(a+b)=" + Fmt(w.dei, 0) + "(мм)");
+        w.fi = w.a * w.b / 1000000;
     };
     switch (variant) {
         case 'd':
@@ -199,15 +202,10 @@ void RunSteps::SizeSection(const ShemRecord& s, SectionWork& w, bool design) {
             } else {
                 w.a = s.A;
                 w.b = s.B;
-                rectDei();
                 if (check)
-                    Line("Размеры прямоуг. сечения воздуховода",
-                         "a x b =" + Fmt(w.a, 0) + " x " + Fmt(w.b, 0) + "(мм)");
+                    rectSection("Размеры прямоуг. сечения воздуховода", " x ");
                 else
-                    Line("Задаемся размерами воздуховода прямоуг. сечения",
-                         "a x b =" + Fmt(w.a, 0) + "x" + Fmt(w.b, 0) + "(мм)");
-                deiLine();
-                w.fi = w.a * w.b / 1000000;
+                    rectSection("Задаемся размерами воздуховода прямоуг. сечения", "x");
             }
             Line(check ? "Площадь сечения воздуховода" : "Уточненная площадь сечения воздуховода",
                  "fi=" + Fmt(w.fi, 6) + "(м2)");
@@ -229,11 +227,7 @@ void RunSteps::SizeSection(const ShemRecord& s, SectionWork& w, bool design) {
                 roundArea();
             } else {
                 w.a = w.b = 1000 * AreaRoot(w.fpi);
-                rectDei();
-                Line("Расчет размеров воздуховода праямоуг. сечения",
-                     "a x b =" + Fmt(w.a, 0) + "x" + Fmt(w.b, 0) + "(мм)");
-                deiLine();
-                w.fi = w.a * w.b / 1000000;
+                rectSection("Расчет размеров воздуховода праямоуг. сечения", "x");
             }
             Line("Уточненная площадь сечения воздуховода", "fi=" + Fmt(w.fi, 6) + "(м2)");
             break;
@@ -251,11 +245,7 @@ void RunSteps::SizeSection(const ShemRecord& s, SectionWork& w, bool design) {
                 auto size = StandardRectSize(s.Mater, w.fpi);
                 w.a = size.a;
                 w.b = size.b;
-                rectDei();
-                Line("Выбор стандартных размеров прямоуг. сечения воздуховода",
-                     "a x b =" + Fmt(w.a, 0) + " x " + Fmt(w.b, 0) + "(мм)");
-                deiLine();
-                w.fi = w.a * w.b / 1000000;
+                rectSection("Выбор стандартных размеров прямоуг. сечения воздуховода", " x ");
             }
             Line("Уточненная площадь сечения воздуховода", "fi=" + Fmt(w.fi, 6) + "(м2)");
             w.vi = w.fi == 0 ? 0 : w.qi / (3600 * w.fi);
