@@ -141,11 +141,6 @@ constexpr std::array<const char*, 3> kFabricNames = {"Миткаль ", "Мол�
 
 // ---- Coefficients, after the common frame ------------------------------------------------
 
-// A ratio whose divisor is 0 (a section not calculated yet) is 0.
-long double Ratio(long double x, long double y) {
-    return y == 0 ? 0 : x / y;
-}
-
 long double Result(EpsilonContext& ctx, long double eps) {
     ctx.Line("eps= " + Num(eps, 3));
     return eps;
@@ -167,7 +162,7 @@ long double PairRatio(const MestRecord& m, EpsilonContext& ctx) {
     const double fo = std::min(a, b), f1 = std::max(a, b);
     ctx.Line("Площадь малого сечения fo= " + FormatFloatGeneral(fo) +
              " (м2), Площадь большого сечения f1=" + FormatFloatGeneral(f1) + " (м2)");
-    return Ratio(fo, f1);
+    return Quotient(fo, f1);
 }
 
 long double Expansion(const KindDescriptor&, MestRecord& m, EpsilonContext& ctx) {
@@ -197,26 +192,26 @@ long double Throttle(const KindDescriptor& kind, MestRecord& m, EpsilonContext& 
 long double GateRound(const KindDescriptor& kind, MestRecord& m, EpsilonContext& ctx) {
     const double d = SectionOf(ctx).dei;
     ctx.Line("Найду eps для d= " + Num(d) + " (мм), h= " + Num(m.h) + " (мм)");
-    return Result(ctx, Lookup(kind.tables[0], static_cast<double>(Ratio(m.h, d))));
+    return Result(ctx, Lookup(kind.tables[0], Ratio(m.h, d)));
 }
 
 long double GateRect(const KindDescriptor& kind, MestRecord& m, EpsilonContext& ctx) {
     const double d = SectionOf(ctx).dei;
     ctx.Line("Найду eps для dэкв= " + Num(d) + " (мм), h= " + Num(m.h) + " (мм)");
-    return Result(ctx, Lookup(kind.tables[0], static_cast<double>(Ratio(m.h, d))));
+    return Result(ctx, Lookup(kind.tables[0], Ratio(m.h, d)));
 }
 
 long double Orifice(const KindDescriptor& kind, MestRecord& m, EpsilonContext& ctx) {
     const long double fo = 3.14L * m.D * m.D / 4 / 1000000;
     const double f1 = SectionOf(ctx).fi;
     ctx.Line("Найду eps для f1= " + Num(f1, 4) + " (м2), foтв= " + Num(fo, 4) + " (м2)");
-    return Result(ctx, Lookup(kind.tables[0], static_cast<double>(Ratio(fo, f1))));
+    return Result(ctx, Lookup(kind.tables[0], static_cast<double>(Quotient(fo, f1))));
 }
 
 // A loss in Pa as the coefficient that gives it back on the section: the section's loss is
 // k2*kp*ntr*eps*ddi.
 long double LossAsCoefficient(long double dP, const ShemRecord& s, EpsilonContext& ctx) {
-    const long double eps = Ratio(dP, static_cast<long double>(s.ddi) * s.k2 * s.kp * s.ntr);
+    const long double eps = Quotient(dP, static_cast<long double>(s.ddi) * s.k2 * s.kp * s.ntr);
     ctx.Line("eps= dP/(ddi*k2*kp*ntr)= " + Num(eps, 3));
     return eps;
 }
@@ -233,7 +228,7 @@ long double ConicalOrifice(const KindDescriptor& kind, MestRecord& m, EpsilonCon
     const ShemRecord s = SectionOf(ctx);
     ctx.Line("Найду eps для d1= " + Num(s.dei) + " (мм), d2= " + Num(m.D) + " (мм), v1= " +
              Num(s.vi, 2) + " (м/с), alf= " + Num(m.alf) + " (град.)");
-    const long double d = Ratio(m.D, s.dei);
+    const long double d = Quotient(m.D, s.dei);
     const double ratio = s.vi == 0 ? 0 : static_cast<double>(d * d);
     const long double dP = Lookup(kind.tables[ConeTable(m.alf)], ratio, s.vi);
     ctx.Line("Потеря давления на диафрагме dP= " + Num(dP, 3) + " (Па)");

@@ -162,8 +162,12 @@ PanelLines PanelOfInputs(const KindDescriptor& kind, const MestRecord& record) {
     return lines;
 }
 
-double Ratio(double x, double y) {
+long double Quotient(long double x, long double y) {
     return y == 0 ? 0 : x / y;
+}
+
+double Ratio(double x, double y) {
+    return static_cast<double>(Quotient(x, y));
 }
 
 long double EpsResult(EpsilonContext& ctx, long double eps, const char* prefix) {
