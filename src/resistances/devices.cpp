@@ -504,6 +504,7 @@ const KindDescriptor kDevices[] = {
     {
         .code = 58,
         .heading = "Внезапное расширение потока",
+        .look = {.picture = "58"},
         .layout = KindLayout::SectionPair,
         .sectionFields = {&MestRecord::ns, &MestRecord::np},
         .sectionCaptions = {kSmallHost, "Участок с большим сечением:"},
@@ -517,6 +518,7 @@ const KindDescriptor kDevices[] = {
     {
         .code = 59,
         .heading = "Внезапное сужение потока",
+        .look = {.picture = "59"},
         .layout = KindLayout::SectionPair,
         .sectionFields = {&MestRecord::np, &MestRecord::ns},
         .sectionCaptions = {kLargeHost, "Участок с малым сечением:"},
@@ -530,6 +532,8 @@ const KindDescriptor kDevices[] = {
     {
         .code = 60,
         .heading = "Дроссель-клапан",
+        .look = {.picture = "60"},
+        .role = ThrottleRole::Valve,
         .inputs = {kBlades, kBladeAngle},
         .tables = {kThrottle},
         .tableText = Join({{kThrottle.source},
@@ -543,6 +547,8 @@ const KindDescriptor kDevices[] = {
     {
         .code = 61,
         .heading = "Шибер для круглого воздуховода",
+        .look = {.picture = "61", .shape = ShapeFit::RoundOnly},
+        .role = ThrottleRole::RoundGate,
         .inputs = {kLift},
         .tables = {kGateRound},
         .tableText = Join({{kGateRound.source},
@@ -554,6 +560,8 @@ const KindDescriptor kDevices[] = {
     {
         .code = 62,
         .heading = "Шибер для прямоугольного воздуховода",
+        .look = {.picture = "61", .shape = ShapeFit::RectOnly},
+        .role = ThrottleRole::RectGate,
         .inputs = {kLift},
         .tables = {kGateRect},
         .tableText = Join({{kGateRect.source},
@@ -566,6 +574,8 @@ const KindDescriptor kDevices[] = {
     {
         .code = 63,
         .heading = "Диафрагма с острой кромкой",
+        .look = {.picture = "63"},
+        .role = ThrottleRole::Orifice,
         .inputs = {kOrificeDiameter},
         .tables = {kOrifice},
         .tableText = Join({{kOrifice.source},
@@ -577,6 +587,8 @@ const KindDescriptor kDevices[] = {
     {
         .code = 64,
         .heading = "Диафрагма конусная",
+        .look = {.picture = "64"},
+        .role = ThrottleRole::ConicalOrifice,
         .inputs = {kConeDiameter},
         .choices = {kConeAngle},
         .tables = {kCone[0], kCone[1], kCone[2], kCone[3]},
@@ -589,6 +601,7 @@ const KindDescriptor kDevices[] = {
         // Only the typed coefficient, which is always taken.
         .code = 65,
         .heading = "Калорифер",
+        .look = {.picture = "65"},
         .readyCaption = nullptr,
         .tableStyle = TableStyle::FixedText,
         .tableText = {"Калорифер - ввод готовой величины eps", ""},
@@ -599,6 +612,7 @@ const KindDescriptor kDevices[] = {
     {
         .code = 66,
         .heading = "Фильтр матерчатый рукавный типа ФВ и ФВВ (для аспирации)",
+        .look = {.picture = "66"},
         .inputs = {kFabricFlow},
         .readyCaption = kFilterReady,
         .typedLabel = "Потеря давления (Па)",
@@ -615,34 +629,9 @@ const KindDescriptor kDevices[] = {
         .panel = PanelOfFilter,
     },
     {
-        .code = 67,
-        .heading = "Циклон батарейный типа 4БЦШ (для аспирации)",
-        .tableStyle = TableStyle::FixedText,
-        .tableText = {"Циклон батарейный типа 4БЦШ (для аспирации)",
-                      "   потерю давления считать по формуле:", "   p=5.25*v^2*ro/2",
-                      "   где: v - скорость воздуха, м/с", "        ro - плотность воздуха, кг/м3"},
-        .epsilon = Cyclone,
-        .describe = DescribeEpsOnly,
-        .panel = PanelOfEpsOnly,
-    },
-    {
-        // A loss in Pa typed by the user: no coefficient, no reference table.
-        .code = 68,
-        .heading = "Потеря давления на участке",
-        .readyCaption = nullptr,
-        .typedLabel = "Потеря давления (Па)",
-        .typedCoefficient = TypedCoefficient::ByKind,
-        .lossInA = true,
-        .lossText = "Потеря давления на участке принята пользователем",
-        .tableStyle = TableStyle::None,
-        .check = NoChecks,
-        .epsilon = GivenLoss,
-        .describe = DescribeGivenLoss,
-        .panel = PanelOfGivenLoss,
-    },
-    {
         .code = 77,
         .heading = "Фильтр тканевый (незапыленный) для вентиляции",
+        .look = {.picture = "66"},
         .inputs = {kFabricFlow},
         .choices = {kFabricChoice},
         .readyCaption = kFilterReady,
@@ -656,12 +645,41 @@ const KindDescriptor kDevices[] = {
         .describe = DescribeFilter,
         .panel = PanelOfFilter,
     },
+    {
+        .code = 67,
+        .heading = "Циклон батарейный типа 4БЦШ (для аспирации)",
+        .look = {.picture = "67"},
+        .tableStyle = TableStyle::FixedText,
+        .tableText = {"Циклон батарейный типа 4БЦШ (для аспирации)",
+                      "   потерю давления считать по формуле:", "   p=5.25*v^2*ro/2",
+                      "   где: v - скорость воздуха, м/с", "        ro - плотность воздуха, кг/м3"},
+        .epsilon = Cyclone,
+        .describe = DescribeEpsOnly,
+        .panel = PanelOfEpsOnly,
+    },
+    {
+        // A loss in Pa typed by the user: no coefficient, no reference table.
+        .code = 68,
+        .heading = "Потеря давления на участке",
+        .look = {.picture = "65", .name = "Потеря давления на участке (Па)"},
+        .readyCaption = nullptr,
+        .typedLabel = "Потеря давления (Па)",
+        .typedCoefficient = TypedCoefficient::ByKind,
+        .lossInA = true,
+        .lossText = "Потеря давления на участке принята пользователем",
+        .tableStyle = TableStyle::None,
+        .check = NoChecks,
+        .epsilon = GivenLoss,
+        .describe = DescribeGivenLoss,
+        .panel = PanelOfGivenLoss,
+    },
 };
 
 }  // namespace
 
 void RegisterDevices(KindRegistry& registry) {
-    for (const KindDescriptor& kind : kDevices) registry.Add(kind);
+    static constexpr KindFamily kFamily = {"расширение,сжатие", SymbolKind::Device};
+    for (const KindDescriptor& kind : kDevices) registry.Add(kFamily, kind);
 }
 
 }  // namespace kvilon

@@ -102,8 +102,7 @@ std::string CatalogueName(const KindDescriptor& kind, int row) {
     const auto catalogue = Catalogue();
     if (row >= 0 && static_cast<std::size_t>(row) < catalogue.size())
         return catalogue[static_cast<std::size_t>(row)].name;
-    const CatalogueRow* own = FindCatalogueRow(kind.code);
-    return own ? own->name : "";
+    return NameOf(kind);
 }
 
 }  // namespace

@@ -55,10 +55,12 @@ long double FixedEpsilon(const KindDescriptor& kind, MestRecord&, EpsilonContext
     return EpsResult(ctx, kind.fixedEps.value_or(0));
 }
 
-KindDescriptor FixedKind(int code, const char* heading, double eps, std::vector<std::string> text) {
+KindDescriptor FixedKind(int code, const char* heading, KindLook look, double eps,
+                         std::vector<std::string> text) {
     return {
         .code = code,
         .heading = heading,
+        .look = look,
         .fixedEps = eps,
         .tableStyle = TableStyle::FixedText,
         .tableText = std::move(text),

@@ -42,7 +42,8 @@ long double FixedEpsilon(const KindDescriptor& kind, MestRecord& record, Epsilon
 
 // A kind with a coefficient fixed by its source and no inputs: its text is every line of
 // `text`, it is described by its coefficient alone, on the third line of the panel.
-KindDescriptor FixedKind(int code, const char* heading, double eps, std::vector<std::string> text);
+KindDescriptor FixedKind(int code, const char* heading, KindLook look, double eps,
+                         std::vector<std::string> text);
 
 // An input outside its physical range (RangeOf), in order, whether or not the coefficient is
 // typed: "Значение \"Угол поворота колена alf (град.)\"|не может быть больше 180 !".

@@ -615,11 +615,12 @@ PanelLines PanelOfTee(const KindDescriptor&, const MestRecord& m) {
 
 // ---- The kinds ----------------------------------------------------------------------------
 
-KindDescriptor Tee(int code, const char* heading, std::vector<NumberTable> tables,
+KindDescriptor Tee(int code, const char* heading, KindLook look, std::vector<NumberTable> tables,
                    std::vector<std::string> text, EpsilonFn epsilon) {
     return {
         .code = code,
         .heading = heading,
+        .look = look,
         .layout = KindLayout::Tee,
         .typedCoefficient = TypedCoefficient::ByKind,
         .tables = std::move(tables),
@@ -642,7 +643,7 @@ const ChoiceInput kPantsAngle = {
 std::vector<KindDescriptor> TeeKinds() {
     std::vector<KindDescriptor> kinds = {
         Tee(27, "Тройник прямой 90 град. вытяжной прямоугольного сечения",
-            {kRect90Branch, kRect90Passage},
+            {.picture = "27", .shape = ShapeFit::RectOnly}, {kRect90Branch, kRect90Passage},
             Join({{kTable1238, "для fo+fp>fs или fp=fs", "для ответвления:"},
                   PlainGridText(kRect90Branch, "fo/fp\\qo/qs"),
                   {"для прохода:"},
@@ -651,13 +652,17 @@ std::vector<KindDescriptor> TeeKinds() {
                    "     qo, qs - расход в ответвлении и стволе"}}),
             Rect90),
         Tee(28, "Тройник вытяжной прямой 30 град.круглого сечения",
+            {.picture = "28", .shape = ShapeFit::RoundOnly},
             StepTableList(kRound30Branch, kRound30Passage),
             StepTableText(kTable1249a, kRound30Branch, kRound30Passage), DiameterSteps),
         Tee(29, "Тройник вытяжной прямой 45 град.круглого сечения",
+            {.picture = "28", .shape = ShapeFit::RoundOnly},
             StepTableList(kRound45Branch, kRound45Passage),
             StepTableText(kTable1249a, kRound45Branch, kRound45Passage), DiameterSteps),
-        Tee(30, "Тройник штанообразный вытяжной", PantsTableList(), PantsText(), Pants),
+        Tee(30, "Тройник штанообразный вытяжной", {.picture = "30"}, PantsTableList(), PantsText(),
+            Pants),
         Tee(31, "Тройник прямой 90 град. приточный прямоугольного сечения",
+            {.picture = "31", .shape = ShapeFit::RectOnly},
             {kSupplyBranch, kSupplyPassage, kSupplyPassageEqual},
             Join({{kTable1239, "для fo+fp>fs"},
                   PlainCurveText(kSupplyBranch, "vo/vs", "eps_o"),
@@ -667,16 +672,17 @@ std::vector<KindDescriptor> TeeKinds() {
                   {"     vo, vp, vs - скорость в ответвлении, проходе, стволе"}}),
             Rect90Supply),
         Tee(32, "Тройник приточный прямой 30 и 45 град.круглого сечения",
+            {.picture = "28", .shape = ShapeFit::RoundOnly},
             StepTableList(kRoundSupplyBranch, kRoundSupplyPassage),
             StepTableText(kTable1249b, kRoundSupplyBranch, kRoundSupplyPassage), DiameterSteps),
-        Tee(79, "Тройник вытяжной 30 град. (Fp+Fо>Fs, Fp=Fs)", {},
+        Tee(79, "Тройник вытяжной 30 град. (Fp+Fо>Fs, Fp=Fs)", {.picture = "79"}, {},
             FormulaText(79, "[10] стр. 322, 323"), FormulaBranch),
-        Tee(80, "Тройник вытяжной 45 град. (Fp+Fо>Fs, Fp=Fs)", {}, FormulaText(80, "[10] стр. 324"),
-            FormulaBranch),
-        Tee(81, "Тройник вытяжной 60 град. (Fp+Fо>Fs, Fp=Fs)", {}, FormulaText(81, "[10] стр. 325"),
-            FormulaBranch),
-        Tee(82, "Тройник вытяжной 90 град. (Fp+Fо>Fs, Fp=Fs)", {}, FormulaText(82, "[10] стр. 326"),
-            FormulaBranch),
+        Tee(80, "Тройник вытяжной 45 град. (Fp+Fо>Fs, Fp=Fs)", {.picture = "79"}, {},
+            FormulaText(80, "[10] стр. 324"), FormulaBranch),
+        Tee(81, "Тройник вытяжной 60 град. (Fp+Fо>Fs, Fp=Fs)", {.picture = "79"}, {},
+            FormulaText(81, "[10] стр. 325"), FormulaBranch),
+        Tee(82, "Тройник вытяжной 90 град. (Fp+Fо>Fs, Fp=Fs)", {.picture = "27"}, {},
+            FormulaText(82, "[10] стр. 326"), FormulaBranch),
     };
     kinds[3].choices = {kPantsAngle};
     return kinds;
@@ -685,7 +691,8 @@ std::vector<KindDescriptor> TeeKinds() {
 }  // namespace
 
 void RegisterTees(KindRegistry& registry) {
-    for (KindDescriptor& kind : TeeKinds()) registry.Add(std::move(kind));
+    static constexpr KindFamily kFamily = {"тройники, крестовины", SymbolKind::Tee};
+    for (KindDescriptor& kind : TeeKinds()) registry.Add(kFamily, std::move(kind));
 }
 
 }  // namespace kvilon

@@ -73,10 +73,12 @@ CompensationDialog::CompensationDialog(CompensationWizard& wizard, UserInterface
     pages_->addWidget(Page1());
     pages_->addWidget(Page2());
     pages_->addWidget(Page3());
-    pages_->addWidget(DevicePage(WizardPage::Diaphragm, "63", soob2_, nullptr));
-    pages_->addWidget(DevicePage(WizardPage::Valve, "60", soob3_, &valves_));
-    pages_->addWidget(DevicePage(WizardPage::Gate, "61", soob4_, nullptr));  // one sketch for both shapes
-    pages_->addWidget(DevicePage(WizardPage::Conical, "64", soob5_, &cones_));
+    pages_->addWidget(DevicePage(WizardPage::Diaphragm, ThrottleRole::Orifice, soob2_, nullptr));
+    pages_->addWidget(DevicePage(WizardPage::Valve, ThrottleRole::Valve, soob3_, &valves_));
+    // One sketch for both shapes.
+    pages_->addWidget(DevicePage(WizardPage::Gate, ThrottleRole::RoundGate, soob4_, nullptr));
+    pages_->addWidget(
+        DevicePage(WizardPage::Conical, ThrottleRole::ConicalOrifice, soob5_, &cones_));
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(pages_);
     Show();
@@ -181,13 +183,13 @@ QHBoxLayout* CompensationDialog::ApplyRow(WizardPage which, QWidget* page) {
     return ButtonRow({back, apply, cancel});
 }
 
-QWidget* CompensationDialog::DevicePage(WizardPage which, const char* picture, QLabel*& text,
+QWidget* CompensationDialog::DevicePage(WizardPage which, ThrottleRole device, QLabel*& text,
                                         QComboBox** list) {
     const int number = static_cast<int>(which);
     auto* page = new QWidget(this);
     page->setObjectName(QString("p%1").arg(number));
     auto* sketch = new SketchView(page);
-    sketch->SetPicture(picture);
+    sketch->SetPicture(ThrottleKind(device).look.picture);
     text = MessageLabel(QString("LabelSoob%1").arg(number - 2).toUtf8().constData(), page);
     auto* top = new QHBoxLayout;
     top->addWidget(sketch, 0, Qt::AlignTop);

@@ -28,7 +28,7 @@ class CompensationDialog : public QDialog {
     QWidget* Page1();
     QWidget* Page2();
     QWidget* Page3();
-    QWidget* DevicePage(WizardPage which, const char* picture, QLabel*& text, QComboBox** list);
+    QWidget* DevicePage(WizardPage which, ThrottleRole device, QLabel*& text, QComboBox** list);
     QHBoxLayout* ApplyRow(WizardPage which, QWidget* page);
     void Calculate();
     void Next();

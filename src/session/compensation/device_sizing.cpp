@@ -18,14 +18,11 @@ long double SettingFor(const NumberTable& table, std::size_t row, long double ep
     return Interpolate1D(table.values[row], table.columns, static_cast<double>(eps), 0);
 }
 
-const KindDescriptor& Kind(int code) {
-    return *FindKind(code);
-}
-
-MestRecord DeviceRecord(int code, long double eps) {
+MestRecord DeviceRecord(ThrottleRole role, long double eps) {
+    const KindDescriptor& kind = ThrottleKind(role);
     MestRecord m;
-    m.cod = code;
-    m.name = Kind(code).heading;
+    m.cod = kind.code;
+    m.name = kind.heading;
     m.eps = static_cast<double>(eps);
     m.ne_raschet = false;
     return m;
@@ -37,10 +34,18 @@ long double ClampEps(long double eps) {
 
 }  // namespace
 
+const KindDescriptor& ThrottleKind(ThrottleRole role) {
+    return *Kinds().WithRole(role);
+}
+
+ThrottleRole GateRole(bool round) {
+    return round ? ThrottleRole::RoundGate : ThrottleRole::RectGate;
+}
+
 DiaphragmPage Diaphragm(const CompensationInput& in) {
     DiaphragmPage p;
     p.eps = ClampEps(RequiredEps(in.section));
-    const long double m = SettingFor(Kind(63).tables[0], 0, p.eps);
+    const long double m = SettingFor(ThrottleKind(ThrottleRole::Orifice).tables[0], 0, p.eps);
     const long double area = in.section.fi * m * 4 / kPi;
     p.d0 = static_cast<double>(RoundDecimals(0, (area > 0 ? std::sqrt(area) : 0) * 1000));
     p.text = "Выбрано дросселирующее учтройство - Диафрагма с острой кромкой. \rРасчитан диаметр "
@@ -55,7 +60,7 @@ DiaphragmPage Diaphragm(const CompensationInput& in) {
 ValvePage Valve(const CompensationInput& in) {
     ValvePage p;
     p.eps = RequiredEps(in.section);
-    const NumberTable& table = Kind(60).tables[0];
+    const NumberTable& table = ThrottleKind(ThrottleRole::Valve).tables[0];
     for (std::size_t r = 0; r < table.rows.size(); ++r) {
         const auto& row = table.values[r];
         const long double lower = row.front(), upper = row.back();
@@ -80,7 +85,7 @@ ValvePage Valve(const CompensationInput& in) {
 GatePage Gate(const CompensationInput& in) {
     GatePage p;
     p.eps = ClampEps(RequiredEps(in.section));
-    const long double hd = SettingFor(Kind(in.Round() ? 61 : 62).tables[0], 0, p.eps);
+    const long double hd = SettingFor(ThrottleKind(GateRole(in.Round())).tables[0], 0, p.eps);
     p.h = std::trunc(static_cast<double>(hd * in.section.dei)) + 1;
     p.text = "Выбрано дросселирующее учтройство - Шибер. \rРасчитана высота подъема шибера\r h = " +
              FormatGrouped(0, 0, p.h) + " (мм)." + "\r" +
@@ -93,7 +98,7 @@ GatePage Gate(const CompensationInput& in) {
 ConicalPage Conical(const CompensationInput& in) {
     ConicalPage p;
     const ShemRecord& s = in.section;
-    const KindDescriptor& kind = Kind(64);
+    const KindDescriptor& kind = ThrottleKind(ThrottleRole::ConicalOrifice);
     EpsilonContext ctx;  // no report: the search writes no trace
     ctx.section = &s;
     ctx.airDensity = static_cast<double>(in.ro);
@@ -104,7 +109,7 @@ ConicalPage Conical(const CompensationInput& in) {
         for (double d2 = 10; d2 < s.dei;) {
             d2 += 1;
             MestRecord m;
-            m.cod = 64;
+            m.cod = kind.code;
             m.alf = alf;
             m.D = d2;
             const long double eps = kind.epsilon(kind, m, ctx);
@@ -130,13 +135,13 @@ ConicalPage Conical(const CompensationInput& in) {
 }
 
 MestRecord DiaphragmRecord(const DiaphragmPage& page) {
-    MestRecord m = DeviceRecord(63, page.eps);
+    MestRecord m = DeviceRecord(ThrottleRole::Orifice, page.eps);
     m.D = page.d0;
     return m;
 }
 
 MestRecord ValveRecord(const ValvePage& page, std::size_t entry) {
-    MestRecord m = DeviceRecord(60, page.eps);
+    MestRecord m = DeviceRecord(ThrottleRole::Valve, page.eps);
     const ValveEntry& e = page.entries.at(entry);
     m.A = e.n;
     m.alf = e.angle;
@@ -144,7 +149,7 @@ MestRecord ValveRecord(const ValvePage& page, std::size_t entry) {
 }
 
 MestRecord GateRecord(const GatePage& page, bool round) {
-    MestRecord m = DeviceRecord(round ? 61 : 62, page.eps);
+    MestRecord m = DeviceRecord(GateRole(round), page.eps);
     m.h = page.h;
     return m;
 }
@@ -153,7 +158,7 @@ MestRecord ConicalRecord(const ConicalPage& page, std::size_t variant) {
     const ConicalVariant& v = page.variants.at(variant);
     // The next calculation recomputes it; until then the variant chosen, not the last one
     // the search looked at.
-    MestRecord m = DeviceRecord(64, v.eps);
+    MestRecord m = DeviceRecord(ThrottleRole::ConicalOrifice, v.eps);
     m.alf = v.alf;
     m.D = v.d2;
     return m;

@@ -6,9 +6,14 @@
 #include <string>
 #include <vector>
 
+#include "resistances/kind.hpp"
 #include "session/compensation/compensation_input.hpp"
 
 namespace kvilon {
+
+// The kind of each device, found by its role; the gate's for the section's shape.
+const KindDescriptor& ThrottleKind(ThrottleRole role);
+ThrottleRole GateRole(bool round);
 
 struct DiaphragmPage {
     long double eps = 0;  // clamped to 0 .. 1000000
