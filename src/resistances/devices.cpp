@@ -679,7 +679,7 @@ const KindDescriptor kDevices[] = {
 
 void RegisterDevices(KindRegistry& registry) {
     static constexpr KindFamily kFamily = {"расширение,сжатие", SymbolKind::Device};
-    for (const KindDescriptor& kind : kDevices) registry.Add(kFamily, kind);
+    registry.Add(kFamily, kDevices);
 }
 
 }  // namespace kvilon

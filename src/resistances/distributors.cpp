@@ -108,7 +108,7 @@ const KindDescriptor kDistributors[] = {
 
 void RegisterDistributors(KindRegistry& registry) {
     static constexpr KindFamily kFamily = {"воздухораспределители", SymbolKind::Distributor};
-    for (const KindDescriptor& kind : kDistributors) registry.Add(kFamily, kind);
+    registry.Add(kFamily, kDistributors);
 }
 
 }  // namespace kvilon

@@ -604,7 +604,7 @@ const KindDescriptor kElbows[] = {
 
 void RegisterElbows(KindRegistry& registry) {
     static constexpr KindFamily kFamily = {"колено, отвод", SymbolKind::Elbow};
-    for (const KindDescriptor& kind : kElbows) registry.Add(kFamily, kind);
+    registry.Add(kFamily, kElbows);
 }
 
 }  // namespace kvilon

@@ -32,6 +32,10 @@ void KindRegistry::Add(const KindFamily& family, KindDescriptor kind) {
     }
 }
 
+void KindRegistry::Add(const KindFamily& family, std::span<const KindDescriptor> kinds) {
+    for (const KindDescriptor& kind : kinds) Add(family, kind);
+}
+
 const KindDescriptor* KindRegistry::Find(int code) const {
     auto at = std::lower_bound(byCode_.begin(), byCode_.end(), code,
                                [](const KindDescriptor* k, int c) { return k->code < c; });

@@ -242,6 +242,8 @@ class KindRegistry {
     // in the order of their first kind and each family's kinds in the order added; a kind
     // with a code already there takes its place.
     void Add(const KindFamily& family, KindDescriptor kind);
+    // A family's kinds in its catalogue order.
+    void Add(const KindFamily& family, std::span<const KindDescriptor> kinds);
     const KindDescriptor* Find(int code) const;  // stays valid as kinds are added
     std::vector<int> Codes() const;              // ascending
     std::span<const CatalogueRow> Catalogue() const { return catalogue_; }

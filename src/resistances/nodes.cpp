@@ -545,7 +545,7 @@ std::vector<KindDescriptor> NodeKinds() {
 
 void RegisterNodes(KindRegistry& registry) {
     static constexpr KindFamily kFamily = {"Тройники, крестовины ВСН 353-86", SymbolKind::Tee};
-    for (KindDescriptor& kind : NodeKinds()) registry.Add(kFamily, std::move(kind));
+    registry.Add(kFamily, NodeKinds());
 }
 
 }  // namespace kvilon

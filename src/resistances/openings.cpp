@@ -481,7 +481,7 @@ const KindDescriptor kOpenings[] = {
 
 void RegisterOpenings(KindRegistry& registry) {
     static constexpr KindFamily kFamily = {"вход, выход", SymbolKind::Opening};
-    for (const KindDescriptor& kind : kOpenings) registry.Add(kFamily, kind);
+    registry.Add(kFamily, kOpenings);
 }
 
 }  // namespace kvilon

@@ -232,7 +232,7 @@ const KindDescriptor kShafts[] = {
 
 void RegisterShafts(KindRegistry& registry) {
     static constexpr KindFamily kFamily = {"Шахты", SymbolKind::Shaft};
-    for (const KindDescriptor& kind : kShafts) registry.Add(kFamily, kind);
+    registry.Add(kFamily, kShafts);
 }
 
 }  // namespace kvilon

@@ -692,7 +692,7 @@ std::vector<KindDescriptor> TeeKinds() {
 
 void RegisterTees(KindRegistry& registry) {
     static constexpr KindFamily kFamily = {"тройники, крестовины", SymbolKind::Tee};
-    for (KindDescriptor& kind : TeeKinds()) registry.Add(kFamily, std::move(kind));
+    registry.Add(kFamily, TeeKinds());
 }
 
 }  // namespace kvilon

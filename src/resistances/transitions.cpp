@@ -252,7 +252,7 @@ const KindDescriptor kTransitions[] = {
 
 void RegisterTransitions(KindRegistry& registry) {
     static constexpr KindFamily kFamily = {"диффузоры,конфузоры", SymbolKind::Diffuser};
-    for (const KindDescriptor& kind : kTransitions) registry.Add(kFamily, kind);
+    registry.Add(kFamily, kTransitions);
 }
 
 }  // namespace kvilon
