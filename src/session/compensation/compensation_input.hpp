@@ -28,7 +28,7 @@ std::array<std::string, 2> OpeningLines(const ShemRecord& section);
 // The coefficient a device needs so that its loss equals the excess head.
 long double RequiredEps(const ShemRecord& section);
 
-// The ways of the wizard's first page, in the order of its buttons.
+// The ways of the wizard's first page, in the order of its choices.
 enum class CompensationWay { Section = 0, Diaphragm, Valve, Gate, Conical };
 
 }  // namespace kvilon
