@@ -5,12 +5,14 @@
 #include <unordered_map>
 #include <unordered_set>
 
+#include "calculation/friction.hpp"
 #include "calculation/pipeline_steps.hpp"
 #include "calculation/reference_tables.hpp"
 #include "resistances/framework.hpp"
 #include "resistances/kind.hpp"
 #include "support/numbers.hpp"
 #include "support/text.hpp"
+#include "workspace/duct_sizes.hpp"
 #include "workspace/predecessors.hpp"
 
 namespace kvilon {
@@ -174,10 +176,13 @@ void RunSteps::SizeSection(const ShemRecord& s, SectionWork& w, bool design) {
     const bool round = s.Konfig == kRound;
     const char variant = SizeVariant(s, design);
     w.d = w.a = w.b = 0;
-    auto rectDei = [&] { w.dei = w.a + w.b == 0 ? 0 : 2 * w.a * w.b / (w.a + w.b); };
     auto roundArea = [&] { w.fi = 3.14L * std::pow(w.dei / 1000 / 2, 2.0L); };
-    auto deiLine = [&] {
+    // The rectangular section a x b as `label` names it: its equivalent diameter and area.
+    auto rectSection = [&](const char* label, const char* times) {
+        w.dei = w.a + w.b == 0 ? 0 : 2 * w.a * w.b / (w.a + w.b);
+        Line(label, "a x b =" + Fmt(w.a, 0) + times + Fmt(w.b, 0) + "(мм)");
         Line("Эквивалентный диаметр", "dei=2*a*b/(a+b)=" + Fmt(w.dei, 0) + "(мм)");
+        w.fi = w.a * w.b / 1000000;
     };
     switch (variant) {
         case 'd':
@@ -197,15 +202,10 @@ void RunSteps::SizeSection(const ShemRecord& s, SectionWork& w, bool design) {
             } else {
                 w.a = s.A;
                 w.b = s.B;
-                rectDei();
                 if (check)
-                    Line("Размеры прямоуг. сечения воздуховода",
-                         "a x b =" + Fmt(w.a, 0) + " x " + Fmt(w.b, 0) + "(мм)");
+                    rectSection("Размеры прямоуг. сечения воздуховода", " x ");
                 else
-                    Line("Задаемся размерами воздуховода прямоуг. сечения",
-                         "a x b =" + Fmt(w.a, 0) + "x" + Fmt(w.b, 0) + "(мм)");
-                deiLine();
-                w.fi = w.a * w.b / 1000000;
+                    rectSection("Задаемся размерами воздуховода прямоуг. сечения", "x");
             }
             Line(check ? "Площадь сечения воздуховода" : "Уточненная площадь сечения воздуховода",
                  "fi=" + Fmt(w.fi, 6) + "(м2)");
@@ -227,11 +227,7 @@ void RunSteps::SizeSection(const ShemRecord& s, SectionWork& w, bool design) {
                 roundArea();
             } else {
                 w.a = w.b = 1000 * AreaRoot(w.fpi);
-                rectDei();
-                Line("Расчет размеров воздуховода праямоуг. сечения",
-                     "a x b =" + Fmt(w.a, 0) + "x" + Fmt(w.b, 0) + "(мм)");
-                deiLine();
-                w.fi = w.a * w.b / 1000000;
+                rectSection("Расчет размеров воздуховода праямоуг. сечения", "x");
             }
             Line("Уточненная площадь сечения воздуховода", "fi=" + Fmt(w.fi, 6) + "(м2)");
             break;
@@ -249,11 +245,7 @@ void RunSteps::SizeSection(const ShemRecord& s, SectionWork& w, bool design) {
                 auto size = StandardRectSize(s.Mater, w.fpi);
                 w.a = size.a;
                 w.b = size.b;
-                rectDei();
-                Line("Выбор стандартных размеров прямоуг. сечения воздуховода",
-                     "a x b =" + Fmt(w.a, 0) + " x " + Fmt(w.b, 0) + "(мм)");
-                deiLine();
-                w.fi = w.a * w.b / 1000000;
+                rectSection("Выбор стандартных размеров прямоуг. сечения воздуховода", " x ");
             }
             Line("Уточненная площадь сечения воздуховода", "fi=" + Fmt(w.fi, 6) + "(м2)");
             w.vi = w.fi == 0 ? 0 : w.qi / (3600 * w.fi);
@@ -276,22 +268,19 @@ void RunSteps::FrictionChain(SectionWork& w, const FrictionStyle& style) {
          "k2=" + Fmt(w.k2, 3));
     w.kp = ro / 1.2L;
     Line("Поправочный коэф. на плотность", "kp=" + Fmt(w.kp, 3));
-    w.ddi = w.vi * w.vi * ro / 2;
+    const long double nu = ctx.values.Nu;
+    const DuctFriction f = FrictionPerMetre(w.dei, w.vi, w.ke, ro, nu);
+    w.ddi = f.ddi;
     Line("Динамическое (скоростное) давление на участке",
          "ddi=vi^2*ro/2=" + Fmt(w.ddi, 3) + "(Па)");
-    const long double nu = ctx.values.Nu;
-    w.rei = nu == 0 ? 0 : (w.dei / 1000) * w.vi / nu;
+    w.rei = f.rei;
     Line("Число Рейнольдса на участке", "rei=(vi*dei)/Nu=" + Fmt(w.rei, 3));
     Line("где Nu - коэф. кинематической вязкости, принимаем для воздуха " +
          FormatFloatFixed(static_cast<double>(nu)) + " (м2/с)");
-    long double roughness = w.dei == 0 ? 0 : w.ke / w.dei;
-    long double reynolds = w.rei == 0 ? 0 : 100 / w.rei;
-    long double sum = roughness + reynolds;
-    // A negative sum (negative roughness typed by hand) has no real fourth root.
-    w.lamda = sum > 0 ? 0.1L * std::pow(sum, 0.25L) : 0;
+    w.lamda = f.lamda;
     Line("Коэф. сопротивления трению",
          "lamda=0.1*( ( ke/dei) + (100/rei) )^0.25=" + Fmt(w.lamda, 3));
-    w.ri = w.dei == 0 ? 0 : w.lamda * w.ddi / (w.dei / 1000);
+    w.ri = f.ri;
     if (style.riDecimals >= 0) w.ri = RoundDecimals(style.riDecimals, w.ri);
     Line("Потеря давления на трение на 1м воздуховода на участке",
          "ri=lamda*ddi/dei=" + Fmt(w.ri, 3) + "(Па)");

@@ -1,5 +1,5 @@
 #pragma once
-// Correction factors, air properties and standard duct sizes.
+// Correction factors and air properties.
 
 #include <array>
 #include <string>
@@ -44,16 +44,6 @@ struct TemperatureSpan {
 TemperatureSpan TemperatureFactorSpan();
 TemperatureSpan ViscositySpan();
 TemperatureSpan DensitySpan();
-
-// The first standard diameter not smaller than the one required; 2000 above it.
-double StandardDiameter(long double required);
-
-struct RectSize {
-    double a;
-    double b;
-};
-// The first size of the material's family whose area covers the one required (m2).
-RectSize StandardRectSize(const std::string& material, long double area);
 
 // The reference block of the correction tables for the list of tables used.
 void PrintCorrectionTables(ReportStream& report);

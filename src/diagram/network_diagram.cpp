@@ -7,7 +7,6 @@
 #include "calculation/network.hpp"
 #include "calculation/velocity_limits.hpp"
 #include "diagram/tree_layout.hpp"
-#include "resistances/catalogue.hpp"
 #include "support/numbers.hpp"
 #include "support/text.hpp"
 #include "workspace/predecessors.hpp"
@@ -17,12 +16,6 @@ namespace kvilon {
 namespace {
 
 using Kind = DiagramItem::Kind;
-
-// The symbols of the catalogue's groups, in the catalogue's order.
-constexpr std::array kGroupSymbols = {
-    SymbolKind::Shaft, SymbolKind::Elbow,   SymbolKind::Distributor, SymbolKind::Tee,
-    SymbolKind::Tee,   SymbolKind::Opening, SymbolKind::Diffuser,    SymbolKind::Device,
-};
 
 constexpr std::array<const char*, 7> kSymbolNames = {
     "шахта, дефлектор",
@@ -432,17 +425,8 @@ void Joints(const std::vector<std::size_t>& trunks, double columnGap, Diagram& d
 }  // namespace
 
 SymbolKind SymbolOf(int code) {
-    std::size_t group = 0;
-    bool inGroup = false;
-    for (const auto& row : Catalogue()) {
-        if (row.code == 0) {
-            group += inGroup ? 1 : 0;
-            inGroup = true;
-        } else if (row.code == code) {
-            return group < kGroupSymbols.size() ? kGroupSymbols[group] : SymbolKind::Device;
-        }
-    }
-    return SymbolKind::Device;
+    const KindDescriptor* kind = FindKind(code);
+    return kind && kind->family ? kind->family->symbol : SymbolKind::Device;
 }
 
 Diagram BuildDiagram(const Scheme& scheme, int kind, const DiagramOptions& options) {

@@ -10,6 +10,7 @@
 #include <string_view>
 #include <vector>
 
+#include "resistances/kind.hpp"
 #include "workspace/calc_table_rules.hpp"
 #include "workspace/scheme_tables.hpp"
 
@@ -32,8 +33,7 @@ struct DiagramBox {
     }
 };
 
-// Families of local resistances, one symbol each.
-enum class SymbolKind { Shaft, Elbow, Distributor, Tee, Opening, Diffuser, Device };
+// The symbol of a kind's family; a device's for a code without a kind.
 SymbolKind SymbolOf(int code);
 
 struct DiagramSymbol {

@@ -1,7 +1,7 @@
 #pragma once
-// The resistance catalogue (every kind's display name, dialog, sketch and shape
-// restriction), the section list of the section combo boxes, the shape check and the logic
-// of the selection dialog.
+// The resistance catalogue (every kind's display name, sketch and shape restriction, as its
+// descriptor has them, under its family's title), the section list of the section combo
+// boxes, the shape check and the logic of the selection dialog.
 
 #include <cstdint>
 #include <optional>
@@ -10,23 +10,13 @@
 #include <string_view>
 #include <vector>
 
+#include "resistances/kind.hpp"
 #include "workspace/scheme_tables.hpp"
 #include "workspace/user_interface.hpp"
 
 namespace kvilon {
 
-struct CatalogueRow {
-    int code;             // 0 for a group header
-    const char* name;     // also what Mest.name gets when the kind is added
-    const char* dialog;   // "z1" ... "z82"; empty for headers
-    const char* picture;  // sketch "Image" + picture; empty for headers
-    const char* shape;    // "к" round only, "п" rectangular only, "" any section
-};
-
-inline constexpr const char* kRoundOnly = "к";
-inline constexpr const char* kRectOnly = "п";
-
-// The 89 rows in display order.
+// The rows in display order: every family's title, then its kinds.
 std::span<const CatalogueRow> Catalogue();
 // The row of an element code; null for 0 and unknown codes.
 const CatalogueRow* FindCatalogueRow(int code);

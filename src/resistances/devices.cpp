@@ -141,11 +141,6 @@ constexpr std::array<const char*, 3> kFabricNames = {"Миткаль ", "Мол�
 
 // ---- Coefficients, after the common frame ------------------------------------------------
 
-// A ratio whose divisor is 0 (a section not calculated yet) is 0.
-long double Ratio(long double x, long double y) {
-    return y == 0 ? 0 : x / y;
-}
-
 long double Result(EpsilonContext& ctx, long double eps) {
     ctx.Line("eps= " + Num(eps, 3));
     return eps;
@@ -167,7 +162,7 @@ long double PairRatio(const MestRecord& m, EpsilonContext& ctx) {
     const double fo = std::min(a, b), f1 = std::max(a, b);
     ctx.Line("Площадь малого сечения fo= " + FormatFloatGeneral(fo) +
              " (м2), Площадь большого сечения f1=" + FormatFloatGeneral(f1) + " (м2)");
-    return Ratio(fo, f1);
+    return Quotient(fo, f1);
 }
 
 long double Expansion(const KindDescriptor&, MestRecord& m, EpsilonContext& ctx) {
@@ -197,26 +192,26 @@ long double Throttle(const KindDescriptor& kind, MestRecord& m, EpsilonContext& 
 long double GateRound(const KindDescriptor& kind, MestRecord& m, EpsilonContext& ctx) {
     const double d = SectionOf(ctx).dei;
     ctx.Line("Найду eps для d= " + Num(d) + " (мм), h= " + Num(m.h) + " (мм)");
-    return Result(ctx, Lookup(kind.tables[0], static_cast<double>(Ratio(m.h, d))));
+    return Result(ctx, Lookup(kind.tables[0], Ratio(m.h, d)));
 }
 
 long double GateRect(const KindDescriptor& kind, MestRecord& m, EpsilonContext& ctx) {
     const double d = SectionOf(ctx).dei;
     ctx.Line("Найду eps для dэкв= " + Num(d) + " (мм), h= " + Num(m.h) + " (мм)");
-    return Result(ctx, Lookup(kind.tables[0], static_cast<double>(Ratio(m.h, d))));
+    return Result(ctx, Lookup(kind.tables[0], Ratio(m.h, d)));
 }
 
 long double Orifice(const KindDescriptor& kind, MestRecord& m, EpsilonContext& ctx) {
     const long double fo = 3.14L * m.D * m.D / 4 / 1000000;
     const double f1 = SectionOf(ctx).fi;
     ctx.Line("Найду eps для f1= " + Num(f1, 4) + " (м2), foтв= " + Num(fo, 4) + " (м2)");
-    return Result(ctx, Lookup(kind.tables[0], static_cast<double>(Ratio(fo, f1))));
+    return Result(ctx, Lookup(kind.tables[0], static_cast<double>(Quotient(fo, f1))));
 }
 
 // A loss in Pa as the coefficient that gives it back on the section: the section's loss is
 // k2*kp*ntr*eps*ddi.
 long double LossAsCoefficient(long double dP, const ShemRecord& s, EpsilonContext& ctx) {
-    const long double eps = Ratio(dP, static_cast<long double>(s.ddi) * s.k2 * s.kp * s.ntr);
+    const long double eps = Quotient(dP, static_cast<long double>(s.ddi) * s.k2 * s.kp * s.ntr);
     ctx.Line("eps= dP/(ddi*k2*kp*ntr)= " + Num(eps, 3));
     return eps;
 }
@@ -233,7 +228,7 @@ long double ConicalOrifice(const KindDescriptor& kind, MestRecord& m, EpsilonCon
     const ShemRecord s = SectionOf(ctx);
     ctx.Line("Найду eps для d1= " + Num(s.dei) + " (мм), d2= " + Num(m.D) + " (мм), v1= " +
              Num(s.vi, 2) + " (м/с), alf= " + Num(m.alf) + " (град.)");
-    const long double d = Ratio(m.D, s.dei);
+    const long double d = Quotient(m.D, s.dei);
     const double ratio = s.vi == 0 ? 0 : static_cast<double>(d * d);
     const long double dP = Lookup(kind.tables[ConeTable(m.alf)], ratio, s.vi);
     ctx.Line("Потеря давления на диафрагме dP= " + Num(dP, 3) + " (Па)");
@@ -509,6 +504,7 @@ const KindDescriptor kDevices[] = {
     {
         .code = 58,
         .heading = "Внезапное расширение потока",
+        .look = {.picture = "58"},
         .layout = KindLayout::SectionPair,
         .sectionFields = {&MestRecord::ns, &MestRecord::np},
         .sectionCaptions = {kSmallHost, "Участок с большим сечением:"},
@@ -522,6 +518,7 @@ const KindDescriptor kDevices[] = {
     {
         .code = 59,
         .heading = "Внезапное сужение потока",
+        .look = {.picture = "59"},
         .layout = KindLayout::SectionPair,
         .sectionFields = {&MestRecord::np, &MestRecord::ns},
         .sectionCaptions = {kLargeHost, "Участок с малым сечением:"},
@@ -535,6 +532,8 @@ const KindDescriptor kDevices[] = {
     {
         .code = 60,
         .heading = "Дроссель-клапан",
+        .look = {.picture = "60"},
+        .role = ThrottleRole::Valve,
         .inputs = {kBlades, kBladeAngle},
         .tables = {kThrottle},
         .tableText = Join({{kThrottle.source},
@@ -548,6 +547,8 @@ const KindDescriptor kDevices[] = {
     {
         .code = 61,
         .heading = "Шибер для круглого воздуховода",
+        .look = {.picture = "61", .shape = ShapeFit::RoundOnly},
+        .role = ThrottleRole::RoundGate,
         .inputs = {kLift},
         .tables = {kGateRound},
         .tableText = Join({{kGateRound.source},
@@ -559,6 +560,8 @@ const KindDescriptor kDevices[] = {
     {
         .code = 62,
         .heading = "Шибер для прямоугольного воздуховода",
+        .look = {.picture = "61", .shape = ShapeFit::RectOnly},
+        .role = ThrottleRole::RectGate,
         .inputs = {kLift},
         .tables = {kGateRect},
         .tableText = Join({{kGateRect.source},
@@ -571,6 +574,8 @@ const KindDescriptor kDevices[] = {
     {
         .code = 63,
         .heading = "Диафрагма с острой кромкой",
+        .look = {.picture = "63"},
+        .role = ThrottleRole::Orifice,
         .inputs = {kOrificeDiameter},
         .tables = {kOrifice},
         .tableText = Join({{kOrifice.source},
@@ -582,6 +587,8 @@ const KindDescriptor kDevices[] = {
     {
         .code = 64,
         .heading = "Диафрагма конусная",
+        .look = {.picture = "64"},
+        .role = ThrottleRole::ConicalOrifice,
         .inputs = {kConeDiameter},
         .choices = {kConeAngle},
         .tables = {kCone[0], kCone[1], kCone[2], kCone[3]},
@@ -594,6 +601,7 @@ const KindDescriptor kDevices[] = {
         // Only the typed coefficient, which is always taken.
         .code = 65,
         .heading = "Калорифер",
+        .look = {.picture = "65"},
         .readyCaption = nullptr,
         .tableStyle = TableStyle::FixedText,
         .tableText = {"Калорифер - ввод готовой величины eps", ""},
@@ -604,6 +612,7 @@ const KindDescriptor kDevices[] = {
     {
         .code = 66,
         .heading = "Фильтр матерчатый рукавный типа ФВ и ФВВ (для аспирации)",
+        .look = {.picture = "66"},
         .inputs = {kFabricFlow},
         .readyCaption = kFilterReady,
         .typedLabel = "Потеря давления (Па)",
@@ -620,34 +629,9 @@ const KindDescriptor kDevices[] = {
         .panel = PanelOfFilter,
     },
     {
-        .code = 67,
-        .heading = "Циклон батарейный типа 4БЦШ (для аспирации)",
-        .tableStyle = TableStyle::FixedText,
-        .tableText = {"Циклон батарейный типа 4БЦШ (для аспирации)",
-                      "   потерю давления считать по формуле:", "   p=5.25*v^2*ro/2",
-                      "   где: v - скорость воздуха, м/с", "        ro - плотность воздуха, кг/м3"},
-        .epsilon = Cyclone,
-        .describe = DescribeEpsOnly,
-        .panel = PanelOfEpsOnly,
-    },
-    {
-        // A loss in Pa typed by the user: no coefficient, no reference table.
-        .code = 68,
-        .heading = "Потеря давления на участке",
-        .readyCaption = nullptr,
-        .typedLabel = "Потеря давления (Па)",
-        .typedCoefficient = TypedCoefficient::ByKind,
-        .lossInA = true,
-        .lossText = "Потеря давления на участке принята пользователем",
-        .tableStyle = TableStyle::None,
-        .check = NoChecks,
-        .epsilon = GivenLoss,
-        .describe = DescribeGivenLoss,
-        .panel = PanelOfGivenLoss,
-    },
-    {
         .code = 77,
         .heading = "Фильтр тканевый (незапыленный) для вентиляции",
+        .look = {.picture = "66"},
         .inputs = {kFabricFlow},
         .choices = {kFabricChoice},
         .readyCaption = kFilterReady,
@@ -661,12 +645,41 @@ const KindDescriptor kDevices[] = {
         .describe = DescribeFilter,
         .panel = PanelOfFilter,
     },
+    {
+        .code = 67,
+        .heading = "Циклон батарейный типа 4БЦШ (для аспирации)",
+        .look = {.picture = "67"},
+        .tableStyle = TableStyle::FixedText,
+        .tableText = {"Циклон батарейный типа 4БЦШ (для аспирации)",
+                      "   потерю давления считать по формуле:", "   p=5.25*v^2*ro/2",
+                      "   где: v - скорость воздуха, м/с", "        ro - плотность воздуха, кг/м3"},
+        .epsilon = Cyclone,
+        .describe = DescribeEpsOnly,
+        .panel = PanelOfEpsOnly,
+    },
+    {
+        // A loss in Pa typed by the user: no coefficient, no reference table.
+        .code = 68,
+        .heading = "Потеря давления на участке",
+        .look = {.picture = "65", .name = "Потеря давления на участке (Па)"},
+        .readyCaption = nullptr,
+        .typedLabel = "Потеря давления (Па)",
+        .typedCoefficient = TypedCoefficient::ByKind,
+        .lossInA = true,
+        .lossText = "Потеря давления на участке принята пользователем",
+        .tableStyle = TableStyle::None,
+        .check = NoChecks,
+        .epsilon = GivenLoss,
+        .describe = DescribeGivenLoss,
+        .panel = PanelOfGivenLoss,
+    },
 };
 
 }  // namespace
 
 void RegisterDevices(KindRegistry& registry) {
-    for (const KindDescriptor& kind : kDevices) registry.Add(kind);
+    static constexpr KindFamily kFamily = {"расширение,сжатие", SymbolKind::Device};
+    registry.Add(kFamily, kDevices);
 }
 
 }  // namespace kvilon

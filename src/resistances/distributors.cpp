@@ -4,7 +4,6 @@
 #include <string>
 #include <vector>
 
-#include "resistances/catalogue.hpp"
 #include "resistances/framework.hpp"
 #include "resistances/kind.hpp"
 #include "resistances/table_text.hpp"
@@ -55,9 +54,14 @@ long double ByDiscDistance(const KindDescriptor& kind, MestRecord& r, EpsilonCon
 }
 
 // The text of a fixed kind opens with its catalogue name.
-std::vector<std::string> CatalogueText(int code, std::vector<std::string> lines) {
-    return Join({{FindCatalogueRow(code)->name}, lines});
+std::vector<std::string> CatalogueText(const char* name, std::vector<std::string> lines) {
+    return Join({{name}, lines});
 }
+
+constexpr const char* kVp2 = "Воздухораспределитель приточный ВП-2";
+constexpr const char* kPdv = "Патрубок поворотный душирующий типа ПДв(сер.4.904-36)";
+constexpr const char* kPdn = "Патрубок поворотный душирующий типа ПДн(сер.4.904-36)";
+constexpr const char* kPp = "Патрубок поворотный душирующий типа ПП(сер.4.904-36)";
 
 const std::vector<std::string> kDiscNotes = {"bo - расстояние от патрубка до диска,мм",
                                              "d - диаметр патрубка,мм"};
@@ -65,13 +69,15 @@ const std::vector<std::string> kDiscNotes = {"bo - расстояние от п�
 // ---- The kinds ----------------------------------------------------------------------------
 
 const KindDescriptor kDistributors[] = {
-    FixedKind(21, "Приточный воздухораспределитель ВП-2", 3.33,
-              CatalogueText(21, {"   eps=3.33",
-                                 "   Примечание:скорость при выходе из ВП должна быть <=5.4 м/с"})),
+    FixedKind(
+        21, "Приточный воздухораспределитель ВП-2", {.picture = "21", .name = kVp2}, 3.33,
+        CatalogueText(kVp2, {"   eps=3.33",
+                             "   Примечание:скорость при выходе из ВП должна быть <=5.4 м/с"})),
     {
         // The table's title runs over two lines.
         .code = 22,
         .heading = "Воздухораспределитель 2-х струйный с перфорир.диском типа ВДП",
+        .look = {.picture = "22"},
         .inputs = {kPipeDiameter, kDiscDistance},
         .tableTitle = "Воздухораспределитель 2-х струйный с перфорир.диском",
         .tables = {kTwoJet},
@@ -81,15 +87,14 @@ const KindDescriptor kDistributors[] = {
         .epsilon = ByDiscDistance,
         .describeTails = {", ", ""},
     },
-    FixedKind(23, "Патрубок поворотный душирующий типа ПДв(сер.4.904-36)", 1.03,
-              CatalogueText(23, {"   eps=1.03"})),
-    FixedKind(24, "Патрубок поворотный душирующий типа ПДн(сер.4.904-36)", 3,
-              CatalogueText(24, {"   eps=3"})),
-    FixedKind(25, "Патрубок поворотный душирующий типа ПП(сер.4.904-36)", 4,
-              CatalogueText(25, {"[7] таб. 12.28 стр. 267", "   eps=4"})),
+    FixedKind(23, kPdv, {.picture = "23"}, 1.03, CatalogueText(kPdv, {"   eps=1.03"})),
+    FixedKind(24, kPdn, {.picture = "24"}, 3, CatalogueText(kPdn, {"   eps=3"})),
+    FixedKind(25, kPp, {.picture = "24"}, 4,
+              CatalogueText(kPp, {"[7] таб. 12.28 стр. 267", "   eps=4"})),
     {
         .code = 26,
         .heading = "Дисковый плафон конструкции МИСИ",
+        .look = {.picture = "22", .name = "Плафон дисковый конструкции МИСИ"},
         .inputs = {kPipeDiameter, kDiscDistance},
         .tables = {kDiscPlafond},
         .tableText =
@@ -102,7 +107,8 @@ const KindDescriptor kDistributors[] = {
 }  // namespace
 
 void RegisterDistributors(KindRegistry& registry) {
-    for (const KindDescriptor& kind : kDistributors) registry.Add(kind);
+    static constexpr KindFamily kFamily = {"воздухораспределители", SymbolKind::Distributor};
+    registry.Add(kFamily, kDistributors);
 }
 
 }  // namespace kvilon

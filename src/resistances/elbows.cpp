@@ -420,6 +420,9 @@ const KindDescriptor kElbows[] = {
         // The heading's trailing blank is the system's own.
         .code = 7,
         .heading = "Колено с острыми кромками круглого сечения ",
+        .look = {.picture = "7",
+                 .shape = ShapeFit::RoundOnly,
+                 .name = "Колено с острыми кромками круглого сечения"},
         .inputs = {kSharpAngle},
         .typedCoefficient = TypedCoefficient::AfterTableName,
         .tables = {kSharpRound},
@@ -430,6 +433,7 @@ const KindDescriptor kElbows[] = {
     {
         .code = 8,
         .heading = "Колено с острыми кромками прямоугольного сечения",
+        .look = {.picture = "8", .shape = ShapeFit::RectOnly},
         .inputs = {kSharpAngle},
         .typedCoefficient = TypedCoefficient::AfterTableName,
         .tables = {kSharpRect},
@@ -441,6 +445,9 @@ const KindDescriptor kElbows[] = {
     {
         .code = 9,
         .heading = "Z-образное колено 90 град. круглого сечения",
+        .look = {.picture = "9",
+                 .shape = ShapeFit::RoundOnly,
+                 .name = "Колено Z-образное 90 град. круглого сечения"},
         .inputs = {kAxes},
         .tables = {kZRound},
         .tableText = Join({{kZRound.source},
@@ -451,6 +458,9 @@ const KindDescriptor kElbows[] = {
     {
         .code = 10,
         .heading = "Z-образное колено 90 град. прямоугольного сечения",
+        .look = {.picture = "9",
+                 .shape = ShapeFit::RectOnly,
+                 .name = "Колено Z-образное 90 град. прямоугольного сечения"},
         .inputs = {kAxes},
         .tables = {kZRect},
         .tableText = Join({{kZRect.source},
@@ -461,6 +471,9 @@ const KindDescriptor kElbows[] = {
     {
         .code = 11,
         .heading = "П-образное колено 90 град. квадратного сечения",
+        .look = {.picture = "11",
+                 .shape = ShapeFit::RectOnly,
+                 .name = "Колено П-образное 90 град. квадратного сечения"},
         .inputs = {kSleeveGap, kPassage},
         .tables = {kUSquare},
         .tableText = Join({{kUSquare.source},
@@ -473,6 +486,9 @@ const KindDescriptor kElbows[] = {
         // One table per passage height bk/bo, in the order of kUPassages.
         .code = 12,
         .heading = "П-образное колено 90 град. прямоугольного сечения",
+        .look = {.picture = "11",
+                 .shape = ShapeFit::RectOnly,
+                 .name = "Колено П-образное 90 град. прямоугольного сечения"},
         .inputs = {kSleeveGap, kPassage},
         .tables = {kURect[0], kURect[1], kURect[2], kURect[3]},
         .tableText = Join({{kURect[0].source},
@@ -491,6 +507,7 @@ const KindDescriptor kElbows[] = {
     {
         .code = 13,
         .heading = "Колено 90 град. с направляющими лопатками",
+        .look = {.picture = "13", .shape = ShapeFit::RoundOnly},
         .inputs = {kVaneRadius},
         .tables = {kVanes},
         .tableText = Join({{kVanes.source},
@@ -501,6 +518,7 @@ const KindDescriptor kElbows[] = {
     {
         .code = 14,
         .heading = "Колено с закругленными кромками круглого сечения",
+        .look = {.picture = "14", .shape = ShapeFit::RoundOnly},
         .inputs = {kBendAngle, kBendRadius},
         .tables = {kRounded},
         .tableText = Join({{kRounded.source},
@@ -511,6 +529,7 @@ const KindDescriptor kElbows[] = {
     {
         .code = 15,
         .heading = "Колено с закругленными кромками прямоугольного сечения",
+        .look = {.picture = "15", .shape = ShapeFit::RectOnly},
         .inputs = {kBendAngle, kBendRadius},
         .tables = {kRounded, kRectFactor},
         .tableText = Join({{kRounded.source},
@@ -523,6 +542,7 @@ const KindDescriptor kElbows[] = {
     {
         .code = 16,
         .heading = "Отвод гнутый штампованный круглого сечения",
+        .look = {.picture = "16", .shape = ShapeFit::RoundOnly},
         .inputs = {kBendAngle, kBendRadius},
         .tables = {kStamped},
         .tableText = Join({{kStamped.source},
@@ -533,6 +553,7 @@ const KindDescriptor kElbows[] = {
     {
         .code = 17,
         .heading = "Отвод гнутый штампованный прямоугольного сечения",
+        .look = {.picture = "17", .shape = ShapeFit::RectOnly},
         .inputs = {kBendAngle, kBendRadius},
         .tables = {kStamped, kRectFactor},
         .tableText = Join({{kStamped.source},
@@ -545,6 +566,7 @@ const KindDescriptor kElbows[] = {
     {
         .code = 18,
         .heading = "Отвод из звеньев круглого сечения(сер.А3-187)",
+        .look = {.picture = "18", .shape = ShapeFit::RoundOnly},
         .inputs = {kBendAngle, kBendRadius},
         .tables = {kSegmented},
         .tableText = Join({{kSegmented.source},
@@ -555,6 +577,7 @@ const KindDescriptor kElbows[] = {
     {
         .code = 19,
         .heading = "Плавный изгиб",
+        .look = {.picture = "16", .shape = ShapeFit::RoundOnly, .name = "Изгиб плавный"},
         .inputs = {kBendAngle, kBendRadius},
         .tables = {kStamped},
         .tableText =
@@ -566,6 +589,7 @@ const KindDescriptor kElbows[] = {
     {
         .code = 20,
         .heading = "Цилиндрическая труба с отводом",
+        .look = {.picture = "20", .shape = ShapeFit::RoundOnly},
         .inputs = {kPipeLength, kPipeRadius},
         .tables = {kPipeBend},
         .tableText =
@@ -579,7 +603,8 @@ const KindDescriptor kElbows[] = {
 }  // namespace
 
 void RegisterElbows(KindRegistry& registry) {
-    for (const KindDescriptor& kind : kElbows) registry.Add(kind);
+    static constexpr KindFamily kFamily = {"колено, отвод", SymbolKind::Elbow};
+    registry.Add(kFamily, kElbows);
 }
 
 }  // namespace kvilon

@@ -96,20 +96,13 @@ void StoreResult(const KindDescriptor& kind, const ElementEntry& entry, MestReco
 
 }  // namespace
 
-std::int32_t NextRecordNumber(const Table<MestRecord>& mest) {
-    std::int32_t top = 0;
-    for (const auto& m : mest.rows) top = std::max(top, m.n_zap);
-    return top + 1;
-}
-
 namespace {
 
 std::string CatalogueName(const KindDescriptor& kind, int row) {
     const auto catalogue = Catalogue();
     if (row >= 0 && static_cast<std::size_t>(row) < catalogue.size())
         return catalogue[static_cast<std::size_t>(row)].name;
-    const CatalogueRow* own = FindCatalogueRow(kind.code);
-    return own ? own->name : "";
+    return NameOf(kind);
 }
 
 }  // namespace
@@ -255,7 +248,6 @@ std::optional<std::size_t> WriteElement(Workspace& ws, UserInterface& ui,
     if (RefuseSections(ui, kind, sections, form)) return std::nullopt;
 
     if (add) {
-        rec.n_zap = NextRecordNumber(mest);
         rec.cod = kind.code;
         rec.name = CatalogueName(kind, target.catalogueRow);
     } else {
@@ -271,15 +263,8 @@ std::optional<std::size_t> WriteElement(Workspace& ws, UserInterface& ui,
     ctx.airDensity = ws.state.airDensity;
     StoreResult(kind, form.entry, rec, ctx);
 
-    if (add)
-        mest.rows.push_back(rec);
-    else
-        mest.rows[target.current] = rec;
-    ws.state.schemeModified = true;
-    SortMest(mest);
-    const auto at = std::find_if(mest.rows.begin(), mest.rows.end(),
-                                 [&](const MestRecord& m) { return m.n_zap == rec.n_zap; });
-    return static_cast<std::size_t>(at - mest.rows.begin());
+    return add ? AddMestRecord(ws, std::move(rec))
+               : ReplaceMestRecord(ws, target.current, std::move(rec));
 }
 
 std::string DescribeElement(const MestRecord& record, bool withCoefficient) {

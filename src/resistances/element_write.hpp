@@ -27,9 +27,6 @@ DialogMode ModeFromCaption(std::string_view caption);
 std::vector<std::int32_t MestRecord::*> SectionFields(const KindDescriptor& kind);
 std::vector<const char*> SectionCaptions(const KindDescriptor& kind);
 
-// The n_zap of a new Mest record: one above the highest, gaps left as they are.
-std::int32_t NextRecordNumber(const Table<MestRecord>& mest);
-
 // What the dialog shows when it opens.
 struct ElementDialog {
     DialogMode mode = DialogMode::Add;

@@ -55,10 +55,12 @@ long double FixedEpsilon(const KindDescriptor& kind, MestRecord&, EpsilonContext
     return EpsResult(ctx, kind.fixedEps.value_or(0));
 }
 
-KindDescriptor FixedKind(int code, const char* heading, double eps, std::vector<std::string> text) {
+KindDescriptor FixedKind(int code, const char* heading, KindLook look, double eps,
+                         std::vector<std::string> text) {
     return {
         .code = code,
         .heading = heading,
+        .look = look,
         .fixedEps = eps,
         .tableStyle = TableStyle::FixedText,
         .tableText = std::move(text),
@@ -165,8 +167,12 @@ PanelLines PanelOfInputs(const KindDescriptor& kind, const MestRecord& record) {
     return lines;
 }
 
-double Ratio(double x, double y) {
+long double Quotient(long double x, long double y) {
     return y == 0 ? 0 : x / y;
+}
+
+double Ratio(double x, double y) {
+    return static_cast<double>(Quotient(x, y));
 }
 
 long double EpsResult(EpsilonContext& ctx, long double eps, const char* prefix) {

@@ -24,9 +24,14 @@ void tablica(const KindDescriptor& kind, TableTextMode mode, ReportStream* repor
 // else the kind's own step.
 long double EpsilonOf(const KindDescriptor& kind, MestRecord& record, EpsilonContext& ctx);
 
-// x/y for the lookups, which take doubles: dividing in double lets an exact ratio such as
-// 292/400 meet its key 0.73. A zero divisor (a section not calculated yet, a forgotten
-// input) gives 0, which the lookups bring into their table's range like any short argument.
+// x/y in long double, as every working value of the calculation: the sudden expansion's
+// (1-fo/f1)^2 and a loss turned into a coefficient keep the quotient's digits (divided in
+// double, the coefficients stored in Mest change in their last digits). A zero divisor (a
+// section not calculated yet, a forgotten input) gives 0, which the lookups bring into their
+// table's range like any short argument.
+long double Quotient(long double x, long double y);
+// The quotient as the double a lookup takes: an exact ratio such as 292/400 meets its key
+// 0.73.
 double Ratio(double x, double y);
 
 // The closing trace line "eps=0.350" of a computed coefficient; returns it.
@@ -37,7 +42,8 @@ long double FixedEpsilon(const KindDescriptor& kind, MestRecord& record, Epsilon
 
 // A kind with a coefficient fixed by its source and no inputs: its text is every line of
 // `text`, it is described by its coefficient alone, on the third line of the panel.
-KindDescriptor FixedKind(int code, const char* heading, double eps, std::vector<std::string> text);
+KindDescriptor FixedKind(int code, const char* heading, KindLook look, double eps,
+                         std::vector<std::string> text);
 
 // An input outside its physical range (RangeOf), in order, whether or not the coefficient is
 // typed: "Значение \"Угол поворота колена alf (град.)\"|не может быть больше 180 !".

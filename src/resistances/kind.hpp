@@ -1,13 +1,16 @@
 #pragma once
 // The kinds of local resistance are data: one descriptor per element code, one const row
-// per kind in its family's source file. The element dialog, the calculation and the
-// reports work from the descriptor and know no element codes.
+// per kind in its family's source file. The catalogue, the element dialog, the calculation,
+// the reports, the diagram and the compensation work from the descriptor and know no
+// element codes.
 
 #include <array>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -59,6 +62,30 @@ struct ChoiceInput {
     // The element panel's label of the chosen value; null: the panel does not show it.
     const char* panel = nullptr;
 };
+
+// The shape of section a kind is made for.
+enum class ShapeFit { Any, RoundOnly, RectOnly };
+
+// How a kind looks to the user: its sketch, the sections it fits and its catalogue name.
+struct KindLook {
+    const char* picture = "";  // the sketch "Image" + picture
+    ShapeFit shape = ShapeFit::Any;
+    // The catalogue's name, which a record added from the catalogue takes as Mest.name; null
+    // when it is the heading.
+    const char* name = nullptr;
+};
+
+// The symbol of a family's kinds on the network diagram.
+enum class SymbolKind { Shaft, Elbow, Distributor, Tee, Opening, Diffuser, Device };
+
+// A family of kinds: one group of the catalogue under its title, one symbol on the diagram.
+struct KindFamily {
+    const char* title;
+    SymbolKind symbol;
+};
+
+// The throttling devices the compensation sizes, each a kind with the role.
+enum class ThrottleRole { None, Valve, RoundGate, RectGate, Orifice, ConicalOrifice };
 
 // How a kind ties itself to sections.
 enum class KindLayout {
@@ -149,6 +176,10 @@ struct KindDescriptor {
     // The dialog shows it trimmed; a blank at either end is the system's own and stays in
     // the table title.
     const char* heading = "";
+    KindLook look{};
+    ThrottleRole role = ThrottleRole::None;
+    // The family that registered it.
+    const KindFamily* family = nullptr;
     KindLayout layout = KindLayout::Single;
     // The Mest fields of the section combo boxes, ComboBox1 first, their captions, and the
     // combo box whose section the element sits on (N_uch). Empty: the layout's own.
@@ -190,34 +221,58 @@ struct KindDescriptor {
     std::vector<std::size_t> panelLines{};
 };
 
-class KindRegistry {
-  public:
-    void Add(KindDescriptor kind);
-    const KindDescriptor* Find(int code) const;
-    std::vector<int> Codes() const;  // ascending
+// The name in the catalogue and in Mest.name: the look's, else the heading.
+const char* NameOf(const KindDescriptor& kind);
 
-  private:
-    std::vector<KindDescriptor> kinds_;  // sorted by code
+// A row of the catalogue: a family's title (code 0) or one of its kinds.
+struct CatalogueRow {
+    int code;             // 0 for a family's title
+    const char* name;     // also what Mest.name gets when the kind is added
+    const char* picture;  // sketch "Image" + picture; empty for a title
+    ShapeFit shape;
 };
 
-// The registry of every kind built so far (filled once by the family files).
+class KindRegistry {
+  public:
+    KindRegistry() = default;
+    KindRegistry(KindRegistry&&) = default;
+    KindRegistry& operator=(KindRegistry&&) = default;
+
+    // A kind of `family`, which must outlive the registry. The catalogue lists the families
+    // in the order of their first kind and each family's kinds in the order added; a kind
+    // with a code already there takes its place.
+    void Add(const KindFamily& family, KindDescriptor kind);
+    // A family's kinds in its catalogue order.
+    void Add(const KindFamily& family, std::span<const KindDescriptor> kinds);
+    const KindDescriptor* Find(int code) const;  // stays valid as kinds are added
+    std::vector<int> Codes() const;              // ascending
+    std::span<const CatalogueRow> Catalogue() const { return catalogue_; }
+    // The kind with the role; null when none has it.
+    const KindDescriptor* WithRole(ThrottleRole role) const;
+
+  private:
+    std::vector<std::unique_ptr<KindDescriptor>> kinds_;  // in the order added
+    std::vector<KindDescriptor*> byCode_;                 // sorted by code
+    std::vector<CatalogueRow> catalogue_;
+};
+
+// The registry of every kind: the family files' kinds, and any registered after them.
 const KindRegistry& Kinds();
 inline const KindDescriptor* FindKind(int code) {
     return Kinds().Find(code);
 }
+// A kind added to Kinds() by a program built on the core (a test's own kind); done before
+// the catalogue is read, as the rows taken from it earlier may move.
+void RegisterKind(const KindFamily& family, KindDescriptor kind);
 
-// Catalogue codes whose kinds are not built yet (none now): a code put here is refused by
-// the calculation and the dialogs, and the registry tests know it is missing on purpose.
-inline constexpr std::array<int, 0> kNotBuiltYet{};
-
-// Family registrations, one per family source file.
+// Family registrations, one per family source file, in the catalogue's order.
 void RegisterShafts(KindRegistry& registry);        // 1..6, 78
 void RegisterElbows(KindRegistry& registry);        // 7..20
-void RegisterDevices(KindRegistry& registry);       // 58..68, 77
+void RegisterDistributors(KindRegistry& registry);  // 21..26
 void RegisterTees(KindRegistry& registry);          // 27..32, 79..82
 void RegisterNodes(KindRegistry& registry);         // 69..76
-void RegisterDistributors(KindRegistry& registry);  // 21..26
 void RegisterOpenings(KindRegistry& registry);      // 34..49
 void RegisterTransitions(KindRegistry& registry);   // 50..57
+void RegisterDevices(KindRegistry& registry);       // 58..68, 77
 
 }  // namespace kvilon

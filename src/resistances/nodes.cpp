@@ -10,7 +10,6 @@
 #include <string>
 #include <vector>
 
-#include "resistances/catalogue.hpp"
 #include "resistances/framework.hpp"
 #include "resistances/kind.hpp"
 #include "resistances/table_text.hpp"
@@ -427,8 +426,7 @@ long double NodeEpsilon(const KindDescriptor& kind, MestRecord& m, EpsilonContex
     }
     const bool formula = m.n == 1;
     if (formula) {
-        const CatalogueRow* row = FindCatalogueRow(kind.code);
-        ctx.RefLine(row ? row->name : kind.heading);
+        ctx.RefLine(NameOf(kind));
     } else {
         const auto lines = TableLines(kind);
         ctx.RefLine("Расчет местн.сопротивления ведется по таблице: " + lines[0] + lines[1]);
@@ -462,7 +460,7 @@ const ChoiceInput kMethod = {
     .values = {0, 1},
 };
 
-KindDescriptor Node(int code, const char* heading, const char* titleSecondLine,
+KindDescriptor Node(int code, const char* heading, KindLook look, const char* titleSecondLine,
                     std::vector<NumberTable> tables, std::vector<std::string> tableLines) {
     const bool branch = code % 2 == 1;
     const NodeFormulaText& f = FormulaOf(code);
@@ -474,6 +472,7 @@ KindDescriptor Node(int code, const char* heading, const char* titleSecondLine,
     return {
         .code = code,
         .heading = heading,
+        .look = look,
         .layout = KindLayout::Node,
         .hostCombo = branch ? 2 : 1,
         .choices = {kMethod},
@@ -492,27 +491,51 @@ KindDescriptor Node(int code, const char* heading, const char* titleSecondLine,
 std::vector<KindDescriptor> NodeKinds() {
     return {
         Node(69, "Ответвление узла (тройник, крестовина) круглого сечения в режиме вытяжки",
+             {.picture = "27",
+              .shape = ShapeFit::RoundOnly,
+              .name = "Ответвление узла (тройник, крестовина) круглого сечения (вытяжка)"},
              " круглого сечения в режиме вытяжки", BlockList(kLookup69),
              Join({{kSource1, kComputedNote}, BlockText(kPrinted69)})),
         Node(70, "Проход узла (тройник, крестовина) круглого сечения в режиме вытяжки",
+             {.picture = "27",
+              .shape = ShapeFit::RoundOnly,
+              .name = "Проход узла (тройник, крестовина) круглого сечения (вытяжка)"},
              " круглого сечения в режиме вытяжки", BlockList(kBlocks70),
              Join({{kSource1, kComputedNote}, BlockText(kBlocks70)})),
         Node(71, "Ответвление узла (тройник, крестовина) прямоугольного сечения в режиме вытяжки",
+             {.picture = "27",
+              .shape = ShapeFit::RectOnly,
+              .name = "Ответвление узла (тройник, крестовина) прямоугольного сечения (вытяжка)"},
              " прямоугольного сечения в режиме вытяжки", BlockList(kBlocks71),
              Join({{kSource5, kComputedNote}, BlockText(kBlocks71)})),
         Node(72, "Проход узла (тройник, крестовина) прямоугольного сечения в режиме вытяжки",
+             {.picture = "27",
+              .shape = ShapeFit::RectOnly,
+              .name = "Проход узла (тройник, крестовина) прямоугольного сечения (вытяжка)"},
              " прямоугольного сечения в режиме вытяжки", BlockList(kBlocks72),
              Join({{kSource5, kComputedNote}, BlockText(kBlocks72)})),
         Node(73, "Ответвление узла (тройник, крестовина) круглого сечения в режиме притока",
+             {.picture = "31",
+              .shape = ShapeFit::RoundOnly,
+              .name = "Ответвление узла (тройник, крестовина) круглого сечения (приток)"},
              " круглого сечения в режиме притока", {kBranchRoundSupply},
              Join({{kSource2}, PlainGridText(kBranchRoundSupply, "qo/qs\\fo/fs")})),
         Node(74, "Проход узла (тройник, крестовина) круглого сечения в режиме притока",
+             {.picture = "31",
+              .shape = ShapeFit::RoundOnly,
+              .name = "Проход узла (тройник, крестовина) круглого сечения (приток)"},
              " круглого сечения в режиме притока", {kPassageSupply},
              Join({{kSource3}, PlainGridText(kPassageSupply, "qo/qs\\fp/fs"), {"0.95"}})),
         Node(75, "Ответвление узла (тройник, крестовина) прямоугольного сечения в режиме притока",
+             {.picture = "31",
+              .shape = ShapeFit::RectOnly,
+              .name = "Ответвление узла (тройник, крестовина) прямоугольного сечения (приток)"},
              " прямоугольного сечения в режиме притока", {kBranchRectSupply},
              Join({{kSource4}, PlainGridText(kBranchRectSupply, "qo/qs\\fo/fs")})),
         Node(76, "Проход узла (тройник, крестовина) прямоугольного сечения в режиме притока",
+             {.picture = "31",
+              .shape = ShapeFit::RectOnly,
+              .name = "Проход узла (тройник, крестовина) прямоугольного сечения (приток)"},
              " прямоугольного сечения в режиме притока", {kPassageSupply},
              Join({{kSource3}, PlainGridText(kPassageSupply, "qo/qs\\fp/fs"), {"0.95"}})),
     };
@@ -521,7 +544,8 @@ std::vector<KindDescriptor> NodeKinds() {
 }  // namespace
 
 void RegisterNodes(KindRegistry& registry) {
-    for (KindDescriptor& kind : NodeKinds()) registry.Add(std::move(kind));
+    static constexpr KindFamily kFamily = {"Тройники, крестовины ВСН 353-86", SymbolKind::Tee};
+    registry.Add(kFamily, NodeKinds());
 }
 
 }  // namespace kvilon

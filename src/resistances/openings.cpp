@@ -345,11 +345,12 @@ const std::vector<std::string> kVelocityNotes = {"     vo - скорость с�
 // ---- The kinds ----------------------------------------------------------------------------
 
 template <std::size_t N>
-KindDescriptor ByArea(int code, const char* heading, const InputField& area, const Curve<N>& t,
-                      const char* argument, std::vector<std::string> notes) {
+KindDescriptor ByArea(int code, const char* heading, KindLook look, const InputField& area,
+                      const Curve<N>& t, const char* argument, std::vector<std::string> notes) {
     return {
         .code = code,
         .heading = heading,
+        .look = look,
         .inputs = {area},
         .tables = {t},
         .tableText = Join({{t.source}, RuledCurveText(t, argument, "eps"), notes}),
@@ -360,12 +361,13 @@ KindDescriptor ByArea(int code, const char* heading, const InputField& area, con
     };
 }
 
-KindDescriptor MiddleOpening(int code, const char* heading, const Grid<4, 5>& t,
+KindDescriptor MiddleOpening(int code, const char* heading, KindLook look, const Grid<4, 5>& t,
                              const char* opening, const char* flow,
                              std::vector<std::string> notes) {
     return {
         .code = code,
         .heading = heading,
+        .look = look,
         .inputs = {kMiddleOpeningArea, kOpeningFlow},
         .tables = {t},
         .tableText = Join({{t.source}, RuledGridText(t, opening, flow), notes}),
@@ -377,10 +379,11 @@ KindDescriptor MiddleOpening(int code, const char* heading, const Grid<4, 5>& t,
 }
 
 template <std::size_t N>
-KindDescriptor ByVelocity(int code, const char* heading, const Curve<N>& t) {
+KindDescriptor ByVelocity(int code, const char* heading, KindLook look, const Curve<N>& t) {
     return {
         .code = code,
         .heading = heading,
+        .look = look,
         .inputs = {kOpeningVelocity},
         .tables = {t},
         .tableText = Join({{t.source}, RuledCurveText(t, "vo/v", "eps"), kVelocityNotes}),
@@ -394,6 +397,7 @@ const KindDescriptor kOpenings[] = {
     {
         .code = 34,
         .heading = "Вход в трубу с острой кромкой",
+        .look = {.picture = "34"},
         .inputs = {kSmallSection, kLargeSection},
         .tableStyle = TableStyle::FixedText,
         .tableText = {"Вход в трубу с острой кромкой", "   eps=1-fo/f1", "   fo - малое сечение",
@@ -402,10 +406,12 @@ const KindDescriptor kOpenings[] = {
         .epsilon = SharpInlet,
         .describeTails = {", ", " "},
     },
-    FixedKind(35, "Вход в трубу из атмосферы", 1, {"Вход в трубу из атмосферы", "   eps=1"}),
+    FixedKind(35, "Вход в трубу из атмосферы", {.picture = "35"}, 1,
+              {"Вход в трубу из атмосферы", "   eps=1"}),
     {
         .code = 36,
         .heading = "Отверстие с утолщенными краями",
+        .look = {.picture = "36"},
         .inputs = {kOpeningDiameter, kOpeningLength},
         .tables = {kThickEdged},
         .tableText = Join({{kThickEdged.source},
@@ -417,6 +423,7 @@ const KindDescriptor kOpenings[] = {
     {
         .code = 37,
         .heading = "Цилиндрическая труба,заделанная в стену",
+        .look = {.picture = "37"},
         .inputs = {kPipeDiameter, kProtrusion, kWallThickness},
         .tables = {kWallPipe},
         .tableText = Join({{kWallPipe.source},
@@ -429,6 +436,7 @@ const KindDescriptor kOpenings[] = {
     {
         .code = 38,
         .heading = "Конический коллектор",
+        .look = {.picture = "38"},
         .inputs = {kCollectorDiameter, kConeLength, kConeAngle},
         .tables = {kConeCollector},
         .tableText = Join({{kConeCollector.source},
@@ -440,34 +448,40 @@ const KindDescriptor kOpenings[] = {
         .describeTails = {", ", ",", ""},
     },
     // The heading's trailing blank is the system's own.
-    ByArea(39, "Прямой канал с сеткой или решеткой ", kOpeningsArea, kScreenedDuct, "fo/f",
+    ByArea(39, "Прямой канал с сеткой или решеткой ",
+           {.picture = "39", .name = "Прямой канал с сеткой или решеткой"}, kOpeningsArea,
+           kScreenedDuct, "fo/f",
            {"     fo - площадь отверстий сетки или решетки", "     f - площадь сечения канала"}),
-    ByArea(40, "Первое боковое отверстие(одно отверстие)", kOpeningArea, kFirstSide, "fo/f",
-           kAreaNotes),
-    ByArea(41, "Первое боковое отверстие(два отв.напротив друг друга)", kOpeningPairArea,
-           kFirstSidePair, "2fo/f",
+    ByArea(40, "Первое боковое отверстие(одно отверстие)", {.picture = "40"}, kOpeningArea,
+           kFirstSide, "fo/f", kAreaNotes),
+    ByArea(41, "Первое боковое отверстие(два отв.напротив друг друга)", {.picture = "41"},
+           kOpeningPairArea, kFirstSidePair, "2fo/f",
            {"     2fo - суммарная площадь двух отверстий (Fo)", "     f - площадь сечения канала"}),
-    MiddleOpening(42, "Вход в среднее отверстие(вход)", kMiddleInlet, "fo/f", "qo/q",
+    MiddleOpening(42, "Вход в среднее отверстие(вход)", {.picture = "42"}, kMiddleInlet, "fo/f",
+                  "qo/q",
                   {"     fo - площадь отверстия", "     f - площадь сечения канала",
                    "     qo - расход через отверстие", "     q - расход через канал"}),
-    MiddleOpening(43, "Вход в среднее отверстие(проход)", kMiddlePassage, "fot/f", "qot/q",
+    MiddleOpening(43, "Вход в среднее отверстие(проход)", {.picture = "42"}, kMiddlePassage,
+                  "fot/f", "qot/q",
                   {"     fot - площадь отверстия", "     f - площадь сечения канала",
                    "     qot - расход через отверстие", "     q - расход через канал"}),
-    ByArea(44, "Последнее боковое отверстие(одно)", kOpeningArea, kLastSide, "fo/f", kAreaNotes),
-    ByArea(45, "Последнее боковое отверстие(два отв.напротив друг друга)", kOpeningArea,
-           kLastSidePair, "fo/f", kAreaNotes),
-    ByVelocity(46, "Выход из среднего отверстия(выход)", kMiddleOutlet),
-    ByVelocity(47, "Выход из среднего отверстия(проход)", kMiddleOutletPassage),
-    FixedKind(48, "Жалюзийная решетка на входе", 1.2,
+    ByArea(44, "Последнее боковое отверстие(одно)", {.picture = "44"}, kOpeningArea, kLastSide,
+           "fo/f", kAreaNotes),
+    ByArea(45, "Последнее боковое отверстие(два отв.напротив друг друга)", {.picture = "45"},
+           kOpeningArea, kLastSidePair, "fo/f", kAreaNotes),
+    ByVelocity(46, "Выход из среднего отверстия(выход)", {.picture = "46"}, kMiddleOutlet),
+    ByVelocity(47, "Выход из среднего отверстия(проход)", {.picture = "46"}, kMiddleOutletPassage),
+    FixedKind(48, "Жалюзийная решетка на входе", {.picture = "48"}, 1.2,
               {"Жалюзийная решетка на входе", "[2] прил.22 стр. 290", "   eps=1.2"}),
-    FixedKind(49, "Жалюзийная решетка на выходе", 2.2,
+    FixedKind(49, "Жалюзийная решетка на выходе", {.picture = "49"}, 2.2,
               {"Жалюзийная решетка на выходе", "[2] прил.22 стр. 290", "   eps=2.2"}),
 };
 
 }  // namespace
 
 void RegisterOpenings(KindRegistry& registry) {
-    for (const KindDescriptor& kind : kOpenings) registry.Add(kind);
+    static constexpr KindFamily kFamily = {"вход, выход", SymbolKind::Opening};
+    registry.Add(kFamily, kOpenings);
 }
 
 }  // namespace kvilon

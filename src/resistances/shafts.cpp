@@ -4,7 +4,6 @@
 
 #include <algorithm>
 
-#include "resistances/catalogue.hpp"
 #include "resistances/framework.hpp"
 #include "resistances/kind.hpp"
 #include "resistances/table_text.hpp"
@@ -134,9 +133,13 @@ PanelLines PanelOfFixed(const KindDescriptor&, const MestRecord& r) {
 }
 
 // The text of a serial shaft opens with its catalogue name.
-std::vector<std::string> SerialShaftText(int code, const char* eps) {
-    return {FindCatalogueRow(code)->name, "", eps};
+std::vector<std::string> SerialShaftText(const char* name, const char* eps) {
+    return {name, "", eps};
 }
+
+constexpr const char* kSerialRound = "Шахта приточная с зонтом круглая(сер.4.904-12)";
+constexpr const char* kSerialSquare = "Шахта приточная с зонтом квадратная(сер.4.904-12)";
+constexpr const char* kSerialRect = "Шахта приточная с зонтом прямоугольная(сер.4.904-12)";
 
 // ---- The kinds ----------------------------------------------------------------------------
 
@@ -144,6 +147,7 @@ const KindDescriptor kShafts[] = {
     {
         .code = 1,
         .heading = "Приточная шахта с зонтом",
+        .look = {.picture = "1", .name = "Шахта приточная с зонтом"},
         .inputs = {kShaftDiameter, kHoodDistance},
         .tables = {kSupplyHood},
         .tableText = Join({{kSupplyHood.source}, RuledCurveText(kSupplyHood, "h/d", "eps")}),
@@ -153,9 +157,10 @@ const KindDescriptor kShafts[] = {
     {
         .code = 2,
         .heading = "Приточная шахта с зонтом круглая(сер.4.904-12)",
+        .look = {.picture = "1", .name = kSerialRound},
         .fixedEps = 1.4,
         .tableStyle = TableStyle::FixedText,
-        .tableText = SerialShaftText(2, "  eps=1.4"),
+        .tableText = SerialShaftText(kSerialRound, "  eps=1.4"),
         .epsilon = FixedEpsilon,
         .describe = DescribeFixed,
         .panel = PanelOfFixed,
@@ -163,9 +168,10 @@ const KindDescriptor kShafts[] = {
     {
         .code = 3,
         .heading = "Приточная шахта с зонтом квадратная(сер.4.904-12)",
+        .look = {.picture = "1", .name = kSerialSquare},
         .fixedEps = 1.4,
         .tableStyle = TableStyle::FixedText,
-        .tableText = SerialShaftText(3, "  eps=1.4"),
+        .tableText = SerialShaftText(kSerialSquare, "  eps=1.4"),
         .epsilon = FixedEpsilon,
         .describe = DescribeFixed,
         .panel = PanelOfFixed,
@@ -173,9 +179,10 @@ const KindDescriptor kShafts[] = {
     {
         .code = 4,
         .heading = " Приточная шахта с зонтом прямоугольная(сер.4.904-12)",
+        .look = {.picture = "1", .name = kSerialRect},
         .fixedEps = 1.25,
         .tableStyle = TableStyle::FixedText,
-        .tableText = SerialShaftText(4, "  eps=1.25"),
+        .tableText = SerialShaftText(kSerialRect, "  eps=1.25"),
         .epsilon = FixedEpsilon,
         .describe = DescribeFixed,
         .panel = PanelOfFixed,
@@ -183,6 +190,8 @@ const KindDescriptor kShafts[] = {
     {
         .code = 5,
         .heading = "Приточная шахта прямоугольная с 4-мя жалюзийными решетками ",
+        .look = {.picture = "5",
+                 .name = "Шахта приточная прямоугольная с 4-мя жалюзийными решетками"},
         .inputs = {kGrilleWidth, kGrilleHeight, kLouvreAngle},
         .tables = {kGrille},
         .tableText =
@@ -195,6 +204,7 @@ const KindDescriptor kShafts[] = {
     {
         .code = 6,
         .heading = "Вытяжная шахта с зонтом",
+        .look = {.picture = "1", .name = "Шахта вытяжная с зонтом"},
         .inputs = {kShaftDiameter, kHoodDistance},
         .typedCoefficient = TypedCoefficient::Silent,
         .tables = {kExhaustHood},
@@ -208,6 +218,7 @@ const KindDescriptor kShafts[] = {
     {
         .code = 78,
         .heading = "Дефлектор ЦАГИ в безветренную погоду",
+        .look = {.picture = "78"},
         .fixedEps = 0.6,
         .tableStyle = TableStyle::FixedText,
         .tableText = {"Дефлектор ЦАГИ в безветренную погоду", "  eps=0.6"},
@@ -220,7 +231,8 @@ const KindDescriptor kShafts[] = {
 }  // namespace
 
 void RegisterShafts(KindRegistry& registry) {
-    for (const KindDescriptor& kind : kShafts) registry.Add(kind);
+    static constexpr KindFamily kFamily = {"Шахты", SymbolKind::Shaft};
+    registry.Add(kFamily, kShafts);
 }
 
 }  // namespace kvilon

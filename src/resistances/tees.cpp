@@ -15,6 +15,7 @@
 #include "resistances/kind.hpp"
 #include "resistances/table_text.hpp"
 #include "support/numbers.hpp"
+#include "workspace/duct_sizes.hpp"
 
 namespace kvilon {
 
@@ -166,18 +167,15 @@ long double Rect90(const KindDescriptor& kind, MestRecord& m, EpsilonContext& ct
     return StoreTee(m, epsP, epsO);
 }
 
-// ---- 28, 29, 32: round tees by diameter steps --------------------------------------------
-
-constexpr std::array<double, 27> kDiameterSeries = {
-    100, 125, 140, 160, 180, 200, 225, 250, 280, 315, 325, 355, 400, 450,
-    500, 560, 630, 710, 800, 900, 1000, 1120, 1250, 1400, 1600, 1800, 2000};
-
 }  // namespace
 
+// ---- 28, 29, 32: round tees by diameter steps --------------------------------------------
+
 int DiameterPosition(double d) {
-    for (std::size_t i = 0; i + 1 < kDiameterSeries.size(); ++i)
-        if (!(kDiameterSeries[i] < d)) return static_cast<int>(i) + 1;
-    return static_cast<int>(kDiameterSeries.size());
+    const auto series = StandardDiameters();
+    for (std::size_t i = 0; i + 1 < series.size(); ++i)
+        if (!(series[i] < d)) return static_cast<int>(i) + 1;
+    return static_cast<int>(series.size());
 }
 
 namespace {
@@ -617,11 +615,12 @@ PanelLines PanelOfTee(const KindDescriptor&, const MestRecord& m) {
 
 // ---- The kinds ----------------------------------------------------------------------------
 
-KindDescriptor Tee(int code, const char* heading, std::vector<NumberTable> tables,
+KindDescriptor Tee(int code, const char* heading, KindLook look, std::vector<NumberTable> tables,
                    std::vector<std::string> text, EpsilonFn epsilon) {
     return {
         .code = code,
         .heading = heading,
+        .look = look,
         .layout = KindLayout::Tee,
         .typedCoefficient = TypedCoefficient::ByKind,
         .tables = std::move(tables),
@@ -644,7 +643,7 @@ const ChoiceInput kPantsAngle = {
 std::vector<KindDescriptor> TeeKinds() {
     std::vector<KindDescriptor> kinds = {
         Tee(27, "Тройник прямой 90 град. вытяжной прямоугольного сечения",
-            {kRect90Branch, kRect90Passage},
+            {.picture = "27", .shape = ShapeFit::RectOnly}, {kRect90Branch, kRect90Passage},
             Join({{kTable1238, "для fo+fp>fs или fp=fs", "для ответвления:"},
                   PlainGridText(kRect90Branch, "fo/fp\\qo/qs"),
                   {"для прохода:"},
@@ -653,13 +652,17 @@ std::vector<KindDescriptor> TeeKinds() {
                    "     qo, qs - расход в ответвлении и стволе"}}),
             Rect90),
         Tee(28, "Тройник вытяжной прямой 30 град.круглого сечения",
+            {.picture = "28", .shape = ShapeFit::RoundOnly},
             StepTableList(kRound30Branch, kRound30Passage),
             StepTableText(kTable1249a, kRound30Branch, kRound30Passage), DiameterSteps),
         Tee(29, "Тройник вытяжной прямой 45 град.круглого сечения",
+            {.picture = "28", .shape = ShapeFit::RoundOnly},
             StepTableList(kRound45Branch, kRound45Passage),
             StepTableText(kTable1249a, kRound45Branch, kRound45Passage), DiameterSteps),
-        Tee(30, "Тройник штанообразный вытяжной", PantsTableList(), PantsText(), Pants),
+        Tee(30, "Тройник штанообразный вытяжной", {.picture = "30"}, PantsTableList(), PantsText(),
+            Pants),
         Tee(31, "Тройник прямой 90 град. приточный прямоугольного сечения",
+            {.picture = "31", .shape = ShapeFit::RectOnly},
             {kSupplyBranch, kSupplyPassage, kSupplyPassageEqual},
             Join({{kTable1239, "для fo+fp>fs"},
                   PlainCurveText(kSupplyBranch, "vo/vs", "eps_o"),
@@ -669,16 +672,17 @@ std::vector<KindDescriptor> TeeKinds() {
                   {"     vo, vp, vs - скорость в ответвлении, проходе, стволе"}}),
             Rect90Supply),
         Tee(32, "Тройник приточный прямой 30 и 45 град.круглого сечения",
+            {.picture = "28", .shape = ShapeFit::RoundOnly},
             StepTableList(kRoundSupplyBranch, kRoundSupplyPassage),
             StepTableText(kTable1249b, kRoundSupplyBranch, kRoundSupplyPassage), DiameterSteps),
-        Tee(79, "Тройник вытяжной 30 град. (Fp+Fо>Fs, Fp=Fs)", {},
+        Tee(79, "Тройник вытяжной 30 град. (Fp+Fо>Fs, Fp=Fs)", {.picture = "79"}, {},
             FormulaText(79, "[10] стр. 322, 323"), FormulaBranch),
-        Tee(80, "Тройник вытяжной 45 град. (Fp+Fо>Fs, Fp=Fs)", {}, FormulaText(80, "[10] стр. 324"),
-            FormulaBranch),
-        Tee(81, "Тройник вытяжной 60 град. (Fp+Fо>Fs, Fp=Fs)", {}, FormulaText(81, "[10] стр. 325"),
-            FormulaBranch),
-        Tee(82, "Тройник вытяжной 90 град. (Fp+Fо>Fs, Fp=Fs)", {}, FormulaText(82, "[10] стр. 326"),
-            FormulaBranch),
+        Tee(80, "Тройник вытяжной 45 град. (Fp+Fо>Fs, Fp=Fs)", {.picture = "79"}, {},
+            FormulaText(80, "[10] стр. 324"), FormulaBranch),
+        Tee(81, "Тройник вытяжной 60 град. (Fp+Fо>Fs, Fp=Fs)", {.picture = "79"}, {},
+            FormulaText(81, "[10] стр. 325"), FormulaBranch),
+        Tee(82, "Тройник вытяжной 90 град. (Fp+Fо>Fs, Fp=Fs)", {.picture = "27"}, {},
+            FormulaText(82, "[10] стр. 326"), FormulaBranch),
     };
     kinds[3].choices = {kPantsAngle};
     return kinds;
@@ -687,7 +691,8 @@ std::vector<KindDescriptor> TeeKinds() {
 }  // namespace
 
 void RegisterTees(KindRegistry& registry) {
-    for (KindDescriptor& kind : TeeKinds()) registry.Add(std::move(kind));
+    static constexpr KindFamily kFamily = {"тройники, крестовины", SymbolKind::Tee};
+    registry.Add(kFamily, TeeKinds());
 }
 
 }  // namespace kvilon

@@ -188,10 +188,11 @@ const std::vector<std::string> kDiffuserNotes = {"     alf - угол раскр
                                                  "     fo - площадь малого сечения",
                                                  "     f1 - площадь большого сечения"};
 
-KindDescriptor DiffuserKind(int code, const char* heading, const NumberTable& t) {
+KindDescriptor DiffuserKind(int code, const char* heading, KindLook look, const NumberTable& t) {
     return {
         .code = code,
         .heading = heading,
+        .look = look,
         .inputs = {kSmallArea, kLargeArea, kOpeningAngle},
         .tables = {t},
         .tableText = Join({{t.source}, RuledGridText(t, "fo/f1", "alf"), kDiffuserNotes}),
@@ -203,20 +204,22 @@ KindDescriptor DiffuserKind(int code, const char* heading, const NumberTable& t)
 
 KindDescriptor OutletCollectorKind() {
     KindDescriptor kind = FixedKind(
-        57, "Горизонтальный сборник(коллектор) на выходе(только для аспирации)", 0.5,
-        {"Горизонтальный сборник(коллектор) на выходе(только для аспирации)", "   eps=0.5"});
+        57, "Горизонтальный сборник(коллектор) на выходе(только для аспирации)", {.picture = "56"},
+        0.5, {"Горизонтальный сборник(коллектор) на выходе(только для аспирации)", "   eps=0.5"});
     kind.epsilon = OutletCollector;
     return kind;
 }
 
 const KindDescriptor kTransitions[] = {
-    DiffuserKind(50, "Диффузор пирамидальный", kPyramid),
-    DiffuserKind(51, "Диффузор конический", kCone),
-    DiffuserKind(52, "Диффузор пирамидальный за вентилятором", kAfterFan),
-    DiffuserKind(53, "Диффузор переходный с прямоугольника на круг", kRectToRound),
+    DiffuserKind(50, "Диффузор пирамидальный", {.picture = "50"}, kPyramid),
+    DiffuserKind(51, "Диффузор конический", {.picture = "51"}, kCone),
+    DiffuserKind(52, "Диффузор пирамидальный за вентилятором", {.picture = "52"}, kAfterFan),
+    DiffuserKind(53, "Диффузор переходный с прямоугольника на круг", {.picture = "53"},
+                 kRectToRound),
     {
         .code = 54,
         .heading = "Конфузор конический в сети",
+        .look = {.picture = "54"},
         .inputs = {kConeLength, kSmallDiameter, kOpeningAngle},
         .tables = {kConfuser},
         .tableText = Join({{kConfuser.source},
@@ -230,6 +233,7 @@ const KindDescriptor kTransitions[] = {
     {
         .code = 55,
         .heading = "Насадок(сопло) плавно сужающийся",
+        .look = {.picture = "55"},
         .inputs = {kSmallArea, kLargeArea},
         .tableStyle = TableStyle::FixedText,
         .tableText = {"Насадок(сопло) плавно сужающийся", "       eps=1-f0/f1",
@@ -238,7 +242,8 @@ const KindDescriptor kTransitions[] = {
         .epsilon = Nozzle,
         .describeTails = {", ", ""},
     },
-    FixedKind(56, "Горизонтальный сборник(коллектор) на входе(только для аспирации)", 0.8,
+    FixedKind(56, "Горизонтальный сборник(коллектор) на входе(только для аспирации)",
+              {.picture = "56"}, 0.8,
               {"Горизонтальный сборник(коллектор) на входе(только для аспирации)", "   eps=0.8"}),
     OutletCollectorKind(),
 };
@@ -246,7 +251,8 @@ const KindDescriptor kTransitions[] = {
 }  // namespace
 
 void RegisterTransitions(KindRegistry& registry) {
-    for (const KindDescriptor& kind : kTransitions) registry.Add(kind);
+    static constexpr KindFamily kFamily = {"диффузоры,конфузоры", SymbolKind::Diffuser};
+    registry.Add(kFamily, kTransitions);
 }
 
 }  // namespace kvilon

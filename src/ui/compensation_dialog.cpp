@@ -73,10 +73,12 @@ CompensationDialog::CompensationDialog(CompensationWizard& wizard, UserInterface
     pages_->addWidget(Page1());
     pages_->addWidget(Page2());
     pages_->addWidget(Page3());
-    pages_->addWidget(DevicePage(4, "63", soob2_, nullptr));
-    pages_->addWidget(DevicePage(5, "60", soob3_, &valves_));
-    pages_->addWidget(DevicePage(6, "61", soob4_, nullptr));  // one sketch for both shapes
-    pages_->addWidget(DevicePage(7, "64", soob5_, &cones_));
+    pages_->addWidget(DevicePage(WizardPage::Diaphragm, ThrottleRole::Orifice, soob2_, nullptr));
+    pages_->addWidget(DevicePage(WizardPage::Valve, ThrottleRole::Valve, soob3_, &valves_));
+    // One sketch for both shapes.
+    pages_->addWidget(DevicePage(WizardPage::Gate, ThrottleRole::RoundGate, soob4_, nullptr));
+    pages_->addWidget(
+        DevicePage(WizardPage::Conical, ThrottleRole::ConicalOrifice, soob5_, &cones_));
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(pages_);
     Show();
@@ -159,17 +161,19 @@ QWidget* CompensationDialog::Page3() {
     auto* layout = new QVBoxLayout(page);
     layout->addWidget(soob1_);
     layout->addStretch();
-    layout->addLayout(ApplyRow(3, page));
+    layout->addLayout(ApplyRow(WizardPage::Confirm, page));
     return page;
 }
 
 // "<<  Назад", "Применить" and "Отмена" of the pages 3 to 7.
-QHBoxLayout* CompensationDialog::ApplyRow(int number, QWidget* page) {
-    auto name = [number](const char* what) { return QString("%1%2").arg(what).arg(number).toUtf8(); };
+QHBoxLayout* CompensationDialog::ApplyRow(WizardPage which, QWidget* page) {
+    auto name = [which](const char* what) {
+        return QString("%1%2").arg(what).arg(static_cast<int>(which)).toUtf8();
+    };
     auto* back = Button("<<  Назад", name("Back").constData(), page);
     auto* apply = Button("Применить", name("Apply").constData(), page);
     auto* cancel = Button("Отмена", name("Cancel").constData(), page);
-    if (number == 7) applyConical_ = apply;
+    if (which == WizardPage::Conical) applyConical_ = apply;
     connect(back, &QPushButton::clicked, this, [this] {
         wizard_.Back();
         Show();
@@ -179,12 +183,13 @@ QHBoxLayout* CompensationDialog::ApplyRow(int number, QWidget* page) {
     return ButtonRow({back, apply, cancel});
 }
 
-QWidget* CompensationDialog::DevicePage(int number, const char* picture, QLabel*& text,
+QWidget* CompensationDialog::DevicePage(WizardPage which, ThrottleRole device, QLabel*& text,
                                         QComboBox** list) {
+    const int number = static_cast<int>(which);
     auto* page = new QWidget(this);
     page->setObjectName(QString("p%1").arg(number));
     auto* sketch = new SketchView(page);
-    sketch->SetPicture(picture);
+    sketch->SetPicture(ThrottleKind(device).look.picture);
     text = MessageLabel(QString("LabelSoob%1").arg(number - 2).toUtf8().constData(), page);
     auto* top = new QHBoxLayout;
     top->addWidget(sketch, 0, Qt::AlignTop);
@@ -198,7 +203,7 @@ QWidget* CompensationDialog::DevicePage(int number, const char* picture, QLabel*
         layout->addWidget(*list);
     }
     layout->addStretch();
-    layout->addLayout(ApplyRow(number, page));
+    layout->addLayout(ApplyRow(which, page));
     return page;
 }
 
@@ -209,13 +214,13 @@ void CompensationDialog::Calculate() {
     wizard_.Calculate(static_cast<CompensationWay>(way), ui_);
     // Each computation rebuilds its list, the first entry selected.
     switch (wizard_.Page()) {
-        case 2:
+        case WizardPage::Sections:
             Fill(sections_, Texts(wizard_.Search().candidates));
             break;
-        case 5:
+        case WizardPage::Valve:
             Fill(valves_, Texts(wizard_.ValveResult().entries));
             break;
-        case 7:
+        case WizardPage::Conical:
             Fill(cones_, Texts(wizard_.ConicalResult().variants));
             break;
         default:
@@ -234,15 +239,18 @@ void CompensationDialog::Next() {
 
 void CompensationDialog::Apply() {
     if (!wizard_.CanApply()) return;
-    selected_ = wizard_.Page() == 5 ? IndexOf(valves_) : wizard_.Page() == 7 ? IndexOf(cones_) : 0;
+    const WizardPage page = wizard_.Page();
+    selected_ = page == WizardPage::Valve     ? IndexOf(valves_)
+                : page == WizardPage::Conical ? IndexOf(cones_)
+                                              : 0;
     accept();
 }
 
 // The page of the wizard, with the texts and lists of its last computation.
 void CompensationDialog::Show() {
-    const int page = wizard_.Page();
+    const WizardPage page = wizard_.Page();
     switch (page) {
-        case 2: {
+        case WizardPage::Sections: {
             const SectionSearch& s = wizard_.Search();
             soob_->setText(LabelText(s.message));
             const bool any = !s.candidates.empty();
@@ -251,19 +259,19 @@ void CompensationDialog::Show() {
             next_->setText(QString::fromStdString(s.button));
             break;
         }
-        case 3:
+        case WizardPage::Confirm:
             soob1_->setText(LabelText(wizard_.Confirm()));
             break;
-        case 4:
+        case WizardPage::Diaphragm:
             soob2_->setText(LabelText(wizard_.DiaphragmResult().text));
             break;
-        case 5:
+        case WizardPage::Valve:
             soob3_->setText(LabelText(wizard_.ValveResult().text));
             break;
-        case 6:
+        case WizardPage::Gate:
             soob4_->setText(LabelText(wizard_.GateResult().text));
             break;
-        case 7: {
+        case WizardPage::Conical: {
             const ConicalPage& c = wizard_.ConicalResult();
             soob5_->setText(LabelText(c.message));
             cones_->setVisible(!c.variants.empty());
@@ -273,7 +281,7 @@ void CompensationDialog::Show() {
         default:
             break;
     }
-    pages_->setCurrentIndex(page - 1);
+    pages_->setCurrentIndex(static_cast<int>(page) - 1);
 }
 
 }  // namespace kvilon

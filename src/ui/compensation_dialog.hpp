@@ -28,8 +28,8 @@ class CompensationDialog : public QDialog {
     QWidget* Page1();
     QWidget* Page2();
     QWidget* Page3();
-    QWidget* DevicePage(int number, const char* picture, QLabel*& text, QComboBox** list);
-    QHBoxLayout* ApplyRow(int number, QWidget* page);
+    QWidget* DevicePage(WizardPage which, ThrottleRole device, QLabel*& text, QComboBox** list);
+    QHBoxLayout* ApplyRow(WizardPage which, QWidget* page);
     void Calculate();
     void Next();
     void Apply();

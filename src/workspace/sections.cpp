@@ -158,6 +158,34 @@ void SortMest(Table<MestRecord>& mest) {
                      [](const MestRecord& a, const MestRecord& b) { return a.N_uch < b.N_uch; });
 }
 
+namespace {
+
+std::size_t SortMestFinding(Workspace& ws, std::int32_t number) {
+    auto& mest = ws.scheme.Mest;
+    ws.state.schemeModified = true;
+    SortMest(mest);
+    const auto at = std::find_if(mest.rows.begin(), mest.rows.end(),
+                                 [&](const MestRecord& m) { return m.n_zap == number; });
+    return static_cast<std::size_t>(at - mest.rows.begin());
+}
+
+}  // namespace
+
+std::size_t AddMestRecord(Workspace& ws, MestRecord record) {
+    auto& mest = ws.scheme.Mest;
+    std::int32_t top = 0;
+    for (const auto& m : mest.rows) top = std::max(top, m.n_zap);
+    record.n_zap = top + 1;
+    mest.rows.push_back(std::move(record));
+    return SortMestFinding(ws, top + 1);
+}
+
+std::size_t ReplaceMestRecord(Workspace& ws, std::size_t index, MestRecord record) {
+    const std::int32_t number = record.n_zap;
+    ws.scheme.Mest.rows.at(index) = std::move(record);
+    return SortMestFinding(ws, number);
+}
+
 void ClearFixMarks(Table<ShemRecord>& shem) {
     for (auto& s : shem.rows) s.zad.clear();
 }

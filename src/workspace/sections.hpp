@@ -88,6 +88,12 @@ void NumberingNote(UserInterface& ui, const ShemRecord& section);
 
 void SortShem(Table<ShemRecord>& shem);
 void SortMest(Table<MestRecord>& mest);
+// A local resistance written into Mest: a new one numbered one above the highest n_zap (gaps
+// left as they are) and appended, or one put in place of the record at `index`. Mest is
+// sorted by section again and the scheme marked modified; returns the record's index after
+// the sort.
+std::size_t AddMestRecord(Workspace& ws, MestRecord record);
+std::size_t ReplaceMestRecord(Workspace& ws, std::size_t index, MestRecord record);
 void ClearFixMarks(Table<ShemRecord>& shem);
 void RenumberMest(Table<MestRecord>& mest, std::int32_t oldNumber, std::int32_t newNumber);
 

@@ -41,42 +41,5 @@ TEST(ReferenceTables, AirProperties) {
     EXPECT_NEAR((double)AirDensity(1), 1.2885, 1e-12);
 }
 
-TEST(ReferenceTables, StandardSizes) {
-    EXPECT_EQ(StandardDiameter(101), 125);
-    EXPECT_EQ(StandardDiameter(315), 315);
-    EXPECT_EQ(StandardDiameter(320), 325);
-    EXPECT_EQ(StandardDiameter(2500), 2000);
-    EXPECT_EQ(StandardDiameter(0), 100);
-
-    struct Case {
-        const char* material;
-        long double area;
-        double a, b;
-    } cases[] = {
-        {"фанера", 0.021, 150, 150},
-        {"кирпич", 0.021, 140, 270},
-        {"асбоцементные новые", 0.035, 150, 300},
-        {"винипласт", 0.6, 500, 1000},
-        {"ВиНиПлАсТ", 0.016, 100, 160},
-        {"cталь новые", 0.22, 400, 600},
-        {"cталь новые", 0.2, 400, 500},
-        {"cталь новые", 100, 3200, 4000},
-        {"Кирпичная кладка", 0.5, 650, 790},
-    };
-    for (const auto& c : cases) {
-        auto s = StandardRectSize(c.material, c.area);
-        EXPECT_EQ(s.a, c.a) << c.material << " " << (double)c.area;
-        EXPECT_EQ(s.b, c.b) << c.material << " " << (double)c.area;
-    }
-}
-
-TEST(ReferenceTables, EveryGeneralSizeCoversItsArea) {
-    // Probe just above each listed area: the chosen size must cover the requested area.
-    for (long double area = 0.001L; area < 12.8L; area += 0.001L) {
-        auto s = StandardRectSize("сталь", area);
-        EXPECT_GE(s.a * s.b / 1e6 + 1e-12, (double)area) << (double)area;
-    }
-}
-
 }  // namespace
 }  // namespace kvilon

@@ -34,12 +34,10 @@ TEST(Catalogue, HoldsEveryKindOnceBetweenGroupHeaders) {
     for (const auto& row : rows) {
         if (row.code == 0) {
             ++headers;
-            EXPECT_STREQ(row.dialog, "");
             EXPECT_STREQ(row.picture, "");
             continue;
         }
         EXPECT_TRUE(codes.insert(row.code).second) << row.code;
-        EXPECT_EQ(row.dialog, "z" + std::to_string(row.code));
         EXPECT_EQ(FindCatalogueRow(row.code), &row);
     }
     EXPECT_EQ(headers, 8);
@@ -106,9 +104,9 @@ TEST(Catalogue, SharedSketchesAndShapes) {
     const std::set<int> round = {7, 9, 13, 14, 16, 18, 19, 20, 28, 29, 32, 61, 69, 70, 73, 74};
     const std::set<int> rect = {8, 10, 11, 12, 15, 17, 27, 31, 62, 71, 72, 75, 76};
     for (const auto& row : Catalogue()) {
-        const std::string expected = round.count(row.code)  ? kRoundOnly
-                                     : rect.count(row.code) ? kRectOnly
-                                                            : "";
+        const ShapeFit expected = round.count(row.code)  ? ShapeFit::RoundOnly
+                                  : rect.count(row.code) ? ShapeFit::RectOnly
+                                                         : ShapeFit::Any;
         EXPECT_EQ(row.shape, expected) << row.code;
     }
 }

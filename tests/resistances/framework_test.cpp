@@ -48,6 +48,15 @@ std::vector<std::pair<std::string, std::string>> Lines(const ReportStream& repor
     return lines;
 }
 
+TEST(Framework, QuotientKeepsItsDigitsAndRatioMeetsTheKeys) {
+    // The coefficient of a sudden expansion is formed from the long double quotient.
+    EXPECT_NE(Quotient(1, 3), static_cast<long double>(1.0 / 3));
+    EXPECT_EQ(Ratio(292, 400), 0.73);
+    EXPECT_EQ(Ratio(1, 3), 1.0 / 3);
+    EXPECT_EQ(Quotient(5, 0), 0);
+    EXPECT_EQ(Ratio(5, 0), 0);
+}
+
 TEST(ElementDialog, ModeFromCaption) {
     EXPECT_EQ(ModeFromCaption("Добавление местного сопротивления"), DialogMode::Add);
     EXPECT_EQ(ModeFromCaption("Изменение характеристик местного сопротивления на участке 5"),

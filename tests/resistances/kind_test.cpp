@@ -28,19 +28,39 @@ std::vector<const KindDescriptor*> AllKinds() {
     return kinds;
 }
 
-TEST(KindRegistry, EveryCatalogueKindIsRegisteredOrNotBuiltYet) {
-    const std::set<int> notYet(kNotBuiltYet.begin(), kNotBuiltYet.end());
-    EXPECT_EQ(notYet.size(), kNotBuiltYet.size()) << "a code listed twice";
-    std::set<int> catalogue;
+TEST(KindRegistry, TheCatalogueListsEveryKindOnceUnderItsFamilysTitle) {
+    std::multiset<int> listed;
+    std::set<const KindFamily*> seen;
+    const char* title = nullptr;
     for (const auto& row : Catalogue()) {
-        if (row.code == 0) continue;
-        catalogue.insert(row.code);
-        const bool registered = FindKind(row.code) != nullptr;
-        EXPECT_NE(registered, notYet.count(row.code) == 1)
-            << row.code << (registered ? " is built and listed as not built yet" : " is missing");
+        if (row.code == 0) {
+            title = row.name;
+            continue;
+        }
+        listed.insert(row.code);
+        const KindDescriptor* kind = FindKind(row.code);
+        ASSERT_NE(kind, nullptr) << row.code;
+        ASSERT_NE(kind->family, nullptr) << row.code;
+        EXPECT_STREQ(kind->family->title, title) << row.code;
+        EXPECT_STREQ(row.name, NameOf(*kind));
+        EXPECT_STREQ(row.picture, kind->look.picture);
+        seen.insert(kind->family);
     }
-    for (int code : Kinds().Codes()) EXPECT_EQ(catalogue.count(code), 1u) << code;
-    for (int code : notYet) EXPECT_EQ(catalogue.count(code), 1u) << code;
+    for (int code : Kinds().Codes()) EXPECT_EQ(listed.count(code), 1u) << code;
+    EXPECT_EQ(seen.size(), 8u);
+}
+
+TEST(KindRegistry, EveryThrottleDeviceIsOneKind) {
+    for (ThrottleRole role : {ThrottleRole::Valve, ThrottleRole::RoundGate, ThrottleRole::RectGate,
+                              ThrottleRole::Orifice, ThrottleRole::ConicalOrifice}) {
+        const auto kinds = AllKinds();
+        EXPECT_EQ(std::count_if(kinds.begin(), kinds.end(),
+                                [&](const KindDescriptor* k) { return k->role == role; }),
+                  1)
+            << static_cast<int>(role);
+        ASSERT_NE(Kinds().WithRole(role), nullptr);
+        EXPECT_FALSE(Kinds().WithRole(role)->tables.empty());
+    }
 }
 
 TEST(KindRegistry, EveryKindHasItsFunctionsAndWhatTheyRead) {

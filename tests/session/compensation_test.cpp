@@ -376,29 +376,30 @@ TEST(Compensation, WizardMovesBetweenItsPages) {
     ws.scheme.Shem.rows = {EndSection()};
     FakeUserInterface ui;
     CompensationWizard w(ws, 0);
-    EXPECT_EQ(w.Page(), 1);
+    EXPECT_EQ(w.Page(), WizardPage::Ways);
     EXPECT_EQ(w.Opening()[0], "На концевом участке № 4 избыточное давление составляет 40.000 Па.");
 
     w.Calculate(CompensationWay::Section, ui);
-    ASSERT_EQ(w.Page(), 2);
+    ASSERT_EQ(w.Page(), WizardPage::Sections);
     ASSERT_TRUE(w.Next(1));
-    EXPECT_EQ(w.Page(), 3);
+    EXPECT_EQ(w.Page(), WizardPage::Confirm);
     EXPECT_EQ(w.ChosenCandidate(), 1u);
     EXPECT_TRUE(w.CanApply());
     w.Back();
-    EXPECT_EQ(w.Page(), 2);
+    EXPECT_EQ(w.Page(), WizardPage::Sections);
     w.Back();
-    EXPECT_EQ(w.Page(), 1);
+    EXPECT_EQ(w.Page(), WizardPage::Ways);
 
-    const std::pair<CompensationWay, int> ways[] = {{CompensationWay::Diaphragm, 4},
-                                                    {CompensationWay::Valve, 5},
-                                                    {CompensationWay::Gate, 6},
-                                                    {CompensationWay::Conical, 7}};
+    const std::pair<CompensationWay, WizardPage> ways[] = {
+        {CompensationWay::Diaphragm, WizardPage::Diaphragm},
+        {CompensationWay::Valve, WizardPage::Valve},
+        {CompensationWay::Gate, WizardPage::Gate},
+        {CompensationWay::Conical, WizardPage::Conical}};
     for (const auto& [way, page] : ways) {
         w.Calculate(way, ui);
         EXPECT_EQ(w.Page(), page);
         w.Back();
-        EXPECT_EQ(w.Page(), 1);
+        EXPECT_EQ(w.Page(), WizardPage::Ways);
     }
 
     // Without a candidate "Далее" reads "Отмена" and closes the wizard.
@@ -415,7 +416,7 @@ TEST(Compensation, WizardMovesBetweenItsPages) {
     cancelling.cancelAtStep = 1;
     CompensationWizard rect(ws, 0);
     rect.Calculate(CompensationWay::Section, cancelling);
-    EXPECT_EQ(rect.Page(), 1);
+    EXPECT_EQ(rect.Page(), WizardPage::Ways);
     EXPECT_EQ(cancelling.OnlyText(), "|Расчет отменен.|");
 }
 

@@ -255,6 +255,25 @@ TEST(Sections, DeleteKeepsResistancesAndLists) {
     EXPECT_EQ(ws.scheme.Shem.Size(), 2u);
 }
 
+TEST(Sections, MestRecordsTakeTheirPlaceBySection) {
+    Workspace ws;
+    auto& mest = ws.scheme.Mest.rows;
+    mest = {Element(2, 7).Numbered(4), Element(9, 7).Numbered(2)};
+    // Numbered above the highest, gaps kept; placed among its section's neighbours.
+    EXPECT_EQ(AddMestRecord(ws, Element(5, 60).Numbered(1)), 1u);
+    EXPECT_EQ(mest[1].n_zap, 5);
+    EXPECT_EQ(mest[1].cod, 60);
+    EXPECT_TRUE(ws.state.schemeModified);
+    // A changed record keeps its number and moves with its new section.
+    ws.state.schemeModified = false;
+    MestRecord moved = mest[0];
+    moved.N_uch = 12;
+    EXPECT_EQ(ReplaceMestRecord(ws, 0, moved), 2u);
+    EXPECT_EQ(mest[2].n_zap, 4);
+    EXPECT_EQ(mest[0].n_zap, 5);
+    EXPECT_TRUE(ws.state.schemeModified);
+}
+
 }  // namespace
 }  // namespace kvilon
 

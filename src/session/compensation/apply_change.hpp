@@ -1,0 +1,51 @@
+#pragma once
+// What "Применить" writes into the scheme, and the chosen way applied to every end section
+// with excess head at once.
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "session/compensation/device_sizing.hpp"
+#include "session/compensation/section_search.hpp"
+#include "workspace/user_interface.hpp"
+
+namespace kvilon {
+
+// The section takes the candidate's size and keeps it (zad "d").
+void ApplySection(Workspace& ws, std::size_t row, bool round, const SectionCandidate& c);
+// A new Mest record on the section, numbered one above the highest n_zap; Mest sorted.
+// Returns its index after the sort.
+std::size_t ApplyDevice(Workspace& ws, std::size_t row, MestRecord device);
+
+// The way's entry `index` (0 for the diaphragm and the gate, which have no list) computed
+// for the section as the tables hold it and applied: a short description of what was
+// added or changed, or nothing when the way's list has no such entry.
+std::optional<std::string> ApplyWay(Workspace& ws, std::size_t row, CompensationWay way,
+                                    std::size_t index, UserInterface& ui);
+
+// Every end section with excess head, balanced by one way (its first entry), from the
+// results of one calculation; the caller recalculates once afterwards.
+struct EndCompensation {
+    std::int32_t section = 0;
+    double before = 0;  // napor before
+    std::string added;  // empty: the way found nothing for it
+};
+std::vector<EndCompensation> CompensateAllEnds(Workspace& ws, CompensationWay way,
+                                               UserInterface& ui);
+// The end sections the main window's button would compensate.
+bool NeedsCompensation(const ShemRecord& s);
+
+// "Компенсировать все концевые участки…": the way asked of the user (nothing when cancelled).
+std::optional<CompensationWay> AskWayForAllEnds(UserInterface& ui);
+// What was done, with the heads of the recalculated tables: one line per section, at most
+// `lines` of them, then how many more.
+std::string AllEndsReport(const std::vector<EndCompensation>& done, const Table<ShemRecord>& shem,
+                          std::size_t lines = 15);
+inline constexpr const char* kAllEndsCaption = "Компенсация избыточного давления";
+inline constexpr const char* kNoExcessAnywhere =
+    "|Ни на одном концевом участке нет избыточного давления.|Компенсация не требуется.|";
+
+}  // namespace kvilon
