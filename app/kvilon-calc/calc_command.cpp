@@ -1,6 +1,5 @@
 #include "calc_command.hpp"
 
-#include <unistd.h>
 #include <filesystem>
 #include <iostream>
 #include <optional>
@@ -122,16 +121,13 @@ bool LoadWorkspace(const std::string& path, Workspace& ws) {
     return true;
 }
 
-void PrintStopReason(CalcOutcome outcome, const ResultsList& results, const HeadlessUi& ui) {
-    if (outcome == CalcOutcome::Invalid) {
-        std::cout << results.Caption() << "\n";
-        for (const auto& l : results.Lines()) std::cout << l.text << "\n";
+void PrintStopReason(const CalcResult& result) {
+    if (result.status == CalcOutcome::Invalid) {
+        std::cout << result.results.Caption() << "\n";
+        for (const auto& l : result.results.Lines()) std::cout << l.text << "\n";
         return;
     }
-    std::string text = ui.lastMessage;
-    for (char& c : text)
-        if (c == '|') c = '\n';
-    std::cout << Trim(text) << "\n";
+    std::cout << Join(result.message, "\n") << "\n";
 }
 
 namespace {
@@ -176,8 +172,11 @@ int CalcCommand(const std::vector<std::string>& args) {
 
     HeadlessRun run(ws);
     run.report.DiscardRecords(!trace && reportFile.empty());
-    const CalcOutcome outcome = run.Run();
-    auto& [report, results, ui, values, reports, ctx] = run;
+    const CalcResult result = run.Run();
+    const CalcOutcome outcome = result.status;
+    const ReportStream& report = run.report;
+    const CalcValues& values = run.values;
+    const ResultsList& results = result.results;
     const bool calculated = outcome == CalcOutcome::Calculated;
 
     if (save && !WriteTableSet(path, ws.scheme.Tables())) {
@@ -197,9 +196,7 @@ int CalcCommand(const std::vector<std::string>& args) {
             w.Key("errors");
             Lines(w, outcome == CalcOutcome::Invalid ? &results : nullptr);
             w.Key("message");
-            w.String(outcome == CalcOutcome::Floors || outcome == CalcOutcome::Heads
-                         ? ui.lastMessage
-                         : "");
+            w.String(Join(result.message, "\n"));
             w.Key("totals");
             w.BeginObject();
             w.Key("q_obsh");
@@ -219,7 +216,7 @@ int CalcCommand(const std::vector<std::string>& args) {
         std::cout << "\n";
     } else if (!trace) {
         if (!calculated) {
-            PrintStopReason(outcome, results, ui);
+            PrintStopReason(result);
         } else {
             for (const auto& l : results.Lines()) std::cout << l.text << "\n";
             std::cout << "\n";
@@ -237,7 +234,9 @@ int CalcCommand(const std::vector<std::string>& args) {
         }
     }
     if (calculated && !reportFile.empty()) {
-        const ReportDocument doc = PrintFullReport(ctx, reportFile, ReportPicturesOfCli());
+        NoWindows ui;
+        const ReportDocument doc =
+            PrintFullReport(ws, report, ui, reportFile, ReportPicturesOfCli());
         if (!doc.Ok()) return ReportFailure(doc);
     }
     return calculated ? 0 : 1;
@@ -250,7 +249,7 @@ int ReportCommand(const std::vector<std::string>& args) {
     Workspace ws;
     if (!LoadWorkspace(args[0], ws)) return 2;
     ReportStream report;
-    HeadlessUi ui;
+    NoWindows ui;
     const ReportDocument doc = PrintShortReport(ws, StoredCalcValues(ws), report, ui, args[1]);
     return doc.Ok() ? 0 : ReportFailure(doc);
 }

@@ -7,33 +7,20 @@
 #include "calculation/pipeline.hpp"
 #include "reports/calculation_reports.hpp"
 #include "session/calculation_run.hpp"
-#include "workspace/user_interface.hpp"
 #include "workspace/workspace.hpp"
 
 namespace kvilon {
 
-// The window-less user interface: remembers what would have been shown.
-class HeadlessUi final : public NoWindows {
-  public:
-    std::string lastMessage;
-    int ShowMessageBox(const Message& message) override {
-        lastMessage = message.text;
-        return NoWindows::ShowMessageBox(message);
-    }
-};
-
 // One calculation without a display, and what it leaves behind.
 struct HeadlessRun {
-    explicit HeadlessRun(Workspace& ws) : ctx{ws, report, results, ui, values, reports, true} {}
+    explicit HeadlessRun(Workspace& ws) : ctx{ws, report, values, reports, true} {}
     // As the desktop program runs it: the floors tab stored first.
-    CalcOutcome Run() {
+    CalcResult Run() {
         PrepareCalculation(ctx.ws);
         return RunCalculation(ctx);
     }
 
     ReportStream report;
-    ResultsList results;
-    HeadlessUi ui;
     CalcValues values;
     CalculationReports reports;
     CalcContext ctx;
@@ -41,8 +28,8 @@ struct HeadlessRun {
 
 // Reads the scheme and the parameters as the first tab keeps them; the reason on stderr.
 bool LoadWorkspace(const std::string& path, Workspace& ws);
-// Why a calculation stopped: the input errors, or the message it showed.
-void PrintStopReason(CalcOutcome outcome, const ResultsList& results, const HeadlessUi& ui);
+// Why a calculation stopped: the input errors, or its message.
+void PrintStopReason(const CalcResult& result);
 
 // kvilon-calc calc SCHEME.sxm [--json] [--trace] [--save] [--report FILE]
 //                            [--csv FILE [--csv-locale C]]

@@ -148,12 +148,12 @@ std::optional<Choice> ParseChoice(const std::string& text) {
 int Recalculated(Workspace& ws, const std::string& path, const std::vector<EndCompensation>& done,
                  bool json) {
     HeadlessRun again(ws);
-    const CalcOutcome outcome = again.Run();
+    const CalcResult result = again.Run();
     if (!WriteTableSet(path, ws.scheme.Tables())) {
         std::cerr << "kvilon-calc: не удалось записать схему: " << path << "\n";
         return 2;
     }
-    const bool calculated = outcome == CalcOutcome::Calculated;
+    const bool calculated = result.status == CalcOutcome::Calculated;
     Json list = Json::array();
     for (const auto& d : done) {
         const auto row = RowOf(ws, d.section);
@@ -174,7 +174,7 @@ int Recalculated(Workspace& ws, const std::string& path, const std::vector<EndCo
     if (json) std::cout << Json{{"sections", list}, {"calculated", calculated}}.dump(2) << "\n";
     if (!calculated) {
         std::cout.flush();
-        PrintStopReason(outcome, again.results, again.ui);
+        PrintStopReason(result);
     }
     std::cout.flush();
     return calculated ? 0 : 1;
@@ -222,32 +222,33 @@ int CompensateCommand(const std::vector<std::string>& args) {
         return 1;
     }
     HeadlessRun run(ws);
-    if (const CalcOutcome outcome = run.Run(); outcome != CalcOutcome::Calculated) {
-        PrintStopReason(outcome, run.results, run.ui);
+    if (const CalcResult result = run.Run(); result.status != CalcOutcome::Calculated) {
+        PrintStopReason(result);
         return 1;
     }
 
-    if (all) return Recalculated(ws, path, CompensateAllEnds(ws, *WayNamed(way), run.ui), json);
+    NoWindows ui;
+    if (all) return Recalculated(ws, path, CompensateAllEnds(ws, *WayNamed(way), ui), json);
 
     const auto row = RowOf(ws, *n);
     if (!row) {
         std::cerr << "kvilon-calc: в схеме нет участка № " << *n << "\n";
         return 2;
     }
-    if (!CompensationRequested(run.ui, ws.scheme.Shem.rows[*row])) {
-        std::cerr << run.ui.lastMessage << "\n";
+    if (const auto refusal = CompensationRefusal(ws.scheme.Shem.rows[*row])) {
+        std::cerr << refusal->text << "\n";
         return 1;
     }
     if (choice) {
         const double before = ws.scheme.Shem.rows[*row].napor;
-        const auto added = ApplyWay(ws, *row, choice->way, choice->index, run.ui);
+        const auto added = ApplyWay(ws, *row, choice->way, choice->index, ui);
         if (!added) {
             std::cerr << "kvilon-calc: в списке нет варианта " << choice->index << "\n";
             return 2;
         }
         return Recalculated(ws, path, {{*n, before, *added}}, json);
     }
-    const Pages pages = AllPages(ws, *row, run.ui);
+    const Pages pages = AllPages(ws, *row, ui);
     if (json)
         std::cout << PagesJson(pages).dump(2) << "\n";
     else

@@ -29,9 +29,9 @@ std::string LowerExtension(const std::string& path) {
 // Whether it calculated; why not on stdout.
 bool Calculate(Workspace& ws) {
     HeadlessRun run(ws);
-    const CalcOutcome outcome = run.Run();
-    if (outcome == CalcOutcome::Calculated) return true;
-    PrintStopReason(outcome, run.results, run.ui);
+    const CalcResult result = run.Run();
+    if (result.status == CalcOutcome::Calculated) return true;
+    PrintStopReason(result);
     return false;
 }
 

@@ -185,4 +185,13 @@ bool EqualsNoCase(std::string_view a, std::string_view b) {
     return UpperCase(a) == UpperCase(b);
 }
 
+std::string Join(const std::vector<std::string>& parts, std::string_view separator) {
+    std::string text;
+    for (std::size_t i = 0; i < parts.size(); ++i) {
+        if (i > 0) text += separator;
+        text += parts[i];
+    }
+    return text;
+}
+
 }  // namespace kvilon

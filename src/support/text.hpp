@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace kvilon {
 
@@ -35,6 +36,8 @@ std::string_view TrimView(std::string_view text);
 std::string OneLineText(std::string_view text);
 
 std::string RepeatText(std::string_view text, int count);
+// The parts with the separator between them.
+std::string Join(const std::vector<std::string>& parts, std::string_view separator);
 std::string PadRight(std::string_view text, int width);
 std::string PadLeft(std::string_view text, int width);
 
