@@ -161,6 +161,41 @@ for args in "${usage_cases[@]}"; do
     [[ -z $(ls -A "$work/usage") ]] || fail "usage '$args': wrote $(ls -A "$work/usage")"
 done
 
+# The usage text lists every command in one shape: the synopsis, what it does and a line for
+# each option, indented alike. Every command refuses a bad option with the same message.
+"$calc" --help >"$work/usage.txt" 2>"$work/stderr" || fail "--help exited with status $?"
+mapfile -t commands < <(sed -nE 's/^  kvilon-calc ([a-z]+) .*/\1/p' "$work/usage.txt")
+[[ "${commands[*]}" == "dump import copy calc report compensate diagram profile" ]] ||
+    fail "usage lists the commands: ${commands[*]}"
+bad_lines=$(grep -vnE '^(Использование:|  kvilon-calc [a-z]+ .+|      [^ ].*|      (  +|--[a-z-]+ +)[^ ].*|Код завершения: .*|компенсации\), .*)$' \
+    "$work/usage.txt")
+[[ -z $bad_lines ]] || fail "usage lines out of shape: $bad_lines"
+refused='kvilon-calc: неверные аргументы (kvilon-calc --help)'
+for name in "${commands[@]}"; do
+    # The command's synopsis (up to its first line of help) and the options of its help lines.
+    synopsis=$(awk -v c="  kvilon-calc $name " 'index($0, c) == 1 { on = 1 }
+        on && /^      [^ ]/ { exit } on' "$work/usage.txt")
+    helped=$(awk -v c="  kvilon-calc $name " 'index($0, c) == 1 { on = 1; next }
+        /^  kvilon-calc / { on = 0 } on && /^      --/ { print $1 }' "$work/usage.txt")
+    [[ $(grep -oE '\[--[a-z-]+' <<<"$synopsis" | tr -d '[' | xargs) == $(xargs <<<"$helped") ]] ||
+        fail "$name: the options of the synopsis and of the help lines differ"
+    # As many made-up file names as the command requires, so that only the option is wrong.
+    files=$(head -1 <<<"$synopsis" | cut -d' ' -f5- | sed 's/ *\[.*//' | sed -E 's/[^ ]+/f/g')
+    cases=("$name $files --no-such-option" "$name --no-such-option $files" "$name $files -")
+    # An option with a value, the value missing or given twice.
+    for option in $(grep -oE '\[--[a-z-]+ ' <<<"$synopsis" | tr -d '[ '); do
+        cases+=("$name $files $option" "$name $files $option x $option y")
+    done
+    for args in "${cases[@]}"; do
+        # shellcheck disable=SC2086  # the arguments are split on purpose
+        (cd "$work/usage" && "$calc" $args) >"$work/stdout" 2>"$work/stderr"
+        status=$?
+        ((status == 2)) || fail "'$args': exit status $status, expected 2"
+        [[ ! -s $work/stdout ]] || fail "'$args': wrote to stdout"
+        [[ $(cat "$work/stderr") == "$refused" ]] || fail "'$args': stderr $(cat "$work/stderr")"
+    done
+done
+
 # --- Calculation ---------------------------------------------------------------------------
 
 # A build without Qt draws no diagrams and says so.
