@@ -116,20 +116,26 @@ int Fail(const std::string& message) {
     return kExitFailed;
 }
 
-bool LoadScheme(const std::string& path, Workspace& ws, SchemeReading reading) {
+bool IsSchemeFile(const std::string& path) {
     std::error_code ec;
     const char* problem = !fs::exists(path, ec)            ? "файл не найден: "
                           : !fs::is_regular_file(path, ec) ? "это не файл: "
                                                            : nullptr;
-    if (problem) {
-        Fail(problem + path);
-        return false;
-    }
+    if (problem) Fail(problem + path);
+    return !problem;
+}
+
+int Unreadable(const std::string& path, const Status& read) {
+    return Fail("файл поврежден или не является схемой: " + path + " (" + LoadFailureDetail(read) +
+                ")");
+}
+
+bool LoadScheme(const std::string& path, Workspace& ws, SchemeReading reading) {
+    if (!IsSchemeFile(path)) return false;
     const Status read = reading == SchemeReading::AsOpened ? OpenScheme(path, ws)
                                                            : ReadTableSet(path, ws.scheme.Tables());
     if (!read) {
-        Fail("файл поврежден или не является схемой: " + path + " (" + LoadFailureDetail(read) +
-             ")");
+        Unreadable(path, read);
         return false;
     }
     if (reading == SchemeReading::AsOpened) {

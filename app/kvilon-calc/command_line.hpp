@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "support/status.hpp"
 #include "workspace/workspace.hpp"
 
 namespace kvilon {
@@ -59,6 +60,11 @@ std::string UsageText(const std::vector<CommandSpec>& commands);
 
 // "kvilon-calc: <message>" on stderr; the exit status 2.
 int Fail(const std::string& message);
+
+// Whether `path` names a file; why not on stderr.
+bool IsSchemeFile(const std::string& path);
+// Why the scheme file did not read, on stderr; the exit status 2.
+int Unreadable(const std::string& path, const Status& read);
 
 // How a scheme is read: as the file holds its tables (to convert or copy it), or as both
 // programs open it to work with it (sorted, the parameters of the first tab taken, the

@@ -46,10 +46,23 @@ int Import(const Invocation& given) {
     return SaveScheme(given.arguments[1], scheme);
 }
 
+// As reading the scheme and writing it again gives it, without building its records and in
+// pieces: a copy of a large scheme goes at the speed of the disk.
 int Copy(const Invocation& given) {
-    Workspace ws;
-    if (!LoadScheme(given.arguments[0], ws, SchemeReading::AsStored)) return kExitFailed;
-    return SaveScheme(given.arguments[1], ws.scheme);
+    const std::string& in = given.arguments[0];
+    if (!IsSchemeFile(in)) return kExitFailed;
+    std::ifstream file;
+    if (Status opened = OpenTableSetFile(in, file); !opened) return Unreadable(in, opened);
+    const Scheme layout;
+    Status read;
+    const std::string& out = given.arguments[1];
+    const bool written = WriteFileReplacing(out, [&](const PieceWriter& put) {
+        read = RewriteTableSet(file, layout.Tables(), put);
+        return read.Ok();
+    });
+    if (!read) return Unreadable(in, read);
+    if (!written) return Fail("не удалось записать схему: " + out);
+    return kExitOk;
 }
 
 const std::vector<CommandSpec>& Commands() {

@@ -28,8 +28,15 @@ std::string CutChars(std::string_view text, std::size_t count);
 
 // Surrounding blanks and control characters removed (as the tables trim their values).
 std::string Trim(std::string_view text);
-// The same without a copy: a view of the text inside.
-std::string_view TrimView(std::string_view text);
+// The same without a copy: a view of the text inside. Inline: the readers of the files trim
+// every field.
+inline std::string_view TrimView(std::string_view text) {
+    const auto trimmed = [](char c) { return static_cast<unsigned char>(c) <= 0x20; };
+    std::size_t b = 0, e = text.size();
+    while (b < e && trimmed(text[b])) ++b;
+    while (e > b && trimmed(text[e - 1])) --e;
+    return text.substr(b, e - b);
+}
 
 // Text from a file quoted in a one-line message: control characters and "|" (which breaks
 // the lines of a message box) shown as "?".
