@@ -61,15 +61,23 @@ done
 
 # --- Failures --------------------------------------------------------------------------
 
+# run_failing DESCRIPTION COMMAND...
+# Runs the command, its output in $work/stdout and $work/stderr; it must exit with 2.
+run_failing() {
+    local what=$1
+    shift
+    "$@" >"$work/stdout" 2>"$work/stderr"
+    local status=$?
+    ((status == 2)) || fail "$what: exit status $status, expected 2"
+}
+
 # expect_failure DESCRIPTION OUTPUT-OR-EMPTY COMMAND...
 # The command must exit with 2, print nothing on stdout, exactly one non-empty line on
 # stderr, and leave no file (not even a temporary one) whose name starts with OUTPUT.
 expect_failure() {
     local what=$1 out=$2
     shift 2
-    "$@" >"$work/stdout" 2>"$work/stderr"
-    local status=$?
-    ((status == 2)) || fail "$what: exit status $status, expected 2"
+    run_failing "$what" "$@"
     [[ ! -s $work/stdout ]] || fail "$what: wrote to stdout"
     local lines
     lines=$(wc -l <"$work/stderr")
@@ -188,9 +196,7 @@ for name in "${commands[@]}"; do
     done
     for args in "${cases[@]}"; do
         # shellcheck disable=SC2086  # the arguments are split on purpose
-        (cd "$work/usage" && "$calc" $args) >"$work/stdout" 2>"$work/stderr"
-        status=$?
-        ((status == 2)) || fail "'$args': exit status $status, expected 2"
+        run_failing "'$args'" bash -c 'cd "$1" && shift && exec "$@"' - "$work/usage" "$calc" $args
         [[ ! -s $work/stdout ]] || fail "'$args': wrote to stdout"
         [[ $(cat "$work/stderr") == "$refused" ]] || fail "'$args': stderr $(cat "$work/stderr")"
     done
@@ -357,9 +363,7 @@ fi
 expect_unwritten() {
     local what=$1 message=$2
     shift 2
-    "$@" >"$work/stdout" 2>"$work/stderr"
-    local status=$?
-    ((status == 2)) || fail "$what: exit status $status, expected 2"
+    run_failing "$what" "$@"
     [[ $(cat "$work/stderr") == "kvilon-calc: $message" ]] ||
         fail "$what: stderr $(cat "$work/stderr")"
 }
