@@ -1,6 +1,7 @@
 #pragma once
-// A calculation as both programs run it: what is stored before the run, and what the run
-// leaves for the printouts (the record stream, the results, the working values).
+// A calculation as both programs run it: what is stored before the run, how the window
+// shows what the run had to tell, and what the run leaves for the printouts (the record
+// stream, the working values).
 
 #include <string>
 
