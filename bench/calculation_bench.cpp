@@ -20,7 +20,8 @@ void BM_Calculation(benchmark::State& state) {
         state.ResumeTiming();
         CalcRig<CalcReports> rig;
         CalcContext ctx = rig.Context(ws);
-        if (RunCalculation(ctx) != CalcOutcome::Calculated) state.SkipWithError("not calculated");
+        if (RunCalculation(ctx).status != CalcOutcome::Calculated)
+            state.SkipWithError("not calculated");
         benchmark::DoNotOptimize(rig.report.Records().size());
     }
 }

@@ -68,7 +68,8 @@ void BM_CompensateAllEnds(benchmark::State& state) {
     Workspace calculated = Comb(static_cast<int>(state.range(0)) / 2);
     bench::CalcRig<CalcReports> first;
     CalcContext firstRun = first.Context(calculated);
-    if (RunCalculation(firstRun) != CalcOutcome::Calculated) state.SkipWithError("not calculated");
+    if (RunCalculation(firstRun).status != CalcOutcome::Calculated)
+        state.SkipWithError("not calculated");
     SilentUi ui;
     std::size_t ends = 0;
     for (auto _ : state) {
@@ -78,7 +79,8 @@ void BM_CompensateAllEnds(benchmark::State& state) {
         ends = CompensateAllEnds(ws, CompensationWay::Diaphragm, ui).size();
         bench::CalcRig<CalcReports> rig;
         CalcContext ctx = rig.Context(ws);
-        if (RunCalculation(ctx) != CalcOutcome::Calculated) state.SkipWithError("not recalculated");
+        if (RunCalculation(ctx).status != CalcOutcome::Calculated)
+            state.SkipWithError("not recalculated");
     }
     state.counters["ends"] = static_cast<double>(ends);
 }

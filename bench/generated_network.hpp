@@ -16,11 +16,9 @@ struct QuietUi final : NoWindows {};
 template <class Reports>
 struct CalcRig {
     ReportStream report;
-    ResultsList results;
-    QuietUi ui;
     CalcValues values;
     Reports reports;
-    CalcContext Context(Workspace& ws) { return {ws, report, results, ui, values, reports, true}; }
+    CalcContext Context(Workspace& ws) { return {ws, report, values, reports, true}; }
 };
 
 // The fittings put on the junctions in turn: tees (one record) and node fittings (a branch

@@ -29,7 +29,8 @@ void BM_FullReportDocument(benchmark::State& state) {
     CalcRig<CalculationReports> rig;
     CalcContext ctx = rig.Context(ws);
     const ReportStream& report = rig.report;
-    if (RunCalculation(ctx) != CalcOutcome::Calculated) state.SkipWithError("not calculated");
+    if (RunCalculation(ctx).status != CalcOutcome::Calculated)
+        state.SkipWithError("not calculated");
     const fs::path out = Output();
     std::string error;
     for (auto _ : state)
@@ -51,7 +52,10 @@ void BM_CalculationAndFullReport(benchmark::State& state) {
         state.ResumeTiming();
         CalcRig<CalculationReports> rig;
         CalcContext ctx = rig.Context(ws);
-        if (!PrintFullReport(ctx, out).Ok()) state.SkipWithError("no report");
+        if (RunCalculation(ctx).status != CalcOutcome::Calculated)
+            state.SkipWithError("not calculated");
+        QuietUi ui;
+        if (!PrintFullReport(ws, rig.report, ui, out).Ok()) state.SkipWithError("no report");
     }
     fs::remove(out);
 }

@@ -1,6 +1,7 @@
 // Fuzz target for the scheme reader: any bytes must read without a crash, a failure must
 // say why in one line, and a file that reads successfully must write back to bytes that
-// read the same way, also by way of its JSON form.
+// read the same way, also by way of its JSON form. The copy, which rewrites the bytes
+// without the records, must give the same bytes or the same failure.
 
 #include <sstream>
 #include <string>
@@ -13,13 +14,21 @@
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     using namespace kvilon;
     using fuzz::Require;
-    std::istringstream in{std::string(fuzz::Bytes(data, size))};
+    const std::string bytes(fuzz::Bytes(data, size));
+    std::istringstream in{bytes}, copyIn{bytes};
     Scheme scheme;
-    if (const Status read = ParseTableSet(in, scheme.Tables()); !read) {
+    const Status read = ParseTableSet(in, scheme.Tables());
+    std::string copy;
+    const Scheme layout;
+    const Status copied =
+        RewriteTableSet(copyIn, layout.Tables(), [&](std::string_view piece) { copy += piece; });
+    Require(copied.Ok() == read.Ok() && copied.Reason() == read.Reason());
+    if (!read) {
         fuzz::RequireMessageLine(read.Reason());
         return 0;
     }
     const std::string once = SerializeTableSet(scheme.Tables());
+    Require(copy == once);
     Scheme again;
     std::istringstream in2(once);
     Require(ParseTableSet(in2, again.Tables()).Ok());

@@ -146,13 +146,11 @@ int DiagramDemo(const QString& scheme, const QString& before, const QString& aft
 // A scheme calculated as the program would, for the correction and compensation windows.
 kvilon::Workspace& Calculated(const QString& scheme) {
     static kvilon::Workspace ws;
-    static kvilon::NoWindows ui;
     static kvilon::ReportStream report;
-    static kvilon::ResultsList results;
     static kvilon::CalcValues values;
     static kvilon::CalcReports reports;
     if (!kvilon::OpenScheme(scheme.toStdString(), ws)) return ws;
-    kvilon::CalcContext ctx{ws, report, results, ui, values, reports, true};
+    kvilon::CalcContext ctx{ws, report, values, reports, true};
     kvilon::PrepareCalculation(ws);
     kvilon::RunCalculation(ctx);
     return ws;

@@ -1,6 +1,5 @@
 #include "calc_command.hpp"
 
-#include <unistd.h>
 #include <filesystem>
 #include <iostream>
 #include <optional>
@@ -20,12 +19,6 @@ namespace kvilon {
 namespace {
 
 namespace fs = std::filesystem;
-
-fs::path ProgramFolder() {
-    std::error_code ec;
-    auto exe = fs::read_symlink("/proc/self/exe", ec);
-    return ec ? fs::current_path() : exe.parent_path();
-}
 
 const char* StatusName(CalcOutcome o) {
     switch (o) {
@@ -106,84 +99,45 @@ void Lines(JsonWriter& w, const ResultsList* results) {
 
 }  // namespace
 
-bool LoadWorkspace(const std::string& path, Workspace& ws) {
-    std::error_code ec;
-    if (!fs::is_regular_file(path, ec)) {
-        std::cerr << "kvilon-calc: файл не найден: " << path << "\n";
-        return false;
-    }
-    if (const Status read = OpenScheme(path, ws); !read) {
-        std::cerr << "kvilon-calc: файл поврежден или не является схемой: " << path << " ("
-                  << LoadFailureDetail(read) << ")\n";
-        return false;
-    }
-    ws.state.programFolder = ProgramFolder();
-    ws.state.currentSchemeFile = path;
-    return true;
-}
-
-void PrintStopReason(CalcOutcome outcome, const ResultsList& results, const HeadlessUi& ui) {
-    if (outcome == CalcOutcome::Invalid) {
-        std::cout << results.Caption() << "\n";
-        for (const auto& l : results.Lines()) std::cout << l.text << "\n";
+void PrintStopReason(const CalcResult& result) {
+    if (result.status == CalcOutcome::Invalid) {
+        std::cout << result.results.Caption() << "\n";
+        for (const auto& l : result.results.Lines()) std::cout << l.text << "\n";
         return;
     }
-    std::string text = ui.lastMessage;
-    for (char& c : text)
-        if (c == '|') c = '\n';
-    std::cout << Trim(text) << "\n";
+    std::cout << Join(result.message, "\n") << "\n";
 }
 
 namespace {
 
 int ReportFailure(const ReportDocument& doc) {
-    std::cerr << "kvilon-calc: не могу создать отчет: " << doc.error << "\n";
-    return 2;
+    return Fail("не могу создать отчет: " + doc.error);
 }
 
 }  // namespace
 
-int CalcCommand(const std::vector<std::string>& args) {
-    std::string path, reportFile, csvFile;
-    bool json = false, trace = false, save = false;
-    std::optional<CsvLocale> csvLocale;
-    for (std::size_t i = 0; i < args.size(); ++i) {
-        const std::string& a = args[i];
-        if (a == "--json")
-            json = true;
-        else if (a == "--trace")
-            trace = true;
-        else if (a == "--save")
-            save = true;
-        else if (a == "--report" && i + 1 < args.size() && reportFile.empty() &&
-                 !args[i + 1].empty())
-            reportFile = args[++i];
-        else if (a == "--csv" && i + 1 < args.size() && csvFile.empty() && !args[i + 1].empty())
-            csvFile = args[++i];
-        else if (a == "--csv-locale" && i + 1 < args.size() && !csvLocale && args[i + 1] == "C")
-            csvLocale = CsvLocale::C, ++i;
-        else if (!a.empty() && a[0] == '-')
-            return -1;
-        else if (path.empty())
-            path = a;
-        else
-            return -1;
-    }
-    if (path.empty() || (csvLocale && csvFile.empty())) return -1;
+int CalcCommand(const Invocation& given) {
+    const std::string& path = given.arguments[0];
+    const std::string reportFile = given.Value("--report"), csvFile = given.Value("--csv");
+    const bool json = given.Has("--json"), trace = given.Has("--trace"), save = given.Has("--save");
+    const std::string locale = given.Value("--csv-locale");
+    if (!locale.empty() && (locale != "C" || csvFile.empty())) return kBadArguments;
+    const CsvLocale csvLocale = locale.empty() ? CsvLocale::Russian : CsvLocale::C;
 
     Workspace ws;
-    if (!LoadWorkspace(path, ws)) return 2;
+    if (!LoadScheme(path, ws, SchemeReading::AsOpened)) return kExitFailed;
 
     HeadlessRun run(ws);
     run.report.DiscardRecords(!trace && reportFile.empty());
-    const CalcOutcome outcome = run.Run();
-    auto& [report, results, ui, values, reports, ctx] = run;
+    const CalcResult result = run.Run();
+    const CalcOutcome outcome = result.status;
+    const ReportStream& report = run.report;
+    const CalcValues& values = run.values;
+    const ResultsList& results = result.results;
     const bool calculated = outcome == CalcOutcome::Calculated;
 
-    if (save && !WriteTableSet(path, ws.scheme.Tables())) {
-        std::cerr << "kvilon-calc: не удалось записать схему: " << path << "\n";
-        return 2;
-    }
+    if (save && !WriteTableSet(path, ws.scheme.Tables()))
+        return Fail("не удалось записать схему: " + path);
     if (trace) PrintTrace(report);
     if (json) {
         // Written as it goes: a large scheme never stands in memory as a document.
@@ -197,9 +151,7 @@ int CalcCommand(const std::vector<std::string>& args) {
             w.Key("errors");
             Lines(w, outcome == CalcOutcome::Invalid ? &results : nullptr);
             w.Key("message");
-            w.String(outcome == CalcOutcome::Floors || outcome == CalcOutcome::Heads
-                         ? ui.lastMessage
-                         : "");
+            w.String(Join(result.message, "\n"));
             w.Key("totals");
             w.BeginObject();
             w.Key("q_obsh");
@@ -219,7 +171,7 @@ int CalcCommand(const std::vector<std::string>& args) {
         std::cout << "\n";
     } else if (!trace) {
         if (!calculated) {
-            PrintStopReason(outcome, results, ui);
+            PrintStopReason(result);
         } else {
             for (const auto& l : results.Lines()) std::cout << l.text << "\n";
             std::cout << "\n";
@@ -229,30 +181,26 @@ int CalcCommand(const std::vector<std::string>& args) {
     }
     std::cout.flush();
     if (calculated && !csvFile.empty()) {
-        if (const Status written =
-                WriteCalcTableCsv(ws, csvLocale.value_or(CsvLocale::Russian), csvFile);
-            !written) {
-            std::cerr << "kvilon-calc: " << written.Reason() << "\n";
-            return 2;
-        }
+        if (const Status written = WriteCalcTableCsv(ws, csvLocale, csvFile); !written)
+            return Fail(written.Reason());
     }
     if (calculated && !reportFile.empty()) {
-        const ReportDocument doc = PrintFullReport(ctx, reportFile, ReportPicturesOfCli());
+        NoWindows ui;
+        const ReportDocument doc =
+            PrintFullReport(ws, report, ui, reportFile, ReportPicturesOfCli());
         if (!doc.Ok()) return ReportFailure(doc);
     }
-    return calculated ? 0 : 1;
+    return calculated ? kExitOk : kExitStopped;
 }
 
-int ReportCommand(const std::vector<std::string>& args) {
-    if (args.size() != 2 || args[0].empty() || args[1].empty() || args[0][0] == '-' ||
-        args[1][0] == '-')
-        return -1;
+int ReportCommand(const Invocation& given) {
     Workspace ws;
-    if (!LoadWorkspace(args[0], ws)) return 2;
+    if (!LoadScheme(given.arguments[0], ws, SchemeReading::AsOpened)) return kExitFailed;
     ReportStream report;
-    HeadlessUi ui;
-    const ReportDocument doc = PrintShortReport(ws, StoredCalcValues(ws), report, ui, args[1]);
-    return doc.Ok() ? 0 : ReportFailure(doc);
+    NoWindows ui;
+    const ReportDocument doc =
+        PrintShortReport(ws, StoredCalcValues(ws), report, ui, given.arguments[1]);
+    return doc.Ok() ? kExitOk : ReportFailure(doc);
 }
 
 }  // namespace kvilon

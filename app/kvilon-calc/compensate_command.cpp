@@ -148,12 +148,9 @@ std::optional<Choice> ParseChoice(const std::string& text) {
 int Recalculated(Workspace& ws, const std::string& path, const std::vector<EndCompensation>& done,
                  bool json) {
     HeadlessRun again(ws);
-    const CalcOutcome outcome = again.Run();
-    if (!WriteTableSet(path, ws.scheme.Tables())) {
-        std::cerr << "kvilon-calc: не удалось записать схему: " << path << "\n";
-        return 2;
-    }
-    const bool calculated = outcome == CalcOutcome::Calculated;
+    const CalcResult result = again.Run();
+    if (!WriteTableSet(path, ws.scheme.Tables())) return Fail("не удалось записать схему: " + path);
+    const bool calculated = result.status == CalcOutcome::Calculated;
     Json list = Json::array();
     for (const auto& d : done) {
         const auto row = RowOf(ws, d.section);
@@ -174,86 +171,62 @@ int Recalculated(Workspace& ws, const std::string& path, const std::vector<EndCo
     if (json) std::cout << Json{{"sections", list}, {"calculated", calculated}}.dump(2) << "\n";
     if (!calculated) {
         std::cout.flush();
-        PrintStopReason(outcome, again.results, again.ui);
+        PrintStopReason(result);
     }
     std::cout.flush();
-    return calculated ? 0 : 1;
+    return calculated ? kExitOk : kExitStopped;
 }
 
 }  // namespace
 
-int CompensateCommand(const std::vector<std::string>& args) {
-    std::string path, number, apply, way;
-    bool json = false, all = false;
-    for (std::size_t i = 0; i < args.size(); ++i) {
-        const std::string& a = args[i];
-        if (a == "--json")
-            json = true;
-        else if (a == "--all")
-            all = true;
-        else if (a == "--apply" && i + 1 < args.size() && apply.empty())
-            apply = args[++i];
-        else if (a == "--way" && i + 1 < args.size() && way.empty())
-            way = args[++i];
-        else if (!a.empty() && a[0] == '-')
-            return -1;
-        else if (path.empty())
-            path = a;
-        else if (number.empty())
-            number = a;
-        else
-            return -1;
-    }
+int CompensateCommand(const Invocation& given) {
+    const std::string& path = given.arguments[0];
+    const std::string number = given.arguments.size() > 1 ? given.arguments[1] : "";
+    const std::string apply = given.Value("--apply"), way = given.Value("--way");
+    const bool json = given.Has("--json"), all = given.Has("--all");
     const auto n = ParseInt32(number);
-    if (path.empty()) return -1;
     // --all takes a way without a list index of its own; one section takes no --way.
     if (all ? (!number.empty() || !apply.empty() || !WayNamed(way) || way == "conical")
             : (!n || !way.empty()))
-        return -1;
+        return kBadArguments;
     std::optional<Choice> choice;
-    if (!apply.empty() && !(choice = ParseChoice(apply))) return -1;
+    if (!apply.empty() && !(choice = ParseChoice(apply))) return kBadArguments;
 
     Workspace ws;
-    if (!LoadWorkspace(path, ws)) return 2;
+    if (!LoadScheme(path, ws, SchemeReading::AsOpened)) return kExitFailed;
     // The main window offers no compensation for natural ventilation.
     if (IsNaturalKind(ws.state.calcKind)) {
-        std::cerr << "kvilon-calc: компенсация избыточного давления не выполняется для "
-                     "естественной вентиляции\n";
-        return 1;
+        Fail("компенсация избыточного давления не выполняется для естественной вентиляции");
+        return kExitStopped;
     }
     HeadlessRun run(ws);
-    if (const CalcOutcome outcome = run.Run(); outcome != CalcOutcome::Calculated) {
-        PrintStopReason(outcome, run.results, run.ui);
-        return 1;
+    if (const CalcResult result = run.Run(); result.status != CalcOutcome::Calculated) {
+        PrintStopReason(result);
+        return kExitStopped;
     }
 
-    if (all) return Recalculated(ws, path, CompensateAllEnds(ws, *WayNamed(way), run.ui), json);
+    NoWindows ui;
+    if (all) return Recalculated(ws, path, CompensateAllEnds(ws, *WayNamed(way), ui), json);
 
     const auto row = RowOf(ws, *n);
-    if (!row) {
-        std::cerr << "kvilon-calc: в схеме нет участка № " << *n << "\n";
-        return 2;
-    }
-    if (!CompensationRequested(run.ui, ws.scheme.Shem.rows[*row])) {
-        std::cerr << run.ui.lastMessage << "\n";
-        return 1;
+    if (!row) return Fail("в схеме нет участка № " + std::to_string(*n));
+    if (const auto refusal = CompensationRefusal(ws.scheme.Shem.rows[*row])) {
+        std::cerr << refusal->text << "\n";
+        return kExitStopped;
     }
     if (choice) {
         const double before = ws.scheme.Shem.rows[*row].napor;
-        const auto added = ApplyWay(ws, *row, choice->way, choice->index, run.ui);
-        if (!added) {
-            std::cerr << "kvilon-calc: в списке нет варианта " << choice->index << "\n";
-            return 2;
-        }
+        const auto added = ApplyWay(ws, *row, choice->way, choice->index, ui);
+        if (!added) return Fail("в списке нет варианта " + std::to_string(choice->index));
         return Recalculated(ws, path, {{*n, before, *added}}, json);
     }
-    const Pages pages = AllPages(ws, *row, run.ui);
+    const Pages pages = AllPages(ws, *row, ui);
     if (json)
         std::cout << PagesJson(pages).dump(2) << "\n";
     else
         PrintPages(pages);
     std::cout.flush();
-    return 0;
+    return kExitOk;
 }
 
 }  // namespace kvilon

@@ -29,9 +29,9 @@ std::string LowerExtension(const std::string& path) {
 // Whether it calculated; why not on stdout.
 bool Calculate(Workspace& ws) {
     HeadlessRun run(ws);
-    const CalcOutcome outcome = run.Run();
-    if (outcome == CalcOutcome::Calculated) return true;
-    PrintStopReason(outcome, run.results, run.ui);
+    const CalcResult result = run.Run();
+    if (result.status == CalcOutcome::Calculated) return true;
+    PrintStopReason(result);
     return false;
 }
 
@@ -39,7 +39,7 @@ bool Calculate(Workspace& ws) {
 bool PictureFile(const std::string& out) {
     const std::string ext = LowerExtension(out);
     if (ext == ".svg" || ext == ".png") return true;
-    std::cerr << "kvilon-calc: рисунок записывается в файл .svg или .png: " << out << "\n";
+    Fail("рисунок записывается в файл .svg или .png: " + out);
     return false;
 }
 
@@ -59,24 +59,15 @@ std::unique_ptr<QGuiApplication> PaintingApplication() {
 
 }  // namespace
 
-int DiagramCommand(const std::vector<std::string>& args) {
-    std::vector<std::string> files;
-    bool calc = false;
-    for (const auto& a : args) {
-        if (a == "--calc")
-            calc = true;
-        else if (a.empty() || a[0] == '-')
-            return -1;
-        else
-            files.push_back(a);
-    }
-    if (files.size() != 2) return -1;
+int DiagramCommand(const Invocation& given) {
+    const std::vector<std::string>& files = given.arguments;
+    const bool calc = given.Has("--calc");
     const std::string& out = files[1];
-    if (!PictureFile(out)) return 2;
+    if (!PictureFile(out)) return kExitFailed;
     const std::string ext = LowerExtension(out);
 
     Workspace ws;
-    if (!LoadWorkspace(files[0], ws)) return 2;
+    if (!LoadScheme(files[0], ws, SchemeReading::AsOpened)) return kExitFailed;
     const bool calculated = calc && Calculate(ws);
 
     const auto app = PaintingApplication();
@@ -94,11 +85,8 @@ int DiagramCommand(const std::vector<std::string>& args) {
                   diagram, path,
                   QString::fromStdString(std::filesystem::path(files[0]).filename().string()))
             : WriteDiagramPng(diagram, path);
-    if (!written) {
-        std::cerr << "kvilon-calc: не удалось записать рисунок: " << out << "\n";
-        return 2;
-    }
-    return calc && !calculated ? 1 : 0;
+    if (!written) return Fail("не удалось записать рисунок: " + out);
+    return calc && !calculated ? kExitStopped : kExitOk;
 }
 
 ReportPictures ReportPicturesOfCli() {
@@ -109,55 +97,42 @@ ReportPictures ReportPicturesOfCli() {
     };
 }
 
-int ProfileCommand(const std::vector<std::string>& args) {
-    std::vector<std::string> files;
+int ProfileCommand(const Invocation& given) {
+    const std::vector<std::string>& files = given.arguments;
     std::optional<std::int32_t> to;
-    for (std::size_t i = 0; i < args.size(); ++i) {
-        const std::string& a = args[i];
-        if (a == "--to" && i + 1 < args.size()) {
-            try {
-                std::size_t used = 0;
-                to = std::stoi(args[++i], &used);
-                if (used != args[i].size()) return -1;
-            } catch (const std::exception&) {
-                return -1;
-            }
-        } else if (a.empty() || a[0] == '-') {
-            return -1;
-        } else {
-            files.push_back(a);
+    if (const std::string number = given.Value("--to"); !number.empty()) {
+        try {
+            std::size_t used = 0;
+            to = std::stoi(number, &used);
+            if (used != number.size()) return kBadArguments;
+        } catch (const std::exception&) {
+            return kBadArguments;
         }
     }
-    if (files.size() != 2) return -1;
     const std::string& out = files[1];
-    if (!PictureFile(out)) return 2;
+    if (!PictureFile(out)) return kExitFailed;
 
     Workspace ws;
-    if (!LoadWorkspace(files[0], ws)) return 2;
+    if (!LoadScheme(files[0], ws, SchemeReading::AsOpened)) return kExitFailed;
     std::optional<std::size_t> end;
     if (to) {
         const auto& rows = ws.scheme.Shem.rows;
         const auto it = std::find_if(rows.begin(), rows.end(),
                                      [&](const ShemRecord& r) { return r.N_uch == *to; });
-        if (it == rows.end()) {
-            std::cerr << "kvilon-calc: в схеме нет участка № " << *to << "\n";
-            return 2;
-        }
+        if (it == rows.end()) return Fail("в схеме нет участка № " + std::to_string(*to));
         end = static_cast<std::size_t>(it - rows.begin());
     }
-    if (!Calculate(ws)) return 1;
+    if (!Calculate(ws)) return kExitStopped;
     const PressureProfile profile = BuildProfile(ws.scheme.Shem, end, ws.state.calcKind);
     if (profile.steps.empty()) {
-        std::cerr << "kvilon-calc: профиль давления не построен: напоры участков не определены\n";
-        return 1;
+        Fail("профиль давления не построен: напоры участков не определены");
+        return kExitStopped;
     }
     std::cout << profile.title << "\n";
     const auto app = PaintingApplication();
-    if (!WriteProfileImage(profile, QString::fromStdString(out))) {
-        std::cerr << "kvilon-calc: не удалось записать рисунок: " << out << "\n";
-        return 2;
-    }
-    return 0;
+    if (!WriteProfileImage(profile, QString::fromStdString(out)))
+        return Fail("не удалось записать рисунок: " + out);
+    return kExitOk;
 }
 
 }  // namespace kvilon

@@ -6,17 +6,16 @@
 
 namespace kvilon {
 
-int DiagramCommand(const std::vector<std::string>&) {
-    std::cerr << "kvilon-calc: рисунок схемы в этой сборке недоступен (собрана без Qt)\n";
-    return 2;
+int DiagramCommand(const Invocation&) {
+    return Fail("рисунок схемы в этой сборке недоступен (собрана без Qt)");
 }
 
 ReportPictures ReportPicturesOfCli() {
     return {};
 }
 
-int ProfileCommand(const std::vector<std::string>& args) {
-    return DiagramCommand(args);
+int ProfileCommand(const Invocation& given) {
+    return DiagramCommand(given);
 }
 
 }  // namespace kvilon

@@ -1,7 +1,6 @@
 // kvilon-calc: the headless calculator. Reads and writes schemes and converts them to
 // and from JSON, calculates them and writes their reports.
 
-#include <cstdio>
 #include <exception>
 #include <filesystem>
 #include <fstream>
@@ -11,7 +10,7 @@
 #include <vector>
 
 #include "calc_command.hpp"
-#include "session/scheme_document.hpp"
+#include "command_line.hpp"
 #include "workspace/scheme_json.hpp"
 #include "workspace/scheme_tables.hpp"
 #include "workspace/table_set_file.hpp"
@@ -21,78 +20,21 @@ namespace {
 using namespace kvilon;
 namespace fs = std::filesystem;
 
-constexpr int kOk = 0;
-constexpr int kUsage = 2;
-
-const char* const kUsageText =
-    "Использование:\n"
-    "  kvilon-calc dump СХЕМА.sxm              таблицы схемы в JSON\n"
-    "  kvilon-calc import СХЕМА.json ВЫХОД.sxm  схема из JSON\n"
-    "  kvilon-calc copy ВХОД.sxm ВЫХОД.sxm      прочитать и записать схему\n"
-    "  kvilon-calc calc СХЕМА.sxm [--json] [--trace] [--save] [--report ОТЧЕТ.rtf]\n"
-    "                                          расчет схемы; --save записывает результаты в файл,\n"
-    "                                          --report - полный отчет о расчете\n"
-    "         [--csv ТАБЛИЦА.csv [--csv-locale C]] расчетная таблица в CSV (\";\" и \",\";\n"
-    "                                          с --csv-locale C - \",\" и \".\")\n"
-    "  kvilon-calc report СХЕМА.sxm ОТЧЕТ.rtf  краткий отчет по результатам, записанным в схеме\n"
-    "  kvilon-calc compensate СХЕМА.sxm N [--json]\n"
-    "                                          компенсация избыточного давления на конечном\n"
-    "                                          участке N: все страницы мастера\n"
-    "         [--apply search:K|diaphragm|valve:K|gate|conical:K]\n"
-    "                                          применить вариант (K - номер в списке с 0),\n"
-    "                                          пересчитать и записать схему\n"
-    "  kvilon-calc compensate СХЕМА.sxm --all --way diaphragm|valve|gate|search [--json]\n"
-    "                                          тот же способ на всех конечных участках\n"
-    "                                          с избыточным давлением, один перерасчет\n"
-    "  kvilon-calc diagram СХЕМА.sxm РИСУНОК.svg|РИСУНОК.png [--calc]\n"
-    "                                          рисунок сети; с --calc - после расчета\n"
-    "  kvilon-calc profile СХЕМА.sxm РИСУНОК.svg|РИСУНОК.png [--to N]\n"
-    "                                          профиль давления главной линии после расчета;\n"
-    "                                          с --to - пути к участку N\n"
-    "Код завершения: 0 - выполнено, 1 - расчет остановлен (или участок не требует\n"
-    "компенсации), 2 - ошибка в аргументах или файле.\n";
-
-int Fail(const std::string& message) {
-    std::cerr << "kvilon-calc: " << message << "\n";
-    return kUsage;
+int SaveScheme(const std::string& path, const Scheme& scheme) {
+    if (!WriteTableSet(path, scheme.Tables())) return Fail("не удалось записать схему: " + path);
+    return kExitOk;
 }
 
-bool LoadScheme(const std::string& path, Scheme& scheme, std::string& error) {
-    std::error_code ec;
-    if (!fs::exists(path, ec)) {
-        error = "файл не найден: " + path;
-        return false;
-    }
-    if (!fs::is_regular_file(path, ec)) {
-        error = "это не файл: " + path;
-        return false;
-    }
-    if (const Status read = ReadTableSet(path, scheme.Tables()); !read) {
-        error =
-            "файл поврежден или не является схемой: " + path + " (" + LoadFailureDetail(read) + ")";
-        return false;
-    }
-    return true;
-}
-
-bool SaveScheme(const std::string& path, const Scheme& scheme, std::string& error) {
-    if (!WriteTableSet(path, scheme.Tables())) {
-        error = "не удалось записать схему: " + path;
-        return false;
-    }
-    return true;
-}
-
-int Dump(const std::string& in) {
-    Scheme scheme;
-    std::string error;
-    if (!LoadScheme(in, scheme, error)) return Fail(error);
-    WriteSchemeJson(std::cout, scheme);
+int Dump(const Invocation& given) {
+    Workspace ws;
+    if (!LoadScheme(given.arguments[0], ws, SchemeReading::AsStored)) return kExitFailed;
+    WriteSchemeJson(std::cout, ws.scheme);
     std::cout.flush();
-    return std::cout ? kOk : Fail("не удалось вывести результат");
+    return std::cout ? kExitOk : Fail("не удалось вывести результат");
 }
 
-int Import(const std::string& in, const std::string& out) {
+int Import(const Invocation& given) {
+    const std::string& in = given.arguments[0];
     std::ifstream file(in, std::ios::binary);
     std::error_code ec;
     if (!file || !fs::is_regular_file(in, ec)) return Fail("не удалось открыть файл: " + in);
@@ -101,48 +43,93 @@ int Import(const std::string& in, const std::string& out) {
     Scheme scheme;
     if (const Status read = SchemeFromJson(text.str(), scheme); !read)
         return Fail(in + ": " + read.Reason());
-    std::string error;
-    if (!SaveScheme(out, scheme, error)) return Fail(error);
-    return kOk;
+    return SaveScheme(given.arguments[1], scheme);
 }
 
-int Copy(const std::string& in, const std::string& out) {
-    Scheme scheme;
-    std::string error;
-    if (!LoadScheme(in, scheme, error)) return Fail(error);
-    if (!SaveScheme(out, scheme, error)) return Fail(error);
-    return kOk;
+// As reading the scheme and writing it again gives it, without building its records and in
+// pieces: a copy of a large scheme goes at the speed of the disk.
+int Copy(const Invocation& given) {
+    const std::string& in = given.arguments[0];
+    if (!IsSchemeFile(in)) return kExitFailed;
+    std::ifstream file;
+    if (Status opened = OpenTableSetFile(in, file); !opened) return Unreadable(in, opened);
+    const Scheme layout;
+    Status read;
+    const std::string& out = given.arguments[1];
+    const bool written = WriteFileReplacing(out, [&](const PieceWriter& put) {
+        read = RewriteTableSet(file, layout.Tables(), put);
+        return read.Ok();
+    });
+    if (!read) return Unreadable(in, read);
+    if (!written) return Fail("не удалось записать схему: " + out);
+    return kExitOk;
+}
+
+const std::vector<CommandSpec>& Commands() {
+    static const std::vector<CommandSpec> commands = {
+        {"dump", {"СХЕМА.sxm"}, 1, {}, "таблицы схемы в JSON", Dump},
+        {"import", {"СХЕМА.json", "ВЫХОД.sxm"}, 2, {}, "схема из JSON", Import},
+        {"copy", {"ВХОД.sxm", "ВЫХОД.sxm"}, 2, {}, "прочитать и записать схему", Copy},
+        {"calc",
+         {"СХЕМА.sxm"},
+         1,
+         {{"--json", nullptr, "заключение, итоги и таблицы после расчета в JSON"},
+          {"--trace", nullptr, "все строки записи расчета"},
+          {"--save", nullptr, "записывает результаты в файл"},
+          {"--report", "ОТЧЕТ.rtf", "полный отчет о расчете"},
+          {"--csv", "ТАБЛИЦА.csv", "расчетная таблица в CSV (\";\" и \",\")"},
+          {"--csv-locale", "C", "C - \",\" и \".\" вместо \";\" и \",\" в CSV"}},
+         "расчет схемы",
+         CalcCommand},
+        {"report",
+         {"СХЕМА.sxm", "ОТЧЕТ.rtf"},
+         2,
+         {},
+         "краткий отчет по результатам, записанным в схеме",
+         ReportCommand},
+        {"compensate",
+         {"СХЕМА.sxm", "N"},
+         1,
+         {{"--json", nullptr, "то же в JSON"},
+          {"--apply", "search:K|diaphragm|valve:K|gate|conical:K",
+           "применить вариант (K - номер в списке с 0), пересчитать и записать схему"},
+          {"--all", nullptr,
+           "вместо участка N: способ --way на всех конечных участках с избыточным давлением, "
+           "один перерасчет"},
+          {"--way", "diaphragm|valve|gate|search", "способ для --all"}},
+         "компенсация избыточного давления на конечном участке N: все страницы мастера",
+         CompensateCommand},
+        {"diagram",
+         {"СХЕМА.sxm", "РИСУНОК.svg|РИСУНОК.png"},
+         2,
+         {{"--calc", nullptr, "после расчета"}},
+         "рисунок сети",
+         DiagramCommand},
+        {"profile",
+         {"СХЕМА.sxm", "РИСУНОК.svg|РИСУНОК.png"},
+         2,
+         {{"--to", "N", "пути к участку N"}},
+         "профиль давления главной линии после расчета",
+         ProfileCommand},
+    };
+    return commands;
 }
 
 int Run(const std::vector<std::string>& args) {
     if (args.empty()) return Fail("не указана команда (kvilon-calc --help)");
-    const std::string& cmd = args[0];
-    if (cmd == "-h" || cmd == "--help") {
-        std::cout << kUsageText;
-        return kOk;
+    const std::string& name = args[0];
+    if (name == "-h" || name == "--help") {
+        std::cout << UsageText(Commands());
+        return kExitOk;
     }
-    if (cmd == "dump" && args.size() == 2) return Dump(args[1]);
-    if (cmd == "import" && args.size() == 3) return Import(args[1], args[2]);
-    if (cmd == "copy" && args.size() == 3) return Copy(args[1], args[2]);
-    if (cmd == "calc") {
-        int rc = CalcCommand(std::vector<std::string>(args.begin() + 1, args.end()));
-        if (rc >= 0) return rc;
-    }
-    if (cmd == "diagram") {
-        int rc = DiagramCommand(std::vector<std::string>(args.begin() + 1, args.end()));
-        if (rc >= 0) return rc;
-    }
-    if (cmd == "profile") {
-        int rc = ProfileCommand(std::vector<std::string>(args.begin() + 1, args.end()));
-        if (rc >= 0) return rc;
-    }
-    if (cmd == "compensate") {
-        int rc = CompensateCommand(std::vector<std::string>(args.begin() + 1, args.end()));
-        if (rc >= 0) return rc;
-    }
-    if (cmd == "report") {
-        int rc = ReportCommand(std::vector<std::string>(args.begin() + 1, args.end()));
-        if (rc >= 0) return rc;
+    for (const auto& command : Commands()) {
+        if (name != command.name) continue;
+        const auto given =
+            ParseInvocation(command, std::vector<std::string>(args.begin() + 1, args.end()));
+        if (!given) break;
+        const int status = command.run(*given);
+        if (status != kBadArguments) return status;
+        break;
     }
     return Fail("неверные аргументы (kvilon-calc --help)");
 }

@@ -2,6 +2,7 @@
 // of mechanical ventilation and of aspiration, check of natural ventilation.
 
 #include <cmath>
+#include <optional>
 
 #include "calculation/fan_check.hpp"
 #include "calculation/pipeline.hpp"
@@ -39,7 +40,13 @@ void FinishReport(CalcContext& ctx) {
     ctx.reports.Results(ctx.ws, ctx.values, ctx.report);
     ctx.reports.TablesUsed(ctx.ws, ctx.report);
     ctx.reports.Bibliography(ctx.ws, ctx.report);
-    ctx.ui.SwitchToTab(MainTab::CalculationTable);
+}
+
+// The input checks' errors, or nothing when the run may go on.
+std::optional<CalcResult> Refused(const CalcContext& ctx) {
+    ResultsList errors = ValidateScheme(ctx);
+    if (errors.Lines().empty()) return std::nullopt;
+    return CalcResult{CalcOutcome::Invalid, std::move(errors), {}, MainTab::Parameters};
 }
 
 void FlowLines(RunSteps& run, bool withFan) {
@@ -128,9 +135,9 @@ void MechanicalOpening(RunSteps& run) {
     Viscosity(run);
 }
 
-CalcOutcome Design(CalcContext& ctx, bool aspiration) {
+CalcResult Design(CalcContext& ctx, bool aspiration) {
     DensityDefault(ctx);
-    if (!ValidateScheme(ctx)) return CalcOutcome::Invalid;
+    if (auto refused = Refused(ctx)) return std::move(*refused);
     RunSteps run(ctx);
     auto& v = ctx.values;
     MechanicalOpening(run);
@@ -148,7 +155,7 @@ CalcOutcome Design(CalcContext& ctx, bool aspiration) {
         run.StoreFriction(s, w);
     }
     LocalResistances(run);
-    if (!MainLineThenHeads(run, false)) return CalcOutcome::Heads;
+    if (!MainLineThenHeads(run, false)) return Stopped(CalcOutcome::Heads, kHeadsFailure);
     run.Line("Общая потеря давления Poter=" + Fmt(v.Poter, 3) + " (Па)");
     run.Line(
         "Общие потери по магистрали= " + Fmt(v.Poter, 3) + "(Па) Располагаемый напор вентилятора",
@@ -157,7 +164,6 @@ CalcOutcome Design(CalcContext& ctx, bool aspiration) {
                 "(Па) Располагаемый напор вентилятора = " + Fmt(1.1L * v.Poter, 3) + " Па";
     FinishReport(ctx);
 
-    ctx.results.Clear();
     run.Verdict("Расчет завершен.");
     run.Verdict("");
     run.Verdict("Потребная производительность вентилятора q_vent= " + Fmt(v.q_vent, 3) +
@@ -166,13 +172,12 @@ CalcOutcome Design(CalcContext& ctx, bool aspiration) {
     run.NegativeHeadBlock(true);
     run.ExcessHeadBlock();
     VelocityBlocks(run, aspiration);
-    run.ShowVerdict();
-    return CalcOutcome::Calculated;
+    return run.Calculated();
 }
 
-CalcOutcome Check(CalcContext& ctx, bool aspiration) {
+CalcResult Check(CalcContext& ctx, bool aspiration) {
     DensityDefault(ctx);
-    if (!ValidateScheme(ctx)) return CalcOutcome::Invalid;
+    if (auto refused = Refused(ctx)) return std::move(*refused);
     RunSteps run(ctx);
     auto& v = ctx.values;
     const auto& st = ctx.ws.state;
@@ -184,7 +189,7 @@ CalcOutcome Check(CalcContext& ctx, bool aspiration) {
         run.StoreFriction(s, w);
     }
     LocalResistances(run);
-    if (!MainLineThenHeads(run, true)) return CalcOutcome::Heads;
+    if (!MainLineThenHeads(run, true)) return Stopped(CalcOutcome::Heads, kHeadsFailure);
     const long double fanHead = st.fanHead, fanFlow = st.fanFlow;
     run.Line("Общая потеря давления Poter=" + Fmt(v.Poter, 3) + " (Па)");
     run.Line("Общие потери по магистрали= " + Fmt(v.Poter, 3) + "(Па)");
@@ -196,7 +201,6 @@ CalcOutcome Check(CalcContext& ctx, bool aspiration) {
     v.headReserve = HeadReserve(fanHead, v.Poter);
     FinishReport(ctx);
 
-    ctx.results.Clear();
     bool failing = false;
     run.Verdict("Расчет завершен.");
     run.Verdict("");
@@ -243,18 +247,12 @@ CalcOutcome Check(CalcContext& ctx, bool aspiration) {
     run.NegativeHeadBlock(false);
     run.ExcessHeadBlock();
     VelocityBlocks(run, aspiration);
-    run.ShowVerdict();
-    return CalcOutcome::Calculated;
+    return run.Calculated();
 }
 
-std::string JoinComma(const std::vector<std::string>& items) {
-    std::string s;
-    for (const auto& i : items) s += (s.empty() ? "" : ",") + i;
-    return s;
-}
-
-// 0: all right; 1: floors missing from the floors table; 2: intake sections without a floor.
-int FloorChecks(CalcContext& ctx) {
+// The floors a natural ventilation run needs: intake sections without a floor send the user
+// to the sections, floors missing from the floors table to the floors.
+std::optional<CalcResult> FloorChecks(const CalcContext& ctx) {
     std::vector<std::string> noFloor, named, missing;
     for (const auto& s : ctx.ws.scheme.Shem.rows) {
         if (s.Rash == 0) continue;
@@ -264,36 +262,32 @@ int FloorChecks(CalcContext& ctx) {
             named.push_back(s.n_etaz);
     }
     if (!noFloor.empty()) {
-        bool one = noFloor.size() == 1;
-        std::string text =
-            std::string(one ? "На участке " : "На участках ") + JoinComma(noFloor) +
-            (one ? "|происходит забор воздуха. Для него должен быть указан|номер этажа, на уровне "
-                   "которого участок находится|для определения на нем Гравитационного "
-                   "давления.|Вернитесь "
-                   "на вкладку \"Участки\" и укажите |номер этажа для этого участка !|"
-                 : "|происходит забор воздуха. Для каждого из них должен быть указан|номер этажа, "
-                   "на "
-                   "уровне которого участок находится|для определения на нем Гравитационного "
-                   "давления.|Вернитесь на вкладку \"Участки\" и укажите |номера этажей для "
-                   "перечисленных участков !|");
-        ctx.ui.ShowMessageBox({text, button::kCancel, "Ошибка", Picture::Stop});
-        return 2;
+        const bool one = noFloor.size() == 1;
+        return Stopped(CalcOutcome::Floors,
+                       {std::string(one ? "На участке " : "На участках ") + Join(noFloor, ","),
+                        one ? "происходит забор воздуха. Для него должен быть указан"
+                            : "происходит забор воздуха. Для каждого из них должен быть указан",
+                        "номер этажа, на уровне которого участок находится",
+                        "для определения на нем Гравитационного давления.",
+                        "Вернитесь на вкладку \"Участки\" и укажите ",
+                        one ? "номер этажа для этого участка !"
+                            : "номера этажей для перечисленных участков !"},
+                       MainTab::Sections);
     }
     for (const auto& name : named) {
         bool found = false;
         for (const auto& e : ctx.ws.scheme.Etaz.rows) found |= Trim(e.n_etaz) == Trim(name);
         if (!found) missing.push_back(name);
     }
-    if (missing.empty()) return 0;
-    bool one = missing.size() == 1;
-    std::string text =
-        std::string(one ? "Этаж " : "Этажи ") + JoinComma(missing) +
-        (one ? "|указанный в схеме вентиляции|не введен на вкладке \"Этажи\"|Вернитесь на "
-               "вкладку \"Этажи\" и введите его"
-             : "|указанные в схеме вентиляции|не введены на вкладке \"Этажи\"|Вернитесь на "
-               "вкладку \"Этажи\" и введите их");
-    ctx.ui.ShowMessageBox({text, button::kCancel, "Ошибка", Picture::Stop});
-    return 1;
+    if (missing.empty()) return std::nullopt;
+    const bool one = missing.size() == 1;
+    return Stopped(CalcOutcome::Floors,
+                   {std::string(one ? "Этаж " : "Этажи ") + Join(missing, ","),
+                    one ? "указанный в схеме вентиляции" : "указанные в схеме вентиляции",
+                    one ? "не введен на вкладке \"Этажи\"" : "не введены на вкладке \"Этажи\"",
+                    one ? "Вернитесь на вкладку \"Этажи\" и введите его"
+                        : "Вернитесь на вкладку \"Этажи\" и введите их"},
+                   MainTab::Floors);
 }
 
 void FloorHeights(Workspace& ws) {
@@ -343,13 +337,10 @@ long double DeflectorRatio(int shape, long double x) {
         static_cast<double>(x), 0);
 }
 
-CalcOutcome Natural(CalcContext& ctx) {
+CalcResult Natural(CalcContext& ctx) {
     DensityDefault(ctx);
-    if (!ValidateScheme(ctx)) return CalcOutcome::Invalid;
-    if (int floors = FloorChecks(ctx); floors != 0) {
-        ctx.ui.SwitchToTab(floors == 1 ? MainTab::Floors : MainTab::Sections);
-        return CalcOutcome::Floors;
-    }
+    if (auto refused = Refused(ctx)) return std::move(*refused);
+    if (auto floors = FloorChecks(ctx)) return std::move(*floors);
     FloorHeights(ctx.ws);
     RunSteps run(ctx);
     auto& v = ctx.values;
@@ -410,10 +401,9 @@ CalcOutcome Natural(CalcContext& ctx) {
         run.Line("Разряжение в верхней точке вентиляции = " + Fmt(start, 3) + " (Па)");
     }
     run.MarkHeadsUnknown();
-    if (!run.Propagate(start)) return CalcOutcome::Heads;
+    if (!run.Propagate(start)) return Stopped(CalcOutcome::Heads, kHeadsFailure);
     FinishReport(ctx);
 
-    ctx.results.Clear();
     const auto& shem = ctx.ws.scheme.Shem;
     run.Verdict("Расчет завершен.");
     run.Verdict("");
@@ -437,14 +427,13 @@ CalcOutcome Natural(CalcContext& ctx) {
     }
     run.VelocityBlock(true, VelocityLimitsOf(CalcEntry::Natural).high,
                       {"Не рекомендуется скорость больше 6 м/с во избежании шума !"});
-    run.ShowVerdict();
-    return CalcOutcome::Calculated;
+    return run.Calculated();
 }
 
 }  // namespace
 
-CalcOutcome RunCalculation(CalcContext& ctx) {
-    CalcOutcome outcome = CalcOutcome::Invalid;
+CalcResult RunCalculation(CalcContext& ctx) {
+    CalcResult outcome;
     switch (EntryOfKind(ctx.ws.state.calcKind)) {
         case CalcEntry::DesignVentilation:
             outcome = Design(ctx, false);

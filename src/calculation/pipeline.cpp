@@ -27,57 +27,57 @@ long double AreaRoot(long double x) {
 
 namespace {
 
-void Red(CalcContext& ctx, const std::string& text) {
-    ctx.results.AddResultLine(text, true);
+void Red(ResultsList& errors, const std::string& text) {
+    errors.AddResultLine(text, true);
 }
-void Blank(CalcContext& ctx) {
-    ctx.results.AddResultLine("", false);
+void Blank(ResultsList& errors) {
+    errors.AddResultLine("", false);
 }
 
 }  // namespace
 
-bool ValidateScheme(CalcContext& ctx) {
-    auto& ws = ctx.ws;
+ResultsList ValidateScheme(const CalcContext& ctx) {
+    const auto& ws = ctx.ws;
     const auto& shem = ws.scheme.Shem;
     const int kind = ws.state.calcKind;
-    ctx.results.Clear();
-    if (!(ws.state.airDensity > 0)) Red(ctx, "Вы забыли ввести плотность среды !");
+    ResultsList errors;
+    if (!(ws.state.airDensity > 0)) Red(errors, "Вы забыли ввести плотность среды !");
     bool schemeError = false;
     for (const auto& text : NalVsehUch(shem)) {
-        Red(ctx, text);
-        Blank(ctx);
+        Red(errors, text);
+        Blank(errors);
         schemeError = true;
     }
     auto flows = AccumulateFlows(shem);
     for (std::size_t i = 0; i < flows.size(); ++i)
         if (flows[i] == 0) {
-            Red(ctx, "Не удалось расчитать расход на участке № " +
-                         std::to_string(shem.rows[i].N_uch) + " !");
+            Red(errors, "Не удалось расчитать расход на участке № " +
+                            std::to_string(shem.rows[i].N_uch) + " !");
             schemeError = true;
         }
     if (schemeError) {
-        Red(ctx, "Проверьте правильность ввода схемы !");
-        Blank(ctx);
+        Red(errors, "Проверьте правильность ввода схемы !");
+        Blank(errors);
     }
     if (CalcKindOf(kind).FanGiven()) {
         auto goBack = [&] {
-            Red(ctx, "Вернитесь на закладку \"Характеристики схемы\"");
-            Red(ctx, "и введите необходимые данные.");
-            Blank(ctx);
+            Red(errors, "Вернитесь на закладку \"Характеристики схемы\"");
+            Red(errors, "и введите необходимые данные.");
+            Blank(errors);
         };
         if (ws.state.fanHead == 0) {
-            Red(ctx, "Вы забыли ввести паспортный напор вентилятора !");
+            Red(errors, "Вы забыли ввести паспортный напор вентилятора !");
             goBack();
         }
         if (ws.state.fanFlow == 0) {
-            Red(ctx, "Вы забыли ввести паспортную производительность вентилятора !");
+            Red(errors, "Вы забыли ввести паспортную производительность вентилятора !");
             goBack();
         }
     }
     if (shem.Empty()) {
-        Red(ctx, "Вы забыли ввести схему вентиляции !");
-        Red(ctx, "Вернитесь на закладку \"Участки\" и введите схему вентиляции.");
-        Blank(ctx);
+        Red(errors, "Вы забыли ввести схему вентиляции !");
+        Red(errors, "Вернитесь на закладку \"Участки\" и введите схему вентиляции.");
+        Blank(errors);
     }
     // Only the kinds that join three sections keep sections in ns, np, no (77 keeps its
     // fabric in ns). A computed one must find each of them in the scheme: looked up in a set,
@@ -90,30 +90,31 @@ bool ValidateScheme(CalcContext& ctx) {
         const std::string where =
             "На участке № " + std::to_string(m.N_uch) + " установлен " + Trim(m.name);
         if (m.ns != 0 && (m.ns == m.np || m.ns == m.no || m.np == m.no))
-            Red(ctx, where + " у которого участки ствол-проход-ответвление не различны !");
+            Red(errors, where + " у которого участки ствол-проход-ответвление не различны !");
         if (m.ne_raschet) continue;
         std::vector<std::int32_t> listed;
         for (std::int32_t n : {m.ns, m.np, m.no}) {
             if (n == 0 || std::find(listed.begin(), listed.end(), n) != listed.end()) continue;
             listed.push_back(n);
             if (!numbers.contains(n))
-                Red(ctx, where + " у которого участок № " + std::to_string(n) +
-                             " не существует в схеме !");
+                Red(errors, where + " у которого участок № " + std::to_string(n) +
+                                " не существует в схеме !");
         }
     }
     // Kinds this version cannot compute (or codes no kind has): refused, never guessed.
     for (const auto& m : ws.scheme.Mest.rows)
         if (!FindKind(m.cod))
-            Red(ctx, "Местное сопротивление с кодом " + std::to_string(m.cod) + " на участке № " +
-                         std::to_string(m.N_uch) + " не поддерживается программой !");
+            Red(errors, "Местное сопротивление с кодом " + std::to_string(m.cod) +
+                            " на участке № " + std::to_string(m.N_uch) +
+                            " не поддерживается программой !");
     // A negative input (from a file made elsewhere; the section dialog refuses them) would
     // be calculated into negative losses that look like a result.
     for (const auto& s : shem.rows) {
         const std::string number = std::to_string(s.N_uch);
-        if (s.L_uch < 0) Red(ctx, "Длина участка № " + number + " меньше нуля !");
-        if (s.Rash < 0) Red(ctx, "Расход воздуха на участке № " + number + " меньше нуля !");
+        if (s.L_uch < 0) Red(errors, "Длина участка № " + number + " меньше нуля !");
+        if (s.Rash < 0) Red(errors, "Расход воздуха на участке № " + number + " меньше нуля !");
         if (IsDesignKind(kind) && s.V_uch < 0)
-            Red(ctx, "Скорость среды на участке № " + number + " меньше нуля !");
+            Red(errors, "Скорость среды на участке № " + number + " меньше нуля !");
     }
     // The check kinds divide by the given area.
     if (IsCheckKind(kind))
@@ -123,17 +124,14 @@ bool ValidateScheme(CalcContext& ctx) {
             const bool negative = round ? s.D < 0 : s.A < 0 || s.B < 0;
             const bool missing = round ? !(s.D > 0) : !(s.A > 0 && s.B > 0);
             if (negative)
-                Red(ctx, "Размер сечения воздуховода на участке № " + std::to_string(s.N_uch) +
-                             " меньше нуля !");
+                Red(errors, "Размер сечения воздуховода на участке № " + std::to_string(s.N_uch) +
+                                " меньше нуля !");
             else if (missing)
-                Red(ctx, "Не задан размер сечения воздуховода на участке № " +
-                             std::to_string(s.N_uch) + " !");
+                Red(errors, "Не задан размер сечения воздуховода на участке № " +
+                                std::to_string(s.N_uch) + " !");
         }
-    if (ctx.results.Lines().empty()) return true;
-    ctx.results.SetFailureLook();
-    ctx.ui.ShowResults(ctx.results);
-    ctx.ui.SwitchToTab(MainTab::Parameters);
-    return false;
+    if (!errors.Lines().empty()) errors.SetFailureLook();
+    return errors;
 }
 
 // ---------------------------------------------------------------------------------------
@@ -407,9 +405,7 @@ void RunSteps::MarkHeadsUnknown() {
 }
 
 bool RunSteps::Propagate(long double startHead) {
-    if (PropagateHeads(ctx.ws.scheme.Shem, startHead)) return true;
-    ctx.ui.ShowMessageBox({kHeadsFailure, button::kOkCyrillic, "Ошибка", Picture::Stop});
-    return false;
+    return PropagateHeads(ctx.ws.scheme.Shem, startHead);
 }
 
 long double RunSteps::MainLineLoss() const {
@@ -419,7 +415,7 @@ long double RunSteps::MainLineLoss() const {
 }
 
 void RunSteps::Verdict(const std::string& text) {
-    ctx.results.AddResultLine(text, false);
+    verdict.AddResultLine(text, false);
 }
 
 void RunSteps::NegativeHeadBlock(bool design) {
@@ -462,9 +458,9 @@ void RunSteps::VelocityBlock(bool tooFast, double limit, const std::vector<std::
     for (const auto& a : advice) Verdict(a);
 }
 
-void RunSteps::ShowVerdict() {
-    ctx.results.SetSuccessLook();
-    ctx.ui.ShowResults(ctx.results);
+CalcResult RunSteps::Calculated() {
+    verdict.SetSuccessLook();
+    return {CalcOutcome::Calculated, std::move(verdict), {}, MainTab::CalculationTable};
 }
 
 }  // namespace kvilon

@@ -3,13 +3,14 @@
 // duct sizes, the friction chain, local resistances, heads and the verdict blocks.
 
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "calculation/network.hpp"
 #include "support/report_stream.hpp"
 #include "support/results_list.hpp"
-#include "workspace/user_interface.hpp"
+#include "workspace/main_tab.hpp"
 #include "workspace/workspace.hpp"
 
 namespace kvilon {
@@ -41,38 +42,46 @@ class CalcReports {
 struct CalcContext {
     Workspace& ws;
     ReportStream& report;
-    ResultsList& results;
-    UserInterface& ui;
     CalcValues& values;
     CalcReports& reports;
     bool respectFixMarks = true;
 };
 
 enum class CalcOutcome {
-    Calculated,  // the verdict was shown
+    Calculated,  // the verdict is ready
     Invalid,     // the input checks failed
     Floors,      // natural ventilation: floors missing or not given
     Heads,       // the heads could not be propagated
 };
 
+// What a run has to tell, as data: the desktop program shows it in its windows, kvilon-calc
+// prints it. The run itself shows nothing.
+struct CalcResult {
+    CalcOutcome status = CalcOutcome::Invalid;
+    // The input errors (some red) or the verdict, with the results window's look; empty when
+    // the run stopped at the floors or the heads.
+    ResultsList results;
+    // Why the run stopped at the floors or the heads, line by line.
+    std::vector<std::string> message;
+    // The tab the main window turns to: the calculation table, or where to mend the input.
+    std::optional<MainTab> tab;
+};
+
 // The dispatch by calcKind. Clears needsRecalc afterwards.
-CalcOutcome RunCalculation(CalcContext& ctx);
+CalcResult RunCalculation(CalcContext& ctx);
 
 // Shared steps (used by the entries; exposed for tests).
-bool ValidateScheme(CalcContext& ctx);
-inline constexpr const char* kHeadsFailure =
-    "|Не удалось рассчитать напоры в узлах участков!|Проверьте правильность ввода схемы.|";
+// The input errors in red with the failure look; an empty list lets the run go on.
+ResultsList ValidateScheme(const CalcContext& ctx);
+inline const std::vector<std::string> kHeadsFailure = {
+    "Не удалось рассчитать напоры в узлах участков!", "Проверьте правильность ввода схемы."};
 
 // "," + number for each matching section, in table order, without the first comma.
 template <class Pred>
 std::string SectionNumbers(const Table<ShemRecord>& shem, Pred matches) {
     std::string list;
-    std::size_t count = 0;
     for (const auto& s : shem.rows)
-        if (matches(s)) {
-            list += "," + std::to_string(s.N_uch);
-            ++count;
-        }
+        if (matches(s)) list += "," + std::to_string(s.N_uch);
     return list.empty() ? list : list.substr(1);
 }
 

@@ -33,6 +33,7 @@ struct RunSteps {
     explicit RunSteps(CalcContext& c);
 
     CalcContext& ctx;
+    ResultsList verdict;
     SectionIndex index;  // sections by number: the numbers do not change during a run
     std::unordered_map<std::int32_t, std::vector<std::size_t>> mestBySection;
 
@@ -56,7 +57,14 @@ struct RunSteps {
     void NegativeHeadBlock(bool design);
     void ExcessHeadBlock();
     void VelocityBlock(bool tooFast, double limit, const std::vector<std::string>& advice);
-    void ShowVerdict();
+    // The run's verdict, for the calculation table.
+    CalcResult Calculated();
 };
+
+// A run that stopped with a message box's lines.
+inline CalcResult Stopped(CalcOutcome status, std::vector<std::string> message,
+                          std::optional<MainTab> tab = std::nullopt) {
+    return {status, {}, std::move(message), tab};
+}
 
 }  // namespace kvilon

@@ -193,27 +193,23 @@ ReportDocument PrintShortReport(const Workspace& ws, const CalcValues& values, R
     return doc;
 }
 
-ReportDocument PrintFullReport(CalcContext& ctx, const fs::path& output,
-                               const ReportPictures& pictures, AfterWriting after) {
+ReportDocument PrintFullReport(const Workspace& ws, const ReportStream& report, UserInterface& ui,
+                               const fs::path& output, const ReportPictures& pictures,
+                               AfterWriting after) {
     ReportDocument doc;
+    if (!report.IsOpen()) {
+        doc.error = "расчет не произведен";
+        return doc;
+    }
     try {
-        if (!ctx.report.IsOpen()) {
-            ctx.respectFixMarks = true;
-            RunCalculation(ctx);
-            if (!ctx.report.IsOpen()) {
-                doc.error = "расчет не произведен";
-                return doc;
-            }
-        }
-        const fs::path& folder = ctx.ws.state.programFolder;
-        const fs::path file =
-            output.empty() ? NewReportFileName(ReportsFolder(ctx.ws.state)) : output;
-        doc = Produce(ctx.report, folder, file, ctx.ui, true, after,
-                      pictures ? pictures(ctx.ws) : std::vector<ReportPicture>{});
+        const fs::path& folder = ws.state.programFolder;
+        const fs::path file = output.empty() ? NewReportFileName(ReportsFolder(ws.state)) : output;
+        doc = Produce(report, folder, file, ui, true, after,
+                      pictures ? pictures(ws) : std::vector<ReportPicture>{});
     } catch (const std::exception& e) {
         doc.error = std::string("внутренняя ошибка: ") + e.what();
     }
-    if (!doc.Ok()) ShowFailure(ctx.ui);
+    if (!doc.Ok()) ShowFailure(ui);
     return doc;
 }
 

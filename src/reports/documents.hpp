@@ -72,14 +72,15 @@ ReportDocument PrintShortReport(const Workspace& ws, const CalcValues& values, R
                                 UserInterface& ui, const std::filesystem::path& output = {},
                                 AfterWriting after = AfterWriting::Open);
 
-// "Печать расчета": calculates first when no stream is open (ctx.reports should be a
-// CalculationReports, so that the run writes the whole report), then writes the stream to
-// `output` or to a new TEMP/_otN.doc and opens it. The stream stays open: another call
-// writes the same records into the next file. A failure to produce the document
-// shows "|Не могу создать отчет !|"; a calculation that stopped has already said why and
-// gives no document.
+// "Печать расчета": writes the stream a calculation left open (its reports a
+// CalculationReports, so that the run wrote the whole report) to `output` or to a new
+// TEMP/_otN.doc and opens it. The stream stays open: another call writes the same records
+// into the next file. A failure to produce the document shows "|Не могу создать отчет !|";
+// without an open stream (the caller calculates first, and a calculation that stopped has
+// already said why) there is no document and no message.
 // `pictures`, when given, adds the network diagram and the pressure profile at the end.
-ReportDocument PrintFullReport(CalcContext& ctx, const std::filesystem::path& output = {},
+ReportDocument PrintFullReport(const Workspace& ws, const ReportStream& report, UserInterface& ui,
+                               const std::filesystem::path& output = {},
                                const ReportPictures& pictures = {},
                                AfterWriting after = AfterWriting::Open);
 

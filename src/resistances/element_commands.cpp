@@ -23,22 +23,24 @@ bool DeleteElementAsked(Workspace& ws, UserInterface& ui, std::size_t index) {
     return true;
 }
 
-bool CompensationRequested(UserInterface& ui, const ShemRecord& s) {
+std::optional<Message> CompensationRefusal(const ShemRecord& s) {
     const std::string number = std::to_string(s.N_uch);
     if (s.Rash != 0 && Trim(s.N_pred).empty()) {
-        if (s.napor < 0.1) {
-            ui.ShowMessageBox(
-                {"|На участке № " + number +
-                     " нет избыточного давления.|Компенсация избыточного давления не требуется.|",
-                 button::kOkCyrillic, "", Picture::Information});
-            return false;
-        }
-        return true;
+        if (!(s.napor < 0.1)) return std::nullopt;
+        return Message{
+            "|На участке № " + number +
+                " нет избыточного давления.|Компенсация избыточного давления не требуется.|",
+            button::kOkCyrillic, "", Picture::Information};
     }
-    ui.ShowMessageBox({"|Участок № " + number +
-                           " не является конечным.|Компенсация избыточного давления не требуется.|",
-                       button::kOkCyrillic, "", Picture::Information});
-    return false;
+    return Message{"|Участок № " + number +
+                       " не является конечным.|Компенсация избыточного давления не требуется.|",
+                   button::kOkCyrillic, "", Picture::Information};
+}
+
+bool CompensationRequested(UserInterface& ui, const ShemRecord& s) {
+    const auto refusal = CompensationRefusal(s);
+    if (refusal) ui.ShowMessageBox(*refusal);
+    return !refusal;
 }
 
 }  // namespace kvilon

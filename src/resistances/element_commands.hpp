@@ -2,6 +2,7 @@
 // The commands of the local-resistance tab and of the calculation table around the
 // element dialogs: captions, delete with its question, the compensation request.
 
+#include <optional>
 #include <string>
 
 #include "workspace/user_interface.hpp"
@@ -21,5 +22,7 @@ inline constexpr const char* kDeleteElementQuestion =
 // "Компенсация избыточного давления" on a section: true when the compensation dialog
 // should open; otherwise the reason was shown.
 bool CompensationRequested(UserInterface& ui, const ShemRecord& section);
+// The box that says why a section needs no compensation; nothing when it needs one.
+std::optional<Message> CompensationRefusal(const ShemRecord& section);
 
 }  // namespace kvilon

@@ -5,8 +5,36 @@
 #include "reports/documents.hpp"
 #include "session/file_dialogs.hpp"
 #include "session/scheme_document.hpp"
+#include "support/text.hpp"
 
 namespace kvilon {
+namespace {
+
+// The box of a run that stopped at the floors or the heads.
+Message StopBox(const CalcResult& result) {
+    std::string text = Join(result.message, "|");
+    if (result.status == CalcOutcome::Heads)
+        return {"|" + text + "|", button::kOkCyrillic, "Ошибка", Picture::Stop};
+    // The floors' boxes keep their own framing: the one sending to the sections ends with
+    // an empty line, the one sending to the floors has none.
+    if (result.tab == MainTab::Sections) text += "|";
+    return {text, button::kCancel, "Ошибка", Picture::Stop};
+}
+
+}  // namespace
+
+void ShowCalcOutcome(UserInterface& ui, const CalcResult& result) {
+    if (result.status == CalcOutcome::Calculated) {
+        if (result.tab) ui.SwitchToTab(*result.tab);
+        ui.ShowResults(result.results);
+        return;
+    }
+    if (!result.results.Lines().empty())
+        ui.ShowResults(result.results);
+    else if (!result.message.empty())
+        ui.ShowMessageBox(StopBox(result));
+    if (result.tab) ui.SwitchToTab(*result.tab);
+}
 
 namespace fs = std::filesystem;
 
@@ -21,7 +49,9 @@ void PrepareCalculation(Workspace& ws) {
 CalcOutcome CalculationRun::Calculate(const FloorsForm& floors) {
     PrepareCalculation(ws_, floors);
     CalcContext ctx = Context();
-    const CalcOutcome outcome = RunCalculation(ctx);
+    const CalcResult result = RunCalculation(ctx);
+    ShowCalcOutcome(ui_, result);
+    const CalcOutcome outcome = result.status;
     const bool calculated = outcome == CalcOutcome::Calculated;
     calculatedKind_ = calculated ? ws_.state.calcKind : -1;
     resultsOutdated_ = !calculated;
@@ -40,8 +70,7 @@ void CalculationRun::PrintFull(const FloorsForm& floors) {
 void CalculationRun::FullReport(const FloorsForm& floors, const fs::path& output,
                                 AfterWriting after) {
     if (!report_.IsOpen() && Calculate(floors) != CalcOutcome::Calculated) return;
-    CalcContext ctx = Context();
-    PrintFullReport(ctx, output, pictures_, after);
+    PrintFullReport(ws_, report_, ui_, output, pictures_, after);
 }
 
 namespace {

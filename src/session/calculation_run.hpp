@@ -1,6 +1,7 @@
 #pragma once
-// A calculation as both programs run it: what is stored before the run, and what the run
-// leaves for the printouts (the record stream, the results, the working values).
+// A calculation as both programs run it: what is stored before the run, how the window
+// shows what the run had to tell, and what the run leaves for the printouts (the record
+// stream, the working values).
 
 #include <string>
 
@@ -9,7 +10,6 @@
 #include "reports/documents.hpp"
 #include "session/floors_form.hpp"
 #include "support/report_stream.hpp"
-#include "support/results_list.hpp"
 #include "workspace/user_interface.hpp"
 #include "workspace/workspace.hpp"
 
@@ -20,6 +20,11 @@ namespace kvilon {
 // So the desktop program and kvilon-calc calculate the same tables.
 void PrepareCalculation(Workspace& ws, const FloorsForm& floors);
 void PrepareCalculation(Workspace& ws);
+
+// What a run has to tell, shown as the desktop program shows it. A calculated run turns to
+// the calculation table and shows its verdict there; a stopped one says why (the list of
+// input errors, or a box framed by "|" as every box is), then turns to where to mend it.
+void ShowCalcOutcome(UserInterface& ui, const CalcResult& result);
 
 class CalculationRun {
   public:
@@ -60,14 +65,13 @@ class CalculationRun {
     bool ResultsOutdated() const { return resultsOutdated_; }
 
   private:
-    CalcContext Context() { return {ws_, report_, results_, ui_, values_, reports_, true}; }
+    CalcContext Context() { return {ws_, report_, values_, reports_, true}; }
     void FullReport(const FloorsForm& floors, const std::filesystem::path& output,
                     AfterWriting after);
 
     Workspace& ws_;
     UserInterface& ui_;
     ReportStream report_;
-    ResultsList results_;
     CalcValues values_;
     CalculationReports reports_;
     std::string lossSummary_;

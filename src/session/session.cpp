@@ -55,10 +55,6 @@ void NextVersionNote(UserInterface& ui, const std::string& lead) {
 }
 }  // namespace
 
-void NotAvailableYet(UserInterface& ui, const std::string& what) {
-    NextVersionNote(ui, what + " ");
-}
-
 Session::Session(UserInterface& ui, fs::path programFolder)
     : ui_(ui), run_(ws_, ui), document_(ws_, ui, floors_, run_) {
     ws_.state.programFolder = std::move(programFolder);

@@ -29,9 +29,6 @@ namespace kvilon {
 const char* TabCaption(MainTab tab);
 const char* TabTopic(MainTab tab);
 
-// A command this version does not have yet: "|<what> появится в следующей версии программы.|"
-void NotAvailableYet(UserInterface& ui, const std::string& what);
-
 // What the main window shows around its grids for the current scheme and kind.
 struct MainView {
     bool tabArea = false;

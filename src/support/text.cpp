@@ -78,10 +78,6 @@ char32_t DecodeUtf8(std::string_view s, std::size_t& pos) {
     return cp;
 }
 
-bool IsTrimmed(char c) {
-    return static_cast<unsigned char>(c) <= 0x20;
-}
-
 char32_t UpperCodePoint(char32_t cp) {
     if (cp >= 'a' && cp <= 'z') return cp - 32;
     if (cp >= 0x0430 && cp <= 0x044F) return cp - 0x20;  // а..я
@@ -130,13 +126,6 @@ std::string CutChars(std::string_view text, std::size_t count) {
     return std::string(text.substr(0, pos));
 }
 
-std::string_view TrimView(std::string_view text) {
-    std::size_t b = 0, e = text.size();
-    while (b < e && IsTrimmed(text[b])) ++b;
-    while (e > b && IsTrimmed(text[e - 1])) --e;
-    return text.substr(b, e - b);
-}
-
 std::string Trim(std::string_view text) {
     return std::string(TrimView(text));
 }
@@ -183,6 +172,15 @@ std::string UpperCase(std::string_view text) {
 
 bool EqualsNoCase(std::string_view a, std::string_view b) {
     return UpperCase(a) == UpperCase(b);
+}
+
+std::string Join(const std::vector<std::string>& parts, std::string_view separator) {
+    std::string text;
+    for (std::size_t i = 0; i < parts.size(); ++i) {
+        if (i > 0) text += separator;
+        text += parts[i];
+    }
+    return text;
 }
 
 }  // namespace kvilon

@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace kvilon {
 
@@ -27,14 +28,23 @@ std::string CutChars(std::string_view text, std::size_t count);
 
 // Surrounding blanks and control characters removed (as the tables trim their values).
 std::string Trim(std::string_view text);
-// The same without a copy: a view of the text inside.
-std::string_view TrimView(std::string_view text);
+// The same without a copy: a view of the text inside. Inline: the readers of the files trim
+// every field.
+inline std::string_view TrimView(std::string_view text) {
+    const auto trimmed = [](char c) { return static_cast<unsigned char>(c) <= 0x20; };
+    std::size_t b = 0, e = text.size();
+    while (b < e && trimmed(text[b])) ++b;
+    while (e > b && trimmed(text[e - 1])) --e;
+    return text.substr(b, e - b);
+}
 
 // Text from a file quoted in a one-line message: control characters and "|" (which breaks
 // the lines of a message box) shown as "?".
 std::string OneLineText(std::string_view text);
 
 std::string RepeatText(std::string_view text, int count);
+// The parts with the separator between them.
+std::string Join(const std::vector<std::string>& parts, std::string_view separator);
 std::string PadRight(std::string_view text, int width);
 std::string PadLeft(std::string_view text, int width);
 

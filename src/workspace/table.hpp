@@ -61,6 +61,7 @@ class TableBase {
     virtual const std::vector<FieldInfo>& Fields() const = 0;
     virtual std::size_t Size() const = 0;
     virtual void Clear() = 0;
+    virtual void Reserve(std::size_t records) = 0;
     virtual std::size_t AppendEmpty() = 0;
     virtual void RemoveLast() = 0;
     virtual FieldValue Get(std::size_t row, std::size_t field) const = 0;
@@ -90,6 +91,7 @@ class Table final : public TableBase {
     bool operator==(const Table& other) const { return rows == other.rows; }
     bool Empty() const { return rows.empty(); }
     void Clear() override { rows.clear(); }
+    void Reserve(std::size_t records) override { rows.reserve(rows.size() + records); }
     std::size_t AppendEmpty() override {
         rows.emplace_back();
         return rows.size() - 1;

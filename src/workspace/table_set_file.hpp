@@ -3,8 +3,11 @@
 // records, each table behind a 20-byte name and a 10-byte record count.
 
 #include <filesystem>
+#include <fstream>
+#include <functional>
 #include <istream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "support/status.hpp"
@@ -26,11 +29,21 @@ std::string SerializeTableSet(const std::vector<const TableBase*>& tables);
 // before a failure stay in the tables.
 Status ParseTableSet(std::istream& in, const std::vector<TableBase*>& tables);
 
+// Takes the pieces of a file's bytes in order.
+using PieceWriter = std::function<void(std::string_view)>;
+// The bytes that reading the tables and writing them again gives (kvilon-calc copy), made
+// field by field without the records and given to `put` in pieces: a field already in its
+// written form is kept as it is. Fails as ParseTableSet does; `tables` give the layout only.
+Status RewriteTableSet(std::istream& in, const std::vector<const TableBase*>& tables,
+                       const PieceWriter& put);
+
 // Writes the file safely: a new file beside it replaces the old one only when it is
 // complete, so a failed write leaves the previous file as it was.
 bool WriteTableSet(const std::filesystem::path& path, const std::vector<const TableBase*>& tables);
 // A missing file, a folder or a file that cannot be opened fails too, saying which.
 Status ReadTableSet(const std::filesystem::path& path, const std::vector<TableBase*>& tables);
+// Opens the file for reading, failing as ReadTableSet does.
+Status OpenTableSetFile(const std::filesystem::path& path, std::ifstream& in);
 
 // The same for tables held by non-const pointers.
 inline std::vector<const TableBase*> ConstTables(const std::vector<TableBase*>& tables) {
@@ -46,5 +59,10 @@ inline bool WriteTableSet(const std::filesystem::path& path,
 
 // Writes bytes to a file by the same safe replacement.
 bool WriteFileReplacing(const std::filesystem::path& path, const std::string& bytes);
+// The same with the bytes made piece by piece: `make` gives them to the writer it is passed
+// and says whether it made them all. It runs to its end even when the file cannot be
+// written, so that a failure of its own is known first.
+bool WriteFileReplacing(const std::filesystem::path& path,
+                        const std::function<bool(const PieceWriter&)>& make);
 
 }  // namespace kvilon

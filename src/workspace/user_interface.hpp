@@ -9,20 +9,11 @@
 #include <string>
 
 #include "support/message.hpp"
+#include "workspace/main_tab.hpp"
 
 namespace kvilon {
 
 class ResultsList;
-
-// Main window tabs by index; the network diagram follows the calculation table.
-enum class MainTab {
-    Parameters = 0,
-    Floors = 1,
-    Sections = 2,
-    Resistances = 3,
-    CalculationTable = 4,
-    NetworkDiagram = 5
-};
 
 class UserInterface {
   public:

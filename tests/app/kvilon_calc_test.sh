@@ -61,15 +61,23 @@ done
 
 # --- Failures --------------------------------------------------------------------------
 
+# run_failing DESCRIPTION COMMAND...
+# Runs the command, its output in $work/stdout and $work/stderr; it must exit with 2.
+run_failing() {
+    local what=$1
+    shift
+    "$@" >"$work/stdout" 2>"$work/stderr"
+    local status=$?
+    ((status == 2)) || fail "$what: exit status $status, expected 2"
+}
+
 # expect_failure DESCRIPTION OUTPUT-OR-EMPTY COMMAND...
 # The command must exit with 2, print nothing on stdout, exactly one non-empty line on
 # stderr, and leave no file (not even a temporary one) whose name starts with OUTPUT.
 expect_failure() {
     local what=$1 out=$2
     shift 2
-    "$@" >"$work/stdout" 2>"$work/stderr"
-    local status=$?
-    ((status == 2)) || fail "$what: exit status $status, expected 2"
+    run_failing "$what" "$@"
     [[ ! -s $work/stdout ]] || fail "$what: wrote to stdout"
     local lines
     lines=$(wc -l <"$work/stderr")
@@ -159,6 +167,39 @@ for args in "${usage_cases[@]}"; do
     ((status == 2)) || fail "usage '$args': exit status $status, expected 2"
     [[ -s $work/stderr ]] || fail "usage '$args': no message on stderr"
     [[ -z $(ls -A "$work/usage") ]] || fail "usage '$args': wrote $(ls -A "$work/usage")"
+done
+
+# The usage text lists every command in one shape: the synopsis, what it does and a line for
+# each option, indented alike. Every command refuses a bad option with the same message.
+"$calc" --help >"$work/usage.txt" 2>"$work/stderr" || fail "--help exited with status $?"
+mapfile -t commands < <(sed -nE 's/^  kvilon-calc ([a-z]+) .*/\1/p' "$work/usage.txt")
+[[ "${commands[*]}" == "dump import copy calc report compensate diagram profile" ]] ||
+    fail "usage lists the commands: ${commands[*]}"
+bad_lines=$(grep -vnE '^(Использование:|  kvilon-calc [a-z]+ .+|      [^ ].*|      (  +|--[a-z-]+ +)[^ ].*|Код завершения: .*|компенсации\), .*)$' \
+    "$work/usage.txt")
+[[ -z $bad_lines ]] || fail "usage lines out of shape: $bad_lines"
+refused='kvilon-calc: неверные аргументы (kvilon-calc --help)'
+for name in "${commands[@]}"; do
+    # The command's synopsis (up to its first line of help) and the options of its help lines.
+    synopsis=$(awk -v c="  kvilon-calc $name " 'index($0, c) == 1 { on = 1 }
+        on && /^      [^ ]/ { exit } on' "$work/usage.txt")
+    helped=$(awk -v c="  kvilon-calc $name " 'index($0, c) == 1 { on = 1; next }
+        /^  kvilon-calc / { on = 0 } on && /^      --/ { print $1 }' "$work/usage.txt")
+    [[ $(grep -oE '\[--[a-z-]+' <<<"$synopsis" | tr -d '[' | xargs) == $(xargs <<<"$helped") ]] ||
+        fail "$name: the options of the synopsis and of the help lines differ"
+    # As many made-up file names as the command requires, so that only the option is wrong.
+    files=$(head -1 <<<"$synopsis" | cut -d' ' -f5- | sed 's/ *\[.*//' | sed -E 's/[^ ]+/f/g')
+    cases=("$name $files --no-such-option" "$name --no-such-option $files" "$name $files -")
+    # An option with a value, the value missing or given twice.
+    for option in $(grep -oE '\[--[a-z-]+ ' <<<"$synopsis" | tr -d '[ '); do
+        cases+=("$name $files $option" "$name $files $option x $option y")
+    done
+    for args in "${cases[@]}"; do
+        # shellcheck disable=SC2086  # the arguments are split on purpose
+        run_failing "'$args'" bash -c 'cd "$1" && shift && exec "$@"' - "$work/usage" "$calc" $args
+        [[ ! -s $work/stdout ]] || fail "'$args': wrote to stdout"
+        [[ $(cat "$work/stderr") == "$refused" ]] || fail "'$args': stderr $(cat "$work/stderr")"
+    done
 done
 
 # --- Calculation ---------------------------------------------------------------------------
@@ -273,6 +314,23 @@ printf '%s' "$loop" >"$bad/loop.json"
 status=$?
 ((status == 1)) || fail "calc of a looped scheme: exit status $status, expected 1"
 grep -q '"status": "heads"' "$work/stdout" || fail "calc of a looped scheme: status is not heads"
+# The message of a stop: its lines, printed one by one and joined by line breaks in the JSON.
+heads=('Не удалось рассчитать напоры в узлах участков!' 'Проверьте правильность ввода схемы.')
+grep -qxF "  \"message\": \"${heads[0]}\\n${heads[1]}\"," "$work/stdout" ||
+    fail "calc --json of a looped scheme: message $(grep '"message"' "$work/stdout")"
+"$calc" calc "$bad/loop.sxm" >"$work/stdout"
+[[ $(cat "$work/stdout") == "$(printf '%s\n' "${heads[@]}")" ]] ||
+    fail "calc of a looped scheme printed: $(cat "$work/stdout")"
+floors='{"Param": {"tip_z": 2, "t": 20, "P": 1.2}, "Shem": [
+  {"N_uch": 1, "Rash": 50, "Konfig": "круг.", "Ke": 0.1, "D": 100, "L_uch": 3, "n_etaz": "7"}]}'
+printf '%s' "$floors" >"$bad/floors.json"
+"$calc" import "$bad/floors.json" "$bad/floors.sxm" || fail "import of a scheme without floors failed"
+"$calc" calc "$bad/floors.sxm" --json >"$work/stdout"
+grep -q '"status": "floors"' "$work/stdout" || fail "calc without floors: status is not floors"
+grep -qxF '  "message": "Этаж 7\nуказанный в схеме вентиляции\nне введен на вкладке \"Этажи\"\nВернитесь на вкладку \"Этажи\" и введите его",' \
+    "$work/stdout" || fail "calc --json without floors: message $(grep '"message"' "$work/stdout")"
+"$calc" calc "$sample_sxm" --json | grep -qxF '  "message": "",' ||
+    fail "calc --json of $sample_sxm: a message without a stop"
 # Faults are drawn, and listed: a loop, a missing predecessor.
 if ((diagrams)); then
     "$calc" diagram "$bad/loop.sxm" "$work/loop.png" --calc >"$work/stdout" 2>"$work/stderr"
@@ -298,6 +356,42 @@ if ((diagrams)); then
     expect_failure "diagram into a missing folder" "" \
         "$calc" diagram "$sample_sxm" "$bad/no/such/folder/out.png"
 fi
+# Files that cannot be written: exit status 2 and the message, whatever was printed before.
+# Root writes into any folder, so the targets are a path under a regular file, a folder, and a
+# scheme whose name leaves no room for the name of the file written beside it.
+# expect_unwritten DESCRIPTION MESSAGE COMMAND...
+expect_unwritten() {
+    local what=$1 message=$2
+    shift 2
+    run_failing "$what" "$@"
+    [[ $(cat "$work/stderr") == "kvilon-calc: $message" ]] ||
+        fail "$what: stderr $(cat "$work/stderr")"
+}
+unwritable=$work/unwritable
+mkdir -p "$unwritable/folder.rtf" "$unwritable/folder.csv" "$unwritable/folder.svg"
+touch "$unwritable/plain"
+long=$unwritable/$(printf 's%.0s' {1..246}).sxm
+cp "$sample_sxm" "$long"
+expect_unwritten "calc --save of a scheme with the longest name" "не удалось записать схему: $long" \
+    "$calc" calc "$long" --save
+cmp -s "$long" "$sample_sxm" || fail "calc --save that failed changed the scheme"
+for target in "$unwritable/plain/table.csv" "$unwritable/folder.csv"; do
+    expect_unwritten "calc --csv $target" "не удалось открыть файл для записи: $target" \
+        "$calc" calc "$sample_sxm" --csv "$target"
+done
+for target in "$unwritable/plain/full.rtf" "$unwritable/folder.rtf"; do
+    expect_unwritten "calc --report $target" "не могу создать отчет: не удалось записать отчет: $target" \
+        "$calc" calc "$sample_sxm" --report "$target"
+done
+if ((diagrams)); then
+    for target in "$unwritable/plain/picture.svg" "$unwritable/plain/picture.png" "$unwritable/folder.svg"; do
+        for command in diagram profile; do
+            expect_unwritten "$command $target" "не удалось записать рисунок: $target" \
+                "$calc" "$command" "$sample_sxm" "$target"
+        done
+    done
+fi
+
 expect_failure "calc of a missing file" "" "$calc" calc "$bad/missing.sxm"
 expect_failure "calc of a damaged file" "" "$calc" calc "$bad/cut-in-record.sxm"
 expect_failure "calc of a damaged file" "" "$calc" calc "$bad/letters-in-number.sxm"

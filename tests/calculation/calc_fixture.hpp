@@ -1,11 +1,10 @@
 #pragma once
-// A workspace, a recording user interface and a calculation context for tests.
+// A workspace and a calculation context for tests, and what the last run had to tell.
 
 #include <string>
 #include <vector>
 
 #include "calculation/pipeline.hpp"
-#include "fake_ui.hpp"
 #include "test_support.hpp"
 
 namespace kvilon::testing {
@@ -13,10 +12,9 @@ namespace kvilon::testing {
 struct Calc {
     Workspace ws;
     ReportStream report;
-    ResultsList results;
-    FakeUserInterface ui;
     CalcValues values;
     CalcReports reports;
+    CalcResult result;
 
     explicit Calc(int kind, double t = 20, double density = 1.2) {
         ws.state.calcKind = kind;
@@ -43,12 +41,13 @@ struct Calc {
         throw std::out_of_range("no section");
     }
     CalcOutcome Run() {
-        CalcContext ctx{ws, report, results, ui, values, reports, true};
-        return RunCalculation(ctx);
+        CalcContext ctx{ws, report, values, reports, true};
+        result = RunCalculation(ctx);
+        return result.status;
     }
     std::vector<std::string> ResultTexts() const {
         std::vector<std::string> t;
-        for (const auto& l : results.Lines()) t.push_back(l.text);
+        for (const auto& l : result.results.Lines()) t.push_back(l.text);
         return t;
     }
     // The trace as "band|n1|n2..." lines.

@@ -123,10 +123,11 @@ TEST(Pipeline, ValidationCollectsEveryError) {
         "Не задан размер сечения воздуховода на участке № 2 !",
     };
     EXPECT_EQ(c.ResultTexts(), expected);
-    EXPECT_TRUE(c.results.Lines()[0].red);
-    EXPECT_FALSE(c.results.Lines()[2].red);
-    EXPECT_EQ(c.results.Caption(), "Расчет не произведен !");
-    EXPECT_EQ(c.ui.tabs, std::vector<MainTab>{MainTab::Parameters});
+    EXPECT_TRUE(c.result.results.Lines()[0].red);
+    EXPECT_FALSE(c.result.results.Lines()[2].red);
+    EXPECT_EQ(c.result.results.Caption(), "Расчет не произведен !");
+    EXPECT_EQ(c.result.tab, MainTab::Parameters);
+    EXPECT_TRUE(c.result.message.empty());
     EXPECT_TRUE(c.report.Records().empty());
 
     Calc empty(0, 20, 0);  // density 0 runs as 1.2
@@ -215,12 +216,12 @@ TEST(Pipeline, LoopEndsWithTheHeadsMessage) {
     c.Section(1, "2", 100).V_uch = 5;
     c.Section(2, "1", 100).V_uch = 5;
     EXPECT_EQ(c.Run(), CalcOutcome::Heads);
-    ASSERT_EQ(c.ui.boxes.size(), 1u);
-    EXPECT_EQ(c.ui.boxes[0].text, kHeadsFailure);
-    EXPECT_EQ(c.ui.boxes[0].buttons, Buttons{"   Ок   "});
-    EXPECT_EQ(c.ui.boxes[0].caption, "Ошибка");
-    EXPECT_EQ(c.ui.boxes[0].picture, Picture::Stop);
-    EXPECT_EQ(c.ui.resultsShown, 0);
+    EXPECT_EQ(c.result.message, (std::vector<std::string>{
+                                    "Не удалось рассчитать напоры в узлах участков!",
+                                    "Проверьте правильность ввода схемы.",
+                                }));
+    EXPECT_TRUE(c.result.results.Lines().empty());
+    EXPECT_EQ(c.result.tab, std::nullopt);
 }
 
 // Two ends feed section 1; the longer branch sets the main line, the other has excess head.
@@ -245,8 +246,8 @@ TEST(Pipeline, DesignVerdictListsExcessHeadAndSpeed) {
     EXPECT_EQ(v[0], "Расчет завершен.");
     EXPECT_TRUE(Has(v, "Имеется избыточный напор на участке № 2 который рекомендуется погасить"));
     EXPECT_TRUE(Has(v, "Слишком большая скорость среды на участке № 1 !"));
-    EXPECT_EQ(c.results.Caption(), "Расчет произведен !");
-    EXPECT_EQ(c.ui.tabs, std::vector<MainTab>{MainTab::CalculationTable});
+    EXPECT_EQ(c.result.results.Caption(), "Расчет произведен !");
+    EXPECT_EQ(c.result.tab, MainTab::CalculationTable);
 }
 
 TEST(Pipeline, AspirationKeepsFrictionUnroundedAndWatchesSlowAir) {
@@ -386,18 +387,19 @@ TEST(Pipeline, NaturalVentilationFloorMessages) {
     top.D = 200;
     missing.S(1).D = missing.S(2).D = 100;
     EXPECT_EQ(missing.Run(), CalcOutcome::Floors);
-    ASSERT_EQ(missing.ui.boxes.size(), 1u);
-    EXPECT_EQ(missing.ui.boxes[0].text,
-              "Этажи 7,7|указанные в схеме вентиляции|не введены на вкладке \"Этажи\"|Вернитесь на "
-              "вкладку \"Этажи\" и введите их");
-    EXPECT_EQ(missing.ui.tabs.back(), MainTab::Floors);
+    EXPECT_EQ(missing.result.message,
+              (std::vector<std::string>{"Этажи 7,7", "указанные в схеме вентиляции",
+                                        "не введены на вкладке \"Этажи\"",
+                                        "Вернитесь на вкладку \"Этажи\" и введите их"}));
+    EXPECT_EQ(missing.result.tab, MainTab::Floors);
 
     Calc none(2);
     none.Section(5, "", 50).D = 100;
     EXPECT_EQ(none.Run(), CalcOutcome::Floors);
-    EXPECT_EQ(none.ui.boxes[0].text.rfind("На участке 5|происходит забор воздуха. Для него", 0),
-              0u);
-    EXPECT_EQ(none.ui.tabs.back(), MainTab::Sections);
+    ASSERT_EQ(none.result.message.size(), 6u);
+    EXPECT_EQ(none.result.message[0], "На участке 5");
+    EXPECT_EQ(none.result.message[1], "происходит забор воздуха. Для него должен быть указан");
+    EXPECT_EQ(none.result.tab, MainTab::Sections);
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include "fake_ui.hpp"
 #include "reports/calculation_reports.hpp"
 #include "reports/rtf_check.hpp"
+#include "session/calculation_run.hpp"
 #include "test_support.hpp"
 #include "workspace/table_set_file.hpp"
 
@@ -32,18 +33,21 @@ struct ProgramFolder {
 struct Session {
     Workspace ws;
     ReportStream report;
-    ResultsList results;
     FakeUserInterface ui;
     CalcValues values;
     CalculationReports reports;
-    CalcContext ctx{ws, report, results, ui, values, reports, true};
+    CalcContext ctx{ws, report, values, reports, true};
 
     Session(const fs::path& scheme, const fs::path& folder) {
         EXPECT_TRUE(ReadTableSet(scheme, ws.scheme.Tables())) << scheme;
         ParametersFromParam(ws);
         ws.state.programFolder = folder;
     }
-    ReportDocument Full(const fs::path& output = {}) { return PrintFullReport(ctx, output); }
+    // As "Печать расчета" runs it: a calculation first when no stream is open.
+    ReportDocument Full(const fs::path& output = {}) {
+        if (!report.IsOpen()) ShowCalcOutcome(ui, RunCalculation(ctx));
+        return PrintFullReport(ws, report, ui, output);
+    }
     ReportDocument Short(const fs::path& output = {}) {
         return PrintShortReport(ws, values, report, ui, output);
     }
@@ -289,11 +293,11 @@ TEST(ReportDocuments, ExamplesGiveWholeDocuments) {
 TEST(ReportDocuments, StoredValuesOfACheckCalculation) {
     ProgramFolder folder;
     Session s(kOffice, folder.dir);
-    ASSERT_EQ(RunCalculation(s.ctx), CalcOutcome::Calculated);  // sizes for the check
+    ASSERT_EQ(RunCalculation(s.ctx).status, CalcOutcome::Calculated);  // sizes for the check
     s.ws.state.calcKind = 4;
     s.ws.state.fanHead = 300;
     s.ws.state.fanFlow = 5000;
-    ASSERT_EQ(RunCalculation(s.ctx), CalcOutcome::Calculated);
+    ASSERT_EQ(RunCalculation(s.ctx).status, CalcOutcome::Calculated);
     const CalcValues stored = StoredCalcValues(s.ws);
     EXPECT_EQ(stored.q_vent, s.values.q_vent);
     EXPECT_EQ(stored.Poter, s.values.Poter);

@@ -5,6 +5,7 @@
 #include <fstream>
 #include <functional>
 
+#include "calculation/calc_fixture.hpp"
 #include "fake_ui.hpp"
 #include "reports/calc_table_csv.hpp"
 #include "resistances/catalogue.hpp"
@@ -273,6 +274,95 @@ TEST_F(SessionTest, EnteringTheTableRecalculatesOnlyWhenOutdated) {
     EXPECT_EQ(ui.resultsShown, 1);  // the empty scheme is refused with the results window
     session->TabEntered(MainTab::CalculationTable);
     EXPECT_EQ(ui.resultsShown, 1);
+}
+
+// An intake section of natural ventilation on the floor named.
+void AddFloor(testing::Calc& c, int number, const char* floor) {
+    auto& s = c.Section(number, "", 50);
+    s.D = 100;
+    s.n_etaz = floor;
+}
+
+// A run's outcome as the window shows it: each box with its framing, buttons, caption and
+// picture as ever, the results window and the tab in the order the user meets them.
+TEST(CalcOutcomeShown, BoxesResultsAndTabsAsEver) {
+    struct Log final : NoWindows {
+        std::vector<std::string> events;
+        int ShowMessageBox(const Message& m) override {
+            const std::string picture = m.picture == Picture::Stop ? "stop" : "other";
+            events.push_back("box " + m.caption + "/" + picture + "/[" + m.buttons.at(0) + "] " +
+                             m.text);
+            return 1;
+        }
+        void ShowResults(const ResultsList& r) override { events.push_back(r.Caption()); }
+        void SwitchToTab(MainTab tab) override {
+            events.push_back("tab " + std::to_string(static_cast<int>(tab)));
+        }
+    };
+    using Fill = void (*)(testing::Calc&);
+    struct Case {
+        const char* what;
+        int kind;
+        Fill setup;
+        std::vector<std::string> events;
+    };
+    const Case cases[] = {
+        {"calculated",
+         0,
+         [](testing::Calc& c) { c.Section(1, "", 100).V_uch = 5; },
+         {"tab 4", "Расчет произведен !"}},
+        {"input refused", 0, [](testing::Calc&) {}, {"Расчет не произведен !", "tab 0"}},
+        {"heads",
+         0,
+         [](testing::Calc& c) {
+             c.Section(1, "2", 100).V_uch = 5;
+             c.Section(2, "1", 100).V_uch = 5;
+         },
+         {"box Ошибка/stop/[   Ок   ] |Не удалось рассчитать напоры в узлах участков!|Проверьте "
+          "правильность ввода схемы.|"}},
+        {"one section without a floor",
+         2,
+         [](testing::Calc& c) { AddFloor(c, 5, ""); },
+         {"box Ошибка/stop/[   Отмена   ] На участке 5|происходит забор воздуха. Для него должен "
+          "быть указан|номер этажа, на уровне которого участок находится|для определения на нем "
+          "Гравитационного давления.|Вернитесь на вкладку \"Участки\" и укажите |номер этажа для "
+          "этого участка !|",
+          "tab 2"}},
+        {"sections without a floor",
+         2,
+         [](testing::Calc& c) {
+             AddFloor(c, 1, "");
+             AddFloor(c, 2, " ");
+         },
+         {"box Ошибка/stop/[   Отмена   ] На участках 1,2|происходит забор воздуха. Для каждого "
+          "из них должен быть указан|номер этажа, на уровне которого участок находится|для "
+          "определения на нем Гравитационного давления.|Вернитесь на вкладку \"Участки\" и "
+          "укажите |номера этажей для перечисленных участков !|",
+          "tab 2"}},
+        {"a floor missing",
+         2,
+         [](testing::Calc& c) { AddFloor(c, 1, "7"); },
+         {"box Ошибка/stop/[   Отмена   ] Этаж 7|указанный в схеме вентиляции|не введен на "
+          "вкладке \"Этажи\"|Вернитесь на вкладку \"Этажи\" и введите его",
+          "tab 1"}},
+        {"floors missing",
+         2,
+         [](testing::Calc& c) {
+             AddFloor(c, 1, "7");
+             AddFloor(c, 2, "подвал");
+         },
+         {"box Ошибка/stop/[   Отмена   ] Этажи 7,подвал|указанные в схеме вентиляции|не введены "
+          "на вкладке \"Этажи\"|Вернитесь на вкладку \"Этажи\" и введите их",
+          "tab 1"}},
+    };
+    for (const auto& c : cases) {
+        testing::Calc calc(c.kind);
+        c.setup(calc);
+        calc.Run();
+        Log log;
+        ShowCalcOutcome(log, calc.result);
+        EXPECT_EQ(log.events, c.events) << c.what;
+    }
 }
 
 // The diagram shows results only while the tables hold those of the kind shown, made after

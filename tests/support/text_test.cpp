@@ -29,6 +29,10 @@ TEST(Text, Padding) {
     EXPECT_EQ(RepeatText("ab", 3), "ababab");
     EXPECT_EQ(RepeatText("ab", 0), "");
     EXPECT_EQ(RepeatText("ab", -2), "");
+    EXPECT_EQ(Join({}, "|"), "");
+    EXPECT_EQ(Join({"a"}, "|"), "a");
+    EXPECT_EQ(Join({"", "b", ""}, "|"), "|b|");  // empty parts keep their separators
+    EXPECT_EQ(Join({"1", "2", "3"}, ", "), "1, 2, 3");
 }
 
 TEST(Text, UpperCaseAndComparison) {

@@ -297,6 +297,131 @@ TEST(TableSetFile, GarbageNeverCrashes) {
     }
 }
 
+// kvilon-calc copy rewrites a file without building its records: it must give what reading
+// and writing again gives, and fail where the reading fails with the same reason.
+void ExpectCopyAsReadAndWritten(const std::string& bytes, const std::string& what) {
+    Scheme read;
+    const Status parsed = Parse(bytes, read.Tables());
+    std::istringstream in(bytes);
+    std::string copy;
+    const Scheme layout;
+    const Status rewritten =
+        RewriteTableSet(in, layout.Tables(), [&](std::string_view piece) { copy += piece; });
+    ASSERT_EQ(rewritten.Ok(), parsed.Ok()) << what << ": " << parsed.Reason();
+    EXPECT_EQ(rewritten.Reason(), parsed.Reason()) << what;
+    if (parsed) {
+        EXPECT_EQ(copy, SerializeTableSet(read.Tables())) << what;
+    }
+}
+
+// Replaces a field of the first record of a table of SampleScheme's file, padded to its width.
+std::string WithField(const std::string& bytes, std::size_t recordStart, const TableBase& table,
+                      const char* name, const std::string& text) {
+    std::size_t offset = recordStart;
+    for (const auto& f : table.Fields()) {
+        if (std::string_view(f.name) == name) {
+            std::string b = bytes;
+            b.replace(offset, static_cast<std::size_t>(FieldWidth(f)),
+                      (text + Blanks(16 + 250)).substr(0, static_cast<std::size_t>(FieldWidth(f))));
+            return b;
+        }
+        offset += static_cast<std::size_t>(FieldWidth(f));
+    }
+    ADD_FAILURE() << name;
+    return bytes;
+}
+
+TEST(TableSetFile, CopyGivesWhatReadingAndWritingGives) {
+    const Scheme s = SampleScheme();
+    const std::string good = SerializeTableSet(s.Tables());
+    ExpectCopyAsReadAndWritten(good, "as written");
+    const std::size_t param = 30, shem = param + 248 + 30;
+    // Texts kept as they are, and texts the writing changes: blanks before, zeros, signs,
+    // commas, exponents, digits beyond fifteen, control characters, the byte with no letter.
+    const char* floats[] = {"12.5",
+                            "  12.5",
+                            "12.50",
+                            "012.5",
+                            "+12.5",
+                            "-0",
+                            "0",
+                            "0.0",
+                            "-0.5",
+                            ".5",
+                            "5.",
+                            "1,5",
+                            "0.0001",
+                            "0.00001",
+                            "1E-5",
+                            "1e5",
+                            "	7",
+                            "7	7",
+                            "123456789012345",
+                            "1234567890123456",
+                            "0.123456789012345",
+                            "-12345678901234",
+                            "100000000000000",
+                            "999999999999999.9"};
+    for (const char* text : floats)
+        ExpectCopyAsReadAndWritten(WithField(good, shem, s.Shem, "L_uch", text),
+                                   std::string("L_uch ") + text);
+    const char* integers[] = {"5",          "+5",         "007",         "-0",        "-12", " 5",
+                              "2147483647", "2147483648", "-2147483648", "999999999", "1 2", "x"};
+    for (const char* text : integers)
+        ExpectCopyAsReadAndWritten(WithField(good, param, s.Param, "tip_z", text),
+                                   std::string("tip_z ") + text);
+    const char* booleans[] = {"1", "0", " ", "x", ""};
+    for (const char* text : booleans)
+        ExpectCopyAsReadAndWritten(WithField(good, param, s.Param, "Deflektor", text),
+                                   std::string("Deflektor ") + text);
+    const char* strings[] = {"10,11", "  10", "êè 5", "", "a	b", "a	", " x", ""};
+    for (const char* text : strings)
+        ExpectCopyAsReadAndWritten(WithField(good, shem, s.Shem, "N_pred", text),
+                                   std::string("N_pred ") + text);
+    // Decimals of every shape: signs, zeros before and after, points anywhere, up to the width.
+    std::mt19937 rng(2024);
+    for (int round = 0; round < 3000; ++round) {
+        std::string text = rng() % 4 == 0 ? "-" : "";
+        const std::size_t digits = 1 + rng() % (16 - text.size());
+        for (std::size_t i = 0; i < digits; ++i)
+            text += static_cast<char>('0' + (rng() % 3 == 0 ? 0 : rng() % 10));
+        if (rng() % 3 != 0 && text.size() < 16)
+            text.insert(text.size() - rng() % (digits + 1), ".");
+        ExpectCopyAsReadAndWritten(WithField(good, shem, s.Shem, "L_uch", text), "L_uch " + text);
+    }
+    // Damage and cuts fail alike.
+    for (int round = 0; round < 1000; ++round) {
+        std::string b = good;
+        for (int i = 0, flips = 1 + static_cast<int>(rng() % 8); i < flips; ++i)
+            b[rng() % b.size()] = static_cast<char>(rng() % 256);
+        if (round % 3 == 0) b.resize(rng() % b.size());
+        ExpectCopyAsReadAndWritten(b, "round " + std::to_string(round));
+    }
+    ExpectCopyAsReadAndWritten(good + "trailing garbage", "trailing bytes");
+    ExpectCopyAsReadAndWritten("", "empty");
+}
+
+TEST(TableSetFile, CopyOfAFileLargerThanItsPieces) {
+    Scheme s = SampleScheme();
+    for (int i = 3; i <= 3000; ++i)
+        s.Shem.rows.push_back(Section(i, std::to_string(i - 1).c_str(), i % 7 == 0 ? 1.0 / i : i)
+                                  .Material(i % 2 ? "кирпич" : "сталь", 0.1));
+    std::string bytes = SerializeTableSet(s.Tables());
+    ASSERT_GT(bytes.size(), 1u << 20);
+    std::istringstream in(bytes);
+    std::size_t pieces = 0;
+    std::string copy;
+    const Scheme layout;
+    ASSERT_TRUE(RewriteTableSet(in, layout.Tables(), [&](std::string_view piece) {
+        copy += piece;
+        ++pieces;
+    }));
+    EXPECT_GT(pieces, 1u);
+    EXPECT_EQ(copy, bytes);
+    bytes[bytes.size() / 2] = 'x';  // inside a record past the first piece
+    ExpectCopyAsReadAndWritten(bytes, "damaged in a later piece");
+}
+
 using TableSetFileOnDisk = testing::InTempFolder;
 
 TEST_F(TableSetFileOnDisk, WriteThenReadAndNoTempFilesLeft) {
@@ -312,16 +437,43 @@ TEST_F(TableSetFileOnDisk, WriteThenReadAndNoTempFilesLeft) {
 }
 
 TEST_F(TableSetFileOnDisk, FailedWriteKeepsThePreviousFile) {
-    if (::geteuid() == 0) GTEST_SKIP() << "root ignores folder permissions";
+    // A name so long that the new file beside it cannot be named: the write fails even for
+    // root, whom a folder's permissions do not stop.
     Scheme s = SampleScheme();
-    fs::path file = folder / "a.sxm";
-    ASSERT_TRUE(WriteTableSet(file, s.Tables()));
+    const fs::path file = folder / (std::string(250, 'a') + ".sxm");
     std::string before = SerializeTableSet(s.Tables());
-    fs::permissions(folder.Path(), fs::perms::owner_read | fs::perms::owner_exec);
+    std::ofstream(file, std::ios::binary) << before;
     Scheme other;
     EXPECT_FALSE(WriteTableSet(file, other.Tables()));
-    fs::permissions(folder.Path(), fs::perms::owner_all, fs::perm_options::add);
     EXPECT_EQ(testing::FileBytes(file), before);
+    EXPECT_EQ(std::distance(fs::directory_iterator(folder), fs::directory_iterator()), 1);
+}
+
+// Written in pieces: nothing is left when the making fails, and the making runs to its end
+// even when the file cannot be written, so that its own failure is known first.
+TEST_F(TableSetFileOnDisk, PiecesMadeOrNot) {
+    const fs::path file = folder / "d.sxm";
+    ASSERT_TRUE(WriteFileReplacing(file, [](const PieceWriter& put) {
+        put("one ");
+        put("two");
+        return true;
+    }));
+    EXPECT_EQ(testing::FileBytes(file), "one two");
+    EXPECT_FALSE(WriteFileReplacing(file, [](const PieceWriter& put) {
+        put("half");
+        return false;
+    }));
+    EXPECT_EQ(testing::FileBytes(file), "one two");
+    EXPECT_EQ(std::distance(fs::directory_iterator(folder), fs::directory_iterator()), 1);
+    for (const fs::path& unwritable : {folder / "d.sxm" / "e.sxm", folder.Path()}) {
+        bool made = false;
+        EXPECT_FALSE(WriteFileReplacing(unwritable, [&](const PieceWriter& put) {
+            put("ignored");
+            made = true;
+            return true;
+        })) << unwritable;
+        EXPECT_TRUE(made) << unwritable;
+    }
 }
 
 TEST_F(TableSetFileOnDisk, WriteFailingHalfwayKeepsThePreviousFile) {

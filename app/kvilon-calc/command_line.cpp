@@ -1,0 +1,148 @@
+#include "command_line.hpp"
+
+#include <filesystem>
+#include <iostream>
+
+#include "session/scheme_document.hpp"
+#include "support/text.hpp"
+#include "workspace/table_set_file.hpp"
+
+namespace kvilon {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const OptionSpec* FindOption(const CommandSpec& command, const std::string& name) {
+    for (const auto& o : command.options)
+        if (name == o.name) return &o;
+    return nullptr;
+}
+
+// Words after a lead, broken into lines before a word that would pass the width; the
+// following lines indented as far as the lead.
+void AddWrapped(std::string& text, const std::string& lead, const std::vector<std::string>& words) {
+    constexpr std::size_t kWidth = 92;
+    const std::string indent(CharCount(lead), ' ');
+    std::string line = lead;
+    bool first = true;
+    for (const auto& word : words) {
+        if (!first && CharCount(line) + 1 + CharCount(word) > kWidth) {
+            text += line + "\n";
+            line = indent;
+            first = true;
+        }
+        line += (first ? "" : " ") + word;
+        first = false;
+    }
+    text += line + "\n";
+}
+
+std::vector<std::string> Words(const std::string& text) {
+    std::vector<std::string> words;
+    std::size_t from = 0;
+    while (from < text.size()) {
+        const std::size_t end = std::min(text.find(' ', from), text.size());
+        if (end > from) words.push_back(text.substr(from, end - from));
+        from = end + 1;
+    }
+    return words;
+}
+
+fs::path ProgramFolder() {
+    std::error_code ec;
+    auto exe = fs::read_symlink("/proc/self/exe", ec);
+    return ec ? fs::current_path() : exe.parent_path();
+}
+
+}  // namespace
+
+std::string Invocation::Value(const std::string& option) const {
+    const auto it = values.find(option);
+    return it == values.end() ? std::string() : it->second;
+}
+
+std::optional<Invocation> ParseInvocation(const CommandSpec& command,
+                                          const std::vector<std::string>& args) {
+    Invocation given;
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        const std::string& a = args[i];
+        if (a.empty()) return std::nullopt;
+        if (a[0] != '-') {
+            if (given.arguments.size() == command.arguments.size()) return std::nullopt;
+            given.arguments.push_back(a);
+            continue;
+        }
+        const OptionSpec* option = FindOption(command, a);
+        if (!option) return std::nullopt;
+        if (!option->value) {
+            given.flags.insert(a);
+            continue;
+        }
+        if (i + 1 == args.size() || args[i + 1].empty() || given.values.contains(a))
+            return std::nullopt;
+        given.values[a] = args[++i];
+    }
+    if (given.arguments.size() < command.required) return std::nullopt;
+    return given;
+}
+
+std::string UsageText(const std::vector<CommandSpec>& commands) {
+    std::string text = "Использование:\n";
+    for (const auto& c : commands) {
+        std::vector<std::string> words;
+        for (std::size_t i = 0; i < c.arguments.size(); ++i)
+            words.push_back(i < c.required ? std::string(c.arguments[i])
+                                           : "[" + std::string(c.arguments[i]) + "]");
+        for (const auto& o : c.options)
+            words.push_back("[" + std::string(o.name) +
+                            (o.value ? " " + std::string(o.value) : "") + "]");
+        AddWrapped(text, "  kvilon-calc " + std::string(c.name) + " ", words);
+        AddWrapped(text, "      ", Words(c.help));
+        std::size_t width = 0;
+        for (const auto& o : c.options) width = std::max(width, CharCount(o.name));
+        for (const auto& o : c.options)
+            AddWrapped(text, "      " + PadRight(o.name, static_cast<int>(width + 2)),
+                       Words(o.help));
+    }
+    text +=
+        "Код завершения: 0 - выполнено, 1 - расчет остановлен (или участок не требует\n"
+        "компенсации), 2 - ошибка в аргументах или файле.\n";
+    return text;
+}
+
+int Fail(const std::string& message) {
+    std::cerr << "kvilon-calc: " << message << "\n";
+    return kExitFailed;
+}
+
+bool IsSchemeFile(const std::string& path) {
+    std::error_code ec;
+    const char* problem = !fs::exists(path, ec)            ? "файл не найден: "
+                          : !fs::is_regular_file(path, ec) ? "это не файл: "
+                                                           : nullptr;
+    if (problem) Fail(problem + path);
+    return !problem;
+}
+
+int Unreadable(const std::string& path, const Status& read) {
+    return Fail("файл поврежден или не является схемой: " + path + " (" + LoadFailureDetail(read) +
+                ")");
+}
+
+bool LoadScheme(const std::string& path, Workspace& ws, SchemeReading reading) {
+    if (!IsSchemeFile(path)) return false;
+    const Status read = reading == SchemeReading::AsOpened ? OpenScheme(path, ws)
+                                                           : ReadTableSet(path, ws.scheme.Tables());
+    if (!read) {
+        Unreadable(path, read);
+        return false;
+    }
+    if (reading == SchemeReading::AsOpened) {
+        ws.state.programFolder = ProgramFolder();
+        ws.state.currentSchemeFile = path;
+    }
+    return true;
+}
+
+}  // namespace kvilon

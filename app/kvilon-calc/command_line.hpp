@@ -1,0 +1,76 @@
+#pragma once
+// The command line of kvilon-calc: the commands as a table, one parser of their arguments
+// and options, the usage text made from the table, and the one loader of a scheme.
+
+#include <map>
+#include <optional>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "support/status.hpp"
+#include "workspace/workspace.hpp"
+
+namespace kvilon {
+
+inline constexpr int kExitOk = 0;
+inline constexpr int kExitStopped = 1;
+inline constexpr int kExitFailed = 2;
+
+// An option: a flag, or with a value given as the next argument.
+struct OptionSpec {
+    const char* name;   // "--report"
+    const char* value;  // the value's placeholder in the usage text; nullptr for a flag
+    const char* help;   // one line
+};
+
+// What a command was given: its arguments in order, the flags and the options' values.
+struct Invocation {
+    std::vector<std::string> arguments;
+    std::set<std::string> flags;
+    std::map<std::string, std::string> values;
+
+    bool Has(const std::string& flag) const { return flags.contains(flag); }
+    // The option's value; empty when the option was not given (a value is never empty).
+    std::string Value(const std::string& option) const;
+};
+
+// Returns the exit status; kBadArguments when the arguments do not go together.
+inline constexpr int kBadArguments = -1;
+using CommandFunction = int (*)(const Invocation&);
+
+struct CommandSpec {
+    const char* name;
+    std::vector<const char*> arguments;  // placeholders in order
+    std::size_t required;                // the first `required` arguments must be given
+    std::vector<OptionSpec> options;
+    const char* help;  // what the command does
+    CommandFunction run;
+};
+
+// The arguments after the command's name: nothing when an option is unknown, a value is
+// missing or empty or given twice, an argument is empty, or there are too few or too many
+// arguments. A flag may be repeated.
+std::optional<Invocation> ParseInvocation(const CommandSpec& command,
+                                          const std::vector<std::string>& args);
+
+// "Использование:", each command with its arguments and options and what it does, then
+// the exit statuses.
+std::string UsageText(const std::vector<CommandSpec>& commands);
+
+// "kvilon-calc: <message>" on stderr; the exit status 2.
+int Fail(const std::string& message);
+
+// Whether `path` names a file; why not on stderr.
+bool IsSchemeFile(const std::string& path);
+// Why the scheme file did not read, on stderr; the exit status 2.
+int Unreadable(const std::string& path, const Status& read);
+
+// How a scheme is read: as the file holds its tables (to convert or copy it), or as both
+// programs open it to work with it (sorted, the parameters of the first tab taken, the
+// program folder and the file known).
+enum class SchemeReading { AsStored, AsOpened };
+// Reads the scheme of `path` into `ws`; false with the reason on stderr.
+bool LoadScheme(const std::string& path, Workspace& ws, SchemeReading reading);
+
+}  // namespace kvilon
