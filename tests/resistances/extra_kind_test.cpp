@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "calc_fixture.hpp"
+#include "fake_ui.hpp"
 #include "diagram/network_diagram.hpp"
 #include "reports/calculation_reports.hpp"
 #include "resistances/catalogue.hpp"
