@@ -87,7 +87,7 @@ TEST(Distributors, Checks) {
         {Disc(22, 0, 0), false, -1, "Вы забыли ввести диаметр патрубка"},
         {Disc(26, 200, 30), false, -1, std::nullopt},  // computed, not typed
         {Disc(26, 0, 0), true, -1, negative},
-        {Element(1, 24), false, -0.5, negative},
+        {Element(1, 24), true, -0.5, negative},
         {Element(1, 24), false, 0, std::nullopt},
     });
 }

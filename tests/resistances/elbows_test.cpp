@@ -301,7 +301,8 @@ TEST_F(ElbowKinds, ForgottenInputsInOrderThenTheTypedCoefficient) {
         {20, {.l = 100}, false, 0, "Вы забыли ввести радиус закругления"},
         // A forgotten input is reported before a negative coefficient.
         {16, {}, false, -0.5, "Вы забыли ввести угол поворота колена"},
-        {16, {.alf = 90, .r = 100}, false, -0.5, negative},
+        {16, {.alf = 90, .r = 100}, true, -0.5, negative},
+        {16, {.alf = 90, .r = 100}, false, -0.5, std::nullopt},  // computed, not typed
         // The ready box lifts the forgotten inputs, not the coefficient check.
         {11, {}, true, 1.5, std::nullopt},
         {11, {}, true, -0.5, negative},

@@ -196,10 +196,10 @@ TEST(Openings, Checks) {
         {34, {.A = 500, .B = 400}, false, 0, smallAbove},
         {34, {.A = 500, .B = 400}, true, 1, smallAbove},  // such an inlet cannot exist
         {34, {}, true, 1, std::nullopt},
-        {35, {}, false, -1, negative},
+        {35, {}, true, -1, negative},
         {36, {.l = 100}, false, 0, "Вы забыли ввести диаметр "},
         {36, {.D = 200}, false, 0, "Вы забыли ввести длину отверстия"},
-        {36, {.D = 200, .l = 100}, false, -1, negative},
+        {36, {.D = 200, .l = 100}, true, -1, negative},
         {37, {.h = 10}, false, 0, "Вы забыли ввести диаметр"},
         {37, {.D = 200}, false, 0, "Вы забыли ввести выступ"},
         {37, {.D = 200, .h = 10}, false, 0, std::nullopt},  // no wall thickness: a thin pipe
@@ -219,7 +219,7 @@ TEST(Openings, Checks) {
         {43, {.A = 100}, false, 0, "Вы забыли ввести расход ч/з отверстие"},
         {46, {}, false, 0, "Вы забыли ввести скорость|среды в отверстии"},
         {47, {}, true, -0.5, std::nullopt},
-        {48, {}, false, -1, negative},
+        {48, {}, true, -1, negative},
         {49, {}, false, 0, std::nullopt},
     };
     std::vector<CheckCase> checks;

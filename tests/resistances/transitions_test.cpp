@@ -98,7 +98,7 @@ TEST(Transitions, Checks) {
         {Diffuser(55, 250, 0, 0), false, 0, "Вы забыли ввести площадь|большого сечения"},
         {Diffuser(55, 1000, 250, 0), false, 0, smallAbove},
         {Diffuser(55, 1000, 1000, 0), false, 0, std::nullopt},
-        {Element(1, 56), false, -1, kNegativeTyped},
+        {Element(1, 56), true, -1, kNegativeTyped},
         {Element(1, 57), false, 0, std::nullopt},
     });
 }
