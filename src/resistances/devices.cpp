@@ -37,10 +37,12 @@ constexpr Grid<5, 10> kThrottle = {
 };
 
 constexpr std::array<double, 11> kLifts = {0, 0.1, 0.2, 0.3, 0.4, 0.5, 0.6, 0.7, 0.8, 0.9, 1};
-constexpr Curve<11> kGateRound = {
-    "[7] таб. 12.47 стр. 271", kLifts, {1000000, 1000000, 35, 10, 4.6, 2.06, 0.98, 0.44, 0.17, 0.06, 0}};
-constexpr Curve<11> kGateRect = {
-    "[7] таб. 12.47 стр. 272", kLifts, {1000000, 193, 44.5, 17.8, 8.12, 4.02, 2.08, 0.95, 0.39, 0.09, 0}};
+constexpr Curve<11> kGateRound = {"[7] таб. 12.47 стр. 271",
+                                  kLifts,
+                                  {1000000, 1000000, 35, 10, 4.6, 2.06, 0.98, 0.44, 0.17, 0.06, 0}};
+constexpr Curve<11> kGateRect = {"[7] таб. 12.47 стр. 272",
+                                 kLifts,
+                                 {1000000, 193, 44.5, 17.8, 8.12, 4.02, 2.08, 0.95, 0.39, 0.09, 0}};
 
 constexpr Curve<16> kOrifice = {
     "[7] таб. 12.48 стр. 272",
@@ -125,9 +127,9 @@ constexpr std::array<Grid<9, 10>, 4> kCone = {{
 // Bag filter: its resistance (Pa) by the air flow per 1 m2 of fabric qm (m3/h).
 constexpr Curve<28> kBagFilter = {
     "[6] Номограмма рис VII-1 стр. 214 ",
-    {15, 20, 25, 30, 35, 40, 45, 50, 55, 60, 65, 70, 75, 80,
+    {15, 20, 25, 30,  35,  40,  45,  50,  55,  60,  65,  70,  75,  80,
      85, 90, 95, 100, 105, 110, 115, 120, 125, 130, 135, 140, 145, 150},
-    {250, 280, 330, 360, 400, 440, 480, 500, 540, 580, 610, 640, 680, 710,
+    {250, 280, 330, 360, 400, 440, 480, 500,  540,  580,  610,  640,  680,  710,
      740, 780, 810, 850, 890, 920, 950, 1000, 1030, 1060, 1100, 1130, 1160, 1200}};
 
 // Fabric filter: the loss (Pa) by qm, one curve per fabric in the order of the choice.
@@ -156,13 +158,22 @@ double AreaOf(const EpsilonContext& ctx, std::int32_t number) {
     return s ? s->fi : 0;
 }
 
+struct PairAreas {
+    double fo, f1;
+};
+
 // The small and the large area of the pair, whichever section holds which.
-long double PairRatio(const MestRecord& m, EpsilonContext& ctx) {
+PairAreas AreasOfPair(const MestRecord& m, EpsilonContext& ctx) {
     const double a = AreaOf(ctx, m.ns), b = AreaOf(ctx, m.np);
     const double fo = std::min(a, b), f1 = std::max(a, b);
     ctx.Line("Площадь малого сечения fo= " + FormatFloatGeneral(fo) +
              " (м2), Площадь большого сечения f1=" + FormatFloatGeneral(f1) + " (м2)");
-    return Quotient(fo, f1);
+    return {fo, f1};
+}
+
+long double PairRatio(const MestRecord& m, EpsilonContext& ctx) {
+    const PairAreas p = AreasOfPair(m, ctx);
+    return Quotient(p.fo, p.f1);
 }
 
 long double Expansion(const KindDescriptor&, MestRecord& m, EpsilonContext& ctx) {
@@ -172,9 +183,22 @@ long double Expansion(const KindDescriptor&, MestRecord& m, EpsilonContext& ctx)
     return eps;
 }
 
+// The handbook's coefficient is referred to the velocity in the narrow section, but the
+// record sits on its own section and the loss is taken with that section's dynamic
+// pressure: hosted on the wide section it is converted by (f/fo)^2.
 long double Contraction(const KindDescriptor&, MestRecord& m, EpsilonContext& ctx) {
-    const long double eps = 0.5L * (1 - PairRatio(m, ctx));
+    const PairAreas p = AreasOfPair(m, ctx);
+    long double eps = 0.5L * (1 - Quotient(p.fo, p.f1));
     ctx.Line("eps=0.5*(1-fo/f1)= " + Num(eps, 3));
+    if (!(p.fo > 0)) return Result(ctx, 0);
+    const double host = AreaOf(ctx, m.N_uch);
+    if (host > 0 && host != p.fo) {
+        const long double k = Quotient(host, p.fo);
+        eps *= k * k;
+        ctx.Line("Приведение к скорости на участке № " + std::to_string(m.N_uch) +
+                 " площадью f=" + FormatFloatGeneral(host) + " (м2)");
+        ctx.Line("eps=0.5*(1-fo/f1)*(f/fo)^2= " + Num(eps, 3));
+    }
     return eps;
 }
 
@@ -226,8 +250,8 @@ std::size_t ConeTable(double alf) {
 
 long double ConicalOrifice(const KindDescriptor& kind, MestRecord& m, EpsilonContext& ctx) {
     const ShemRecord s = SectionOf(ctx);
-    ctx.Line("Найду eps для d1= " + Num(s.dei) + " (мм), d2= " + Num(m.D) + " (мм), v1= " +
-             Num(s.vi, 2) + " (м/с), alf= " + Num(m.alf) + " (град.)");
+    ctx.Line("Найду eps для d1= " + Num(s.dei) + " (мм), d2= " + Num(m.D) +
+             " (мм), v1= " + Num(s.vi, 2) + " (м/с), alf= " + Num(m.alf) + " (град.)");
     const long double d = Quotient(m.D, s.dei);
     const double ratio = s.vi == 0 ? 0 : static_cast<double>(d * d);
     const long double dP = Lookup(kind.tables[ConeTable(m.alf)], ratio, s.vi);
@@ -328,8 +352,7 @@ PanelLines PanelOfPair(const KindDescriptor&, const MestRecord& r) {
 }
 
 std::string DescribeThrottle(const KindDescriptor&, const MestRecord& r, bool withCoefficient) {
-    return WithEps(" n=" + Num(r.A) + ", " + " alf=" + Num(r.alf) + " (град.)", r,
-                   withCoefficient);
+    return WithEps(" n=" + Num(r.A) + ", " + " alf=" + Num(r.alf) + " (град.)", r, withCoefficient);
 }
 
 // The inputs, then the coefficient on the third line.
@@ -461,19 +484,19 @@ const ChoiceInput kFabricChoice = {
 std::vector<std::string> ConeText() {
     std::vector<std::string> lines = {kConeSource};
     for (std::size_t i = 0; i < kCone.size(); ++i) {
-        lines.push_back("alf=" + FormatFloatGeneral(kConeAngles[i]) + " (град.)   tg(alf)=" +
-                        kConeSlopes[i] + "   потеря давления dP (Па):");
+        lines.push_back("alf=" + FormatFloatGeneral(kConeAngles[i]) +
+                        " (град.)   tg(alf)=" + kConeSlopes[i] + "   потеря давления dP (Па):");
         const auto grid = PlainGridText(kCone[i], "v1/v2\\v1");
         lines.insert(lines.end(), grid.begin(), grid.end());
     }
-    lines.insert(lines.end(),
-                 {"значения, не приведенные в источнике, рассчитаны: dP=zeta*F*1.2*v1^2/2, zeta "
-                  "строки по alf=20, F=1+1.173*(tg(alf)-0.364)",
-                  "(источник дает alf=20 при v1/v2 до 0.75 и alf=35 при v1/v2=0.4; строка 0.8 "
-                  "при alf=20 - по расширению струи)",
-                  "     v1 - скорость в воздуховоде, м/с; v1/v2=(d2/d1)^2",
-                  "Диаметр диафрагмы d2=d1*SQRT(v1/v2)",
-                  "Длина конуса (мм) l=(d1-d2)/(2*tg(alf))"});
+    lines.insert(
+        lines.end(),
+        {"значения, не приведенные в источнике, рассчитаны: dP=zeta*F*1.2*v1^2/2, zeta "
+         "строки по alf=20, F=1+1.173*(tg(alf)-0.364)",
+         "(источник дает alf=20 при v1/v2 до 0.75 и alf=35 при v1/v2=0.4; строка 0.8 "
+         "при alf=20 - по расширению струи)",
+         "     v1 - скорость в воздуховоде, м/с; v1/v2=(d2/d1)^2",
+         "Диаметр диафрагмы d2=d1*SQRT(v1/v2)", "Длина конуса (мм) l=(d1-d2)/(2*tg(alf))"});
     return lines;
 }
 
@@ -496,8 +519,10 @@ std::vector<std::string> PairText(const char* title, const char* formula) {
 
 // ---- The kinds ----------------------------------------------------------------------------
 
-const char* const kSmallHost = "Участок с малым сечением:\n(на нем будет установлено \nместное сопротивление)";
-const char* const kLargeHost = "Участок с большим сечением:\n(на нем будет установлено \nместное сопротивление)";
+const char* const kSmallHost =
+    "Участок с малым сечением:\n(на нем будет установлено \nместное сопротивление)";
+const char* const kLargeHost =
+    "Участок с большим сечением:\n(на нем будет установлено \nместное сопротивление)";
 constexpr const char* kFilterReady = "Ввод готовой потери давления на фильтре";
 
 const KindDescriptor kDevices[] = {
@@ -509,7 +534,8 @@ const KindDescriptor kDevices[] = {
         .sectionFields = {&MestRecord::ns, &MestRecord::np},
         .sectionCaptions = {kSmallHost, "Участок с большим сечением:"},
         .tableStyle = TableStyle::FixedText,
-        .tableText = PairText("Внезапное расширение потока", "   Считать по формуле:eps=(1-fo/f1)^2"),
+        .tableText =
+            PairText("Внезапное расширение потока", "   Считать по формуле:eps=(1-fo/f1)^2"),
         .check = CheckPair,
         .epsilon = Expansion,
         .describe = DescribePair,
@@ -523,7 +549,8 @@ const KindDescriptor kDevices[] = {
         .sectionFields = {&MestRecord::np, &MestRecord::ns},
         .sectionCaptions = {kLargeHost, "Участок с малым сечением:"},
         .tableStyle = TableStyle::FixedText,
-        .tableText = PairText("Внезапное сужение потока", "   Считать по формуле:eps=0.5*(1-fo/f1)"),
+        .tableText =
+            PairText("Внезапное сужение потока", "   Считать по формуле:eps=0.5*(1-fo/f1)"),
         .check = CheckPair,
         .epsilon = Contraction,
         .describe = DescribePair,
@@ -536,9 +563,10 @@ const KindDescriptor kDevices[] = {
         .role = ThrottleRole::Valve,
         .inputs = {kBlades, kBladeAngle},
         .tables = {kThrottle},
-        .tableText = Join({{kThrottle.source},
-                           PlainGridText(kThrottle, "n\\alf"),
-                           {"     n - число створок", "     alf - угол наклона створок к оси клапана, град."}}),
+        .tableText = Join(
+            {{kThrottle.source},
+             PlainGridText(kThrottle, "n\\alf"),
+             {"     n - число створок", "     alf - угол наклона створок к оси клапана, град."}}),
         .check = CheckThrottle,
         .epsilon = Throttle,
         .describe = DescribeThrottle,
@@ -564,10 +592,10 @@ const KindDescriptor kDevices[] = {
         .role = ThrottleRole::RectGate,
         .inputs = {kLift},
         .tables = {kGateRect},
-        .tableText = Join({{kGateRect.source},
-                           PlainCurveText(kGateRect, "h/d", "eps"),
-                           {"     h - высота подъема шибера",
-                            "     d - эквивалентный диаметр воздуховода"}}),
+        .tableText = Join(
+            {{kGateRect.source},
+             PlainCurveText(kGateRect, "h/d", "eps"),
+             {"     h - высота подъема шибера", "     d - эквивалентный диаметр воздуховода"}}),
         .epsilon = GateRect,
         .panel = PanelEpsThird,
     },
@@ -578,9 +606,10 @@ const KindDescriptor kDevices[] = {
         .role = ThrottleRole::Orifice,
         .inputs = {kOrificeDiameter},
         .tables = {kOrifice},
-        .tableText = Join({{kOrifice.source},
-                           PlainCurveText(kOrifice, "fo/f1", "eps"),
-                           {"     fo - площадь отверстия диафрагмы", "     f1 - площадь сечения воздуховода"}}),
+        .tableText = Join(
+            {{kOrifice.source},
+             PlainCurveText(kOrifice, "fo/f1", "eps"),
+             {"     fo - площадь отверстия диафрагмы", "     f1 - площадь сечения воздуховода"}}),
         .epsilon = Orifice,
         .panel = PanelEpsThird,
     },

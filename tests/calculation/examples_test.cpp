@@ -131,12 +131,13 @@ TEST(Examples, DustAspiration) {
     EXPECT_EQ(c->S(1).eps, 0.549);
     EXPECT_EQ(c->S(1).pmsi, 90.628);
     // Section 3: fi 0.0490625 (0.0491), vi 11.8896 (11.89), ddi 84.818. Contraction into
-    // section 4: 0.5*(1 - 0.0397/0.0491) = 0.09572. Cyclone: 5.25*11.89^2*1.2/2 = 445.322 Pa,
-    // eps 445.322/84.818 = 5.25033; eps 0.096 + 5.25033 = 5.346 -> 453.437 Pa, of which the
-    // cyclone is its 445 Pa.
+    // section 4, hosted on the wide section 3: 0.5*(1 - 0.0397/0.0491) = 0.09572, referred to
+    // section 3's velocity by (0.0491/0.0397)^2 = 1.5296: 0.1464. Cyclone: 5.25*11.89^2*1.2/2 =
+    // 445.322 Pa, eps 445.322/84.818 = 5.25033; eps 0.1464 + 5.25033 = 5.396 -> 457.678 Pa, of
+    // which the cyclone is its 445 Pa.
     EXPECT_EQ(c->S(3).D, 250);
-    EXPECT_EQ(c->S(3).eps, 5.346);
-    EXPECT_EQ(c->S(3).pmsi, 453.437);
+    EXPECT_EQ(c->S(3).eps, 5.396);
+    EXPECT_EQ(c->S(3).pmsi, 457.678);
     // Section 4: the bag filter at qm 60: 580 Pa, no coefficient.
     EXPECT_EQ(c->S(4).eps, 0);
     EXPECT_EQ(c->S(4).pmsi, 580);

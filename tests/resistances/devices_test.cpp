@@ -49,6 +49,11 @@ MestRecord Pair(int code, std::int32_t ns, std::int32_t np) {
     return m;
 }
 
+MestRecord Hosted(MestRecord m, std::int32_t section) {
+    m.N_uch = section;
+    return m;
+}
+
 TEST(Devices, SuddenExpansionAndContraction) {
     const std::vector<ShemRecord> sections = {Section(3, 0, 0.04, 0), Section(4, 0, 0.16, 0)};
     const std::vector<ShemRecord> uncalculated = {Section(3, 0, 0, 0), Section(4, 0, 0, 0)};
@@ -59,11 +64,15 @@ TEST(Devices, SuddenExpansionAndContraction) {
     } cases[] = {
         {Pair(58, 3, 4), &sections, 0.5625},  // (1 - 0.25)^2
         {Pair(58, 4, 3), &sections, 0.5625},  // whichever section holds the small area
-        {Pair(59, 3, 4), &sections, 0.375},   // 0.5 * (1 - 0.25)
-        {Pair(59, 4, 3), &sections, 0.375},
-        // Before any calculation both areas are 0: the ratio is 0.
+        // 0.5 * (1 - 0.25) referred to the host's velocity: on the narrow section as it is,
+        // on the wide one times (0.16 / 0.04)^2.
+        {Hosted(Pair(59, 4, 3), 3), &sections, 0.375},
+        {Hosted(Pair(59, 3, 4), 3), &sections, 0.375},
+        {Hosted(Pair(59, 4, 3), 4), &sections, 6.0},
+        {Hosted(Pair(59, 3, 4), 4), &sections, 6.0},
+        // Before any calculation both areas are 0: the ratio is 0, and so is the contraction.
         {Pair(58, 3, 4), &uncalculated, 1},
-        {Pair(59, 3, 4), &uncalculated, 0.5},
+        {Hosted(Pair(59, 4, 3), 4), &uncalculated, 0},
         {Pair(58, 3, 9), &sections, 1},  // a section that is gone has no area
     };
     for (const auto& c : cases)
@@ -217,7 +226,13 @@ TEST(Devices, TraceLines) {
                      "@     f1 - площадь большого сечения, м2", "",
                      "Площадь малого сечения fo= 0.04 (м2), Площадь большого сечения f1=0.16 (м2)",
                      "eps=(1-fo/f1)^2= 0.563"}));
-    EXPECT_EQ(Epsilon(Pair(59, 4, 3), nullptr, pair).lines.back(), "eps=0.5*(1-fo/f1)= 0.375");
+    EXPECT_EQ(Epsilon(Hosted(Pair(59, 4, 3), 3), nullptr, pair).lines.back(),
+              "eps=0.5*(1-fo/f1)= 0.375");
+    const Lines wide = Epsilon(Hosted(Pair(59, 4, 3), 4), nullptr, pair).lines;
+    EXPECT_EQ(Lines(wide.end() - 3, wide.end()),
+              (Lines{"eps=0.5*(1-fo/f1)= 0.375",
+                     "Приведение к скорости на участке № 4 площадью f=0.16 (м2)",
+                     "eps=0.5*(1-fo/f1)*(f/fo)^2= 6.000"}));
 
     MestRecord throttle = Element(60);
     throttle.A = 2;
@@ -513,8 +528,8 @@ TEST(Devices, WriteSectionPair) {
         EXPECT_EQ(m.N_uch, code == 58 ? 3 : 4);
         EXPECT_EQ(m.ns, 3);
         EXPECT_EQ(m.np, 4);
-        // Computed from the areas the sections have now.
-        EXPECT_NEAR(m.eps, code == 58 ? 0.5625 : 0.375, 1e-12);
+        // Computed from the areas the sections have now; 59 referred to its wide host.
+        EXPECT_NEAR(m.eps, code == 58 ? 0.5625 : 6.0, 1e-12);
     }
     // The same section twice is refused before anything is written.
     ElementForm same{AddElementDialog(*FindKind(58), 0).entry, {0, 0, -1}};

@@ -114,7 +114,8 @@ TEST(ExtraKind, TheSelectionAndTheElementDialogOfferItAndWriteIt) {
     const KindDescriptor& kind = *FindKind(kCode);
     const ElementDialog dialog = AddElementDialog(kind, 2);
     EXPECT_EQ(dialog.heading, "Решетка пробная");
-    EXPECT_EQ(dialog.sectionCaptions, std::vector<const char*>{"Установить на участке:"});
+    ASSERT_EQ(dialog.sectionCaptions.size(), 1u);
+    EXPECT_STREQ(dialog.sectionCaptions[0], "Установить на участке:");
     EXPECT_EQ(dialog.preselect[0], 2);
     EXPECT_STREQ(dialog.readyCaption, "Ввод готового eps");
     EXPECT_TRUE(dialog.moreButton);

@@ -10,11 +10,13 @@
 #include <QGraphicsView>
 #include <QLabel>
 #include <QPushButton>
+#include <QTabWidget>
 #include <QTableView>
 #include <QTest>
 #include <QTimer>
 #include <QWheelEvent>
 #include <fstream>
+#include <functional>
 #include <optional>
 
 #include "fake_ui.hpp"
@@ -108,6 +110,30 @@ class WorkingDayTest : public QObject {
         ui.opener = QString::fromStdString(waiting.string());
         ui.openerPatienceMs = 200;
         QVERIFY(ui.OpenDocument(document));
+    }
+
+    // F9 away from the calculation table: the run switches to the table, which must not
+    // calculate once more on being entered, so the results show once.
+    void oneRunShowsOneResultsWindow() {
+        struct SwitchingUi : FakeUserInterface {
+            std::function<void(MainTab)> onSwitch;
+            void SwitchToTab(MainTab tab) override {
+                FakeUserInterface::SwitchToTab(tab);
+                if (onSwitch) onSwitch(tab);
+            }
+        } ui;
+        MainWindow w(folder_, &ui);
+        ui.onSwitch = [&w](MainTab tab) { w.ShowTab(tab); };
+        QVERIFY(w.Start(Example("office-supply.sxm")));
+        for (MainTab from : {MainTab::Sections, MainTab::Resistances, MainTab::NetworkDiagram}) {
+            w.ShowTab(from);
+            w.session().workspace().state.needsRecalc = true;
+            const int shown = ui.resultsShown;
+            w.findChild<QAction*>("actCalculate")->trigger();
+            QCOMPARE(ui.resultsShown, shown + 1);
+            QCOMPARE(w.findChild<QTabWidget*>("tabs")->currentWidget(),
+                     w.TabPage(MainTab::CalculationTable));
+        }
     }
 
     // "Печать" where nothing opens the document: the box says where it is.
