@@ -48,6 +48,11 @@ ResultsList ValidateScheme(const CalcContext& ctx) {
         Blank(errors);
         schemeError = true;
     }
+    // A number used twice makes the heads unreachable; say which before they are tried.
+    for (std::int32_t n : RepeatedSectionNumbers(shem)) {
+        Red(errors, "Номер участка " + std::to_string(n) + " повторяется в схеме !");
+        schemeError = true;
+    }
     auto flows = AccumulateFlows(shem);
     for (std::size_t i = 0; i < flows.size(); ++i)
         if (flows[i] == 0) {

@@ -39,6 +39,7 @@ inline const Buttons kOkCyrillic{"   Ок   "};
 inline const Buttons kOkCyrillicWide{"      Ок      "};
 inline const Buttons kCancel{"   Отмена   "};
 inline const Buttons kDeleteOrCancel{"   Удалить   ", "   Отмена   "};
+inline const Buttons kWriteOrCancel{"   Записать   ", "   Отмена   "};
 inline const Buttons kOverwriteOrCancel{"  Перезаписать  ", "    Отмена    "};
 inline const Buttons kSaveOrNot{"   Сохранить   ", "   Не сохранять"};
 inline const Buttons kSaveNotOrCancel{"   Сохранить   ", "   Не сохранять  ", "     Отмена    "};

@@ -189,6 +189,10 @@ void SectionDialog::ShowRoughness() {
 void SectionDialog::Write() {
     const auto refused = ui_ ? RefuseSectionInput(*ui_, kind_, Input()) : std::nullopt;
     if (!refused) {
+        if (ui_ && !DuplicateNumberAgreed(*ui_, otherNumbers_, number_->value())) {
+            number_->setFocus();
+            return;
+        }
         accept();
         return;
     }

@@ -2,6 +2,8 @@
 // The section dialog: add or change one section.
 
 #include <QDialog>
+#include <cstdint>
+#include <vector>
 
 #include "workspace/sections.hpp"
 
@@ -23,8 +25,12 @@ class SectionDialog : public QDialog {
                   QWidget* parent = nullptr);
 
     SectionInput Input() const;
-    // "Записать" refuses values not above zero through `ui` and keeps the dialog open.
-    void CheckWith(UserInterface& ui) { ui_ = &ui; }
+    // "Записать" refuses values not above zero through `ui` and keeps the dialog open, and
+    // asks before taking a number one of `otherNumbers` has.
+    void CheckWith(UserInterface& ui, std::vector<std::int32_t> otherNumbers = {}) {
+        ui_ = &ui;
+        otherNumbers_ = std::move(otherNumbers);
+    }
 
   private:
     void Write();
@@ -33,6 +39,7 @@ class SectionDialog : public QDialog {
 
     int kind_;
     UserInterface* ui_ = nullptr;
+    std::vector<std::int32_t> otherNumbers_;
     MaterialChoice materials_;
     std::vector<std::string> floors_;
     QDoubleSpinBox* number_;

@@ -84,7 +84,7 @@ void SectionsTab::AddSection() {
     auto materials = MaterialChoiceFrom(LoadMaterials(MaterialsFolder(ws.state)));
     SectionDialog dialog(ws.state.calcKind, true, materials, FloorNames(ws),
                          NewSectionInput(ws.state.calcKind), this);
-    dialog.CheckWith(session_.ui());
+    dialog.CheckWith(session_.ui(), OtherSectionNumbers(ws.scheme.Shem, std::nullopt));
     if (dialog.exec() != QDialog::Accepted) return;
     std::size_t row = kvilon::AddSection(ws, dialog.Input(), materials);
     emit Changed();
@@ -100,7 +100,8 @@ void SectionsTab::ChangeSection() {
     const auto input = SectionInputFrom(ws.scheme.Shem.rows[static_cast<std::size_t>(row)],
                                         materials, floors, ws.state.calcKind);
     SectionDialog dialog(ws.state.calcKind, false, materials, floors, input, this);
-    dialog.CheckWith(session_.ui());
+    dialog.CheckWith(session_.ui(),
+                     OtherSectionNumbers(ws.scheme.Shem, static_cast<std::size_t>(row)));
     if (dialog.exec() != QDialog::Accepted) return;
     std::size_t at =
         kvilon::ChangeSection(ws, static_cast<std::size_t>(row), dialog.Input(), materials);

@@ -1,5 +1,6 @@
 #include "workspace/predecessors.hpp"
 
+#include <algorithm>
 #include <unordered_set>
 
 namespace kvilon {
@@ -61,6 +62,18 @@ std::vector<std::string> NalVsehUch(const Table<ShemRecord>& shem) {
                                 ", который указан в схеме (для участка № " +
                                 std::to_string(s.N_uch) + "), как предыдущий участок!");
     return texts;
+}
+
+std::vector<std::int32_t> RepeatedSectionNumbers(const Table<ShemRecord>& shem) {
+    std::vector<std::int32_t> numbers;
+    numbers.reserve(shem.Size());
+    for (const auto& s : shem.rows) numbers.push_back(s.N_uch);
+    std::sort(numbers.begin(), numbers.end());
+    std::vector<std::int32_t> repeated;
+    for (std::size_t i = 1; i < numbers.size(); ++i)
+        if (numbers[i] == numbers[i - 1] && (repeated.empty() || repeated.back() != numbers[i]))
+            repeated.push_back(numbers[i]);
+    return repeated;
 }
 
 }  // namespace kvilon

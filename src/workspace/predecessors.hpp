@@ -24,4 +24,7 @@ bool SledUchOdin(const ShemRecord& section);
 // One text per predecessor number that names no section, in table and list order.
 std::vector<std::string> NalVsehUch(const Table<ShemRecord>& shem);
 
+// Each number more than one section has, ascending.
+std::vector<std::int32_t> RepeatedSectionNumbers(const Table<ShemRecord>& shem);
+
 }  // namespace kvilon

@@ -87,6 +87,24 @@ std::optional<SectionField> RefuseSectionInput(UserInterface& ui, int kind,
     return refusal->field;
 }
 
+std::vector<std::int32_t> OtherSectionNumbers(const Table<ShemRecord>& shem,
+                                              std::optional<std::size_t> except) {
+    std::vector<std::int32_t> numbers;
+    numbers.reserve(shem.Size());
+    for (std::size_t i = 0; i < shem.Size(); ++i)
+        if (i != except) numbers.push_back(shem.rows[i].N_uch);
+    return numbers;
+}
+
+bool DuplicateNumberAgreed(UserInterface& ui, const std::vector<std::int32_t>& others,
+                           double number) {
+    const auto n = static_cast<std::int32_t>(number);
+    if (std::find(others.begin(), others.end(), n) == others.end()) return true;
+    const std::string text = "|Участок № " + std::to_string(n) +
+                             " уже есть в схеме.|Записать еще один участок с этим номером ?|";
+    return ui.ShowMessageBox({text, button::kWriteOrCancel, "Внимание", Picture::Question}) == 1;
+}
+
 SectionInput NewSectionInput(int kind) {
     SectionInput in;
     in.velocity = CalcKindOf(kind).newSectionVelocity;

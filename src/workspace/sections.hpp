@@ -63,6 +63,15 @@ std::optional<SectionRefusal> CheckSectionInput(int kind, const SectionInput& in
 // values may be stored.
 std::optional<SectionField> RefuseSectionInput(UserInterface& ui, int kind, const SectionInput& in);
 
+// The numbers of the sections other than `except` (the one being changed), for the question
+// below.
+std::vector<std::int32_t> OtherSectionNumbers(const Table<ShemRecord>& shem,
+                                              std::optional<std::size_t> except);
+// "Записать" with a number another section has: the scheme may hold a number twice, so the
+// user is asked, not refused; true to go on.
+bool DuplicateNumberAgreed(UserInterface& ui, const std::vector<std::int32_t>& others,
+                           double number);
+
 // The dialog's fields when adding (with the kind's velocity default).
 SectionInput NewSectionInput(int kind);
 // The dialog's fields when changing `section`.

@@ -90,6 +90,21 @@ TEST(Pipeline, StandardSizesAndFixedVelocity) {
     EXPECT_TRUE(Has(c.Trace(), "str|Расчет размеров воздуховода праямоуг. сечения"));
 }
 
+// A number two sections have stops the run before the heads, and the red lines say which.
+TEST(Pipeline, RepeatedSectionNumbersAreNamed) {
+    Calc c(0);
+    c.Section(1, "5,7", 0);
+    c.Section(5, "", 100);
+    c.Section(5, "", 200);
+    c.Section(7, "", 100);
+    c.Section(7, "", 100);
+    EXPECT_EQ(c.Run(), CalcOutcome::Invalid);
+    const auto texts = c.ResultTexts();
+    for (const char* line :
+         {"Номер участка 5 повторяется в схеме !", "Номер участка 7 повторяется в схеме !"})
+        EXPECT_EQ(std::count(texts.begin(), texts.end(), line), 1) << line;
+}
+
 TEST(Pipeline, ValidationCollectsEveryError) {
     Calc c(4, 20, -1);
     c.Section(1, "2,99", 0);

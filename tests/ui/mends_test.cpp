@@ -172,6 +172,39 @@ class MendsTest : public QObject {
         QCOMPARE(ui.boxes.size(), std::size_t(2));
     }
 
+    // A number another section has: asked, and the user may go on or correct it.
+    void sectionDialogAsksBeforeARepeatedNumber() {
+        FakeUserInterface ui;
+        SectionInput in = NewSectionInput(0);
+        in.number = 5;
+        in.length = 4;
+        in.flow = 100;
+        SectionDialog d(0, true, {{"кирпич"}, {4}}, {}, in);
+        d.CheckWith(ui, {3, 5});
+        d.show();
+        QVERIFY(QTest::qWaitForWindowActive(&d));
+        auto* ok = d.findChild<QPushButton*>("okButton");
+        ui.answers = {2};  // "Отмена"
+        ok->click();
+        QVERIFY(d.isVisible());
+        QCOMPARE(QString::fromStdString(ui.OnlyText()),
+                 QString("|Участок № 5 уже есть в схеме.|"
+                         "Записать еще один участок с этим номером ?|"));
+        QCOMPARE(Focused(), QString("numberEdit"));
+        ui.answers = {1};  // "Записать"
+        ok->click();
+        QCOMPARE(d.result(), int(QDialog::Accepted));
+
+        FakeUserInterface quiet;
+        SectionDialog other(0, true, {{"кирпич"}, {4}}, {}, in);
+        other.CheckWith(quiet, {3, 6});
+        other.show();
+        QVERIFY(QTest::qWaitForWindowActive(&other));
+        other.findChild<QPushButton*>("okButton")->click();
+        QCOMPARE(other.result(), int(QDialog::Accepted));
+        QVERIFY(quiet.boxes.empty());
+    }
+
     // Enter walks the fields to "Записать" and presses it there; "Отмена" likewise.
     void enterOnAFocusedButtonPressesIt() {
         SectionInput in = NewSectionInput(0);
