@@ -124,6 +124,7 @@ int CalcCommand(const Invocation& given) {
     if (!locale.empty() && (locale != "C" || csvFile.empty())) return kBadArguments;
     const CsvLocale csvLocale = locale.empty() ? CsvLocale::Russian : CsvLocale::C;
 
+    if (save && NotASchemeFile(path)) return RefuseNotAScheme(path);
     Workspace ws;
     if (!LoadScheme(path, ws, SchemeReading::AsOpened)) return kExitFailed;
 

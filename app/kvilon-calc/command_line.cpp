@@ -130,8 +130,19 @@ int Unreadable(const std::string& path, const Status& read) {
                 ")");
 }
 
+bool NotASchemeFile(const std::string& path) {
+    Scheme probe;
+    return HoldsNoScheme(path, probe.Tables());
+}
+
+int RefuseNotAScheme(const std::string& path) {
+    return Fail("файл не похож на схему: " + path);
+}
+
 bool LoadScheme(const std::string& path, Workspace& ws, SchemeReading reading) {
     if (!IsSchemeFile(path)) return false;
+    // Read as the format reads it (to nothing), but said: the user may have named the wrong file.
+    if (NotASchemeFile(path)) std::cerr << "kvilon-calc: файл не похож на схему: " << path << "\n";
     const Status read = reading == SchemeReading::AsOpened ? OpenScheme(path, ws)
                                                            : ReadTableSet(path, ws.scheme.Tables());
     if (!read) {

@@ -60,6 +60,10 @@ std::string UsageText(const std::vector<CommandSpec>& commands);
 
 // "kvilon-calc: <message>" on stderr; the exit status 2.
 int Fail(const std::string& message);
+// A file with bytes but no scheme in them (a JSON file, a picture, a report), which no command
+// writes a scheme over, and the refusal that says so (exit 2).
+bool NotASchemeFile(const std::string& path);
+int RefuseNotAScheme(const std::string& path);
 
 // Whether `path` names a file; why not on stderr.
 bool IsSchemeFile(const std::string& path);

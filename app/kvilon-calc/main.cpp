@@ -21,6 +21,7 @@ using namespace kvilon;
 namespace fs = std::filesystem;
 
 int SaveScheme(const std::string& path, const Scheme& scheme) {
+    if (NotASchemeFile(path)) return RefuseNotAScheme(path);
     if (!WriteTableSet(path, scheme.Tables())) return Fail("не удалось записать схему: " + path);
     return kExitOk;
 }
@@ -56,6 +57,7 @@ int Copy(const Invocation& given) {
     const Scheme layout;
     Status read;
     const std::string& out = given.arguments[1];
+    if (NotASchemeFile(out)) return RefuseNotAScheme(out);
     const bool written = WriteFileReplacing(out, [&](const PieceWriter& put) {
         read = RewriteTableSet(file, layout.Tables(), put);
         return read.Ok();

@@ -464,6 +464,28 @@ Status OpenTableSetFile(const std::filesystem::path& path, std::ifstream& in) {
     return {};
 }
 
+bool HoldsNoScheme(const std::filesystem::path& path, const std::vector<TableBase*>& tables) {
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(path, ec)) return false;
+    const auto size = std::filesystem::file_size(path, ec);
+    if (ec || size <= SerializeTableSet(ConstTables(tables)).size()) return false;
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return false;
+    // A first table that counts records which the file has room for: a scheme, found without
+    // reading a large file through.
+    if (!tables.empty()) {
+        ByteReader reader(in);
+        const long long count = RecordCount(reader);
+        const auto width = static_cast<std::uintmax_t>(RecordWidth(*tables.front()));
+        const auto headers = static_cast<std::uintmax_t>(kNameHeaderWidth + kCountHeaderWidth);
+        if (count > 0 && size >= headers + width) return false;
+    }
+    const Status read = ReadTableSet(path, tables);
+    if (!read) return true;
+    return std::all_of(tables.begin(), tables.end(),
+                       [](const TableBase* t) { return t->Size() == 0; });
+}
+
 Status ReadTableSet(const std::filesystem::path& path, const std::vector<TableBase*>& tables) {
     std::ifstream in;
     if (Status opened = OpenTableSetFile(path, in); !opened) return opened;

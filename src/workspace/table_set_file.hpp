@@ -44,6 +44,10 @@ bool WriteTableSet(const std::filesystem::path& path, const std::vector<const Ta
 Status ReadTableSet(const std::filesystem::path& path, const std::vector<TableBase*>& tables);
 // Opens the file for reading, failing as ReadTableSet does.
 Status OpenTableSetFile(const std::filesystem::path& path, std::ifstream& in);
+// A file that holds bytes but no scheme (longer than the empty `tables` and not one record in
+// them, or not readable as a table set): a JSON file, a picture, a report. Nothing may write a
+// scheme over it. A missing file, an empty one and the empty scheme are not.
+bool HoldsNoScheme(const std::filesystem::path& path, const std::vector<TableBase*>& tables);
 
 // The same for tables held by non-const pointers.
 inline std::vector<const TableBase*> ConstTables(const std::vector<TableBase*>& tables) {

@@ -392,6 +392,34 @@ if ((diagrams)); then
     done
 fi
 
+# Files that are not schemes (they read as empty ones) are never written over: --save, copy
+# and import onto them are refused and leave them as they were; dump and calc say so.
+notscheme=$work/notscheme
+mkdir -p "$notscheme"
+cp "$sample" "$notscheme/source.json"
+head -c 4000 /dev/urandom >"$notscheme/random.bin"
+for victim in "$notscheme/source.json" "$notscheme/random.bin" "$examples/README.md"; do
+    copy=$notscheme/$(basename "$victim").kept
+    cp "$victim" "$copy"
+    expect_unwritten "calc --save of $victim" "файл не похож на схему: $copy" \
+        "$calc" calc "$copy" --save
+    expect_unwritten "copy onto $victim" "файл не похож на схему: $copy" \
+        "$calc" copy "$sample_sxm" "$copy"
+    expect_unwritten "import onto $victim" "файл не похож на схему: $copy" \
+        "$calc" import "$sample" "$copy"
+    cmp -s "$copy" "$victim" || fail "$victim was written over"
+done
+"$calc" dump "$notscheme/source.json" >/dev/null 2>"$work/stderr" ||
+    fail "dump of a file that is not a scheme: exit status $?"
+[[ $(cat "$work/stderr") == "kvilon-calc: файл не похож на схему: $notscheme/source.json" ]] ||
+    fail "dump of a file that is not a scheme: stderr $(cat "$work/stderr")"
+# An empty file and the empty scheme stay plain empty schemes that may be written.
+: >"$notscheme/empty.sxm"
+"$calc" import "$sample" "$notscheme/empty.sxm" 2>"$work/stderr" ||
+    fail "import onto an empty file: exit status $?"
+"$calc" copy "$sample_sxm" "$notscheme/again.sxm" || fail "copy onto a new file: exit status $?"
+"$calc" copy "$sample_sxm" "$notscheme/again.sxm" || fail "copy onto a scheme: exit status $?"
+
 expect_failure "calc of a missing file" "" "$calc" calc "$bad/missing.sxm"
 expect_failure "calc of a damaged file" "" "$calc" calc "$bad/cut-in-record.sxm"
 expect_failure "calc of a damaged file" "" "$calc" calc "$bad/letters-in-number.sxm"
