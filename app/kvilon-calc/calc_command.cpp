@@ -124,9 +124,9 @@ int CalcCommand(const Invocation& given) {
     if (!locale.empty() && (locale != "C" || csvFile.empty())) return kBadArguments;
     const CsvLocale csvLocale = locale.empty() ? CsvLocale::Russian : CsvLocale::C;
 
-    if (save && NotASchemeFile(path)) return RefuseNotAScheme(path);
     Workspace ws;
-    if (!LoadScheme(path, ws, SchemeReading::AsOpened)) return kExitFailed;
+    if (!LoadScheme(path, ws, SchemeReading::AsOpened, save ? IfSuspect::Refuse : IfSuspect::Warn))
+        return kExitFailed;
 
     HeadlessRun run(ws);
     run.report.DiscardRecords(!trace && reportFile.empty());

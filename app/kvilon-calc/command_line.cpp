@@ -130,24 +130,42 @@ int Unreadable(const std::string& path, const Status& read) {
                 ")");
 }
 
-bool NotASchemeFile(const std::string& path) {
+std::string NotASchemeFile(const std::string& path) {
     Scheme probe;
-    return HoldsNoScheme(path, probe.Tables());
+    return SchemeSuspicion(path, probe.Tables());
 }
 
-int RefuseNotAScheme(const std::string& path) {
-    return Fail("файл не похож на схему: " + path);
+namespace {
+
+std::string NotASchemeMessage(const std::string& path, const std::string& reason) {
+    return "файл не похож на схему: " + path + " (" + reason + ")";
 }
 
-bool LoadScheme(const std::string& path, Workspace& ws, SchemeReading reading) {
+}  // namespace
+
+int RefuseNotAScheme(const std::string& path, const std::string& reason) {
+    return Fail(NotASchemeMessage(path, reason));
+}
+
+bool LoadScheme(const std::string& path, Workspace& ws, SchemeReading reading,
+                IfSuspect ifSuspect) {
     if (!IsSchemeFile(path)) return false;
-    // Read as the format reads it (to nothing), but said: the user may have named the wrong file.
-    if (NotASchemeFile(path)) std::cerr << "kvilon-calc: файл не похож на схему: " << path << "\n";
-    const Status read = reading == SchemeReading::AsOpened ? OpenScheme(path, ws)
-                                                           : ReadTableSet(path, ws.scheme.Tables());
+    // Read as the format reads it, but said: the user may have named the wrong file.
+    std::string suspicion;
+    const Status read = reading == SchemeReading::AsOpened
+                            ? OpenScheme(path, ws, &suspicion)
+                            : ReadTableSet(path, ws.scheme.Tables(), &suspicion);
     if (!read) {
-        Unreadable(path, read);
+        if (ifSuspect == IfSuspect::Refuse) RefuseNotAScheme(path, read.Reason());
+        else Unreadable(path, read);
         return false;
+    }
+    if (!suspicion.empty()) {
+        if (ifSuspect == IfSuspect::Refuse) {
+            RefuseNotAScheme(path, suspicion);
+            return false;
+        }
+        std::cerr << "kvilon-calc: " << NotASchemeMessage(path, suspicion) << "\n";
     }
     if (reading == SchemeReading::AsOpened) {
         ws.state.programFolder = ProgramFolder();

@@ -60,10 +60,11 @@ std::string UsageText(const std::vector<CommandSpec>& commands);
 
 // "kvilon-calc: <message>" on stderr; the exit status 2.
 int Fail(const std::string& message);
-// A file with bytes but no scheme in them (a JSON file, a picture, a report), which no command
-// writes a scheme over, and the refusal that says so (exit 2).
-bool NotASchemeFile(const std::string& path);
-int RefuseNotAScheme(const std::string& path);
+// A file with bytes but no scheme in them (a JSON file, a picture, a report, a scheme whose
+// counts are damaged), which no command writes a scheme over: the reason, empty for a scheme,
+// a missing or an empty file. The refusal says so with the reason (exit 2).
+std::string NotASchemeFile(const std::string& path);
+int RefuseNotAScheme(const std::string& path, const std::string& reason);
 
 // Whether `path` names a file; why not on stderr.
 bool IsSchemeFile(const std::string& path);
@@ -74,7 +75,11 @@ int Unreadable(const std::string& path, const Status& read);
 // programs open it to work with it (sorted, the parameters of the first tab taken, the
 // program folder and the file known).
 enum class SchemeReading { AsStored, AsOpened };
+// What a file that does not look like a scheme gets: read with a warning on stderr, or refused
+// (it is to be written over).
+enum class IfSuspect { Warn, Refuse };
 // Reads the scheme of `path` into `ws`; false with the reason on stderr.
-bool LoadScheme(const std::string& path, Workspace& ws, SchemeReading reading);
+bool LoadScheme(const std::string& path, Workspace& ws, SchemeReading reading,
+                IfSuspect ifSuspect = IfSuspect::Warn);
 
 }  // namespace kvilon

@@ -193,7 +193,9 @@ int CompensateCommand(const Invocation& given) {
     if (!apply.empty() && !(choice = ParseChoice(apply))) return kBadArguments;
 
     Workspace ws;
-    if (!LoadScheme(path, ws, SchemeReading::AsOpened)) return kExitFailed;
+    const bool writes = all || choice.has_value();
+    if (!LoadScheme(path, ws, SchemeReading::AsOpened, writes ? IfSuspect::Refuse : IfSuspect::Warn))
+        return kExitFailed;
     // The main window offers no compensation for natural ventilation.
     if (IsNaturalKind(ws.state.calcKind)) {
         Fail("компенсация избыточного давления не выполняется для естественной вентиляции");

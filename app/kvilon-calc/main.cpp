@@ -21,7 +21,8 @@ using namespace kvilon;
 namespace fs = std::filesystem;
 
 int SaveScheme(const std::string& path, const Scheme& scheme) {
-    if (NotASchemeFile(path)) return RefuseNotAScheme(path);
+    if (const std::string reason = NotASchemeFile(path); !reason.empty())
+        return RefuseNotAScheme(path, reason);
     if (!WriteTableSet(path, scheme.Tables())) return Fail("не удалось записать схему: " + path);
     return kExitOk;
 }
@@ -57,7 +58,8 @@ int Copy(const Invocation& given) {
     const Scheme layout;
     Status read;
     const std::string& out = given.arguments[1];
-    if (NotASchemeFile(out)) return RefuseNotAScheme(out);
+    if (const std::string reason = NotASchemeFile(out); !reason.empty())
+        return RefuseNotAScheme(out, reason);
     const bool written = WriteFileReplacing(out, [&](const PieceWriter& put) {
         read = RewriteTableSet(file, layout.Tables(), put);
         return read.Ok();

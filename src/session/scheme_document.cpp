@@ -26,11 +26,19 @@ constexpr const char* kWriteFailedText =
     "|Не удалось записать схему вентиляции !|Проверьте, что папка доступна для записи|и на диске "
     "есть место.|";
 
+// The reasons a file does not look like a scheme, one to a line.
+std::string SuspicionLines(const std::string& path, const std::string& suspicion) {
+    std::string lines = suspicion;
+    for (std::size_t at = 0; (at = lines.find("; ", at)) != std::string::npos;)
+        lines.replace(at, 2, "|");
+    return "|Файл " + path + " не похож на схему вентиляции:|" + lines + ".|";
+}
+
 }  // namespace
 
-Status OpenScheme(const std::string& path, Workspace& ws) {
+Status OpenScheme(const std::string& path, Workspace& ws, std::string* suspicion) {
     ws.scheme.Clear();
-    if (Status read = ReadTableSet(path, ws.scheme.Tables()); !read) {
+    if (Status read = ReadTableSet(path, ws.scheme.Tables(), suspicion); !read) {
         ws.scheme.Clear();  // half a scheme is never shown, calculated or saved
         return read;
     }
@@ -95,6 +103,13 @@ int SchemeDocument::SavePrompt() {
 }
 
 bool SchemeDocument::WriteScheme() {
+    if (!suspectFile_.empty() && suspectFile_ == ws_.state.currentSchemeFile) {
+        if (ui_.ShowMessageBox({SuspicionLines(suspectFile_, suspicion_) +
+                                    "Записать схему поверх него ?|",
+                                button::kWriteOrCancel, "Запись", Picture::Question}) != 1)
+            return false;
+        suspectFile_.clear();
+    }
     floors_.ZapisEV(ws_);
     if (WriteTableSet(ws_.state.currentSchemeFile, ws_.scheme.Tables())) return true;
     ui_.ShowMessageBox({kWriteFailedText, button::kOkCyrillicWide, "Ошибка", Picture::Stop});
@@ -108,7 +123,9 @@ bool SchemeDocument::LoadSheme(const std::string& path, bool reportErrors) {
         ws_.state.schemeModified = false;
         ws_.state.currentSchemeFile.clear();
     }
-    if (const Status read = OpenScheme(path, ws_); !read) {
+    suspectFile_.clear();
+    std::string suspicion;
+    if (const Status read = OpenScheme(path, ws_, &suspicion); !read) {
         if (reportErrors)
             ui_.ShowMessageBox(
                 {"|   Схема отсутствует или повреждена !| Попробуйте загрузить другую схему или "
@@ -121,6 +138,15 @@ bool SchemeDocument::LoadSheme(const std::string& path, bool reportErrors) {
     }
     ws_.state.currentSchemeFile = path;
     ws_.state.schemeModified = false;
+    if (!suspicion.empty()) {
+        // What it held is shown as read; a save must not silently destroy the rest.
+        suspectFile_ = path;
+        suspicion_ = suspicion;
+        ui_.ShowMessageBox({SuspicionLines(path, suspicion) +
+                                "Открыто то, что удалось прочитать; перед записью|в этот файл "
+                                "программа спросит разрешения.|",
+                            button::kOkCyrillicWide, "Внимание", Picture::Warning});
+    }
     WriteLastScheme(ConfigFolder(ws_.state), path);
     run_.SchemeOpened();
     floors_.ObnulEV(ws_);
@@ -139,6 +165,7 @@ void SchemeDocument::NewSheme() {
     }
     ws_.state.schemeModified = false;
     ws_.scheme.Clear();
+    suspectFile_.clear();
     run_.SchemeCreated();
     ws_.state.currentSchemeFile = *path;
     WriteLastScheme(ConfigFolder(ws_.state), *path);

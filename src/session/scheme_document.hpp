@@ -19,8 +19,9 @@ inline constexpr const char* kSchemeFilter = "Схемы вентиляции|*.
 
 // Reads the scheme file into the four tables, sorts Shem and Mest on N_uch and takes the
 // current parameter values from Param. On failure (a missing or damaged file) the tables
-// are empty and the status says why.
-Status OpenScheme(const std::string& path, Workspace& ws);
+// are empty and the status says why. A file that opened but does not look like a scheme
+// puts why in `suspicion` (see SchemeSuspicion).
+Status OpenScheme(const std::string& path, Workspace& ws, std::string* suspicion = nullptr);
 // The line added under the message about a scheme that did not open: where the reading
 // stopped, or why the file could not be read, starting with a capital.
 std::string LoadFailureDetail(const Status& read);
@@ -60,8 +61,13 @@ class SchemeDocument {
   private:
     // 1 save, 2 go on, 0 abandon; 2 when there is nothing to ask.
     int SavePrompt();
-    // Stores the floors tab, then writes the tables to the current file.
+    // Stores the floors tab, then writes the tables to the current file. A file that did not
+    // look like a scheme when it was opened is written over only when the user agrees.
     bool WriteScheme();
+
+    // The opened file that did not look like a scheme and why, until the user lets a save
+    // write over it.
+    std::string suspectFile_, suspicion_;
 
     Workspace& ws_;
     UserInterface& ui_;

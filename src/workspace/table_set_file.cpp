@@ -93,6 +93,7 @@ class ByteReader {
         return bytes;
     }
     bool Bad() const { return in_.bad(); }
+    std::size_t Used() const { return used_; }
     // At most the bytes still to come; nothing when the size is not known.
     std::optional<std::size_t> Left() const {
         if (!size_) return std::nullopt;
@@ -125,11 +126,25 @@ class ByteReader {
     std::size_t capacity_ = 0, begin_ = 0, end_ = 0, used_ = 0;
 };
 
-// The table's record count from its header; the name is not checked.
-long long RecordCount(ByteReader& in) {
+// A table's header: the name is not checked; a count that is not a number reads as 0.
+struct CountHeader {
+    long long count = 0;
+    std::string text;     // trimmed, as it stands in the file
+    bool number = false;  // a count not below zero
+};
+
+CountHeader ReadCountHeader(ByteReader& in) {
     in.Take(kNameHeaderWidth);
-    return ParseInt32(in.Take(kCountHeaderWidth)).value_or(0);
+    CountHeader header;
+    const std::string_view bytes = in.Take(kCountHeaderWidth);
+    header.text = std::string(TrimView(bytes));
+    const auto count = ParseInt32(bytes);
+    header.number = count && *count >= 0;
+    header.count = count.value_or(0);
+    return header;
 }
+
+long long RecordCount(ByteReader& in) { return ReadCountHeader(in).count; }
 
 // Walks the table's records field by field. The visitor's Start() begins a record,
 // Field(index, bytes) takes a field's bytes (false when a float is not a number), End()
@@ -184,8 +199,9 @@ struct RecordReader {
     void Drop() { table.RemoveLast(); }
 };
 
-Status ParseTable(ByteReader& in, TableBase& table) {
-    const long long count = RecordCount(in);
+Status ParseTable(ByteReader& in, TableBase& table, CountHeader& header) {
+    header = ReadCountHeader(in);
+    const long long count = header.count;
     // The records the bytes can hold at most: a damaged count reserves no more.
     const auto width = static_cast<std::size_t>(RecordWidth(table));
     if (const auto left = in.Left(); left && count > 0 && width > 0)
@@ -421,12 +437,53 @@ struct RecordRewriter {
     }
 };
 
+std::string ByteCount(std::uintmax_t n) { return std::to_string(n) + " байт"; }
+
+// Why a file that read does not look like a scheme: a count that is no count while bytes
+// follow it, bytes left unread where a record could stand, or no record in a file longer
+// than the empty tables.
+std::string Suspicion(const std::vector<TableBase*>& tables,
+                      const std::vector<CountHeader>& headers, const std::vector<bool>& bytesAfter,
+                      std::size_t used, std::size_t size) {
+    std::vector<std::string> reasons;
+    for (std::size_t t = 0; t < headers.size(); ++t)
+        if (!headers[t].number && bytesAfter[t]) {
+            reasons.push_back("таблица " + std::string(tables[t]->Name()) + ": число записей " +
+                              Quoted(headers[t].text) + " не годится");
+            break;
+        }
+    std::size_t widest = 1;
+    for (const TableBase* table : tables)
+        widest = std::max(widest, static_cast<std::size_t>(RecordWidth(*table)));
+    if (size > used && size - used >= widest && !headers.empty()) {
+        const std::size_t last = headers.size() - 1;
+        reasons.push_back("не прочитано " + ByteCount(size - used) + " из " + std::to_string(size) +
+                          " после таблицы " + std::string(tables[last]->Name()) + " (записей: " +
+                          std::to_string(tables[last]->Size()) + ")");
+    }
+    const bool noRecord = std::all_of(tables.begin(), tables.end(),
+                                      [](const TableBase* t) { return t->Size() == 0; });
+    const std::size_t empty = tables.size() * (kNameHeaderWidth + kCountHeaderWidth);
+    if (noRecord && size > empty && reasons.empty())
+        reasons.push_back("в файле из " + ByteCount(size) + " нет ни одной записи");
+    std::string text;
+    for (const auto& r : reasons) text += (text.empty() ? "" : "; ") + r;
+    return text;
+}
+
 Status ParseTables(std::istream& in, std::optional<std::size_t> size,
-                   const std::vector<TableBase*>& tables) {
+                   const std::vector<TableBase*>& tables, std::string* suspicion) {
+    if (suspicion) suspicion->clear();
     return Guarded([&] {
         ByteReader reader(in, size);
-        for (TableBase* table : tables)
-            if (Status read = ParseTable(reader, *table); !read) return read;
+        std::vector<CountHeader> headers(tables.size());
+        std::vector<bool> bytesAfter(tables.size());
+        for (std::size_t t = 0; t < tables.size(); ++t) {
+            if (Status read = ParseTable(reader, *tables[t], headers[t]); !read) return read;
+            bytesAfter[t] = reader.Left().value_or(0) > 0;
+        }
+        if (suspicion && size)
+            *suspicion = Suspicion(tables, headers, bytesAfter, reader.Used(), *size);
         return Status{};
     });
 }
@@ -434,7 +491,7 @@ Status ParseTables(std::istream& in, std::optional<std::size_t> size,
 }  // namespace
 
 Status ParseTableSet(std::istream& in, const std::vector<TableBase*>& tables) {
-    return ParseTables(in, std::nullopt, tables);
+    return ParseTables(in, std::nullopt, tables, nullptr);
 }
 
 Status RewriteTableSet(std::istream& in, const std::vector<const TableBase*>& tables,
@@ -464,34 +521,28 @@ Status OpenTableSetFile(const std::filesystem::path& path, std::ifstream& in) {
     return {};
 }
 
-bool HoldsNoScheme(const std::filesystem::path& path, const std::vector<TableBase*>& tables) {
+std::string SchemeSuspicion(const std::filesystem::path& path,
+                            const std::vector<TableBase*>& tables) {
     std::error_code ec;
-    if (!std::filesystem::is_regular_file(path, ec)) return false;
-    const auto size = std::filesystem::file_size(path, ec);
-    if (ec || size <= SerializeTableSet(ConstTables(tables)).size()) return false;
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return false;
-    // A first table that counts records which the file has room for: a scheme, found without
-    // reading a large file through.
-    if (!tables.empty()) {
-        ByteReader reader(in);
-        const long long count = RecordCount(reader);
-        const auto width = static_cast<std::uintmax_t>(RecordWidth(*tables.front()));
-        const auto headers = static_cast<std::uintmax_t>(kNameHeaderWidth + kCountHeaderWidth);
-        if (count > 0 && size >= headers + width) return false;
-    }
-    const Status read = ReadTableSet(path, tables);
-    if (!read) return true;
-    return std::all_of(tables.begin(), tables.end(),
-                       [](const TableBase* t) { return t->Size() == 0; });
+    if (!std::filesystem::is_regular_file(path, ec)) return {};
+    std::string suspicion;
+    const Status read = ReadTableSet(path, tables, &suspicion);
+    if (!read) return read.Reason();
+    return suspicion;
 }
 
-Status ReadTableSet(const std::filesystem::path& path, const std::vector<TableBase*>& tables) {
+bool HoldsNoScheme(const std::filesystem::path& path, const std::vector<TableBase*>& tables) {
+    return !SchemeSuspicion(path, tables).empty();
+}
+
+Status ReadTableSet(const std::filesystem::path& path, const std::vector<TableBase*>& tables,
+                    std::string* suspicion) {
     std::ifstream in;
     if (Status opened = OpenTableSetFile(path, in); !opened) return opened;
     std::error_code ec;
     const auto size = std::filesystem::file_size(path, ec);
-    return ParseTables(in, ec ? std::nullopt : std::optional<std::size_t>(size), tables);
+    return ParseTables(in, ec ? std::nullopt : std::optional<std::size_t>(size), tables,
+                       suspicion);
 }
 
 bool WriteFileReplacing(const std::filesystem::path& requested,

@@ -40,13 +40,21 @@ Status RewriteTableSet(std::istream& in, const std::vector<const TableBase*>& ta
 // Writes the file safely: a new file beside it replaces the old one only when it is
 // complete, so a failed write leaves the previous file as it was.
 bool WriteTableSet(const std::filesystem::path& path, const std::vector<const TableBase*>& tables);
-// A missing file, a folder or a file that cannot be opened fails too, saying which.
-Status ReadTableSet(const std::filesystem::path& path, const std::vector<TableBase*>& tables);
+// A missing file, a folder or a file that cannot be opened fails too, saying which. A file
+// that reads but does not look like a scheme (see SchemeSuspicion) puts why in `suspicion`,
+// which is cleared otherwise.
+Status ReadTableSet(const std::filesystem::path& path, const std::vector<TableBase*>& tables,
+                    std::string* suspicion = nullptr);
 // Opens the file for reading, failing as ReadTableSet does.
 Status OpenTableSetFile(const std::filesystem::path& path, std::ifstream& in);
-// A file that holds bytes but no scheme (longer than the empty `tables` and not one record in
-// them, or not readable as a table set): a JSON file, a picture, a report. Nothing may write a
-// scheme over it. A missing file, an empty one and the empty scheme are not.
+// Why a file does not look like a scheme, in one line without "|"; empty when it does. Such a
+// file (a JSON file, a picture, a report, a scheme whose counts are damaged) reads by the
+// format's rules, but what it held would be lost by writing a scheme over it: a count header
+// that is not a count while bytes follow it, bytes left unread where a record could stand, no
+// record in a file longer than the empty tables, or a reading that fails. A missing file, an
+// empty one and the empty scheme are not suspect. `tables` are read into.
+std::string SchemeSuspicion(const std::filesystem::path& path,
+                            const std::vector<TableBase*>& tables);
 bool HoldsNoScheme(const std::filesystem::path& path, const std::vector<TableBase*>& tables);
 
 // The same for tables held by non-const pointers.

@@ -398,21 +398,38 @@ notscheme=$work/notscheme
 mkdir -p "$notscheme"
 cp "$sample" "$notscheme/source.json"
 head -c 4000 /dev/urandom >"$notscheme/random.bin"
-for victim in "$notscheme/source.json" "$notscheme/random.bin" "$examples/README.md"; do
+# The refusal names the file and, in brackets, what was not read.
+expect_not_a_scheme() {
+    local what=$1 file=$2
+    shift 2
+    run_failing "$what" "$@"
+    [[ $(cat "$work/stderr") == "kvilon-calc: файл не похож на схему: $file ("*")" ]] ||
+        fail "$what: stderr $(cat "$work/stderr")"
+}
+# A scheme whose Shem count is damaged reads with that table empty: as suspect as a stranger.
+for count in -1 9999999999 0x14 1; do
+    damaged=$notscheme/count$count.sxm
+    head -c 298 "$sample_sxm" >"$damaged"
+    printf '%-10s' "$count" >>"$damaged"
+    tail -c +309 "$sample_sxm" >>"$damaged"
+done
+for victim in "$notscheme/source.json" "$notscheme/random.bin" "$examples/README.md" \
+    "$notscheme"/count*.sxm; do
     copy=$notscheme/$(basename "$victim").kept
     cp "$victim" "$copy"
-    expect_unwritten "calc --save of $victim" "файл не похож на схему: $copy" \
-        "$calc" calc "$copy" --save
-    expect_unwritten "copy onto $victim" "файл не похож на схему: $copy" \
-        "$calc" copy "$sample_sxm" "$copy"
-    expect_unwritten "import onto $victim" "файл не похож на схему: $copy" \
-        "$calc" import "$sample" "$copy"
+    expect_not_a_scheme "calc --save of $victim" "$copy" "$calc" calc "$copy" --save
+    expect_not_a_scheme "copy onto $victim" "$copy" "$calc" copy "$sample_sxm" "$copy"
+    expect_not_a_scheme "import onto $victim" "$copy" "$calc" import "$sample" "$copy"
     cmp -s "$copy" "$victim" || fail "$victim was written over"
 done
 "$calc" dump "$notscheme/source.json" >/dev/null 2>"$work/stderr" ||
     fail "dump of a file that is not a scheme: exit status $?"
-[[ $(cat "$work/stderr") == "kvilon-calc: файл не похож на схему: $notscheme/source.json" ]] ||
+[[ $(cat "$work/stderr") == "kvilon-calc: файл не похож на схему: $notscheme/source.json ("*")" ]] ||
     fail "dump of a file that is not a scheme: stderr $(cat "$work/stderr")"
+"$calc" dump "$notscheme/count-1.sxm" >/dev/null 2>"$work/stderr" ||
+    fail "dump of a scheme with a damaged count: exit status $?"
+grep -qF "таблица Shem: число записей «-1» не годится" "$work/stderr" ||
+    fail "dump of a scheme with a damaged count: stderr $(cat "$work/stderr")"
 # An empty file and the empty scheme stay plain empty schemes that may be written.
 : >"$notscheme/empty.sxm"
 "$calc" import "$sample" "$notscheme/empty.sxm" 2>"$work/stderr" ||

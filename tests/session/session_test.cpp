@@ -207,6 +207,40 @@ TEST_F(SessionTest, DamagedFileSaysWhereAfterTheSavePrompt) {
     EXPECT_FALSE(session->View().tabArea);
 }
 
+TEST_F(SessionTest, FileThatIsNoSchemeOpensWithAWarningAndIsWrittenOverOnlyWhenAgreed) {
+    const fs::path notes = folder / "notes.txt";
+    const std::string text(2000, 'x');
+    std::ofstream(notes, std::ios::binary) << text;
+    ASSERT_TRUE(WriteLastScheme(folder, notes.string()));
+    ASSERT_TRUE(session->Start());
+    ASSERT_EQ(ui.boxes.size(), 1u);
+    EXPECT_EQ(ui.boxes[0].text, "|Файл " + notes.string() +
+                                    " не похож на схему вентиляции:|таблица Param: число "
+                                    "записей «xxxxxxxxxx» не годится|не прочитано 1880 байт из "
+                                    "2000 после таблицы Etaz (записей: 0).|Открыто то, что удалось прочитать; перед "
+                                    "записью|в этот файл программа спросит разрешения.|");
+    EXPECT_EQ(ui.boxes[0].caption, "Внимание");
+    EXPECT_TRUE(session->View().tabArea);
+
+    ui.boxes.clear();
+    ui.answers = {2};
+    session->Save();
+    ASSERT_EQ(ui.boxes.size(), 1u);  // declined: neither written nor reported as saved
+    EXPECT_EQ(ui.boxes[0].buttons, button::kWriteOrCancel);
+    EXPECT_NE(ui.boxes[0].text.find("Записать схему поверх него ?"), std::string::npos);
+    EXPECT_EQ(Bytes(notes.string()), text);
+
+    ui.boxes.clear();
+    ui.answers = {1};
+    session->Save();
+    ASSERT_EQ(ui.boxes.size(), 2u);
+    EXPECT_EQ(ui.boxes[1].caption, "Запись");
+    EXPECT_NE(Bytes(notes.string()), text);
+    ui.boxes.clear();
+    session->Save();  // asked once
+    EXPECT_EQ(ui.boxes.size(), 1u);
+}
+
 TEST_F(SessionTest, FloorsGridAndStore) {
     ASSERT_TRUE(session->Start(Scheme("a.sxm", 2)));
     FloorFields f;

@@ -436,6 +436,59 @@ TEST_F(TableSetFileOnDisk, WriteThenReadAndNoTempFilesLeft) {
     EXPECT_EQ(ReadTableSet(folder, back.Tables()).Reason(), "это не файл");
 }
 
+// Files that read by the format's rules but would lose what they hold if a scheme were
+// written over them; a scheme, an empty file and the empty scheme are not suspect.
+TEST_F(TableSetFileOnDisk, SuspectFilesSayWhatWasNotRead) {
+    const std::string good = SerializeTableSet(SampleScheme().Tables());
+    // Param comes first with one record; the Shem count stands after it.
+    const std::size_t shemCount = 30 + 248 + 20;
+    ASSERT_EQ(good.substr(shemCount, 10), "2         ");
+    const auto withShemCount = [&](std::string count) {
+        count.resize(10, ' ');
+        return std::string(good).replace(shemCount, 10, count);
+    };
+    const std::string nul = withShemCount(std::string("2\0" "0", 3));
+    std::string oneOfTwo = withShemCount("1");
+    struct Case {
+        const char* name;
+        std::string bytes;
+        std::string says;  // a part of the reason; empty: not suspect
+    };
+    const std::vector<Case> cases = {
+        {"scheme", good, ""},
+        {"scheme and a line end", good + "\r\n", ""},
+        {"empty file", "", ""},
+        {"empty scheme", SerializeTableSet(Scheme().Tables()), ""},
+        {"JSON", "{\"Shem\": [" + std::string(2000, ' ') + "]}", "не годится"},
+        {"text", std::string(3000, 'x'), "таблица Param: число записей «xxxxxxxxxx» не годится"},
+        {"empty scheme and a tail", SerializeTableSet(Scheme().Tables()) + std::string(100, '0'),
+         "в файле из 220 байт нет ни одной записи"},
+        {"negative count", withShemCount("-1"), "таблица Shem: число записей «-1» не годится"},
+        {"count too large", withShemCount("9999999999"), "«9999999999» не годится"},
+        {"hexadecimal count", withShemCount("0x14"), "«0x14» не годится"},
+        {"count with a NUL", nul, "таблица Shem: число записей"},
+        {"fewer counted than held", oneOfTwo, "не прочитано"},
+    };
+    for (const auto& c : cases) {
+        const fs::path file = folder / "file.sxm";
+        std::ofstream(file, std::ios::binary) << c.bytes;
+        Scheme scratch;
+        const std::string reason = SchemeSuspicion(file, scratch.Tables());
+        if (c.says.empty()) {
+            EXPECT_EQ(reason, "") << c.name;
+        } else {
+            EXPECT_NE(reason.find(c.says), std::string::npos) << c.name << ": " << reason;
+            EXPECT_EQ(reason.find('|'), std::string::npos) << c.name;
+        }
+        Scheme read;
+        std::string suspicion = "left from before";
+        if (ReadTableSet(file, read.Tables(), &suspicion)) {
+            EXPECT_EQ(suspicion, reason) << c.name;
+        }
+    }
+    EXPECT_EQ(SchemeSuspicion(folder / "missing.sxm", Scheme().Tables()), "");
+}
+
 TEST_F(TableSetFileOnDisk, FailedWriteKeepsThePreviousFile) {
     // A name so long that the new file beside it cannot be named: the write fails even for
     // root, whom a folder's permissions do not stop.
