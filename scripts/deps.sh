@@ -1,7 +1,7 @@
 # Installs the Debian packages the build needs, quietly, only when something is missing.
 # Sourced by scripts/run and scripts/test.
 kvilon_install_deps() {
-    local needed=(cmake ninja-build g++ pkg-config nlohmann-json3-dev libgtest-dev libgmock-dev
+    local needed=(cmake ninja-build g++ pkg-config nlohmann-json3-dev libxlsxwriter-dev zlib1g-dev libgtest-dev libgmock-dev
                   libbenchmark-dev clang libclang-rt-14-dev
                   qt6-base-dev qt6-svg-dev qt6-translations-l10n libgl-dev xvfb xauth
                   fonts-dejavu-core "$@")

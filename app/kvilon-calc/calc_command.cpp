@@ -6,6 +6,7 @@
 
 #include "calculation/pipeline.hpp"
 #include "reports/calc_table_csv.hpp"
+#include "reports/calc_table_xlsx.hpp"
 #include "reports/calculation_reports.hpp"
 #include "reports/documents.hpp"
 #include "session/calculation_run.hpp"
@@ -119,6 +120,7 @@ int ReportFailure(const ReportDocument& doc) {
 int CalcCommand(const Invocation& given) {
     const std::string& path = given.arguments[0];
     const std::string reportFile = given.Value("--report"), csvFile = given.Value("--csv");
+    const std::string xlsxFile = given.Value("--xlsx");
     const bool json = given.Has("--json"), trace = given.Has("--trace"), save = given.Has("--save");
     const std::string locale = given.Value("--csv-locale");
     if (!locale.empty() && (locale != "C" || csvFile.empty())) return kBadArguments;
@@ -183,6 +185,10 @@ int CalcCommand(const Invocation& given) {
     std::cout.flush();
     if (calculated && !csvFile.empty()) {
         if (const Status written = WriteCalcTableCsv(ws, csvLocale, csvFile); !written)
+            return Fail(written.Reason());
+    }
+    if (calculated && !xlsxFile.empty()) {
+        if (const Status written = WriteCalcTableXlsx(ws, xlsxFile); !written)
             return Fail(written.Reason());
     }
     if (calculated && !reportFile.empty()) {

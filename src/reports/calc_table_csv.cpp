@@ -23,17 +23,6 @@ Style StyleOf(CsvLocale locale) {
     return locale == CsvLocale::C ? Style{',', '.'} : Style{';', ','};
 }
 
-// The title lines as the grid stacks them, without the blanks that only pad them.
-std::string Title(const ShemColumn& column) {
-    std::string title;
-    for (const char* line : column.titleLines) {
-        const std::string text = Trim(line);
-        if (text.empty()) continue;
-        title += (title.empty() ? "" : "\n") + text;
-    }
-    return title;
-}
-
 // Numbers in full (no exponent, up to 15 digits), so that a spreadsheet reads them as
 // numbers; texts always quoted, so that a list such as "3,4" stays a text.
 std::string Cell(const ShemRecord& s, const ShemColumn& column, int field, int kind, Style style) {
@@ -68,14 +57,16 @@ std::string CalcTableCsv(const Workspace& ws, CsvLocale locale) {
     const auto& columns = CalcTableColumnList();
     std::vector<const ShemColumn*> shown;
     std::vector<int> fields;
+    std::vector<std::string> titles;
     for (int c : VisibleCalcColumns(kind)) {
         shown.push_back(&columns.at(static_cast<std::size_t>(c)));
+        titles.push_back(OneLineColumnTitle(static_cast<std::size_t>(c)));
         fields.push_back(shown.back()->field ? ws.scheme.Shem.FieldIndex(shown.back()->field) : -1);
     }
     const std::string separator(1, style.separator);
     std::string csv(kByteOrderMark);
     for (std::size_t k = 0; k < shown.size(); ++k)
-        csv += (k ? separator : "") + CsvField(Title(*shown[k]), style.separator, true);
+        csv += (k ? separator : "") + CsvField(titles[k], style.separator, true);
     csv += kLineEnd;
     for (const auto& s : ws.scheme.Shem.rows) {
         for (std::size_t k = 0; k < shown.size(); ++k)

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "reports/calc_table_csv.hpp"
+#include "reports/calc_table_xlsx.hpp"
 #include "resistances/element_commands.hpp"
 #include "session/file_dialogs.hpp"
 #include "support/numbers.hpp"
@@ -315,14 +316,26 @@ bool Session::CompensateAllEnds() {
 }
 
 void Session::ExportCalcTable() {
+    ExportCalcTableAs(".csv", "Таблицы CSV|*.csv", [this](const fs::path& file) {
+        return WriteCalcTableCsv(ws_, CsvLocale::Russian, file);
+    });
+}
+
+void Session::ExportCalcTableXlsx() {
+    ExportCalcTableAs(".xlsx", "Книги Excel|*.xlsx",
+                      [this](const fs::path& file) { return WriteCalcTableXlsx(ws_, file); });
+}
+
+void Session::ExportCalcTableAs(const std::string& extension, const std::string& filter,
+                                const std::function<Status(const fs::path&)>& write) {
     // Offered beside the scheme, under its name.
     const std::string name =
         ws_.state.currentSchemeFile.empty()
             ? ""
-            : fs::path(ws_.state.currentSchemeFile).filename().replace_extension(".csv").string();
-    auto path = AskSaveFileIn(ws_.state, ui_, name, "Таблицы CSV|*.csv", "csv");
+            : fs::path(ws_.state.currentSchemeFile).filename().replace_extension(extension).string();
+    auto path = AskSaveFileIn(ws_.state, ui_, name, filter, extension.substr(1));
     if (!path || !OverwriteAgreed(ui_, *path)) return;
-    if (!WriteCalcTableCsv(ws_, CsvLocale::Russian, *path))
+    if (!write(*path))
         ui_.ShowMessageBox(
             {"|Не удалось записать файл " + *path +
                  " !|Проверьте, что папка доступна для записи|и на диске есть место.|",

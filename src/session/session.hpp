@@ -130,6 +130,8 @@ class Session {
     bool CompensateAllEnds();
     // "Экспорт в CSV…": the calculation table as shown, to a file the user names.
     void ExportCalcTable();
+    // The same as an Excel workbook, with the local resistances on a second sheet.
+    void ExportCalcTableXlsx();
 
     MainView View() const;
     // The diagram of the scheme; with the results while the tables hold those of a
@@ -154,6 +156,9 @@ class Session {
     UserInterface& ui() { return ui_; }
 
   private:
+    // Asks for a file beside the scheme (its name with `extension`) and writes the table there.
+    void ExportCalcTableAs(const std::string& extension, const std::string& filter,
+                           const std::function<Status(const std::filesystem::path&)>& write);
     void ResetState();
     // The tables hold the results of a calculation of the kind shown, made after the last edit.
     bool ResultsCurrent() const;

@@ -72,6 +72,8 @@ CalculationTab::CalculationTab(Session& session, QWidget* parent)
     compensateAllAction_->setObjectName("compensateAll");
     menuAction("Экспорт в CSV…", [this] { session_.ExportCalcTable(); })
         ->setObjectName("exportCsv");
+    menuAction("Экспорт в Excel (xlsx)…", [this] { session_.ExportCalcTableXlsx(); })
+        ->setObjectName("exportXlsx");
     connect(grid_->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
             [this](const QModelIndex& current) { emit CurrentRowChanged(current.row()); });
     TabKeys(this, {Qt::Key_Return, Qt::Key_Enter}, [this] { Correction(); });

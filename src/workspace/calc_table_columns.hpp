@@ -2,6 +2,7 @@
 // The columns of the grids over the section table, and the one list of the calculation
 // table's columns: what the grid draws, the export writes and the full report prints.
 
+#include <string>
 #include <vector>
 
 namespace kvilon {
@@ -24,5 +25,8 @@ struct ShemColumn {
 
 // Columns 0..32 in grid order (31 repeats N_uch and is never shown).
 const std::vector<ShemColumn>& CalcTableColumnList();
+// A column's title in one line, with the words the grid breaks over its lines whole: for
+// spreadsheets, which show a title in one cell.
+std::string OneLineColumnTitle(std::size_t column);
 
 }  // namespace kvilon

@@ -88,8 +88,11 @@ TEST(CalcTableCsv, ExamplesReadBackWithTheirColumnsAndValues) {
             const auto records = ReadBack(std::string_view(csv).substr(3), separator);
             ASSERT_EQ(records.size(), shem.Size() + 1);
             for (const auto& r : records) ASSERT_EQ(r.size(), visible.size());
-            EXPECT_EQ(records[0][0], "№\nучас-\nтка");
-            EXPECT_EQ(records[0][3], "Расход\n(м3/ч)");
+            // Titles in one line, the words the grid breaks whole.
+            EXPECT_EQ(records[0][0], "№ участка");
+            EXPECT_EQ(records[0][3], "Расход (м3/ч)");
+            for (const auto& title : records[0])
+                EXPECT_EQ(title.find_first_of("\r\n"), std::string::npos) << title;
             for (std::size_t row = 0; row < shem.Size(); ++row)
                 for (std::size_t k = 0; k < visible.size(); ++k) {
                     const auto& column =

@@ -513,6 +513,14 @@ TEST_F(SessionTest, CalcTableExportedToCsv) {
     EXPECT_EQ(ui.OnlyText(), "|Не удалось записать файл " + nowhere +
                                  " !|Проверьте, что папка доступна для записи|и на диске есть "
                                  "место.|");
+
+    // The workbook goes the same way, offered under the scheme's name.
+    ui.boxes.clear();
+    ui.files = {(folder / "t.xlsx").string()};
+    session->ExportCalcTableXlsx();
+    EXPECT_EQ(ui.fileDialogs.back(), "save:" + (folder / "o.xlsx").string());
+    EXPECT_TRUE(ui.boxes.empty());
+    EXPECT_EQ(Bytes((folder / "t.xlsx").string()).substr(0, 2), "PK");
 }
 
 // With folders of its own the user's files go there and the program folder is only read.
