@@ -124,6 +124,8 @@ int CalcCommand(const Invocation& given) {
     if (!locale.empty() && (locale != "C" || csvFile.empty())) return kBadArguments;
     const CsvLocale csvLocale = locale.empty() ? CsvLocale::Russian : CsvLocale::C;
 
+    for (const std::string& target : {save ? path : "", reportFile, csvFile})
+        if (!target.empty() && ReadOnlyTarget(target)) return kExitFailed;
     if (save && NotASchemeFile(path)) return RefuseNotAScheme(path);
     Workspace ws;
     if (!LoadScheme(path, ws, SchemeReading::AsOpened)) return kExitFailed;
@@ -137,8 +139,10 @@ int CalcCommand(const Invocation& given) {
     const ResultsList& results = result.results;
     const bool calculated = outcome == CalcOutcome::Calculated;
 
-    if (save && !WriteTableSet(path, ws.scheme.Tables()))
-        return Fail("не удалось записать схему: " + path);
+    if (save) {
+        if (const WriteResult written = WriteTableSet(path, ws.scheme.Tables()); !written)
+            return WriteFailed("не удалось записать схему: ", path, written);
+    }
     if (trace) PrintTrace(report);
     if (json) {
         // Written as it goes: a large scheme never stands in memory as a document.
@@ -182,8 +186,8 @@ int CalcCommand(const Invocation& given) {
     }
     std::cout.flush();
     if (calculated && !csvFile.empty()) {
-        if (const Status written = WriteCalcTableCsv(ws, csvLocale, csvFile); !written)
-            return Fail(written.Reason());
+        if (const WriteResult written = WriteCalcTableCsv(ws, csvLocale, csvFile); !written)
+            return WriteFailed("не удалось записать файл: ", csvFile, written);
     }
     if (calculated && !reportFile.empty()) {
         NoWindows ui;
@@ -195,6 +199,7 @@ int CalcCommand(const Invocation& given) {
 }
 
 int ReportCommand(const Invocation& given) {
+    if (ReadOnlyTarget(given.arguments[1])) return kExitFailed;
     Workspace ws;
     if (!LoadScheme(given.arguments[0], ws, SchemeReading::AsOpened)) return kExitFailed;
     ReportStream report;

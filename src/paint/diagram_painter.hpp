@@ -2,6 +2,7 @@
 // Draws the diagram of a scheme: the faults and the legend above the tree. Needs a
 // QGuiApplication (the offscreen platform will do) for its fonts.
 
+#include <QByteArray>
 #include <QFont>
 #include <QPainter>
 #include <QPointF>
@@ -9,6 +10,7 @@
 #include <QString>
 
 #include "diagram/network_diagram.hpp"
+#include "support/safe_file.hpp"
 
 namespace kvilon {
 
@@ -24,8 +26,10 @@ QSizeF DiagramPictureSize(const Diagram& diagram);
 QPointF DiagramTreeOrigin(const Diagram& diagram);
 void PaintDiagram(QPainter& painter, const Diagram& diagram);
 
-// False when the file cannot be written.
-bool WriteDiagramSvg(const Diagram& diagram, const QString& path, const QString& title);
-bool WriteDiagramPng(const Diagram& diagram, const QString& path);
+// A picture file: made in memory, then written safely as every file is (no bytes: the
+// picture could not be made).
+WriteResult WritePictureFile(const QString& path, const QByteArray& bytes);
+WriteResult WriteDiagramSvg(const Diagram& diagram, const QString& path, const QString& title);
+WriteResult WriteDiagramPng(const Diagram& diagram, const QString& path);
 
 }  // namespace kvilon

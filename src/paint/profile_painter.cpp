@@ -1,13 +1,13 @@
 #include "paint/profile_painter.hpp"
 
 #include <QBuffer>
-#include <QFile>
 #include <QFont>
 #include <QFontMetricsF>
 #include <QImage>
 #include <QPolygonF>
 #include <QSvgGenerator>
 #include <algorithm>
+#include <cerrno>
 
 #include "paint/diagram_painter.hpp"
 
@@ -159,22 +159,23 @@ QByteArray ProfilePng(const PressureProfile& profile, QSize size) {
     return bytes;
 }
 
-bool WriteProfileImage(const PressureProfile& profile, const QString& path) {
+WriteResult WriteProfileImage(const PressureProfile& profile, const QString& path) {
     const QSize size = ProfilePictureSize();
-    if (path.endsWith(".svg", Qt::CaseInsensitive)) {
-        QSvgGenerator svg;
-        svg.setFileName(path);
-        svg.setSize(size);
-        svg.setViewBox(QRect(QPoint(0, 0), size));
-        svg.setTitle(QString::fromStdString(profile.title));
-        QPainter p;
-        if (!p.begin(&svg)) return false;
-        PaintProfile(p, profile, QRectF(QPointF(0, 0), QSizeF(size)));
-        return p.end();
-    }
-    const QByteArray png = ProfilePng(profile, size);
-    QFile file(path);
-    return !png.isEmpty() && file.open(QIODevice::WriteOnly) && file.write(png) == png.size();
+    if (!path.endsWith(".svg", Qt::CaseInsensitive))
+        return WritePictureFile(path, ProfilePng(profile, size));
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    QSvgGenerator svg;
+    svg.setOutputDevice(&buffer);
+    svg.setSize(size);
+    svg.setViewBox(QRect(QPoint(0, 0), size));
+    svg.setTitle(QString::fromStdString(profile.title));
+    QPainter p;
+    if (!p.begin(&svg)) return WriteResult::Error(ENOMEM);
+    PaintProfile(p, profile, QRectF(QPointF(0, 0), QSizeF(size)));
+    if (!p.end()) return WriteResult::Error(ENOMEM);
+    return WritePictureFile(path, bytes);
 }
 
 }  // namespace kvilon

@@ -322,11 +322,11 @@ void Session::ExportCalcTable() {
             : fs::path(ws_.state.currentSchemeFile).filename().replace_extension(".csv").string();
     auto path = AskSaveFileIn(ws_.state, ui_, name, "Таблицы CSV|*.csv", "csv");
     if (!path || !OverwriteAgreed(ui_, *path)) return;
-    if (!WriteCalcTableCsv(ws_, CsvLocale::Russian, *path))
-        ui_.ShowMessageBox(
-            {"|Не удалось записать файл " + *path +
-                 " !|Проверьте, что папка доступна для записи|и на диске есть место.|",
-             button::kOkCyrillicWide, "Ошибка", Picture::Stop});
+    if (const WriteResult written = WriteCalcTableCsv(ws_, CsvLocale::Russian, *path); !written)
+        ui_.ShowMessageBox({"|Не удалось записать файл " + *path + " !|" +
+                                WriteFailureLine(written) +
+                                "|Проверьте, что папка доступна для записи|и на диске есть место.|",
+                            button::kOkCyrillicWide, "Ошибка", Picture::Stop});
 }
 
 MainView Session::View() const {
