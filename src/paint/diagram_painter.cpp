@@ -269,15 +269,23 @@ void PaintDiagram(QPainter& p, const Diagram& d) {
     p.restore();
 }
 
-WriteResult WritePictureFile(const QString& path, const QByteArray& bytes) {
-    if (bytes.isEmpty()) return WriteResult::Error(ENOMEM);
-    return WriteFileReplacing(
-        path.toStdString(),
-        std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
+QByteArray PaintedPng(QSize size, const std::function<void(QPainter&)>& paint) {
+    QImage image(size, QImage::Format_RGB32);
+    if (image.isNull()) return {};
+    image.fill(Qt::white);
+    {
+        QPainter p(&image);
+        paint(p);
+    }
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    if (!image.save(&buffer, "PNG")) return {};
+    return bytes;
 }
 
-WriteResult WriteDiagramSvg(const Diagram& d, const QString& path, const QString& title) {
-    const QSizeF size = DiagramPictureSize(d);
+QByteArray PaintedSvg(QSizeF size, const QString& title,
+                      const std::function<void(QPainter&)>& paint) {
     QByteArray bytes;
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::WriteOnly);
@@ -287,25 +295,27 @@ WriteResult WriteDiagramSvg(const Diagram& d, const QString& path, const QString
     svg.setViewBox(QRectF(QPointF(0, 0), size));
     svg.setTitle(title);
     QPainter p;
-    if (!p.begin(&svg)) return WriteResult::Error(ENOMEM);
-    PaintDiagram(p, d);
-    if (!p.end()) return WriteResult::Error(ENOMEM);
-    return WritePictureFile(path, bytes);
+    if (!p.begin(&svg)) return {};
+    paint(p);
+    if (!p.end()) return {};
+    return bytes;
+}
+
+WriteResult WritePictureFile(const QString& path, const QByteArray& bytes) {
+    if (bytes.isEmpty()) return WriteResult::Error(ENOMEM);
+    return WriteFileReplacing(
+        path.toStdString(),
+        std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
+}
+
+WriteResult WriteDiagramSvg(const Diagram& d, const QString& path, const QString& title) {
+    return WritePictureFile(
+        path, PaintedSvg(DiagramPictureSize(d), title, [&](QPainter& p) { PaintDiagram(p, d); }));
 }
 
 WriteResult WriteDiagramPng(const Diagram& d, const QString& path) {
-    const QSize size = DiagramPictureSize(d).toSize();
-    QImage image(size, QImage::Format_RGB32);
-    if (image.isNull()) return WriteResult::Error(ENOMEM);
-    image.fill(Qt::white);
-    QPainter p(&image);
-    PaintDiagram(p, d);
-    p.end();
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    if (!image.save(&buffer, "PNG")) return WriteResult::Error(ENOMEM);
-    return WritePictureFile(path, bytes);
+    return WritePictureFile(
+        path, PaintedPng(DiagramPictureSize(d).toSize(), [&](QPainter& p) { PaintDiagram(p, d); }));
 }
 
 }  // namespace kvilon

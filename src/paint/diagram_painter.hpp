@@ -8,6 +8,7 @@
 #include <QPointF>
 #include <QSizeF>
 #include <QString>
+#include <functional>
 
 #include "diagram/network_diagram.hpp"
 #include "support/safe_file.hpp"
@@ -26,6 +27,11 @@ QSizeF DiagramPictureSize(const Diagram& diagram);
 QPointF DiagramTreeOrigin(const Diagram& diagram);
 void PaintDiagram(QPainter& painter, const Diagram& diagram);
 
+// A picture painted into the bytes of a file (empty when it cannot be made): a PNG on white,
+// an SVG whose view box is `size`.
+QByteArray PaintedPng(QSize size, const std::function<void(QPainter&)>& paint);
+QByteArray PaintedSvg(QSizeF size, const QString& title,
+                      const std::function<void(QPainter&)>& paint);
 // A picture file: made in memory, then written safely as every file is (no bytes: the
 // picture could not be made).
 WriteResult WritePictureFile(const QString& path, const QByteArray& bytes);

@@ -1,13 +1,10 @@
 #include "paint/profile_painter.hpp"
 
-#include <QBuffer>
 #include <QFont>
 #include <QFontMetricsF>
 #include <QImage>
 #include <QPolygonF>
-#include <QSvgGenerator>
 #include <algorithm>
-#include <cerrno>
 
 #include "paint/diagram_painter.hpp"
 
@@ -145,37 +142,18 @@ void PaintProfile(QPainter& p, const PressureProfile& profile, const QRectF& are
 }
 
 QByteArray ProfilePng(const PressureProfile& profile, QSize size) {
-    QImage image(size, QImage::Format_RGB32);
-    if (image.isNull()) return {};
-    image.fill(Qt::white);
-    {
-        QPainter p(&image);
-        PaintProfile(p, profile, QRectF(QPointF(0, 0), QSizeF(size)));
-    }
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    if (!image.save(&buffer, "PNG")) return {};
-    return bytes;
+    return PaintedPng(
+        size, [&](QPainter& p) { PaintProfile(p, profile, QRectF(QPointF(0, 0), QSizeF(size))); });
 }
 
 WriteResult WriteProfileImage(const PressureProfile& profile, const QString& path) {
     const QSize size = ProfilePictureSize();
     if (!path.endsWith(".svg", Qt::CaseInsensitive))
         return WritePictureFile(path, ProfilePng(profile, size));
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    QSvgGenerator svg;
-    svg.setOutputDevice(&buffer);
-    svg.setSize(size);
-    svg.setViewBox(QRect(QPoint(0, 0), size));
-    svg.setTitle(QString::fromStdString(profile.title));
-    QPainter p;
-    if (!p.begin(&svg)) return WriteResult::Error(ENOMEM);
-    PaintProfile(p, profile, QRectF(QPointF(0, 0), QSizeF(size)));
-    if (!p.end()) return WriteResult::Error(ENOMEM);
-    return WritePictureFile(path, bytes);
+    return WritePictureFile(
+        path, PaintedSvg(size, QString::fromStdString(profile.title), [&](QPainter& p) {
+            PaintProfile(p, profile, QRectF(QPointF(0, 0), QSizeF(size)));
+        }));
 }
 
 }  // namespace kvilon
