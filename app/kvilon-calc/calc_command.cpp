@@ -126,6 +126,8 @@ int CalcCommand(const Invocation& given) {
     if (!locale.empty() && (locale != "C" || csvFile.empty())) return kBadArguments;
     const CsvLocale csvLocale = locale.empty() ? CsvLocale::Russian : CsvLocale::C;
 
+    for (const std::string& target : {save ? path : "", reportFile, csvFile, xlsxFile})
+        if (!target.empty() && ReadOnlyTarget(target)) return kExitFailed;
     Workspace ws;
     if (!LoadScheme(path, ws, SchemeReading::AsOpened, save ? IfSuspect::Refuse : IfSuspect::Warn))
         return kExitFailed;
@@ -139,8 +141,10 @@ int CalcCommand(const Invocation& given) {
     const ResultsList& results = result.results;
     const bool calculated = outcome == CalcOutcome::Calculated;
 
-    if (save && !WriteTableSet(path, ws.scheme.Tables()))
-        return Fail("не удалось записать схему: " + path);
+    if (save) {
+        if (const WriteResult written = WriteTableSet(path, ws.scheme.Tables()); !written)
+            return WriteFailed("не удалось записать схему: ", path, written);
+    }
     if (trace) PrintTrace(report);
     if (json) {
         // Written as it goes: a large scheme never stands in memory as a document.
@@ -184,12 +188,12 @@ int CalcCommand(const Invocation& given) {
     }
     std::cout.flush();
     if (calculated && !csvFile.empty()) {
-        if (const Status written = WriteCalcTableCsv(ws, csvLocale, csvFile); !written)
-            return Fail(written.Reason());
+        if (const WriteResult written = WriteCalcTableCsv(ws, csvLocale, csvFile); !written)
+            return WriteFailed("не удалось записать файл: ", csvFile, written);
     }
     if (calculated && !xlsxFile.empty()) {
-        if (const Status written = WriteCalcTableXlsx(ws, xlsxFile); !written)
-            return Fail(written.Reason());
+        if (const WriteResult written = WriteCalcTableXlsx(ws, xlsxFile); !written)
+            return WriteFailed("не удалось записать файл: ", xlsxFile, written);
     }
     if (calculated && !reportFile.empty()) {
         NoWindows ui;
@@ -201,6 +205,7 @@ int CalcCommand(const Invocation& given) {
 }
 
 int ReportCommand(const Invocation& given) {
+    if (ReadOnlyTarget(given.arguments[1])) return kExitFailed;
     Workspace ws;
     if (!LoadScheme(given.arguments[0], ws, SchemeReading::AsOpened)) return kExitFailed;
     ReportStream report;

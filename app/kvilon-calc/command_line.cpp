@@ -116,6 +116,22 @@ int Fail(const std::string& message) {
     return kExitFailed;
 }
 
+bool ReadOnlyTarget(const std::string& path) {
+    if (!IsReadOnlyFile(path)) return false;
+    Fail(WriteFailureText("", path, WriteResult::ReadOnly()));
+    return true;
+}
+
+int WriteFailed(const std::string& lead, const std::string& path, const WriteResult& written) {
+    return Fail(WriteFailureText(lead, path, written));
+}
+
+int OutputChecked(int status) {
+    std::cout.flush();
+    if (std::cout || status == kExitFailed) return status;
+    return Fail("не удалось вывести результат");
+}
+
 bool IsSchemeFile(const std::string& path) {
     std::error_code ec;
     const char* problem = !fs::exists(path, ec)            ? "файл не найден: "

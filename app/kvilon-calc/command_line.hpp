@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "support/safe_file.hpp"
 #include "support/status.hpp"
 #include "workspace/workspace.hpp"
 
@@ -65,6 +66,16 @@ int Fail(const std::string& message);
 // a missing or an empty file. The refusal says so with the reason (exit 2).
 std::string NotASchemeFile(const std::string& path);
 int RefuseNotAScheme(const std::string& path, const std::string& reason);
+
+// A target file the user may not write, refused before anything is done, as an editor would:
+// "файл только для чтения: PATH" on stderr.
+bool ReadOnlyTarget(const std::string& path);
+// The message of a write that failed, saying why ("не удалось записать схему: PATH (нет места
+// на диске)"); the exit status 2.
+int WriteFailed(const std::string& lead, const std::string& path, const WriteResult& written);
+// Standard output after a command: what did not reach it is a failure (a full disk, a closed
+// pipe), said on stderr with the exit status 2.
+int OutputChecked(int status);
 
 // Whether `path` names a file; why not on stderr.
 bool IsSchemeFile(const std::string& path);

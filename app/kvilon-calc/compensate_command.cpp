@@ -149,7 +149,8 @@ int Recalculated(Workspace& ws, const std::string& path, const std::vector<EndCo
                  bool json) {
     HeadlessRun again(ws);
     const CalcResult result = again.Run();
-    if (!WriteTableSet(path, ws.scheme.Tables())) return Fail("не удалось записать схему: " + path);
+    if (const WriteResult written = WriteTableSet(path, ws.scheme.Tables()); !written)
+        return WriteFailed("не удалось записать схему: ", path, written);
     const bool calculated = result.status == CalcOutcome::Calculated;
     Json list = Json::array();
     for (const auto& d : done) {
@@ -192,6 +193,7 @@ int CompensateCommand(const Invocation& given) {
     std::optional<Choice> choice;
     if (!apply.empty() && !(choice = ParseChoice(apply))) return kBadArguments;
 
+    if ((all || choice) && ReadOnlyTarget(path)) return kExitFailed;
     Workspace ws;
     const bool writes = all || choice.has_value();
     if (!LoadScheme(path, ws, SchemeReading::AsOpened, writes ? IfSuspect::Refuse : IfSuspect::Warn))

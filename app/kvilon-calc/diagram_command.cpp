@@ -63,7 +63,7 @@ int DiagramCommand(const Invocation& given) {
     const std::vector<std::string>& files = given.arguments;
     const bool calc = given.Has("--calc");
     const std::string& out = files[1];
-    if (!PictureFile(out)) return kExitFailed;
+    if (!PictureFile(out) || ReadOnlyTarget(out)) return kExitFailed;
     const std::string ext = LowerExtension(out);
 
     Workspace ws;
@@ -79,13 +79,13 @@ int DiagramCommand(const Invocation& given) {
     for (const auto& f : diagram.faults) std::cout << f.text << "\n";
     std::cout.flush();
     const QString path = QString::fromStdString(out);
-    const bool written =
+    const WriteResult written =
         ext == ".svg"
             ? WriteDiagramSvg(
                   diagram, path,
                   QString::fromStdString(std::filesystem::path(files[0]).filename().string()))
             : WriteDiagramPng(diagram, path);
-    if (!written) return Fail("не удалось записать рисунок: " + out);
+    if (!written) return WriteFailed("не удалось записать рисунок: ", out, written);
     return calc && !calculated ? kExitStopped : kExitOk;
 }
 
@@ -110,7 +110,7 @@ int ProfileCommand(const Invocation& given) {
         }
     }
     const std::string& out = files[1];
-    if (!PictureFile(out)) return kExitFailed;
+    if (!PictureFile(out) || ReadOnlyTarget(out)) return kExitFailed;
 
     Workspace ws;
     if (!LoadScheme(files[0], ws, SchemeReading::AsOpened)) return kExitFailed;
@@ -130,8 +130,9 @@ int ProfileCommand(const Invocation& given) {
     }
     std::cout << profile.title << "\n";
     const auto app = PaintingApplication();
-    if (!WriteProfileImage(profile, QString::fromStdString(out)))
-        return Fail("не удалось записать рисунок: " + out);
+    if (const WriteResult written = WriteProfileImage(profile, QString::fromStdString(out));
+        !written)
+        return WriteFailed("не удалось записать рисунок: ", out, written);
     return kExitOk;
 }
 

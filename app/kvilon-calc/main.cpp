@@ -21,9 +21,11 @@ using namespace kvilon;
 namespace fs = std::filesystem;
 
 int SaveScheme(const std::string& path, const Scheme& scheme) {
+    if (ReadOnlyTarget(path)) return kExitFailed;
     if (const std::string reason = NotASchemeFile(path); !reason.empty())
         return RefuseNotAScheme(path, reason);
-    if (!WriteTableSet(path, scheme.Tables())) return Fail("не удалось записать схему: " + path);
+    if (const WriteResult written = WriteTableSet(path, scheme.Tables()); !written)
+        return WriteFailed("не удалось записать схему: ", path, written);
     return kExitOk;
 }
 
@@ -31,8 +33,7 @@ int Dump(const Invocation& given) {
     Workspace ws;
     if (!LoadScheme(given.arguments[0], ws, SchemeReading::AsStored)) return kExitFailed;
     WriteSchemeJson(std::cout, ws.scheme);
-    std::cout.flush();
-    return std::cout ? kExitOk : Fail("не удалось вывести результат");
+    return kExitOk;
 }
 
 int Import(const Invocation& given) {
@@ -58,14 +59,15 @@ int Copy(const Invocation& given) {
     const Scheme layout;
     Status read;
     const std::string& out = given.arguments[1];
+    if (ReadOnlyTarget(out)) return kExitFailed;
     if (const std::string reason = NotASchemeFile(out); !reason.empty())
         return RefuseNotAScheme(out, reason);
-    const bool written = WriteFileReplacing(out, [&](const PieceWriter& put) {
+    const WriteResult written = WriteFileReplacing(out, [&](const PieceWriter& put) {
         read = RewriteTableSet(file, layout.Tables(), put);
         return read.Ok();
     });
     if (!read) return Unreadable(in, read);
-    if (!written) return Fail("не удалось записать схему: " + out);
+    if (!written) return WriteFailed("не удалось записать схему: ", out, written);
     return kExitOk;
 }
 
@@ -125,7 +127,7 @@ int Run(const std::vector<std::string>& args) {
     const std::string& name = args[0];
     if (name == "-h" || name == "--help") {
         std::cout << UsageText(Commands());
-        return kExitOk;
+        return OutputChecked(kExitOk);
     }
     for (const auto& command : Commands()) {
         if (name != command.name) continue;
@@ -133,7 +135,7 @@ int Run(const std::vector<std::string>& args) {
             ParseInvocation(command, std::vector<std::string>(args.begin() + 1, args.end()));
         if (!given) break;
         const int status = command.run(*given);
-        if (status != kBadArguments) return status;
+        if (status != kBadArguments) return OutputChecked(status);
         break;
     }
     return Fail("неверные аргументы (kvilon-calc --help)");

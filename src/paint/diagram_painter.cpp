@@ -1,5 +1,6 @@
 #include "paint/diagram_painter.hpp"
 
+#include <QBuffer>
 #include <QFont>
 #include <QFontMetricsF>
 #include <QImage>
@@ -7,6 +8,7 @@
 #include <QPolygonF>
 #include <QSvgGenerator>
 #include <algorithm>
+#include <cerrno>
 #include <vector>
 
 namespace kvilon {
@@ -267,28 +269,53 @@ void PaintDiagram(QPainter& p, const Diagram& d) {
     p.restore();
 }
 
-bool WriteDiagramSvg(const Diagram& d, const QString& path, const QString& title) {
-    const QSizeF size = DiagramPictureSize(d);
+QByteArray PaintedPng(QSize size, const std::function<void(QPainter&)>& paint) {
+    QImage image(size, QImage::Format_RGB32);
+    if (image.isNull()) return {};
+    image.fill(Qt::white);
+    {
+        QPainter p(&image);
+        paint(p);
+    }
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    if (!image.save(&buffer, "PNG")) return {};
+    return bytes;
+}
+
+QByteArray PaintedSvg(QSizeF size, const QString& title,
+                      const std::function<void(QPainter&)>& paint) {
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
     QSvgGenerator svg;
-    svg.setFileName(path);
+    svg.setOutputDevice(&buffer);
     svg.setSize(size.toSize());
     svg.setViewBox(QRectF(QPointF(0, 0), size));
     svg.setTitle(title);
     QPainter p;
-    if (!p.begin(&svg)) return false;
-    PaintDiagram(p, d);
-    return p.end();
+    if (!p.begin(&svg)) return {};
+    paint(p);
+    if (!p.end()) return {};
+    return bytes;
 }
 
-bool WriteDiagramPng(const Diagram& d, const QString& path) {
-    const QSize size = DiagramPictureSize(d).toSize();
-    QImage image(size, QImage::Format_RGB32);
-    if (image.isNull()) return false;
-    image.fill(Qt::white);
-    QPainter p(&image);
-    PaintDiagram(p, d);
-    p.end();
-    return image.save(path, "PNG");
+WriteResult WritePictureFile(const QString& path, const QByteArray& bytes) {
+    if (bytes.isEmpty()) return WriteResult::Error(ENOMEM);
+    return WriteFileReplacing(
+        path.toStdString(),
+        std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
+}
+
+WriteResult WriteDiagramSvg(const Diagram& d, const QString& path, const QString& title) {
+    return WritePictureFile(
+        path, PaintedSvg(DiagramPictureSize(d), title, [&](QPainter& p) { PaintDiagram(p, d); }));
+}
+
+WriteResult WriteDiagramPng(const Diagram& d, const QString& path) {
+    return WritePictureFile(
+        path, PaintedPng(DiagramPictureSize(d).toSize(), [&](QPainter& p) { PaintDiagram(p, d); }));
 }
 
 }  // namespace kvilon

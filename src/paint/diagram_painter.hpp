@@ -2,13 +2,16 @@
 // Draws the diagram of a scheme: the faults and the legend above the tree. Needs a
 // QGuiApplication (the offscreen platform will do) for its fonts.
 
+#include <QByteArray>
 #include <QFont>
 #include <QPainter>
 #include <QPointF>
 #include <QSizeF>
 #include <QString>
+#include <functional>
 
 #include "diagram/network_diagram.hpp"
+#include "support/safe_file.hpp"
 
 namespace kvilon {
 
@@ -24,8 +27,15 @@ QSizeF DiagramPictureSize(const Diagram& diagram);
 QPointF DiagramTreeOrigin(const Diagram& diagram);
 void PaintDiagram(QPainter& painter, const Diagram& diagram);
 
-// False when the file cannot be written.
-bool WriteDiagramSvg(const Diagram& diagram, const QString& path, const QString& title);
-bool WriteDiagramPng(const Diagram& diagram, const QString& path);
+// A picture painted into the bytes of a file (empty when it cannot be made): a PNG on white,
+// an SVG whose view box is `size`.
+QByteArray PaintedPng(QSize size, const std::function<void(QPainter&)>& paint);
+QByteArray PaintedSvg(QSizeF size, const QString& title,
+                      const std::function<void(QPainter&)>& paint);
+// A picture file: made in memory, then written safely as every file is (no bytes: the
+// picture could not be made).
+WriteResult WritePictureFile(const QString& path, const QByteArray& bytes);
+WriteResult WriteDiagramSvg(const Diagram& diagram, const QString& path, const QString& title);
+WriteResult WriteDiagramPng(const Diagram& diagram, const QString& path);
 
 }  // namespace kvilon

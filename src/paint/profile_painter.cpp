@@ -1,12 +1,9 @@
 #include "paint/profile_painter.hpp"
 
-#include <QBuffer>
-#include <QFile>
 #include <QFont>
 #include <QFontMetricsF>
 #include <QImage>
 #include <QPolygonF>
-#include <QSvgGenerator>
 #include <algorithm>
 
 #include "paint/diagram_painter.hpp"
@@ -145,36 +142,18 @@ void PaintProfile(QPainter& p, const PressureProfile& profile, const QRectF& are
 }
 
 QByteArray ProfilePng(const PressureProfile& profile, QSize size) {
-    QImage image(size, QImage::Format_RGB32);
-    if (image.isNull()) return {};
-    image.fill(Qt::white);
-    {
-        QPainter p(&image);
-        PaintProfile(p, profile, QRectF(QPointF(0, 0), QSizeF(size)));
-    }
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    if (!image.save(&buffer, "PNG")) return {};
-    return bytes;
+    return PaintedPng(
+        size, [&](QPainter& p) { PaintProfile(p, profile, QRectF(QPointF(0, 0), QSizeF(size))); });
 }
 
-bool WriteProfileImage(const PressureProfile& profile, const QString& path) {
+WriteResult WriteProfileImage(const PressureProfile& profile, const QString& path) {
     const QSize size = ProfilePictureSize();
-    if (path.endsWith(".svg", Qt::CaseInsensitive)) {
-        QSvgGenerator svg;
-        svg.setFileName(path);
-        svg.setSize(size);
-        svg.setViewBox(QRect(QPoint(0, 0), size));
-        svg.setTitle(QString::fromStdString(profile.title));
-        QPainter p;
-        if (!p.begin(&svg)) return false;
-        PaintProfile(p, profile, QRectF(QPointF(0, 0), QSizeF(size)));
-        return p.end();
-    }
-    const QByteArray png = ProfilePng(profile, size);
-    QFile file(path);
-    return !png.isEmpty() && file.open(QIODevice::WriteOnly) && file.write(png) == png.size();
+    if (!path.endsWith(".svg", Qt::CaseInsensitive))
+        return WritePictureFile(path, ProfilePng(profile, size));
+    return WritePictureFile(
+        path, PaintedSvg(size, QString::fromStdString(profile.title), [&](QPainter& p) {
+            PaintProfile(p, profile, QRectF(QPointF(0, 0), QSizeF(size)));
+        }));
 }
 
 }  // namespace kvilon

@@ -9,6 +9,7 @@
 #include <QString>
 
 #include "diagram/pressure_profile.hpp"
+#include "support/safe_file.hpp"
 
 namespace kvilon {
 
@@ -17,6 +18,6 @@ QSize ProfilePictureSize();
 void PaintProfile(QPainter& painter, const PressureProfile& profile, const QRectF& area);
 // The picture as PNG bytes (empty when it cannot be made).
 QByteArray ProfilePng(const PressureProfile& profile, QSize size = ProfilePictureSize());
-bool WriteProfileImage(const PressureProfile& profile, const QString& path);
+WriteResult WriteProfileImage(const PressureProfile& profile, const QString& path);
 
 }  // namespace kvilon

@@ -1,7 +1,5 @@
 #include "paint/report_pictures.hpp"
 
-#include <QBuffer>
-#include <QImage>
 #include <algorithm>
 
 #include "diagram/network_diagram.hpp"
@@ -16,14 +14,6 @@ namespace {
 // A large network is drawn smaller rather than as a picture no document can hold.
 constexpr double kLongestSide = 3000;
 
-std::string PngBytes(const QImage& image) {
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    if (!image.save(&buffer, "PNG")) return {};
-    return bytes.toStdString();
-}
-
 }  // namespace
 
 std::vector<ReportPicture> PaintReportPictures(const Workspace& ws) {
@@ -36,16 +26,12 @@ std::vector<ReportPicture> PaintReportPictures(const Workspace& ws) {
     const double scale =
         std::min(1.0, kLongestSide / std::max({full.width(), full.height(), 1.0}));
     const QSize size = (full * scale).toSize().expandedTo(QSize(1, 1));
-    QImage image(size, QImage::Format_RGB32);
-    if (!image.isNull()) {
-        image.fill(Qt::white);
-        {
-            QPainter p(&image);
-            p.scale(scale, scale);
-            PaintDiagram(p, diagram);
-        }
-        pictures.push_back({"Схема сети", PngBytes(image), size.width(), size.height()});
-    }
+    const QByteArray drawn = PaintedPng(size, [&](QPainter& p) {
+        p.scale(scale, scale);
+        PaintDiagram(p, diagram);
+    });
+    if (!drawn.isEmpty())
+        pictures.push_back({"Схема сети", drawn.toStdString(), size.width(), size.height()});
     const PressureProfile profile = BuildProfile(ws.scheme.Shem, std::nullopt, ws.state.calcKind);
     if (!profile.steps.empty()) {
         const QSize psize = ProfilePictureSize();

@@ -1,8 +1,7 @@
 #include "reports/calc_table_csv.hpp"
 
-#include <fstream>
-
 #include "support/numbers.hpp"
+#include "support/safe_file.hpp"
 #include "support/text.hpp"
 #include "workspace/calc_table_columns.hpp"
 #include "workspace/calc_table_rules.hpp"
@@ -76,14 +75,9 @@ std::string CalcTableCsv(const Workspace& ws, CsvLocale locale) {
     return csv;
 }
 
-Status WriteCalcTableCsv(const Workspace& ws, CsvLocale locale, const std::filesystem::path& file) {
-    const std::string csv = CalcTableCsv(ws, locale);
-    std::ofstream out(file, std::ios::binary | std::ios::trunc);
-    if (!out) return Status::Failure("не удалось открыть файл для записи: " + file.string());
-    out.write(csv.data(), static_cast<std::streamsize>(csv.size()));
-    out.close();
-    if (!out) return Status::Failure("не удалось записать файл: " + file.string());
-    return {};
+WriteResult WriteCalcTableCsv(const Workspace& ws, CsvLocale locale,
+                              const std::filesystem::path& file) {
+    return WriteFileReplacing(file, CalcTableCsv(ws, locale));
 }
 
 }  // namespace kvilon

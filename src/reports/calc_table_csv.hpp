@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "support/status.hpp"
+#include "support/safe_file.hpp"
 #include "workspace/workspace.hpp"
 
 namespace kvilon {
@@ -20,6 +20,7 @@ std::string CsvField(std::string_view text, char separator, bool quote = false);
 
 // The whole file for the table as the calculation left it.
 std::string CalcTableCsv(const Workspace& ws, CsvLocale locale);
-Status WriteCalcTableCsv(const Workspace& ws, CsvLocale locale, const std::filesystem::path& file);
+WriteResult WriteCalcTableCsv(const Workspace& ws, CsvLocale locale,
+                              const std::filesystem::path& file);
 
 }  // namespace kvilon

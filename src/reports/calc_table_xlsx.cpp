@@ -5,6 +5,7 @@
 #include <xlsxwriter.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <fstream>
 #include <iterator>
 #include <memory>
@@ -15,7 +16,6 @@
 #include "support/text.hpp"
 #include "workspace/calc_table_columns.hpp"
 #include "workspace/calc_table_rules.hpp"
-#include "workspace/table_set_file.hpp"
 
 namespace kvilon {
 
@@ -180,20 +180,17 @@ void WriteResistancesSheet(Book& b, const Workspace& ws) {
     widths.Apply(sheet);
 }
 
-std::string ErrorText(lxw_error error) { return lxw_strerror(error); }
-
 }  // namespace
 
-Status WriteCalcTableXlsx(const Workspace& ws, const fs::path& file) {
-    const Status failed = Status::Failure("не удалось записать файл: " + file.string());
+WriteResult WriteCalcTableXlsx(const Workspace& ws, const fs::path& file) {
     ScratchFolder scratch;
-    if (scratch.Path().empty()) return failed;
+    if (scratch.Path().empty()) return WriteResult::Error(errno);
     const fs::path made = scratch.Path() / "table.xlsx";
     lxw_workbook_options options{};
     const std::string tmpdir = scratch.Path().string();
     options.tmpdir = const_cast<char*>(tmpdir.c_str());
     Book b{workbook_new_opt(made.c_str(), &options), nullptr, {}};
-    if (!b.book) return failed;
+    if (!b.book) return WriteResult::Error(ENOMEM);
     b.header = workbook_add_format(b.book);
     format_set_bold(b.header);
     format_set_text_wrap(b.header);
@@ -203,13 +200,12 @@ Status WriteCalcTableXlsx(const Workspace& ws, const fs::path& file) {
     format_set_border(b.header, LXW_BORDER_THIN);
     WriteCalcSheet(b, ws);
     WriteResistancesSheet(b, ws);
-    if (const lxw_error closed = workbook_close(b.book); closed != LXW_NO_ERROR)
-        return Status::Failure(failed.Reason() + " (" + ErrorText(closed) + ")");
+    // The library's own failures are of its scratch file: a full or failing disk.
+    if (workbook_close(b.book) != LXW_NO_ERROR) return WriteResult::Error(EIO);
     std::ifstream in(made, std::ios::binary);
     std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (!in.good() && !in.eof()) return failed;
-    if (!WriteFileReplacing(file, bytes)) return failed;
-    return {};
+    if (in.bad()) return WriteResult::Error(EIO);
+    return WriteFileReplacing(file, bytes);
 }
 
 }  // namespace kvilon

@@ -5,7 +5,7 @@
 
 #include <filesystem>
 
-#include "support/status.hpp"
+#include "support/safe_file.hpp"
 #include "workspace/workspace.hpp"
 
 namespace kvilon {
@@ -14,6 +14,6 @@ inline constexpr const char* kCalcSheetName = "Расчетная таблица
 inline constexpr const char* kResistancesSheetName = "Местные сопротивления";
 
 // Replaces `file` only once the workbook is complete.
-Status WriteCalcTableXlsx(const Workspace& ws, const std::filesystem::path& file);
+WriteResult WriteCalcTableXlsx(const Workspace& ws, const std::filesystem::path& file);
 
 }  // namespace kvilon

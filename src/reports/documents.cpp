@@ -9,6 +9,7 @@
 #include "reports/calculation_reports.hpp"
 #include "reports/rtf_filler.hpp"
 #include "support/numbers.hpp"
+#include "support/safe_file.hpp"
 #include "workspace/table_set_file.hpp"
 
 namespace kvilon {
@@ -168,8 +169,9 @@ bool WriteReportDocument(const std::vector<ReportRecord>& records, const fs::pat
 
     std::error_code ec;
     if (output.has_parent_path()) fs::create_directories(output.parent_path(), ec);
-    if (!WriteFileReplacing(output, document))
-        return Fail(error, "не удалось записать отчет: " + output.string());
+    if (const WriteResult written = WriteFileReplacing(output, document); !written)
+        return Fail(error,
+                    WriteFailureText("не удалось записать отчет: ", output.string(), written));
     return true;
 }
 

@@ -22,9 +22,10 @@ constexpr const char* kNoSchemeText =
     "схемы|или \"Загрузить\" для загрузки уже существующей|схемы вентиляции(аспирации).|";
 constexpr const char* kSavedText = "|Схема вентиляции успешно записана !|";
 // A failed write must not pass for a saved scheme.
-constexpr const char* kWriteFailedText =
-    "|Не удалось записать схему вентиляции !|Проверьте, что папка доступна для записи|и на диске "
-    "есть место.|";
+std::string WriteFailedText(const WriteResult& written) {
+    return "|Не удалось записать схему вентиляции !|" + WriteFailureLine(written) +
+           "|Проверьте, что папка доступна для записи|и на диске есть место.|";
+}
 
 // The reasons a file does not look like a scheme, one to a line.
 std::string SuspicionLines(const std::string& path, const std::string& suspicion) {
@@ -54,6 +55,10 @@ std::string LoadFailureDetail(const Status& read) {
     std::size_t first = 0;
     NextCodePoint(reason, first);
     return UpperCase(std::string_view(reason).substr(0, first)) + reason.substr(first);
+}
+
+std::string WriteFailureLine(const WriteResult& written) {
+    return LoadFailureDetail(Status::Failure(written.Reason())) + ".";
 }
 
 std::string LastSchemeFromConfig(std::string_view text) {
@@ -91,7 +96,7 @@ bool OverwriteAgreed(UserInterface& ui, const std::string& path) {
 }
 
 bool WriteLastScheme(const fs::path& programFolder, const std::string& path) {
-    return WriteFileReplacing(programFolder / kConfigFile, ConfigText(path));
+    return WriteFileReplacing(programFolder / kConfigFile, ConfigText(path)).Ok();
 }
 
 int SchemeDocument::SavePrompt() {
@@ -111,8 +116,10 @@ bool SchemeDocument::WriteScheme() {
         suspectFile_.clear();
     }
     floors_.ZapisEV(ws_);
-    if (WriteTableSet(ws_.state.currentSchemeFile, ws_.scheme.Tables())) return true;
-    ui_.ShowMessageBox({kWriteFailedText, button::kOkCyrillicWide, "Ошибка", Picture::Stop});
+    const WriteResult written = WriteTableSet(ws_.state.currentSchemeFile, ws_.scheme.Tables());
+    if (written) return true;
+    ui_.ShowMessageBox(
+        {WriteFailedText(written), button::kOkCyrillicWide, "Ошибка", Picture::Stop});
     return false;
 }
 
@@ -159,8 +166,9 @@ void SchemeDocument::NewSheme() {
     auto path = AskSaveFileIn(ws_.state, ui_, "", kSchemeFilter, "sxm");
     if (!path) return;
     Scheme empty;
-    if (!WriteTableSet(*path, empty.Tables())) {
-        ui_.ShowMessageBox({kWriteFailedText, button::kOkCyrillicWide, "Ошибка", Picture::Stop});
+    if (const WriteResult written = WriteTableSet(*path, empty.Tables()); !written) {
+        ui_.ShowMessageBox(
+            {WriteFailedText(written), button::kOkCyrillicWide, "Ошибка", Picture::Stop});
         return;
     }
     ws_.state.schemeModified = false;

@@ -7,6 +7,7 @@
 
 #include "session/calculation_run.hpp"
 #include "session/floors_form.hpp"
+#include "support/safe_file.hpp"
 #include "support/status.hpp"
 #include "workspace/user_interface.hpp"
 #include "workspace/workspace.hpp"
@@ -25,6 +26,8 @@ Status OpenScheme(const std::string& path, Workspace& ws, std::string* suspicion
 // The line added under the message about a scheme that did not open: where the reading
 // stopped, or why the file could not be read, starting with a capital.
 std::string LoadFailureDetail(const Status& read);
+// The line of a message box about a failed write that says why: "Нет места на диске."
+std::string WriteFailureLine(const WriteResult& written);
 
 // The remembered path of the last scheme ("name_shema" in ravo.cfg).
 std::string ReadLastScheme(const std::filesystem::path& programFolder);

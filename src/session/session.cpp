@@ -327,7 +327,7 @@ void Session::ExportCalcTableXlsx() {
 }
 
 void Session::ExportCalcTableAs(const std::string& extension, const std::string& filter,
-                                const std::function<Status(const fs::path&)>& write) {
+                                const std::function<WriteResult(const fs::path&)>& write) {
     // Offered beside the scheme, under its name.
     const std::string name =
         ws_.state.currentSchemeFile.empty()
@@ -335,11 +335,11 @@ void Session::ExportCalcTableAs(const std::string& extension, const std::string&
             : fs::path(ws_.state.currentSchemeFile).filename().replace_extension(extension).string();
     auto path = AskSaveFileIn(ws_.state, ui_, name, filter, extension.substr(1));
     if (!path || !OverwriteAgreed(ui_, *path)) return;
-    if (!write(*path))
-        ui_.ShowMessageBox(
-            {"|Не удалось записать файл " + *path +
-                 " !|Проверьте, что папка доступна для записи|и на диске есть место.|",
-             button::kOkCyrillicWide, "Ошибка", Picture::Stop});
+    if (const WriteResult written = write(*path); !written)
+        ui_.ShowMessageBox({"|Не удалось записать файл " + *path + " !|" +
+                                WriteFailureLine(written) +
+                                "|Проверьте, что папка доступна для записи|и на диске есть место.|",
+                            button::kOkCyrillicWide, "Ошибка", Picture::Stop});
 }
 
 MainView Session::View() const {

@@ -158,7 +158,7 @@ class Session {
   private:
     // Asks for a file beside the scheme (its name with `extension`) and writes the table there.
     void ExportCalcTableAs(const std::string& extension, const std::string& filter,
-                           const std::function<Status(const std::filesystem::path&)>& write);
+                           const std::function<WriteResult(const std::filesystem::path&)>& write);
     void ResetState();
     // The tables hold the results of a calculation of the kind shown, made after the last edit.
     bool ResultsCurrent() const;

@@ -2,8 +2,12 @@
 
 #include <unistd.h>
 
+#include <fstream>
+#include <iterator>
 #include <system_error>
 #include <vector>
+
+#include "support/safe_file.hpp"
 
 namespace kvilon {
 namespace {
@@ -66,9 +70,12 @@ bool PrepareUserFolder(const fs::path& folder, const fs::path& programFolder,
     if (!fs::is_directory(folder, ec)) return false;
     for (const char* name : files) {
         const fs::path shipped = programFolder / name;
-        // A copy that fails leaves the program to make the file as it does without one.
-        if (!fs::exists(folder / name, ec) && fs::is_regular_file(shipped, ec))
-            fs::copy_file(shipped, folder / name, ec);
+        // A copy that fails leaves no file, so the program makes its own as it does without
+        // one, rather than keeping half a copy for good.
+        if (fs::exists(folder / name, ec) || !fs::is_regular_file(shipped, ec)) continue;
+        std::ifstream in(shipped, std::ios::binary);
+        const std::string bytes{std::istreambuf_iterator<char>(in), {}};
+        if (in) (void)WriteFileReplacing(folder / name, bytes);
     }
     return true;
 }

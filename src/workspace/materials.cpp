@@ -36,7 +36,7 @@ bool ReadMaterials(const std::filesystem::path& programFolder, Table<SherRecord>
 }
 
 bool WriteMaterials(const std::filesystem::path& programFolder, const Table<SherRecord>& sher) {
-    return WriteTableSet(MaterialsPath(programFolder), {&sher});
+    return WriteTableSet(MaterialsPath(programFolder), {&sher}).Ok();
 }
 
 void EnsureDefaultMaterials(const std::filesystem::path& programFolder, Table<SherRecord>& sher) {

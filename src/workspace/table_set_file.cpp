@@ -210,23 +210,6 @@ Status ParseTable(ByteReader& in, TableBase& table, CountHeader& header) {
     return ScanTable(in, table, count, reader);
 }
 
-std::string TempNameBeside(const std::filesystem::path& path) {
-    return path.string() + ".XXXXXX";
-}
-
-bool WriteAll(int fd, std::string_view bytes) {
-    std::size_t done = 0;
-    while (done < bytes.size()) {
-        ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            return false;
-        }
-        done += static_cast<std::size_t>(n);
-    }
-    return true;
-}
-
 }  // namespace
 
 int FieldWidth(const FieldInfo& field) {
@@ -545,51 +528,14 @@ Status ReadTableSet(const std::filesystem::path& path, const std::vector<TableBa
                        suspicion);
 }
 
-bool WriteFileReplacing(const std::filesystem::path& requested,
-                        const std::function<bool(const PieceWriter&)>& make) {
-    std::error_code ec;
-    bool ok = true;
-    // Write through a symbolic link to the file it names, not over the link.
-    std::filesystem::path path = requested;
-    if (std::filesystem::is_symlink(requested, ec)) {
-        auto target = std::filesystem::weakly_canonical(requested, ec);
-        ok = !ec;
-        if (ok) path = target;
-    }
-    mode_t mode = 0;
-    struct stat st {};
-    if (::stat(path.c_str(), &st) == 0) {
-        ok = ok && S_ISREG(st.st_mode);
-        mode = st.st_mode & 07777;
-    } else {
-        mode_t mask = ::umask(0);
-        ::umask(mask);
-        mode = 0666 & ~mask;
-    }
-    std::string tmpl = TempNameBeside(path);
-    const int fd = ok ? ::mkstemp(tmpl.data()) : -1;
-    ok = fd >= 0 && ::fchmod(fd, mode) == 0;
-    const bool made = make([&](std::string_view piece) { ok = ok && WriteAll(fd, piece); });
-    ok = ok && made && ::fsync(fd) == 0;
-    if (fd < 0) return false;
-    ok = (::close(fd) == 0) && ok;
-    if (ok) ok = ::rename(tmpl.c_str(), path.c_str()) == 0;
-    if (!ok) ::unlink(tmpl.c_str());
-    return ok;
-}
-
-bool WriteFileReplacing(const std::filesystem::path& path, const std::string& bytes) {
-    return WriteFileReplacing(path, [&](const PieceWriter& put) {
-        put(bytes);
-        return true;
-    });
-}
-
-bool WriteTableSet(const std::filesystem::path& path, const std::vector<const TableBase*>& tables) {
+WriteResult WriteTableSet(const std::filesystem::path& path,
+                          const std::vector<const TableBase*>& tables) {
     try {
         return WriteFileReplacing(path, SerializeTableSet(tables));
+    } catch (const std::bad_alloc&) {
+        return WriteResult::Error(ENOMEM);
     } catch (const std::exception&) {
-        return false;
+        return WriteResult::Error(EIO);
     }
 }
 

@@ -10,6 +10,7 @@
 #include <string_view>
 #include <vector>
 
+#include "support/safe_file.hpp"
 #include "support/status.hpp"
 #include "workspace/table.hpp"
 
@@ -29,17 +30,15 @@ std::string SerializeTableSet(const std::vector<const TableBase*>& tables);
 // before a failure stay in the tables.
 Status ParseTableSet(std::istream& in, const std::vector<TableBase*>& tables);
 
-// Takes the pieces of a file's bytes in order.
-using PieceWriter = std::function<void(std::string_view)>;
 // The bytes that reading the tables and writing them again gives (kvilon-calc copy), made
 // field by field without the records and given to `put` in pieces: a field already in its
 // written form is kept as it is. Fails as ParseTableSet does; `tables` give the layout only.
 Status RewriteTableSet(std::istream& in, const std::vector<const TableBase*>& tables,
                        const PieceWriter& put);
 
-// Writes the file safely: a new file beside it replaces the old one only when it is
-// complete, so a failed write leaves the previous file as it was.
-bool WriteTableSet(const std::filesystem::path& path, const std::vector<const TableBase*>& tables);
+// Writes the file safely (WriteFileReplacing).
+WriteResult WriteTableSet(const std::filesystem::path& path,
+                          const std::vector<const TableBase*>& tables);
 // A missing file, a folder or a file that cannot be opened fails too, saying which. A file
 // that reads but does not look like a scheme (see SchemeSuspicion) puts why in `suspicion`,
 // which is cleared otherwise.
@@ -64,17 +63,9 @@ inline std::vector<const TableBase*> ConstTables(const std::vector<TableBase*>& 
 inline std::string SerializeTableSet(const std::vector<TableBase*>& tables) {
     return SerializeTableSet(ConstTables(tables));
 }
-inline bool WriteTableSet(const std::filesystem::path& path,
-                          const std::vector<TableBase*>& tables) {
+inline WriteResult WriteTableSet(const std::filesystem::path& path,
+                                 const std::vector<TableBase*>& tables) {
     return WriteTableSet(path, ConstTables(tables));
 }
-
-// Writes bytes to a file by the same safe replacement.
-bool WriteFileReplacing(const std::filesystem::path& path, const std::string& bytes);
-// The same with the bytes made piece by piece: `make` gives them to the writer it is passed
-// and says whether it made them all. It runs to its end even when the file cannot be
-// written, so that a failure of its own is known first.
-bool WriteFileReplacing(const std::filesystem::path& path,
-                        const std::function<bool(const PieceWriter&)>& make);
 
 }  // namespace kvilon

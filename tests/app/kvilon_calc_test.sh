@@ -356,9 +356,9 @@ if ((diagrams)); then
     expect_failure "diagram into a missing folder" "" \
         "$calc" diagram "$sample_sxm" "$bad/no/such/folder/out.png"
 fi
-# Files that cannot be written: exit status 2 and the message, whatever was printed before.
-# Root writes into any folder, so the targets are a path under a regular file, a folder, and a
-# scheme whose name leaves no room for the name of the file written beside it.
+# Files that cannot be written: exit status 2 and the message with the reason, whatever was
+# printed before. Root writes into any folder, so the targets are a path under a regular file
+# and a folder.
 # expect_unwritten DESCRIPTION MESSAGE COMMAND...
 expect_unwritten() {
     local what=$1 message=$2
@@ -370,25 +370,84 @@ expect_unwritten() {
 unwritable=$work/unwritable
 mkdir -p "$unwritable/folder.rtf" "$unwritable/folder.csv" "$unwritable/folder.svg"
 touch "$unwritable/plain"
-long=$unwritable/$(printf 's%.0s' {1..246}).sxm
-cp "$sample_sxm" "$long"
-expect_unwritten "calc --save of a scheme with the longest name" "не удалось записать схему: $long" \
-    "$calc" calc "$long" --save
-cmp -s "$long" "$sample_sxm" || fail "calc --save that failed changed the scheme"
+declare -A why=([plain]='в пути файл вместо папки' [folder]='это папка')
 for target in "$unwritable/plain/table.csv" "$unwritable/folder.csv"; do
-    expect_unwritten "calc --csv $target" "не удалось открыть файл для записи: $target" \
+    reason=${why[$(basename "${target%/table.csv}" .csv)]}
+    expect_unwritten "calc --csv $target" "не удалось записать файл: $target ($reason)" \
         "$calc" calc "$sample_sxm" --csv "$target"
 done
 for target in "$unwritable/plain/full.rtf" "$unwritable/folder.rtf"; do
-    expect_unwritten "calc --report $target" "не могу создать отчет: не удалось записать отчет: $target" \
+    reason=${why[$(basename "${target%/full.rtf}" .rtf)]}
+    expect_unwritten "calc --report $target" \
+        "не могу создать отчет: не удалось записать отчет: $target ($reason)" \
         "$calc" calc "$sample_sxm" --report "$target"
 done
 if ((diagrams)); then
     for target in "$unwritable/plain/picture.svg" "$unwritable/plain/picture.png" "$unwritable/folder.svg"; do
+        reason=${why[plain]}
+        [[ $target == */folder.svg ]] && reason=${why[folder]}
         for command in diagram profile; do
-            expect_unwritten "$command $target" "не удалось записать рисунок: $target" \
+            expect_unwritten "$command $target" "не удалось записать рисунок: $target ($reason)" \
                 "$calc" "$command" "$sample_sxm" "$target"
         done
+    done
+fi
+# Every name the system allows is saved: the temporary beside it is named to fit.
+for length in 249 255; do
+    long=$unwritable/$(printf 's%.0s' $(seq 5 "$length")).sxm
+    cp "$sample_sxm" "$long"
+    "$calc" calc "$long" --save >/dev/null 2>"$work/stderr" ||
+        fail "calc --save of a name of $length bytes: $(cat "$work/stderr")"
+    cmp -s "$long" "$sample_sxm" && fail "calc --save of a name of $length bytes wrote nothing"
+    "$calc" copy "$sample_sxm" "$long" || fail "copy onto a name of $length bytes"
+    cmp -s "$long" "$sample_sxm" || fail "copy onto a name of $length bytes differs"
+done
+[[ -z $(find "$unwritable" -name '.*kvilon-*') ]] || fail "temporaries left: $(ls -A "$unwritable")"
+
+# A file the user may not write is refused before anything is done, as an editor would; its
+# mode decides, so that root is refused too.
+readonly_dir=$work/readonly
+mkdir -p "$readonly_dir"
+for name in ro.sxm ro.rtf ro.csv ro.svg ro.png; do
+    printf 'kept' >"$readonly_dir/$name"
+done
+cp "$sample_sxm" "$readonly_dir/ro.sxm"
+chmod 444 "$readonly_dir"/ro.*
+ro=$readonly_dir/ro
+# expect_kept TARGET DESCRIPTION ARGUMENTS...
+expect_kept() {
+    local target=$1 what=$2
+    shift 2
+    local before
+    before=$(od -An -tx1 "$target")
+    expect_unwritten "$what onto a read-only file" "файл только для чтения: $target" "$calc" "$@"
+    [[ $(od -An -tx1 "$target") == "$before" ]] || fail "$what changed the read-only $target"
+}
+expect_kept "$ro.sxm" "copy" copy "$sample_sxm" "$ro.sxm"
+expect_kept "$ro.sxm" "import" import "$sample" "$ro.sxm"
+expect_kept "$ro.sxm" "calc --save" calc "$ro.sxm" --save
+expect_kept "$ro.sxm" "compensate --all" compensate "$ro.sxm" --all --way diaphragm
+expect_kept "$ro.rtf" "calc --report" calc "$sample_sxm" --report "$ro.rtf"
+expect_kept "$ro.rtf" "report" report "$sample_sxm" "$ro.rtf"
+expect_kept "$ro.csv" "calc --csv" calc "$sample_sxm" --csv "$ro.csv"
+if ((diagrams)); then
+    expect_kept "$ro.svg" "diagram" diagram "$sample_sxm" "$ro.svg"
+    expect_kept "$ro.png" "profile" profile "$sample_sxm" "$ro.png"
+fi
+[[ $(ls -A "$readonly_dir" | wc -l) == 5 ]] || fail "read-only refusals left files: $(ls -A "$readonly_dir")"
+
+# Standard output that cannot be written (a full disk): exit status 2 and the message.
+if [[ -w /dev/full ]]; then
+    full_cases=("dump $sample_sxm" "calc $sample_sxm" "calc $sample_sxm --json"
+                "calc $sample_sxm --trace" "compensate $examples/office-supply.sxm 13" "--help")
+    ((diagrams)) && full_cases+=("diagram $bad/gap.sxm $work/full.svg")
+    for args in "${full_cases[@]}"; do
+        # shellcheck disable=SC2086  # the arguments are split on purpose
+        "$calc" $args >/dev/full 2>"$work/stderr"
+        status=$?
+        ((status == 2)) || fail "'$args' > /dev/full: exit status $status, expected 2"
+        grep -qx 'kvilon-calc: не удалось вывести результат' "$work/stderr" ||
+            fail "'$args' > /dev/full: stderr $(cat "$work/stderr")"
     done
 fi
 

@@ -134,16 +134,27 @@ TEST_F(SessionTest, SaveKeepsTheKindAndMarksTheCalculationOutdated) {
     EXPECT_EQ(back.Param.rows[0].P, 1.2);
 }
 
-TEST_F(SessionTest, FailedSaveSaysSoAndKeepsTheChanges) {
+TEST_F(SessionTest, FailedSaveSaysWhyAndKeepsTheChanges) {
     auto path = Scheme("a.sxm");
     ASSERT_TRUE(session->Start(path));
-    session->workspace().state.schemeModified = true;
-    // A folder cannot be written over.
-    session->workspace().state.currentSchemeFile = folder.Path().string();
-    session->Save();
-    ASSERT_EQ(ui.boxes.size(), 1u);
-    EXPECT_EQ(ui.boxes[0].caption, "Ошибка");
-    EXPECT_TRUE(session->workspace().state.schemeModified);
+    // A folder cannot be written over; a file nobody may write is kept, by root too.
+    auto readOnly = Scheme("ro.sxm");
+    const std::string before = Bytes(readOnly);
+    fs::permissions(readOnly, fs::perms::owner_read | fs::perms::group_read);
+    const std::pair<std::string, std::string> cases[] = {{folder.Path().string(), "Это папка."},
+                                                         {readOnly, "Файл только для чтения."}};
+    for (const auto& [target, why] : cases) {
+        ui.boxes.clear();
+        session->workspace().state.schemeModified = true;
+        session->workspace().state.currentSchemeFile = target;
+        session->Save();
+        EXPECT_EQ(ui.OnlyText(), "|Не удалось записать схему вентиляции !|" + why +
+                                     "|Проверьте, что папка доступна для записи|и на диске есть "
+                                     "место.|");
+        EXPECT_EQ(ui.boxes[0].caption, "Ошибка");
+        EXPECT_TRUE(session->workspace().state.schemeModified);
+    }
+    EXPECT_EQ(Bytes(readOnly), before);
 }
 
 TEST_F(SessionTest, ExitAsksAndEscapeKeepsTheProgram) {
@@ -511,8 +522,8 @@ TEST_F(SessionTest, CalcTableExportedToCsv) {
     ui.files = {nowhere};
     session->ExportCalcTable();
     EXPECT_EQ(ui.OnlyText(), "|Не удалось записать файл " + nowhere +
-                                 " !|Проверьте, что папка доступна для записи|и на диске есть "
-                                 "место.|");
+                                 " !|Папка не найдена.|Проверьте, что папка доступна для записи|и "
+                                 "на диске есть место.|");
 
     // The workbook goes the same way, offered under the scheme's name.
     ui.boxes.clear();

@@ -2,8 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
 #include <unistd.h>
 
+#include <csignal>
 #include <fstream>
 #include <string>
 
@@ -94,6 +96,29 @@ TEST(Folders, UserFolderGetsTheShippedDefaultsOnce) {
     EXPECT_EQ(text, "mine");
     std::ofstream(base / "file") << "x";
     EXPECT_FALSE(PrepareUserFolder(base / "file" / "sub", program, {"ravo.cfg"}));
+}
+
+// A copy that fails (here at a file-size limit, as on a full disk) leaves no half file that
+// would pass for the user's own from then on.
+TEST(Folders, FailedCopyOfADefaultLeavesNoFile) {
+    testing::TempFolder base;
+    const fs::path program = base / "program";
+    const fs::path user = base / "user";
+    fs::create_directories(program);
+    std::ofstream(program / "sher.dat") << std::string(4000, 'm');
+    const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit old{};
+    ::getrlimit(RLIMIT_FSIZE, &old);
+    rlimit limit = old;
+    limit.rlim_cur = 1000;
+    ::setrlimit(RLIMIT_FSIZE, &limit);
+    const bool prepared = PrepareUserFolder(user, program, {"sher.dat"});
+    ::setrlimit(RLIMIT_FSIZE, &old);
+    std::signal(SIGXFSZ, oldHandler);
+    EXPECT_TRUE(prepared);
+    EXPECT_TRUE(fs::is_empty(user));
+    ASSERT_TRUE(PrepareUserFolder(user, program, {"sher.dat"}));
+    EXPECT_EQ(fs::file_size(user / "sher.dat"), 4000u);
 }
 
 }  // namespace

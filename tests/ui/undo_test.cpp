@@ -41,7 +41,7 @@ class UndoTest : public QObject {
         const kvilon::Scheme s = testing::SchemeOf({brick(1, ""), brick(2, "1")}, {}, {},
                                                    testing::Params().Air(20, 1.2));
         auto path = (folder_ / "s.sxm").string();
-        WriteTableSet(path, s.Tables());
+        if (!WriteTableSet(path, s.Tables())) qFatal("the test scheme was not written");
         return path;
     }
 

@@ -52,7 +52,7 @@ class WindowsTest : public QObject {
         const kvilon::Scheme s = testing::SchemeOf({brick(1, "", 100), brick(5, "3", 0)}, {}, {},
                                                    testing::Params(kind).Air(20, 1.2));
         auto path = (folder_ / "s.sxm").string();
-        WriteTableSet(path, s.Tables());
+        if (!WriteTableSet(path, s.Tables())) qFatal("the test scheme was not written");
         return path;
     }
     static QAction* Action(QWidget* w, const char* name) { return w->findChild<QAction*>(name); }
@@ -399,7 +399,7 @@ class WindowsTest : public QObject {
                                       .Round()
                                       .Material("кирпич", 0));
         const auto path = (folder_ / "tee.sxm").string();
-        WriteTableSet(path, s.Tables());
+        if (!WriteTableSet(path, s.Tables())) qFatal("the test scheme was not written");
         FakeUserInterface ui;
         MainWindow w(folder_, &ui);
         QVERIFY(w.Start(path));

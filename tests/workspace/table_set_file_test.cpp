@@ -490,14 +490,15 @@ TEST_F(TableSetFileOnDisk, SuspectFilesSayWhatWasNotRead) {
 }
 
 TEST_F(TableSetFileOnDisk, FailedWriteKeepsThePreviousFile) {
-    // A name so long that the new file beside it cannot be named: the write fails even for
-    // root, whom a folder's permissions do not stop.
+    // A file nobody may write: refused by its mode even for root, whom permissions do not stop.
     Scheme s = SampleScheme();
-    const fs::path file = folder / (std::string(250, 'a') + ".sxm");
+    const fs::path file = folder / "kept.sxm";
     std::string before = SerializeTableSet(s.Tables());
     std::ofstream(file, std::ios::binary) << before;
+    fs::permissions(file, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
     Scheme other;
-    EXPECT_FALSE(WriteTableSet(file, other.Tables()));
+    const WriteResult written = WriteTableSet(file, other.Tables());
+    EXPECT_TRUE(written.ReadOnlyTarget());
     EXPECT_EQ(testing::FileBytes(file), before);
     EXPECT_EQ(std::distance(fs::directory_iterator(folder), fs::directory_iterator()), 1);
 }
@@ -541,10 +542,10 @@ TEST_F(TableSetFileOnDisk, WriteFailingHalfwayKeepsThePreviousFile) {
     rlimit limit = old;
     limit.rlim_cur = 500;
     ::setrlimit(RLIMIT_FSIZE, &limit);
-    bool ok = WriteTableSet(file, s.Tables());
+    const WriteResult written = WriteTableSet(file, s.Tables());
     ::setrlimit(RLIMIT_FSIZE, &old);
     std::signal(SIGXFSZ, oldHandler);
-    EXPECT_FALSE(ok);
+    EXPECT_EQ(written.Reason(), "файл слишком велик");
     EXPECT_EQ(fs::file_size(file), 120u);
     EXPECT_EQ(std::distance(fs::directory_iterator(folder), fs::directory_iterator()), 1);
 }
@@ -554,7 +555,7 @@ TEST_F(TableSetFileOnDisk, RefusesToWriteOverADevice) {
     Scheme s = SampleScheme();
     fs::path link = folder / "c.sxm";
     fs::create_symlink("/dev/full", link);
-    EXPECT_FALSE(WriteTableSet(link, s.Tables()));
+    EXPECT_EQ(WriteTableSet(link, s.Tables()).Reason(), "это не файл");
     EXPECT_TRUE(fs::is_symlink(link));
 }
 
