@@ -154,6 +154,93 @@ TEST(Pipeline, ValidationCollectsEveryError) {
     EXPECT_EQ(empty.ws.state.airDensity, 1.2);
 }
 
+// Values no duct network comes near (a slip, a damaged file) are refused by name before they
+// reach the formulas, where a flow of 1e260 or a diameter of 1e-100 mm overflowed; the bounds
+// themselves still calculate.
+TEST(Pipeline, ValidationRefusesValuesBeyondSense) {
+    struct Case {
+        int kind;
+        void (*spoil)(testing::Calc&);
+        const char* line;  // null: calculated
+    };
+    const Case cases[] = {
+        {0, [](testing::Calc& c) { c.S(1).Rash = 1e260; },
+         "Расход воздуха на участке № 1 больше 10000000 м3/ч !"},
+        {4, [](testing::Calc& c) { c.S(1).D = 1e-100; },
+         "Размер сечения воздуховода на участке № 1 меньше 1 мм !"},
+        {6,
+         [](testing::Calc& c) {
+             c.S(1).Konfig = "прям.";
+             c.S(1).A = 300;
+             c.S(1).B = 2e5;
+         },
+         "Размер сечения воздуховода на участке № 1 больше 100000 мм !"},
+        {0, [](testing::Calc& c) { c.S(1).L_uch = 1e6; }, "Длина участка № 1 больше 100000 м !"},
+        {1, [](testing::Calc& c) { c.S(1).V_uch = 301; },
+         "Скорость среды на участке № 1 больше 300 м/с !"},
+        {4, [](testing::Calc& c) { c.S(1).V_uch = 1e300; }, nullptr},  // not used by a check
+        {0, [](testing::Calc& c) { c.S(1).D = 1e-100; }, nullptr},     // chosen by a design
+        {0, [](testing::Calc& c) { c.ws.state.airTemp = -300; },
+         "Температура среды меньше -273.15 град.С !"},
+        {2, [](testing::Calc& c) { c.ws.state.outsideTemp = 1e9; },
+         "Температура наружного воздуха больше 1000 град.С !"},
+        {0, [](testing::Calc& c) { c.ws.state.airDensity = 5000; },
+         "Плотность среды больше 1000 кг/м3 !"},
+        {5, [](testing::Calc& c) { c.ws.state.fanHead = 1e7; },
+         "Паспортный напор вентилятора больше 1000000 Па !"},
+        {6, [](testing::Calc& c) { c.ws.state.fanFlow = 1e8; },
+         "Паспортная производительность вентилятора больше 10000000 м3/ч !"},
+        {0,
+         [](testing::Calc& c) {
+             c.S(1).L_uch = 100000;
+             c.S(1).Rash = 1e7;
+             c.S(1).V_uch = 300;
+             c.ws.state.airTemp = 1000;
+         },
+         nullptr},
+        {4,
+         [](testing::Calc& c) {
+             c.S(1).D = 1;
+             c.ws.state.airDensity = 1000;
+             c.ws.state.fanHead = 1e6;
+         },
+         nullptr},
+    };
+    for (const auto& c : cases) {
+        testing::Calc calc(c.kind);
+        calc.ws.state.fanHead = 500;
+        calc.ws.state.fanFlow = 1000;
+        auto& s = calc.Section(1, "", 100);
+        s.V_uch = 6;
+        s.D = 200;
+        s.H_etag = 3;
+        c.spoil(calc);
+        const std::string what = std::to_string(c.kind) + " " + (c.line ? c.line : "calculated");
+        if (!c.line) {
+            EXPECT_EQ(calc.Run(), CalcOutcome::Calculated) << what;
+            continue;
+        }
+        EXPECT_EQ(calc.Run(), CalcOutcome::Invalid) << what;
+        EXPECT_EQ(calc.ResultTexts(), std::vector<std::string>{c.line}) << what;
+    }
+}
+
+// A kind number no kind has is refused, not calculated as another kind.
+TEST(Pipeline, ValidationRefusesAnUnknownKind) {
+    for (int kind : {99, -5, 7}) {
+        testing::Calc calc(kind);
+        calc.Section(1, "", 100).V_uch = 6;
+        EXPECT_EQ(calc.Run(), CalcOutcome::Invalid) << kind;
+        EXPECT_EQ(calc.ResultTexts(),
+                  (std::vector<std::string>{
+                      "Вид расчета " + std::to_string(kind) + " не поддерживается программой !",
+                      "Вернитесь на закладку \"Характеристики схемы\" и выберите вид расчета."}));
+        EXPECT_TRUE(calc.result.results.Lines()[0].red);
+        EXPECT_EQ(calc.result.tab, MainTab::Parameters);
+        EXPECT_TRUE(calc.report.Records().empty());
+    }
+}
+
 // A negative input, as a file made elsewhere may hold, is refused with a line that names the
 // section instead of being calculated into negative losses; the inputs a kind does not use
 // are not looked at.
