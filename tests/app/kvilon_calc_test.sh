@@ -103,6 +103,22 @@ expect_failure "copy of a missing file" "$bad/out-missing.sxm" \
 expect_failure "import of a missing file" "$bad/out-missing-json.sxm" \
     "$calc" import "$bad/missing.json" "$bad/out-missing-json.sxm"
 
+# Not a file: a folder, a FIFO or a device is named so by every command that reads one, at
+# once (a FIFO opened for reading would wait for a writer forever), as a missing file is.
+mkfifo "$bad/fifo.json"
+for input in "$bad" "$bad/fifo.json" /dev/null "$bad/missing.sxm"; do
+    expected="это не файл: $input"
+    [[ $input == "$bad/missing.sxm" ]] && expected="файл не найден: $input"
+    for command in "dump $input" "calc $input" "calc $input --save" "copy $input $bad/out.sxm" \
+        "import $input $bad/out.sxm" "report $input $bad/out.rtf" "compensate $input 1" \
+        "diagram $input $bad/out.svg" "profile $input $bad/out.svg"; do
+        # shellcheck disable=SC2086 # the words of the command line
+        expect_failure "$command" "$bad/out." timeout 20 "$calc" $command
+        [[ $(cat "$work/stderr") == "kvilon-calc: $expected" ]] ||
+            fail "$command: $(cat "$work/stderr")"
+    done
+done
+
 # Damaged schemes, made from a good one.
 if [[ -f $sample_sxm ]]; then
     # The first section record starts after the Param header and record and the Shem
