@@ -11,6 +11,8 @@
 #include "calc_command.hpp"
 #include "command_line.hpp"
 #include "support/regular_file.hpp"
+#include "support/text.hpp"
+#include "workspace/json_text_changes.hpp"
 #include "workspace/scheme_json.hpp"
 #include "workspace/scheme_tables.hpp"
 #include "workspace/table_set_file.hpp"
@@ -42,7 +44,13 @@ int Import(const Invocation& given) {
     Scheme scheme;
     if (const Status read = SchemeFromJson(text, scheme); !read)
         return Fail(in + ": " + read.Reason());
-    return SaveScheme(given.arguments[1], scheme);
+    const int saved = SaveScheme(given.arguments[1], scheme);
+    if (saved == kExitOk)
+        for (const auto& change : JsonTextChanges(text))
+            std::cerr << "kvilon-calc: " << in << ", строка " << change.line << ", поле \""
+                      << OneLineText(change.field) << "\": знаки вне Windows-1251 записаны как "
+                      << "\"?\": \"" << OneLineText(change.stored) << "\"\n";
+    return saved;
 }
 
 // As reading the scheme and writing it again gives it, without building its records and in

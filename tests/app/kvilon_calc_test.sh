@@ -151,6 +151,7 @@ json_cases=(
     "text for an integer"      '{"Shem": [{"N_uch": "1"}]}'
     "fraction for an integer"  '{"Mest": [{"n_zap": 1.5}]}'
     "number for a boolean"     '{"Mest": [{"ne_raschet": 1}]}'
+    "shape of no kind"         '{"Shem": [{"N_uch": 1, "Konfig": "квадрат"}]}'
     "record not an object"     '{"Etaz": ["1"]}'
     "not an object"            '[]'
     "unclosed array"           '{"Shem": ['
@@ -161,6 +162,16 @@ for ((i = 0; i < ${#json_cases[@]}; i += 2)); do
     expect_failure "import with ${json_cases[i]}" "$bad/out-case$i.sxm" \
         "$calc" import "$bad/case$i.json" "$bad/out-case$i.sxm"
 done
+# A text the scheme file cannot hold is imported with "?" and said on stderr, by line and field.
+printf '{"Shem": [\n {"N_uch": 1, "Mater": "сталь ✓"}]}' >"$bad/sign.json"
+"$calc" import "$bad/sign.json" "$bad/sign.sxm" 2>"$work/stderr" ||
+    fail "import of a text outside Windows-1251: exit status $?"
+[[ $(cat "$work/stderr") == "kvilon-calc: $bad/sign.json, строка 2, поле \"Mater\": знаки вне "\
+"Windows-1251 записаны как \"?\": \"сталь ?\"" ]] ||
+    fail "import of a text outside Windows-1251 says: $(cat "$work/stderr")"
+"$calc" dump "$bad/sign.sxm" | grep -qF '"Mater": "сталь ?"' ||
+    fail "import of a text outside Windows-1251 did not store \"?\""
+
 if [[ -n $sample ]]; then
     head -c 3000 "$sample" >"$bad/cut.json"
     expect_failure "import of a cut-off JSON file" "$bad/out-cut.sxm" \
