@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <span>
 
 #include "calc_fixture.hpp"
 #include "support/numbers.hpp"
@@ -154,16 +155,38 @@ TEST(Pipeline, ValidationCollectsEveryError) {
     EXPECT_EQ(empty.ws.state.airDensity, 1.2);
 }
 
+// A section of 100 m3/h (a velocity of 6 m/s, a diameter of 200 mm, a fan that gives 500 Pa
+// and 1000 m3/h) spoilt by the case: refused with exactly its line, or calculated.
+struct InputCase {
+    int kind;
+    void (*spoil)(testing::Calc&);
+    const char* line;  // null: calculated
+};
+
+void ExpectInputRefusals(std::span<const InputCase> cases) {
+    for (const auto& c : cases) {
+        testing::Calc calc(c.kind);
+        calc.ws.state.fanHead = 500;
+        calc.ws.state.fanFlow = 1000;
+        auto& s = calc.Section(1, "", 100);
+        s.V_uch = 6;
+        s.D = 200;
+        c.spoil(calc);
+        const std::string what = std::to_string(c.kind) + " " + (c.line ? c.line : "calculated");
+        if (!c.line) {
+            EXPECT_EQ(calc.Run(), CalcOutcome::Calculated) << what;
+            continue;
+        }
+        EXPECT_EQ(calc.Run(), CalcOutcome::Invalid) << what;
+        EXPECT_EQ(calc.ResultTexts(), std::vector<std::string>{c.line}) << what;
+    }
+}
+
 // Values no duct network comes near (a slip, a damaged file) are refused by name before they
 // reach the formulas, where a flow of 1e260 or a diameter of 1e-100 mm overflowed; the bounds
 // themselves still calculate.
 TEST(Pipeline, ValidationRefusesValuesBeyondSense) {
-    struct Case {
-        int kind;
-        void (*spoil)(testing::Calc&);
-        const char* line;  // null: calculated
-    };
-    const Case cases[] = {
+    const InputCase cases[] = {
         {0, [](testing::Calc& c) { c.S(1).Rash = 1e260; },
          "Расход воздуха на участке № 1 больше 10000000 м3/ч !"},
         {4, [](testing::Calc& c) { c.S(1).D = 1e-100; },
@@ -206,23 +229,7 @@ TEST(Pipeline, ValidationRefusesValuesBeyondSense) {
          },
          nullptr},
     };
-    for (const auto& c : cases) {
-        testing::Calc calc(c.kind);
-        calc.ws.state.fanHead = 500;
-        calc.ws.state.fanFlow = 1000;
-        auto& s = calc.Section(1, "", 100);
-        s.V_uch = 6;
-        s.D = 200;
-        s.H_etag = 3;
-        c.spoil(calc);
-        const std::string what = std::to_string(c.kind) + " " + (c.line ? c.line : "calculated");
-        if (!c.line) {
-            EXPECT_EQ(calc.Run(), CalcOutcome::Calculated) << what;
-            continue;
-        }
-        EXPECT_EQ(calc.Run(), CalcOutcome::Invalid) << what;
-        EXPECT_EQ(calc.ResultTexts(), std::vector<std::string>{c.line}) << what;
-    }
+    ExpectInputRefusals(cases);
 }
 
 // A kind number no kind has is refused, not calculated as another kind.
@@ -245,45 +252,27 @@ TEST(Pipeline, ValidationRefusesAnUnknownKind) {
 // section instead of being calculated into negative losses; the inputs a kind does not use
 // are not looked at.
 TEST(Pipeline, ValidationRefusesNegativeInputs) {
-    struct Case {
-        int kind;
-        void (*spoil)(ShemRecord&);
-        const char* line;  // null: calculated
-    };
     const char* size = "Размер сечения воздуховода на участке № 1 меньше нуля !";
-    const Case cases[] = {
-        {0, [](ShemRecord& s) { s.L_uch = -5; }, "Длина участка № 1 меньше нуля !"},
-        {4, [](ShemRecord& s) { s.L_uch = -0.5; }, "Длина участка № 1 меньше нуля !"},
-        {0, [](ShemRecord& s) { s.Rash = -100; }, "Расход воздуха на участке № 1 меньше нуля !"},
-        {3, [](ShemRecord& s) { s.V_uch = -4; }, "Скорость среды на участке № 1 меньше нуля !"},
-        {4, [](ShemRecord& s) { s.V_uch = -4; }, nullptr},  // a check kind takes the size
-        {4, [](ShemRecord& s) { s.D = -200; }, size},
+    const InputCase cases[] = {
+        {0, [](testing::Calc& c) { c.S(1).L_uch = -5; }, "Длина участка № 1 меньше нуля !"},
+        {4, [](testing::Calc& c) { c.S(1).L_uch = -0.5; }, "Длина участка № 1 меньше нуля !"},
+        {0, [](testing::Calc& c) { c.S(1).Rash = -100; },
+         "Расход воздуха на участке № 1 меньше нуля !"},
+        {3, [](testing::Calc& c) { c.S(1).V_uch = -4; },
+         "Скорость среды на участке № 1 меньше нуля !"},
+        {4, [](testing::Calc& c) { c.S(1).V_uch = -4; }, nullptr},  // a check kind takes the size
+        {4, [](testing::Calc& c) { c.S(1).D = -200; }, size},
         {6,
-         [](ShemRecord& s) {
-             s.Konfig = "прям.";
-             s.A = 300;
-             s.B = -200;
+         [](testing::Calc& c) {
+             c.S(1).Konfig = "прям.";
+             c.S(1).A = 300;
+             c.S(1).B = -200;
          },
          size},
-        {0, [](ShemRecord& s) { s.D = -200; }, nullptr},  // a design kind chooses the size
-        {0, [](ShemRecord& s) { s.L_uch = 0; }, nullptr},
+        {0, [](testing::Calc& c) { c.S(1).D = -200; }, nullptr},  // a design kind chooses the size
+        {0, [](testing::Calc& c) { c.S(1).L_uch = 0; }, nullptr},
     };
-    for (const auto& c : cases) {
-        testing::Calc calc(c.kind);
-        calc.ws.state.fanHead = 500;
-        calc.ws.state.fanFlow = 1000;
-        auto& s = calc.Section(1, "", 100);
-        s.V_uch = 6;
-        s.D = 200;
-        c.spoil(s);
-        const std::string what = std::to_string(c.kind) + " " + (c.line ? c.line : "calculated");
-        if (!c.line) {
-            EXPECT_EQ(calc.Run(), CalcOutcome::Calculated) << what;
-            continue;
-        }
-        EXPECT_EQ(calc.Run(), CalcOutcome::Invalid) << what;
-        EXPECT_EQ(calc.ResultTexts(), std::vector<std::string>{c.line}) << what;
-    }
+    ExpectInputRefusals(cases);
 }
 
 // Only the kinds that join three sections name sections in ns, np, no; each one computed
