@@ -166,8 +166,9 @@ done
 printf '{"Shem": [\n {"N_uch": 1, "Mater": "сталь ✓"}]}' >"$bad/sign.json"
 "$calc" import "$bad/sign.json" "$bad/sign.sxm" 2>"$work/stderr" ||
     fail "import of a text outside Windows-1251: exit status $?"
-[[ $(cat "$work/stderr") == "kvilon-calc: $bad/sign.json, строка 2, поле \"Mater\": знаки вне "\
-"Windows-1251 записаны как \"?\": \"сталь ?\"" ]] ||
+said="kvilon-calc: $bad/sign.json, строка 2, поле \"Mater\": знаки вне Windows-1251"
+said+=' записаны как "?": "сталь ?"'
+[[ $(cat "$work/stderr") == "$said" ]] ||
     fail "import of a text outside Windows-1251 says: $(cat "$work/stderr")"
 "$calc" dump "$bad/sign.sxm" | grep -qF '"Mater": "сталь ?"' ||
     fail "import of a text outside Windows-1251 did not store \"?\""
