@@ -1,8 +1,10 @@
 // Fuzz target for the scheme reader: any bytes must read without a crash, a failure must
 // say why in one line, and a file that reads successfully must write back to bytes that
-// read the same way, also by way of its JSON form. The copy, which rewrites the bytes
-// without the records, must give the same bytes or the same failure.
+// read the same way, also by way of its JSON form (unless a section has a shape of no
+// kind). The copy, which rewrites the bytes without the records, must give the same bytes
+// or the same failure.
 
+#include <algorithm>
 #include <sstream>
 #include <string>
 
@@ -35,9 +37,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     Require(SerializeTableSet(again.Tables()) == once);
 
     // kvilon-calc dump, then import. The JSON form keeps the first Param record only, the
-    // one the program uses.
+    // one the program uses; the import refuses a shape of no kind, which a file may hold.
     Scheme imported;
-    Require(SchemeFromJson(SchemeToJson(scheme), imported).Ok());
+    const Status back = SchemeFromJson(SchemeToJson(scheme), imported);
+    const bool oddShape =
+        std::any_of(scheme.Shem.rows.begin(), scheme.Shem.rows.end(), [](const ShemRecord& s) {
+            return !s.Konfig.empty() && s.Konfig != kRound && s.Konfig != kRect;
+        });
+    Require(back.Ok() != oddShape);
+    if (oddShape) return 0;
     if (scheme.Param.Size() > 1) scheme.Param.rows.resize(1);
     Require(SerializeTableSet(imported.Tables()) == SerializeTableSet(scheme.Tables()));
     return 0;

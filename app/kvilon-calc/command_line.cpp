@@ -4,6 +4,7 @@
 #include <iostream>
 
 #include "session/scheme_document.hpp"
+#include "support/regular_file.hpp"
 #include "support/text.hpp"
 #include "workspace/table_set_file.hpp"
 
@@ -133,11 +134,8 @@ int OutputChecked(int status) {
 }
 
 bool IsSchemeFile(const std::string& path) {
-    std::error_code ec;
-    const char* problem = !fs::exists(path, ec)            ? "файл не найден: "
-                          : !fs::is_regular_file(path, ec) ? "это не файл: "
-                                                           : nullptr;
-    if (problem) Fail(problem + path);
+    const auto problem = NotARegularFile(path);
+    if (problem) Fail(*problem + ": " + path);
     return !problem;
 }
 

@@ -5,12 +5,14 @@
 #include <filesystem>
 #include <fstream>
 #include <iostream>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "calc_command.hpp"
 #include "command_line.hpp"
+#include "support/regular_file.hpp"
+#include "support/text.hpp"
+#include "workspace/json_text_changes.hpp"
 #include "workspace/scheme_json.hpp"
 #include "workspace/scheme_tables.hpp"
 #include "workspace/table_set_file.hpp"
@@ -38,15 +40,19 @@ int Dump(const Invocation& given) {
 
 int Import(const Invocation& given) {
     const std::string& in = given.arguments[0];
-    std::ifstream file(in, std::ios::binary);
-    std::error_code ec;
-    if (!file || !fs::is_regular_file(in, ec)) return Fail("не удалось открыть файл: " + in);
-    std::ostringstream text;
-    text << file.rdbuf();
+    std::string text;
+    if (const Status opened = ReadRegularFile(in, text); !opened)
+        return Fail(opened.Reason() + ": " + in);
     Scheme scheme;
-    if (const Status read = SchemeFromJson(text.str(), scheme); !read)
+    if (const Status read = SchemeFromJson(text, scheme); !read)
         return Fail(in + ": " + read.Reason());
-    return SaveScheme(given.arguments[1], scheme);
+    const int saved = SaveScheme(given.arguments[1], scheme);
+    if (saved == kExitOk)
+        for (const auto& change : JsonTextChanges(text))
+            std::cerr << "kvilon-calc: " << in << ", строка " << change.line << ", поле \""
+                      << OneLineText(change.field) << "\": знаки вне Windows-1251 записаны как "
+                      << "\"?\": \"" << OneLineText(change.stored) << "\"\n";
+    return saved;
 }
 
 // As reading the scheme and writing it again gives it, without building its records and in

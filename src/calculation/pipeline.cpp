@@ -34,6 +34,58 @@ void Blank(ResultsList& errors) {
     errors.AddResultLine("", false);
 }
 
+// What no duct network comes near: such a value is a slip or a damaged file, and in the
+// formulas it would overflow into numbers that mean nothing (or into no number at all).
+struct Bounds {
+    double low, high;
+    const char* unit;
+};
+constexpr Bounds kLengthBounds{0, 100000, "м"};
+constexpr Bounds kFlowBounds{0, 10000000, "м3/ч"};
+constexpr Bounds kVelocityBounds{0, 300, "м/с"};
+constexpr Bounds kDuctSizeBounds{1, 100000, "мм"};
+constexpr Bounds kHeadBounds{0, 1000000, "Па"};
+constexpr Bounds kDensityBounds{0, 1000, "кг/м3"};
+constexpr Bounds kTemperatureBounds{-273.15, 1000, "град.С"};
+
+// A red line naming the field when the value lies outside the bounds; true if it does.
+bool OutOfBounds(ResultsList& errors, const std::string& field, double value, const Bounds& b) {
+    const auto limit = [&](const char* side, double bound) {
+        Red(errors, field + " " + side + " " + FormatFloatGeneral(bound) + " " + b.unit + " !");
+        return true;
+    };
+    if (value > b.high) return limit("больше", b.high);
+    if (value < b.low) return limit("меньше", b.low);
+    return false;
+}
+
+// The typed values of the first tab and of the sections against what is physically sensible
+// (negative section values have red lines of their own).
+void BeyondSense(const Workspace& ws, ResultsList& errors) {
+    const auto& st = ws.state;
+    const CalcKind& kind = CalcKindOf(st.calcKind);
+    if (kind.Natural()) {
+        OutOfBounds(errors, "Температура внутреннего воздуха", st.airTemp, kTemperatureBounds);
+        OutOfBounds(errors, "Температура наружного воздуха", st.outsideTemp, kTemperatureBounds);
+    } else {
+        OutOfBounds(errors, "Температура среды", st.airTemp, kTemperatureBounds);
+        if (st.airDensity > 0)  // none at all has its line of its own
+            OutOfBounds(errors, "Плотность среды", st.airDensity, kDensityBounds);
+    }
+    if (kind.FanGiven()) {
+        OutOfBounds(errors, "Паспортный напор вентилятора", st.fanHead, kHeadBounds);
+        OutOfBounds(errors, "Паспортная производительность вентилятора", st.fanFlow, kFlowBounds);
+    }
+    for (const auto& s : ws.scheme.Shem.rows) {
+        const std::string number = std::to_string(s.N_uch);
+        if (s.L_uch > 0) OutOfBounds(errors, "Длина участка № " + number, s.L_uch, kLengthBounds);
+        if (s.Rash > 0)
+            OutOfBounds(errors, "Расход воздуха на участке № " + number, s.Rash, kFlowBounds);
+        if (kind.Design() && s.V_uch > 0)
+            OutOfBounds(errors, "Скорость среды на участке № " + number, s.V_uch, kVelocityBounds);
+    }
+}
+
 }  // namespace
 
 ResultsList ValidateScheme(const CalcContext& ctx) {
@@ -41,6 +93,13 @@ ResultsList ValidateScheme(const CalcContext& ctx) {
     const auto& shem = ws.scheme.Shem;
     const int kind = ws.state.calcKind;
     ResultsList errors;
+    // A kind number from a damaged or foreign file: no entry is guessed for it.
+    if (!FindCalcKind(kind)) {
+        Red(errors, "Вид расчета " + std::to_string(kind) + " не поддерживается программой !");
+        Red(errors, "Вернитесь на закладку \"Характеристики схемы\" и выберите вид расчета.");
+        errors.SetFailureLook();
+        return errors;
+    }
     if (!(ws.state.airDensity > 0)) Red(errors, "Вы забыли ввести плотность среды !");
     bool schemeError = false;
     for (const auto& text : NalVsehUch(shem)) {
@@ -121,6 +180,7 @@ ResultsList ValidateScheme(const CalcContext& ctx) {
         if (IsDesignKind(kind) && s.V_uch < 0)
             Red(errors, "Скорость среды на участке № " + number + " меньше нуля !");
     }
+    BeyondSense(ws, errors);
     // The check kinds divide by the given area.
     if (IsCheckKind(kind))
         for (const auto& s : shem.rows) {
@@ -128,12 +188,16 @@ ResultsList ValidateScheme(const CalcContext& ctx) {
             const bool round = s.Konfig == kRound;
             const bool negative = round ? s.D < 0 : s.A < 0 || s.B < 0;
             const bool missing = round ? !(s.D > 0) : !(s.A > 0 && s.B > 0);
-            if (negative)
-                Red(errors, "Размер сечения воздуховода на участке № " + std::to_string(s.N_uch) +
-                                " меньше нуля !");
-            else if (missing)
-                Red(errors, "Не задан размер сечения воздуховода на участке № " +
-                                std::to_string(s.N_uch) + " !");
+            const std::string where = "на участке № " + std::to_string(s.N_uch);
+            if (negative) {
+                Red(errors, "Размер сечения воздуховода " + where + " меньше нуля !");
+            } else if (missing) {
+                Red(errors, "Не задан размер сечения воздуховода " + where + " !");
+            } else {
+                const std::string field = "Размер сечения воздуховода " + where;
+                if (!OutOfBounds(errors, field, round ? s.D : s.A, kDuctSizeBounds) && !round)
+                    OutOfBounds(errors, field, s.B, kDuctSizeBounds);
+            }
         }
     if (!errors.Lines().empty()) errors.SetFailureLook();
     return errors;

@@ -1,11 +1,11 @@
 #include "session/scheme_document.hpp"
 
 #include <algorithm>
-#include <fstream>
 
 #include "session/file_dialogs.hpp"
 #include "session/first_tab.hpp"
 #include "support/folders.hpp"
+#include "support/regular_file.hpp"
 #include "support/text.hpp"
 #include "workspace/sections.hpp"
 #include "workspace/table_set_file.hpp"
@@ -81,10 +81,8 @@ std::string ConfigText(const std::string& path) {
 std::string ReadLastScheme(const fs::path& programFolder) {
     // The file holds one short line; whatever else a damaged one holds is not read through.
     constexpr std::size_t kMaxConfigBytes = 64 * 1024;
-    std::ifstream in(programFolder / kConfigFile, std::ios::binary);
-    std::string text(kMaxConfigBytes, '\0');
-    in.read(text.data(), static_cast<std::streamsize>(text.size()));
-    text.resize(static_cast<std::size_t>(std::max<std::streamsize>(in.gcount(), 0)));
+    std::string text;
+    if (!ReadRegularFile(programFolder / kConfigFile, text, kMaxConfigBytes)) return {};
     return LastSchemeFromConfig(text);
 }
 

@@ -81,9 +81,11 @@ void DecimalDigits(long double x, int decimals, std::string& intPart, std::strin
         fracPart.assign(end - fracLen, end);
         return;
     }
-    char buf[512];
-    std::snprintf(buf, sizeof buf, "%.*Lf", decimals + 40, ax);
-    std::string s(buf);
+    // Room for the 4,933 integer digits of the largest long double.
+    const int precision = decimals + 40;
+    std::string s(static_cast<std::size_t>(precision) + 4940, '\0');
+    const int length = std::snprintf(s.data(), s.size(), "%.*Lf", precision, ax);
+    s.resize(static_cast<std::size_t>(length));
     auto dot = s.find('.');
     std::string digits = s.substr(0, dot) + s.substr(dot + 1);
     std::size_t keep = dot + static_cast<std::size_t>(decimals);

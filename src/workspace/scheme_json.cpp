@@ -166,6 +166,15 @@ Status SchemeFromJson(std::string_view text, Scheme& scheme) {
                 throw ImportError{"неизвестная таблица \"" + OneLineText(key) + "\""};
             }
         }
+        // Any other shape would be cut to the field's width ("квадрат" to "квадр") and then
+        // calculated as rectangular; an empty one stays what a missing field gives.
+        for (std::size_t r = 0; r < scheme.Shem.rows.size(); ++r) {
+            const std::string& shape = scheme.Shem.rows[r].Konfig;
+            if (!shape.empty() && shape != kRound && shape != kRect)
+                throw ImportError{RecordPlace(scheme.Shem.Name(), r) +
+                                  ", поле \"Konfig\": ожидается \"" + kRound + "\" или \"" + kRect +
+                                  "\""};
+        }
         return {};
     } catch (const ImportError& e) {
         reason = e.text;

@@ -16,6 +16,7 @@
 #include <optional>
 
 #include "support/numbers.hpp"
+#include "support/regular_file.hpp"
 #include "support/text.hpp"
 
 namespace kvilon {
@@ -496,9 +497,7 @@ Status RewriteTableSet(std::istream& in, const std::vector<const TableBase*>& ta
 }
 
 Status OpenTableSetFile(const std::filesystem::path& path, std::ifstream& in) {
-    std::error_code ec;
-    if (!std::filesystem::exists(path, ec)) return Status::Failure("файл не найден");
-    if (!std::filesystem::is_regular_file(path, ec)) return Status::Failure("это не файл");
+    if (auto why = NotARegularFile(path)) return Status::Failure(*why);
     in.open(path, std::ios::binary);
     if (!in) return Status::Failure("файл не открывается");
     return {};

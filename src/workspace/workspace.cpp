@@ -74,10 +74,15 @@ std::span<const CalcKind> CalcKinds() {
     return kCalcKinds;
 }
 
-const CalcKind& CalcKindOf(int tip_z) {
+const CalcKind* FindCalcKind(int tip_z) {
     for (const auto& k : kCalcKinds)
-        if (k.tip_z == tip_z) return k;
-    return kCalcKinds[0];
+        if (k.tip_z == tip_z) return &k;
+    return nullptr;
+}
+
+const CalcKind& CalcKindOf(int tip_z) {
+    const CalcKind* k = FindCalcKind(tip_z);
+    return k ? *k : kCalcKinds[0];
 }
 
 namespace {

@@ -76,8 +76,11 @@ struct CalcKind {
 
 // The seven kinds in selector order.
 std::span<const CalcKind> CalcKinds();
-// The kind of tip_z; a number outside the table is calculated, reported and edited as kind 0.
+// The kind of tip_z; a number outside the table is reported and edited as kind 0 (the
+// calculation refuses it).
 const CalcKind& CalcKindOf(int tip_z);
+// The kind of tip_z, or nullptr for a number no kind has.
+const CalcKind* FindCalcKind(int tip_z);
 
 inline bool IsDesignKind(int kind) {
     return CalcKindOf(kind).Design();

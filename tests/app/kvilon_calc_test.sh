@@ -103,6 +103,22 @@ expect_failure "copy of a missing file" "$bad/out-missing.sxm" \
 expect_failure "import of a missing file" "$bad/out-missing-json.sxm" \
     "$calc" import "$bad/missing.json" "$bad/out-missing-json.sxm"
 
+# Not a file: a folder, a FIFO or a device is named so by every command that reads one, at
+# once (a FIFO opened for reading would wait for a writer forever), as a missing file is.
+mkfifo "$bad/fifo.json"
+for input in "$bad" "$bad/fifo.json" /dev/null "$bad/missing.sxm"; do
+    expected="это не файл: $input"
+    [[ $input == "$bad/missing.sxm" ]] && expected="файл не найден: $input"
+    for command in "dump $input" "calc $input" "calc $input --save" "copy $input $bad/out.sxm" \
+        "import $input $bad/out.sxm" "report $input $bad/out.rtf" "compensate $input 1" \
+        "diagram $input $bad/out.svg" "profile $input $bad/out.svg"; do
+        # shellcheck disable=SC2086 # the words of the command line
+        expect_failure "$command" "$bad/out." timeout 20 "$calc" $command
+        [[ $(cat "$work/stderr") == "kvilon-calc: $expected" ]] ||
+            fail "$command: $(cat "$work/stderr")"
+    done
+done
+
 # Damaged schemes, made from a good one.
 if [[ -f $sample_sxm ]]; then
     # The first section record starts after the Param header and record and the Shem
@@ -135,6 +151,7 @@ json_cases=(
     "text for an integer"      '{"Shem": [{"N_uch": "1"}]}'
     "fraction for an integer"  '{"Mest": [{"n_zap": 1.5}]}'
     "number for a boolean"     '{"Mest": [{"ne_raschet": 1}]}'
+    "shape of no kind"         '{"Shem": [{"N_uch": 1, "Konfig": "квадрат"}]}'
     "record not an object"     '{"Etaz": ["1"]}'
     "not an object"            '[]'
     "unclosed array"           '{"Shem": ['
@@ -145,6 +162,17 @@ for ((i = 0; i < ${#json_cases[@]}; i += 2)); do
     expect_failure "import with ${json_cases[i]}" "$bad/out-case$i.sxm" \
         "$calc" import "$bad/case$i.json" "$bad/out-case$i.sxm"
 done
+# A text the scheme file cannot hold is imported with "?" and said on stderr, by line and field.
+printf '{"Shem": [\n {"N_uch": 1, "Mater": "сталь ✓"}]}' >"$bad/sign.json"
+"$calc" import "$bad/sign.json" "$bad/sign.sxm" 2>"$work/stderr" ||
+    fail "import of a text outside Windows-1251: exit status $?"
+said="kvilon-calc: $bad/sign.json, строка 2, поле \"Mater\": знаки вне Windows-1251"
+said+=' записаны как "?": "сталь ?"'
+[[ $(cat "$work/stderr") == "$said" ]] ||
+    fail "import of a text outside Windows-1251 says: $(cat "$work/stderr")"
+"$calc" dump "$bad/sign.sxm" | grep -qF '"Mater": "сталь ?"' ||
+    fail "import of a text outside Windows-1251 did not store \"?\""
+
 if [[ -n $sample ]]; then
     head -c 3000 "$sample" >"$bad/cut.json"
     expect_failure "import of a cut-off JSON file" "$bad/out-cut.sxm" \

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <span>
 
 #include "calc_fixture.hpp"
 #include "support/numbers.hpp"
@@ -154,33 +155,15 @@ TEST(Pipeline, ValidationCollectsEveryError) {
     EXPECT_EQ(empty.ws.state.airDensity, 1.2);
 }
 
-// A negative input, as a file made elsewhere may hold, is refused with a line that names the
-// section instead of being calculated into negative losses; the inputs a kind does not use
-// are not looked at.
-TEST(Pipeline, ValidationRefusesNegativeInputs) {
-    struct Case {
-        int kind;
-        void (*spoil)(ShemRecord&);
-        const char* line;  // null: calculated
-    };
-    const char* size = "Размер сечения воздуховода на участке № 1 меньше нуля !";
-    const Case cases[] = {
-        {0, [](ShemRecord& s) { s.L_uch = -5; }, "Длина участка № 1 меньше нуля !"},
-        {4, [](ShemRecord& s) { s.L_uch = -0.5; }, "Длина участка № 1 меньше нуля !"},
-        {0, [](ShemRecord& s) { s.Rash = -100; }, "Расход воздуха на участке № 1 меньше нуля !"},
-        {3, [](ShemRecord& s) { s.V_uch = -4; }, "Скорость среды на участке № 1 меньше нуля !"},
-        {4, [](ShemRecord& s) { s.V_uch = -4; }, nullptr},  // a check kind takes the size
-        {4, [](ShemRecord& s) { s.D = -200; }, size},
-        {6,
-         [](ShemRecord& s) {
-             s.Konfig = "прям.";
-             s.A = 300;
-             s.B = -200;
-         },
-         size},
-        {0, [](ShemRecord& s) { s.D = -200; }, nullptr},  // a design kind chooses the size
-        {0, [](ShemRecord& s) { s.L_uch = 0; }, nullptr},
-    };
+// A section of 100 m3/h (a velocity of 6 m/s, a diameter of 200 mm, a fan that gives 500 Pa
+// and 1000 m3/h) spoilt by the case: refused with exactly its line, or calculated.
+struct InputCase {
+    int kind;
+    void (*spoil)(testing::Calc&);
+    const char* line;  // null: calculated
+};
+
+void ExpectInputRefusals(std::span<const InputCase> cases) {
     for (const auto& c : cases) {
         testing::Calc calc(c.kind);
         calc.ws.state.fanHead = 500;
@@ -188,7 +171,7 @@ TEST(Pipeline, ValidationRefusesNegativeInputs) {
         auto& s = calc.Section(1, "", 100);
         s.V_uch = 6;
         s.D = 200;
-        c.spoil(s);
+        c.spoil(calc);
         const std::string what = std::to_string(c.kind) + " " + (c.line ? c.line : "calculated");
         if (!c.line) {
             EXPECT_EQ(calc.Run(), CalcOutcome::Calculated) << what;
@@ -197,6 +180,99 @@ TEST(Pipeline, ValidationRefusesNegativeInputs) {
         EXPECT_EQ(calc.Run(), CalcOutcome::Invalid) << what;
         EXPECT_EQ(calc.ResultTexts(), std::vector<std::string>{c.line}) << what;
     }
+}
+
+// Values no duct network comes near (a slip, a damaged file) are refused by name before they
+// reach the formulas, where a flow of 1e260 or a diameter of 1e-100 mm overflowed; the bounds
+// themselves still calculate.
+TEST(Pipeline, ValidationRefusesValuesBeyondSense) {
+    const InputCase cases[] = {
+        {0, [](testing::Calc& c) { c.S(1).Rash = 1e260; },
+         "Расход воздуха на участке № 1 больше 10000000 м3/ч !"},
+        {4, [](testing::Calc& c) { c.S(1).D = 1e-100; },
+         "Размер сечения воздуховода на участке № 1 меньше 1 мм !"},
+        {6,
+         [](testing::Calc& c) {
+             c.S(1).Konfig = "прям.";
+             c.S(1).A = 300;
+             c.S(1).B = 2e5;
+         },
+         "Размер сечения воздуховода на участке № 1 больше 100000 мм !"},
+        {0, [](testing::Calc& c) { c.S(1).L_uch = 1e6; }, "Длина участка № 1 больше 100000 м !"},
+        {1, [](testing::Calc& c) { c.S(1).V_uch = 301; },
+         "Скорость среды на участке № 1 больше 300 м/с !"},
+        {4, [](testing::Calc& c) { c.S(1).V_uch = 1e300; }, nullptr},  // not used by a check
+        {0, [](testing::Calc& c) { c.S(1).D = 1e-100; }, nullptr},     // chosen by a design
+        {0, [](testing::Calc& c) { c.ws.state.airTemp = -300; },
+         "Температура среды меньше -273.15 град.С !"},
+        {2, [](testing::Calc& c) { c.ws.state.outsideTemp = 1e9; },
+         "Температура наружного воздуха больше 1000 град.С !"},
+        {0, [](testing::Calc& c) { c.ws.state.airDensity = 5000; },
+         "Плотность среды больше 1000 кг/м3 !"},
+        {5, [](testing::Calc& c) { c.ws.state.fanHead = 1e7; },
+         "Паспортный напор вентилятора больше 1000000 Па !"},
+        {6, [](testing::Calc& c) { c.ws.state.fanFlow = 1e8; },
+         "Паспортная производительность вентилятора больше 10000000 м3/ч !"},
+        {0,
+         [](testing::Calc& c) {
+             c.S(1).L_uch = 100000;
+             c.S(1).Rash = 1e7;
+             c.S(1).V_uch = 300;
+             c.ws.state.airTemp = 1000;
+         },
+         nullptr},
+        {4,
+         [](testing::Calc& c) {
+             c.S(1).D = 1;
+             c.ws.state.airDensity = 1000;
+             c.ws.state.fanHead = 1e6;
+         },
+         nullptr},
+    };
+    ExpectInputRefusals(cases);
+}
+
+// A kind number no kind has is refused, not calculated as another kind.
+TEST(Pipeline, ValidationRefusesAnUnknownKind) {
+    for (int kind : {99, -5, 7}) {
+        testing::Calc calc(kind);
+        calc.Section(1, "", 100).V_uch = 6;
+        EXPECT_EQ(calc.Run(), CalcOutcome::Invalid) << kind;
+        EXPECT_EQ(calc.ResultTexts(),
+                  (std::vector<std::string>{
+                      "Вид расчета " + std::to_string(kind) + " не поддерживается программой !",
+                      "Вернитесь на закладку \"Характеристики схемы\" и выберите вид расчета."}));
+        EXPECT_TRUE(calc.result.results.Lines()[0].red);
+        EXPECT_EQ(calc.result.tab, MainTab::Parameters);
+        EXPECT_TRUE(calc.report.Records().empty());
+    }
+}
+
+// A negative input, as a file made elsewhere may hold, is refused with a line that names the
+// section instead of being calculated into negative losses; the inputs a kind does not use
+// are not looked at.
+TEST(Pipeline, ValidationRefusesNegativeInputs) {
+    const char* size = "Размер сечения воздуховода на участке № 1 меньше нуля !";
+    const InputCase cases[] = {
+        {0, [](testing::Calc& c) { c.S(1).L_uch = -5; }, "Длина участка № 1 меньше нуля !"},
+        {4, [](testing::Calc& c) { c.S(1).L_uch = -0.5; }, "Длина участка № 1 меньше нуля !"},
+        {0, [](testing::Calc& c) { c.S(1).Rash = -100; },
+         "Расход воздуха на участке № 1 меньше нуля !"},
+        {3, [](testing::Calc& c) { c.S(1).V_uch = -4; },
+         "Скорость среды на участке № 1 меньше нуля !"},
+        {4, [](testing::Calc& c) { c.S(1).V_uch = -4; }, nullptr},  // a check kind takes the size
+        {4, [](testing::Calc& c) { c.S(1).D = -200; }, size},
+        {6,
+         [](testing::Calc& c) {
+             c.S(1).Konfig = "прям.";
+             c.S(1).A = 300;
+             c.S(1).B = -200;
+         },
+         size},
+        {0, [](testing::Calc& c) { c.S(1).D = -200; }, nullptr},  // a design kind chooses the size
+        {0, [](testing::Calc& c) { c.S(1).L_uch = 0; }, nullptr},
+    };
+    ExpectInputRefusals(cases);
 }
 
 // Only the kinds that join three sections name sections in ns, np, no; each one computed

@@ -1,6 +1,7 @@
 #include "session/session.hpp"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <fstream>
 #include <functional>
@@ -58,6 +59,31 @@ TEST_F(SessionTest, StartReopensTheLastSchemeEvenWhenMovedIntoTheProgramFolder) 
     EXPECT_EQ(session->FirstTab()[0], 18);
     EXPECT_EQ(session->workspace().scheme.Shem.rows.front().N_uch, 1);  // sorted on load
     EXPECT_EQ(ReadLastScheme(folder), path);
+}
+
+// A FIFO as ravo.cfg or as the scheme it names blocked the start before any window: neither
+// is opened, and a FIFO named on the command line is "это не файл".
+TEST_F(SessionTest, StartPastAFifoForTheConfigOrTheScheme) {
+    ASSERT_EQ(::mkfifo((folder / kConfigFile).c_str(), 0600), 0);
+    EXPECT_EQ(ReadLastScheme(folder), "");
+    ASSERT_TRUE(session->Start());
+    EXPECT_TRUE(ui.boxes.empty());
+    EXPECT_FALSE(session->View().tabArea);
+
+    fs::remove(folder / kConfigFile);
+    const fs::path fifo = folder / "fifo.sxm";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    ASSERT_TRUE(WriteLastScheme(folder, fifo.string()));
+    Session again(ui, folder);
+    ASSERT_TRUE(again.Start());
+    EXPECT_TRUE(ui.boxes.empty());
+    EXPECT_FALSE(again.View().tabArea);
+
+    Session fromCommandLine(ui, folder);
+    ASSERT_TRUE(fromCommandLine.Start(fifo.string()));
+    EXPECT_EQ(ui.OnlyText(),
+              "|   Схема отсутствует или повреждена !| Попробуйте загрузить другую схему или "
+              "создать новую|Это не файл|");
 }
 
 TEST_F(SessionTest, StartWithAGoneOrDamagedScheme) {

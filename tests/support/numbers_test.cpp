@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cfloat>
 #include <cmath>
 #include <random>
 
@@ -56,6 +57,39 @@ TEST(Formats, GroupedAndPlain) {
     EXPECT_EQ(FormatPlain(0, 12.5L), "13");  // exact half at the last digit goes up
     EXPECT_EQ(FormatPlain(0, 1234567), "1234567");
     EXPECT_EQ(FormatPlain(2, 2.675), "2.67");
+}
+
+// A value far beyond any physical one (a flow of 1e260 squared, the largest long double) still
+// formats with all its digits; one far below shows as zero.
+TEST(Formats, AnyFiniteValueFormats) {
+    struct Case {
+        int decimals;
+        long double x;
+        std::size_t integerDigits;  // 0: shows as zero
+    } cases[] = {
+        {3, 2e260L, 261},     {0, 4.7e511L, 512}, {3, LDBL_MAX, 4933},
+        {2, -LDBL_MAX, 4933}, {18, 3e300L, 301},  {19, 12345.25L, 5},
+        {3, 1e-100L, 0},      {0, -1e-4000L, 0},  {18, LDBL_TRUE_MIN, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(static_cast<double>(c.x));
+        const std::string plain = FormatPlain(c.decimals, c.x);
+        const std::string grouped = FormatGrouped(c.decimals, 0, c.x);
+        if (c.integerDigits == 0) {
+            EXPECT_EQ(plain, "0");
+            EXPECT_EQ(grouped, "-");
+            continue;
+        }
+        const std::size_t sign = c.x < 0 ? 1 : 0;
+        const std::size_t fraction = c.decimals > 0 ? c.decimals + 1 : 0;
+        EXPECT_EQ(plain.size(), sign + c.integerDigits + fraction);
+        EXPECT_EQ(grouped.size(), plain.size() + (c.integerDigits - 1) / 3);
+        EXPECT_NE(plain[sign], '0');
+        if (std::fabs(c.x) < 1e308L) {
+            EXPECT_NEAR(*ParseFloat(plain) / static_cast<double>(c.x), 1.0, 1e-15);
+        }
+    }
+    EXPECT_EQ(FormatPlain(19, 12345.25L), "12345.2500000000000000000");
 }
 
 TEST(Formats, GeneralFloatText) {

@@ -102,6 +102,12 @@ TEST(SchemeJson, RefusalsNameTableRecordAndField) {
         // A name from the file cannot break the message's line.
         {R"({"Shem": [{"Mat\r": 1}]})", "Shem, запись 1, поле \"Mat?\": неизвестное поле"},
         {R"({"Shem\n|": []})", "неизвестная таблица \"Shem??\""},
+        // A shape the calculation does not know would be cut to "квадр" and taken as
+        // rectangular.
+        {R"({"Shem": [{"Konfig": "круг."}, {"Konfig": "квадрат"}]})",
+         "Shem, запись 2, поле \"Konfig\": ожидается \"круг.\" или \"прям.\""},
+        {R"({"Shem": [{"Konfig": "круг"}]})",
+         "Shem, запись 1, поле \"Konfig\": ожидается \"круг.\" или \"прям.\""},
     };
     for (const auto& c : cases) {
         Scheme s;
@@ -112,6 +118,8 @@ TEST(SchemeJson, RefusalsNameTableRecordAndField) {
         EXPECT_TRUE(s.Shem.Empty());  // nothing half-imported
     }
     Scheme s;
+    ASSERT_TRUE(SchemeFromJson(R"({"Shem": [{"Konfig": "круг."}, {"Konfig": "прям."}, {}]})", s));
+    EXPECT_EQ(s.Shem.Size(), 3u);
     const Status read = SchemeFromJson("{\"Shem\": [", s);
     EXPECT_FALSE(read);
     EXPECT_EQ(read.Reason().rfind("JSON с ошибкой", 0), 0u);
