@@ -280,12 +280,15 @@ bool WriteDiagramSvg(const Diagram& d, const QString& path, const QString& title
     return p.end();
 }
 
-bool WriteDiagramPng(const Diagram& d, const QString& path) {
-    const QSize size = DiagramPictureSize(d).toSize();
+bool WriteDiagramPng(const Diagram& d, const QString& path, double scale) {
+    const QSizeF full = DiagramPictureSize(d) * scale;
+    const QSize size(std::max(1, static_cast<int>(full.width())),
+                     std::max(1, static_cast<int>(full.height())));
     QImage image(size, QImage::Format_RGB32);
     if (image.isNull()) return false;
     image.fill(Qt::white);
     QPainter p(&image);
+    p.scale(scale, scale);
     PaintDiagram(p, d);
     p.end();
     return image.save(path, "PNG");

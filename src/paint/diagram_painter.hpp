@@ -26,6 +26,7 @@ void PaintDiagram(QPainter& painter, const Diagram& diagram);
 
 // False when the file cannot be written.
 bool WriteDiagramSvg(const Diagram& diagram, const QString& path, const QString& title);
-bool WriteDiagramPng(const Diagram& diagram, const QString& path);
+// The PNG painted at `scale` (FitPictureFile says which).
+bool WriteDiagramPng(const Diagram& diagram, const QString& path, double scale = 1);
 
 }  // namespace kvilon
