@@ -5,7 +5,6 @@
 #include <filesystem>
 #include <fstream>
 #include <iostream>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -39,11 +38,13 @@ int Import(const Invocation& given) {
     std::ifstream file(in, std::ios::binary);
     std::error_code ec;
     if (!file || !fs::is_regular_file(in, ec)) return Fail("не удалось открыть файл: " + in);
-    std::ostringstream text;
-    text << file.rdbuf();
+    // Read from the file, not from a copy of its text: a large file is held only as tables.
     Scheme scheme;
-    if (const Status read = SchemeFromJson(text.str(), scheme); !read)
+    std::vector<std::string> notes;
+    if (const Status read = SchemeFromJson(file, scheme, &notes); !read)
         return Fail(in + ": " + read.Reason());
+    for (const std::string& note : notes)
+        std::cerr << "kvilon-calc: " << in << ": " << note << "\n";
     return SaveScheme(given.arguments[1], scheme);
 }
 
