@@ -142,7 +142,7 @@ class Parser {
             } else if (inner.rfind("if ", 0) == 0) {
                 std::string name = Trim(std::string_view(inner).substr(3));
                 if (!ValidName(name))
-                    return Fail(error, "неверное имя в маркере <<" + inner + ">>");
+                    return Fail(error, "неверное имя в маркере <<" + OneLineText(inner) + ">>");
                 // Blocks are rendered recursively: a deep nest is refused, not followed.
                 if (frames_.size() > kMaxNesting) return Fail(error, "слишком глубокие блоки");
                 frame.nodes->push_back({Node::Kind::Block, LowerAscii(name), {}, 0});
@@ -153,7 +153,7 @@ class Parser {
             } else if (ValidName(inner)) {
                 frame.nodes->push_back({Node::Kind::Value, LowerAscii(inner), {}, 0});
             } else {
-                return Fail(error, "неизвестный маркер <<" + inner + ">>");
+                return Fail(error, "неизвестный маркер <<" + OneLineText(inner) + ">>");
             }
         }
         if (frames_.size() > 1)

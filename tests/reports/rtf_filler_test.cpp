@@ -96,6 +96,8 @@ TEST(TemplateFiller, DamagedTemplatesAreRefusedWithAReason) {
         {"scan closes the document", "{\\rtf1 <<scan>>}{<<endscan>>}", "лишняя"},
         {"unbalanced", "{\\rtf1 <<scan>><<endscan>>", "не сбалансированы"},
         {"unknown marker", "{\\rtf1 <<scan>><<n 1>><<endscan>>}", "неизвестный маркер"},
+        // The reason is one line of a message, whatever the marker holds.
+        {"marker across lines", "{\\rtf1 <<scan>><<n\n|1>><<endscan>>}", "маркер <<n??1>>"},
         {"bad switch name", "{\\rtf1 <<scan>><<if a-b>><<endif>><<endscan>>}", "неверное имя"},
         {"marker not ended", "{\\rtf1 <<scan>><<n1", "без \">>\""},
         {"value glued to a control word", "{\\rtf1 <<scan>>\\fs20<<t>><<endscan>>}",
