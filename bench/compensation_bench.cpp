@@ -84,6 +84,6 @@ void BM_CompensateAllEnds(benchmark::State& state) {
     }
     state.counters["ends"] = static_cast<double>(ends);
 }
-BENCHMARK(BM_CompensateAllEnds)->Arg(2000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CompensateAllEnds)->Arg(2000)->Arg(20000)->Unit(benchmark::kMillisecond);
 
 }  // namespace

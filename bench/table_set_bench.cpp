@@ -75,4 +75,20 @@ void BM_JsonTree(benchmark::State& state) {
 }
 BENCHMARK(BM_JsonTree)->Arg(2000)->Arg(20000);
 
+// The JSON read back into tables, by size: the time per section must not grow.
+void BM_JsonImport(benchmark::State& state) {
+    const std::string text = SchemeToJson(Generated(static_cast<int>(state.range(0))));
+    for (auto _ : state) {
+        Scheme back;
+        benchmark::DoNotOptimize(SchemeFromJson(text, back));
+    }
+    state.SetComplexityN(state.range(0));
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * text.size()));
+}
+BENCHMARK(BM_JsonImport)
+    ->RangeMultiplier(4)
+    ->Range(2000, 64000)
+    ->Unit(benchmark::kMillisecond)
+    ->Complexity(benchmark::oN);
+
 }  // namespace

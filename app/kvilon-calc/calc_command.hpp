@@ -14,7 +14,13 @@ namespace kvilon {
 
 // One calculation without a display, and what it leaves behind.
 struct HeadlessRun {
-    explicit HeadlessRun(Workspace& ws) : ctx{ws, report, values, reports, true} {}
+    // Without the report the stream keeps nothing: for commands that only want the results
+    // in the tables.
+    enum class Report { Full, None };
+    explicit HeadlessRun(Workspace& ws, Report r = Report::Full)
+        : ctx{ws, report, values, r == Report::Full ? reports : noReports, true} {
+        report.DiscardRecords(r == Report::None);
+    }
     // As the desktop program runs it: the floors tab stored first.
     CalcResult Run() {
         PrepareCalculation(ctx.ws);
@@ -24,6 +30,7 @@ struct HeadlessRun {
     ReportStream report;
     CalcValues values;
     CalculationReports reports;
+    CalcReports noReports;
     CalcContext ctx;
 };
 

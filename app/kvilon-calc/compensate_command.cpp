@@ -4,6 +4,7 @@
 #include <iostream>
 #include <nlohmann/json.hpp>
 #include <optional>
+#include <unordered_map>
 
 #include "calc_command.hpp"
 #include "resistances/element_commands.hpp"
@@ -147,15 +148,18 @@ std::optional<Choice> ParseChoice(const std::string& text) {
 
 int Recalculated(Workspace& ws, const std::string& path, const std::vector<EndCompensation>& done,
                  bool json) {
-    HeadlessRun again(ws);
+    HeadlessRun again(ws, HeadlessRun::Report::None);
     const CalcResult result = again.Run();
     if (const WriteResult written = WriteTableSet(path, ws.scheme.Tables()); !written)
         return WriteFailed("не удалось записать схему: ", path, written);
     const bool calculated = result.status == CalcOutcome::Calculated;
+    // The heads after, found in one pass: the first section of each number, as RowOf finds it.
+    std::unordered_map<std::int32_t, double> heads;
+    for (const auto& s : ws.scheme.Shem.rows) heads.try_emplace(s.N_uch, s.napor);
     Json list = Json::array();
     for (const auto& d : done) {
-        const auto row = RowOf(ws, d.section);
-        const double after = row ? ws.scheme.Shem.rows[*row].napor : 0;
+        const auto head = heads.find(d.section);
+        const double after = head != heads.end() ? head->second : 0;
         if (json) {
             list.push_back({{"section", d.section},
                             {"added", d.added},
@@ -203,7 +207,7 @@ int CompensateCommand(const Invocation& given) {
         Fail("компенсация избыточного давления не выполняется для естественной вентиляции");
         return kExitStopped;
     }
-    HeadlessRun run(ws);
+    HeadlessRun run(ws, HeadlessRun::Report::None);
     if (const CalcResult result = run.Run(); result.status != CalcOutcome::Calculated) {
         PrintStopReason(result);
         return kExitStopped;

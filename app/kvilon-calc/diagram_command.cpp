@@ -11,6 +11,7 @@
 #include "calc_command.hpp"
 #include "diagram/network_diagram.hpp"
 #include "diagram/pressure_profile.hpp"
+#include "diagram/view_fit.hpp"
 #include "paint/diagram_painter.hpp"
 #include "paint/profile_painter.hpp"
 #include "paint/report_pictures.hpp"
@@ -28,7 +29,7 @@ std::string LowerExtension(const std::string& path) {
 
 // Whether it calculated; why not on stdout.
 bool Calculate(Workspace& ws) {
-    HeadlessRun run(ws);
+    HeadlessRun run(ws, HeadlessRun::Report::None);
     const CalcResult result = run.Run();
     if (result.status == CalcOutcome::Calculated) return true;
     PrintStopReason(result);
@@ -78,13 +79,18 @@ int DiagramCommand(const Invocation& given) {
     const Diagram diagram = BuildDiagram(ws.scheme, ws.state.calcKind, options);
     for (const auto& f : diagram.faults) std::cout << f.text << "\n";
     std::cout.flush();
+    // Refused before anything is painted: a picture past the limits would need gigabytes.
+    const QSizeF size = DiagramPictureSize(diagram);
+    const FileFit fit =
+        FitPictureFile(size.width(), size.height(), ws.scheme.Shem.Size(), ext == ".svg");
+    if (!fit.refusal.empty()) return Fail(fit.refusal + ": " + out);
     const QString path = QString::fromStdString(out);
     const WriteResult written =
         ext == ".svg"
             ? WriteDiagramSvg(
                   diagram, path,
                   QString::fromStdString(std::filesystem::path(files[0]).filename().string()))
-            : WriteDiagramPng(diagram, path);
+            : WriteDiagramPng(diagram, path, fit.scale);
     if (!written) return WriteFailed("не удалось записать рисунок: ", out, written);
     return calc && !calculated ? kExitStopped : kExitOk;
 }

@@ -40,15 +40,24 @@ int Dump(const Invocation& given) {
 
 int Import(const Invocation& given) {
     const std::string& in = given.arguments[0];
-    std::string text;
-    if (const Status opened = ReadRegularFile(in, text); !opened)
-        return Fail(opened.Reason() + ": " + in);
-    Scheme scheme;
-    if (const Status read = SchemeFromJson(text, scheme); !read)
-        return Fail(in + ": " + read.Reason());
-    const int saved = SaveScheme(given.arguments[1], scheme);
+    int saved = kExitFailed;
+    std::vector<JsonTextChange> changes;
+    {
+        std::string text;
+        if (const Status opened = ReadRegularFile(in, text); !opened)
+            return Fail(opened.Reason() + ": " + in);
+        Scheme scheme;
+        std::vector<std::string> notes;
+        if (const Status read = SchemeFromJson(text, scheme, &notes); !read)
+            return Fail(in + ": " + read.Reason());
+        for (const std::string& note : notes)
+            std::cerr << "kvilon-calc: " << in << ": " << note << "\n";
+        changes = JsonTextChanges(text);
+        text = std::string();  // the tables alone while they are written
+        saved = SaveScheme(given.arguments[1], scheme);
+    }
     if (saved == kExitOk)
-        for (const auto& change : JsonTextChanges(text))
+        for (const auto& change : changes)
             std::cerr << "kvilon-calc: " << in << ", строка " << change.line << ", поле \""
                       << OneLineText(change.field) << "\": знаки вне Windows-1251 записаны как "
                       << "\"?\": \"" << OneLineText(change.stored) << "\"\n";

@@ -1,6 +1,7 @@
 #include "diagram/view_fit.hpp"
 
 #include <algorithm>
+#include <cmath>
 
 namespace kvilon {
 
@@ -15,6 +16,24 @@ ViewFit FitView(const FitRoom& r) {
     // readable scale with both bars.
     const double width = (r.width - r.scrollBar) / r.pictureWidth;
     return {std::clamp(width, readable, 1.0), false};
+}
+
+FileFit FitPictureFile(double width, double height, std::size_t sections, bool svg) {
+    if (!(width > 0) || !(height > 0)) return {};
+    auto whole = [](double v) { return std::to_string(static_cast<long long>(std::ceil(v))); };
+    FileFit fit;
+    fit.scale = std::min({1.0, kMaxFileSide / width, kMaxFileSide / height,
+                          std::sqrt(kMaxFilePixels / (width * height))});
+    if (fit.scale < kSmallestFileScale)
+        fit.refusal = "рисунок слишком велик: " + whole(width) + " x " + whole(height) +
+                      " точек (не больше " + whole(kMaxFileSide / kSmallestFileScale) +
+                      " по стороне и " +
+                      whole(kMaxFilePixels / (kSmallestFileScale * kSmallestFileScale)) + " всего)";
+    else if (svg && sections > kMaxSvgSections)
+        fit.refusal = "рисунок слишком велик для SVG: " + std::to_string(sections) +
+                      " участков (не больше " + std::to_string(kMaxSvgSections) + ")";
+    if (svg) fit.scale = 1;
+    return fit;
 }
 
 }  // namespace kvilon

@@ -2,6 +2,9 @@
 // How the diagram window fits the picture: the whole of it when its labels stay readable,
 // otherwise its width with the rest scrolled, and never below a readable scale.
 
+#include <cstddef>
+#include <string>
+
 namespace kvilon {
 
 struct FitRoom {
@@ -19,5 +22,21 @@ struct ViewFit {
 
 // Never enlarged beyond scale 1.
 ViewFit FitView(const FitRoom& room);
+
+// A picture file of the diagram is held whole in memory while it is made: a PNG as its
+// pixels, painted smaller when it is larger than the limits; an SVG as its text, which grows
+// with the drawn shapes whatever the scale. Past kSmallestFileScale (labels a few pixels
+// high), or with more sections than an SVG can hold in reasonable memory, the file is
+// refused with the reason.
+inline constexpr double kMaxFileSide = 32767;   // pixels, PNG's and Qt's limit
+inline constexpr double kMaxFilePixels = 64e6;  // 256 MB of 32-bit pixels
+inline constexpr double kSmallestFileScale = 0.25;
+inline constexpr std::size_t kMaxSvgSections = 20000;  // some 16 KB of memory each
+
+struct FileFit {
+    double scale = 1;     // for a PNG; an SVG is written at scale 1
+    std::string refusal;  // why no file is written; empty when it is
+};
+FileFit FitPictureFile(double width, double height, std::size_t sections, bool svg);
 
 }  // namespace kvilon

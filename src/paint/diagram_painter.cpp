@@ -313,9 +313,14 @@ WriteResult WriteDiagramSvg(const Diagram& d, const QString& path, const QString
         path, PaintedSvg(DiagramPictureSize(d), title, [&](QPainter& p) { PaintDiagram(p, d); }));
 }
 
-WriteResult WriteDiagramPng(const Diagram& d, const QString& path) {
-    return WritePictureFile(
-        path, PaintedPng(DiagramPictureSize(d).toSize(), [&](QPainter& p) { PaintDiagram(p, d); }));
+WriteResult WriteDiagramPng(const Diagram& d, const QString& path, double scale) {
+    const QSizeF full = DiagramPictureSize(d) * scale;
+    const QSize size(std::max(1, static_cast<int>(full.width())),
+                     std::max(1, static_cast<int>(full.height())));
+    return WritePictureFile(path, PaintedPng(size, [&](QPainter& p) {
+                                p.scale(scale, scale);
+                                PaintDiagram(p, d);
+                            }));
 }
 
 }  // namespace kvilon

@@ -36,6 +36,7 @@ QByteArray PaintedSvg(QSizeF size, const QString& title,
 // picture could not be made).
 WriteResult WritePictureFile(const QString& path, const QByteArray& bytes);
 WriteResult WriteDiagramSvg(const Diagram& diagram, const QString& path, const QString& title);
-WriteResult WriteDiagramPng(const Diagram& diagram, const QString& path);
+// The PNG painted at `scale` (FitPictureFile says which).
+WriteResult WriteDiagramPng(const Diagram& diagram, const QString& path, double scale = 1);
 
 }  // namespace kvilon

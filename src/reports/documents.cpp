@@ -113,6 +113,12 @@ std::string PicturesRtf(const std::vector<ReportPicture>& pictures) {
 
 namespace {
 
+// A template needs no more markers than the scan region's two, and for every band its
+// block's two and one for each cell; more would only be repeated for every record.
+void LimitToBands(TemplateFiller& filler) {
+    filler.LimitMarkers(2 + ReportBands().size() * (2 + kReportCells));
+}
+
 // The records poured into a loaded template, and the pictures after them.
 bool FillReport(TemplateFiller& filler, const std::vector<ReportRecord>& records,
                 const std::vector<ReportPicture>& pictures, std::string& document,
@@ -155,6 +161,7 @@ bool FillReportTemplate(const std::vector<ReportRecord>& records, std::string_vi
                         std::string& document, std::string* error,
                         const std::vector<ReportPicture>& pictures) {
     TemplateFiller filler;
+    LimitToBands(filler);
     if (!filler.SetTemplate(rtf)) return Fail(error, filler.Error());
     return FillReport(filler, records, pictures, document, error);
 }
@@ -163,6 +170,7 @@ bool WriteReportDocument(const std::vector<ReportRecord>& records, const fs::pat
                          const fs::path& output, std::string* error,
                          const std::vector<ReportPicture>& pictures) {
     TemplateFiller filler;
+    LimitToBands(filler);
     if (!filler.LoadTemplate(templateFile)) return Fail(error, filler.Error());
     std::string document;
     if (!FillReport(filler, records, pictures, document, error)) return false;

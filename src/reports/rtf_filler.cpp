@@ -1,5 +1,6 @@
 #include "reports/rtf_filler.hpp"
 
+#include <algorithm>
 #include <cctype>
 #include <fstream>
 #include <system_error>
@@ -100,7 +101,8 @@ struct Node {
 // Reads a template into nodes, checking that it is whole RTF.
 class Parser {
   public:
-    explicit Parser(std::string_view text) : text_(text) {}
+    Parser(std::string_view text, std::size_t markerLimit)
+        : text_(text), markerLimit_(markerLimit) {}
 
     bool Run(std::vector<Node>& head, std::vector<Node>& scan, std::vector<Node>& tail,
              std::string& error) {
@@ -117,6 +119,11 @@ class Parser {
             const std::size_t end = text_.find(">>", q + 2);
             if (end == std::string_view::npos)
                 return Fail(error, "маркер без \">>\" (байт " + std::to_string(q) + ")");
+            if (++markers_ > markerLimit_) {
+                error = std::string(kTemplateTooLarge) + ": больше " +
+                        std::to_string(markerLimit_) + " маркеров";
+                return false;
+            }
             const std::string inner = Trim(text_.substr(q + 2, end - q - 2));
             p = end + 2;
             // A marker on a line of its own leaves no empty line behind.
@@ -135,7 +142,7 @@ class Parser {
             } else if (inner.rfind("if ", 0) == 0) {
                 std::string name = Trim(std::string_view(inner).substr(3));
                 if (!ValidName(name))
-                    return Fail(error, "неверное имя в маркере <<" + inner + ">>");
+                    return Fail(error, "неверное имя в маркере <<" + OneLineText(inner) + ">>");
                 // Blocks are rendered recursively: a deep nest is refused, not followed.
                 if (frames_.size() > kMaxNesting) return Fail(error, "слишком глубокие блоки");
                 frame.nodes->push_back({Node::Kind::Block, LowerAscii(name), {}, 0});
@@ -146,7 +153,7 @@ class Parser {
             } else if (ValidName(inner)) {
                 frame.nodes->push_back({Node::Kind::Value, LowerAscii(inner), {}, 0});
             } else {
-                return Fail(error, "неизвестный маркер <<" + inner + ">>");
+                return Fail(error, "неизвестный маркер <<" + OneLineText(inner) + ">>");
             }
         }
         if (frames_.size() > 1)
@@ -237,6 +244,8 @@ class Parser {
     }
 
     std::string_view text_;
+    std::size_t markerLimit_;
+    std::size_t markers_ = 0;
     std::vector<Frame> frames_;
     long depth_ = 0;
     std::size_t documentEnd_ = std::string_view::npos;  // the brace that closes the document
@@ -247,6 +256,29 @@ class Parser {
 struct TemplateFiller::Template {
     std::vector<Node> head, scan, tail;
 };
+
+namespace {
+
+// The most the nodes can write: their text, and an allowance for each value.
+std::size_t BudgetOf(const std::vector<Node>& nodes) {
+    std::size_t bytes = 0;
+    for (const auto& n : nodes) {
+        switch (n.kind) {
+            case Node::Kind::Text:
+                bytes += n.text.size();
+                break;
+            case Node::Kind::Value:
+                bytes += TemplateFiller::kValueAllowance;
+                break;
+            case Node::Kind::Block:
+                bytes += BudgetOf(n.body);
+                break;
+        }
+    }
+    return bytes;
+}
+
+}  // namespace
 
 TemplateFiller::TemplateFiller() = default;
 TemplateFiller::~TemplateFiller() = default;
@@ -275,7 +307,7 @@ bool TemplateFiller::LoadTemplate(const std::filesystem::path& file) {
 bool TemplateFiller::SetTemplate(std::string_view rtf) {
     template_.reset();
     auto t = std::make_unique<Template>();
-    Parser parser(rtf);
+    Parser parser(rtf, markerLimit_);
     if (!parser.Run(t->head, t->scan, t->tail, error_)) return false;
     template_ = std::move(t);
     error_.clear();
@@ -381,7 +413,25 @@ bool TemplateFiller::Produce(std::size_t records, const ScanHandler& onScanRecor
             }
         }
     };
+    // Bounded by what the template could write for this many records, so that a template
+    // repeating a huge region or thousands of values stops early instead of filling memory.
+    const std::size_t perRecord = BudgetOf(template_->scan);
+    const std::size_t fixed = BudgetOf(template_->head) + BudgetOf(template_->tail);
+    const std::size_t budget =
+        perRecord != 0 &&
+                records > (kMaxDocumentSize - std::min(fixed, kMaxDocumentSize)) / perRecord
+            ? kMaxDocumentSize
+            : std::min(kMaxDocumentSize, fixed + records * perRecord);
+    auto overBudget = [&] {
+        if (out.size() <= budget) return false;
+        error_ = std::string(kTemplateTooLarge) + ": документ больше " + std::to_string(budget) +
+                 " байт";
+        out.clear();
+        out.shrink_to_fit();
+        return true;
+    };
     render(template_->head);
+    if (overBudget()) return false;
     for (std::size_t r = 0; r < records; ++r) {
         if (onScanRecord && !onScanRecord(r)) {
             if (error_.empty()) error_ = "запись " + std::to_string(r + 1) + " не принята";
@@ -389,9 +439,10 @@ bool TemplateFiller::Produce(std::size_t records, const ScanHandler& onScanRecor
             return false;
         }
         render(template_->scan);
+        if (overBudget()) return false;
     }
     render(template_->tail);
-    return true;
+    return !overBudget();
 }
 
 }  // namespace kvilon

@@ -27,6 +27,8 @@ namespace kvilon {
 void AppendRtfText(std::string& out, std::string_view utf8);
 std::string RtfText(std::string_view utf8);
 
+inline constexpr const char* kTemplateTooLarge = "шаблон отчета слишком велик";
+
 class TemplateFiller {
   public:
     TemplateFiller();
@@ -38,6 +40,10 @@ class TemplateFiller {
     // large or damaged; the filler then has no template.
     bool LoadTemplate(const std::filesystem::path& file);
     bool SetTemplate(std::string_view rtf);
+
+    // Templates with more markers than this are refused as too large (kTemplateTooLarge)
+    // when next set or loaded: each marker is written once per record.
+    void LimitMarkers(std::size_t markers) { markerLimit_ = markers; }
 
     // Variables: a switch (written as "True" or "False") or a text. Creating a name
     // again replaces the variable. The index stays valid until ClearVariables.
@@ -55,8 +61,14 @@ class TemplateFiller {
 
     // The document with the scan region repeated `records` times. False, with Error(),
     // when there is no template, the template names a variable that was never created
-    // or uses a text as a switch, or the handler failed.
+    // or uses a text as a switch, the handler failed, or the document outgrows its budget
+    // (kTemplateTooLarge): the template's own text plus, for every record, the scan
+    // region's text and kValueAllowance bytes for each of its values, at most
+    // kMaxDocumentSize.
     bool Produce(std::size_t records, const ScanHandler& onScanRecord, std::string& out);
+
+    static constexpr std::size_t kValueAllowance = 4096;
+    static constexpr std::size_t kMaxDocumentSize = std::size_t{256} << 20;
 
     // Lets a handler say why it stopped.
     void Fail(std::string reason) { error_ = std::move(reason); }
@@ -72,6 +84,7 @@ class TemplateFiller {
     };
 
     std::unique_ptr<Template> template_;
+    std::size_t markerLimit_ = static_cast<std::size_t>(-1);
     std::vector<Variable> variables_;
     std::string error_;
 };

@@ -65,7 +65,7 @@ double MaterialEntryDialog::Roughness() const {
 
 MaterialsDialog::MaterialsDialog(UserInterface& ui, const std::filesystem::path& programFolder,
                                  QWidget* parent)
-    : QDialog(parent), ui_(ui), editor_(programFolder) {
+    : QDialog(parent), ui_(ui), editor_(programFolder, ui) {
     setWindowTitle("Материалы воздуховодов");
     setObjectName("MaterialsDialog");
     auto* heading =

@@ -81,7 +81,7 @@ void SectionsTab::SelectRow(std::size_t row) {
 
 void SectionsTab::AddSection() {
     auto& ws = session_.workspace();
-    auto materials = MaterialChoiceFrom(LoadMaterials(MaterialsFolder(ws.state)));
+    auto materials = MaterialChoiceFrom(LoadMaterials(MaterialsFolder(ws.state), session_.ui()));
     SectionDialog dialog(ws.state.calcKind, true, materials, FloorNames(ws),
                          NewSectionInput(ws.state.calcKind), this);
     dialog.CheckWith(session_.ui(), OtherSectionNumbers(ws.scheme.Shem, std::nullopt));
@@ -95,7 +95,7 @@ void SectionsTab::ChangeSection() {
     auto& ws = session_.workspace();
     const int row = CurrentRow();
     if (row < 0) return;
-    auto materials = MaterialChoiceFrom(LoadMaterials(MaterialsFolder(ws.state)));
+    auto materials = MaterialChoiceFrom(LoadMaterials(MaterialsFolder(ws.state), session_.ui()));
     const auto floors = FloorNames(ws);
     const auto input = SectionInputFrom(ws.scheme.Shem.rows[static_cast<std::size_t>(row)],
                                         materials, floors, ws.state.calcKind);

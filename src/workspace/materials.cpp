@@ -1,5 +1,7 @@
 #include "workspace/materials.hpp"
 
+#include <system_error>
+
 #include "support/text.hpp"
 #include "workspace/table_set_file.hpp"
 
@@ -50,10 +52,54 @@ void EnsureDefaultMaterials(const std::filesystem::path& programFolder, Table<Sh
     WriteMaterials(programFolder, sher);
 }
 
-Table<SherRecord> LoadMaterials(const std::filesystem::path& programFolder) {
+std::filesystem::path DamagedMaterialsPath(const std::filesystem::path& programFolder) {
+    return programFolder / (std::string(kMaterialsFile) + ".bad");
+}
+
+namespace {
+
+// Reads the catalogue; what was wrong with it, or nothing when it is whole or missing.
+std::optional<std::string> ReadCheckedMaterials(const std::filesystem::path& folder,
+                                                Table<SherRecord>& sher) {
+    const auto path = MaterialsPath(folder);
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(path, ec)) return std::nullopt;
+    const auto size = std::filesystem::file_size(path, ec);
+    if (!ec && size > kMaxMaterialsFileSize)
+        return "больше " + std::to_string(kMaxMaterialsFileSize >> 20) + " МБ";
+    if (const Status read = ReadTableSet(path, {&sher}); !read) return read.Reason();
+    return std::nullopt;
+}
+
+}  // namespace
+
+Table<SherRecord> LoadMaterials(const std::filesystem::path& programFolder, UserInterface& ui) {
     Table<SherRecord> sher;
-    ReadMaterials(programFolder, sher);
-    EnsureDefaultMaterials(programFolder, sher);
+    const auto damage = ReadCheckedMaterials(programFolder, sher);
+    if (!damage) {
+        EnsureDefaultMaterials(programFolder, sher);
+        return sher;
+    }
+    // Kept for the user to look at; what replaces it is written now, so that the next
+    // opening reads a whole catalogue and says nothing.
+    const auto kept = DamagedMaterialsPath(programFolder);
+    std::error_code ec;
+    std::filesystem::rename(MaterialsPath(programFolder), kept, ec);
+    std::string text = "Справочник материалов " + MaterialsPath(programFolder).string() +
+                       " не прочитан целиком: " + OneLineText(*damage) + ".|";
+    if (sher.Empty())
+        text += "Взяты материалы по умолчанию.|";
+    else
+        text += "Оставлены материалы до поврежденной записи: " + std::to_string(sher.Size()) + ".|";
+    if (ec)
+        text.pop_back();
+    else
+        text += "Прежний файл сохранен как " + kept.string() + ".";
+    if (sher.Empty())
+        EnsureDefaultMaterials(programFolder, sher);
+    else
+        WriteMaterials(programFolder, sher);
+    WarnIf(ui, true, text);
     return sher;
 }
 
@@ -68,11 +114,8 @@ bool AcceptMaterialEntry(UserInterface& ui, const std::string& name, double ke) 
     return !WarnIf(ui, warning.has_value(), warning.value_or(""));
 }
 
-MaterialsEditor::MaterialsEditor(std::filesystem::path programFolder)
-    : folder_(std::move(programFolder)) {
-    ReadMaterials(folder_, sher);
-    EnsureDefaultMaterials(folder_, sher);
-}
+MaterialsEditor::MaterialsEditor(std::filesystem::path programFolder, UserInterface& ui)
+    : sher(LoadMaterials(programFolder, ui)), folder_(std::move(programFolder)) {}
 
 void MaterialsEditor::Add(const std::string& name, double ke) {
     sher.rows.push_back(MaterialEntry(name, ke));

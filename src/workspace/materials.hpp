@@ -1,6 +1,7 @@
 #pragma once
 // The duct materials catalogue kept in sher.dat in the program folder.
 
+#include <cstdint>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -23,8 +24,15 @@ bool WriteMaterials(const std::filesystem::path& programFolder, const Table<Sher
 // Fills an empty catalogue with the default list and rewrites sher.dat. A write failure is
 // not reported.
 void EnsureDefaultMaterials(const std::filesystem::path& programFolder, Table<SherRecord>& sher);
-// What the section and materials dialogs do on opening: read, then fill if empty.
-Table<SherRecord> LoadMaterials(const std::filesystem::path& programFolder);
+// The catalogue is small by nature: a larger sher.dat is not read.
+inline constexpr std::uintmax_t kMaxMaterialsFileSize = 1u << 20;
+// Where a damaged or oversized catalogue is kept once it has been replaced.
+std::filesystem::path DamagedMaterialsPath(const std::filesystem::path& programFolder);
+
+// What the section and materials dialogs do on opening: read, then fill if empty. A
+// catalogue too large or damaged is moved aside to sher.dat.bad, the records read before
+// the damage (or the defaults) are written in its place, and the user is told once.
+Table<SherRecord> LoadMaterials(const std::filesystem::path& programFolder, UserInterface& ui);
 
 // The checks of the entry dialog: the warning text, or nothing when the entry is accepted.
 std::optional<std::string> CheckMaterialEntry(const std::string& name, double ke);
@@ -38,7 +46,7 @@ bool AcceptMaterialEntry(UserInterface& ui, const std::string& name, double ke);
 // The materials dialog: the catalogue read on opening and written on closing.
 class MaterialsEditor {
   public:
-    explicit MaterialsEditor(std::filesystem::path programFolder);
+    MaterialsEditor(std::filesystem::path programFolder, UserInterface& ui);
     Table<SherRecord> sher;
 
     void Add(const std::string& name, double ke);

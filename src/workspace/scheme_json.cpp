@@ -5,6 +5,8 @@
 #include <limits>
 #include <nlohmann/json.hpp>
 #include <sstream>
+#include <unordered_map>
+#include <unordered_set>
 
 #include "support/text.hpp"
 
@@ -13,60 +15,303 @@ namespace {
 
 using Json = nlohmann::ordered_json;
 
-struct ImportError {
-    std::string text;
+// The text is read twice, as events, never as a document tree (a tree of a million records
+// takes gigabytes): first for its syntax and keys given twice, so that those are found
+// wherever they are, then into the tables, stopping at the first wrong value. Both passes are
+// linear in the text.
+
+// A key given twice in one object would silently lose one of its values. Counts the records
+// of each table on the way, so that the tables take their room at once.
+class KeyWatch {
+  public:
+    std::string duplicate;                                 // the first one in the text
+    std::unordered_map<std::string, std::size_t> records;  // by table
+
+    bool start_object(std::size_t) {
+        if (nest_.size() == 2 && nest_[0] == '{' && nest_[1] == '[') ++records[table_];
+        nest_.push_back('{');
+        if (depth_ == levels_.size()) levels_.emplace_back();
+        levels_[depth_++].clear();
+        return true;
+    }
+    bool end_object() {
+        if (!nest_.empty()) nest_.pop_back();
+        if (depth_ > 0) --depth_;
+        return true;
+    }
+    bool start_array(std::size_t) {
+        nest_.push_back('[');
+        return true;
+    }
+    bool end_array() {
+        if (!nest_.empty()) nest_.pop_back();
+        return true;
+    }
+    bool key(std::string& name) {
+        if (nest_.size() == 1) table_ = name;
+        if (depth_ > 0 && !levels_[depth_ - 1].insert(name).second && duplicate.empty())
+            duplicate = name;
+        return true;
+    }
+    bool null() { return true; }
+    bool boolean(bool) { return true; }
+    bool number_integer(std::int64_t) { return true; }
+    bool number_unsigned(std::uint64_t) { return true; }
+    bool number_float(double, const std::string&) { return true; }
+    bool string(std::string&) { return true; }
+    bool binary(Json::binary_t&) { return true; }
+    template <class Exception>
+    bool parse_error(std::size_t, const std::string&, const Exception& e) {
+        throw e;
+    }
+
+  private:
+    // Kept between objects so that a million records do not build a million sets.
+    std::vector<std::unordered_set<std::string>> levels_;
+    std::size_t depth_ = 0;
+    std::string nest_;  // "{" and "[" from the outside in
+    std::string table_;
 };
 
-FieldValue ValueFromJson(const Json& v, const FieldInfo& field, const std::string& where) {
-    auto wrong = [&](const char* expected) {
-        return ImportError{where + ", поле \"" + field.name + "\": ожидается " + expected};
-    };
-    switch (field.type) {
-        case FieldType::String:
-            if (!v.is_string()) throw wrong("строка");
-            return v.get<std::string>();
-        case FieldType::Integer:
-            if (v.is_number_integer()) {
-                auto i = v.get<std::int64_t>();
-                if (v.is_number_unsigned() && v.get<std::uint64_t>() > std::uint64_t(INT32_MAX))
-                    throw wrong("целое число от -2147483648 до 2147483647");
-                if (i >= std::numeric_limits<std::int32_t>::min() &&
-                    i <= std::numeric_limits<std::int32_t>::max())
-                    return static_cast<std::int32_t>(i);
-                throw wrong("целое число от -2147483648 до 2147483647");
-            }
-            throw wrong("целое число");
-        case FieldType::Boolean:
-            if (!v.is_boolean()) throw wrong("true или false");
-            return v.get<bool>();
-        case FieldType::Float: {
-            if (!v.is_number()) throw wrong("число");
-            double d = v.get<double>();
-            if (!std::isfinite(d)) throw wrong("конечное число");
-            return d;
+// The tables filled from the events of a text whose syntax is known to be right.
+class TableFiller {
+  public:
+    TableFiller(Scheme& scheme, const std::unordered_map<std::string, std::size_t>& records,
+                std::vector<std::string>* notes)
+        : scheme_(scheme), records_(records), notes_(notes) {}
+
+    std::string error;  // why it stopped
+
+    bool start_object(std::size_t) {
+        switch (at_) {
+            case At::Start:
+                at_ = At::Root;
+                return true;
+            case At::ParamValue:
+                return BeginRecord(scheme_.Param, 0, At::Root);
+            case At::Records:
+                return BeginRecord(*table_, table_->Size(), At::Records);
+            default:
+                return Wrong();
         }
     }
-    throw wrong("значение");
-}
-
-void RecordFromJson(const Json& obj, TableBase& table, std::size_t record) {
-    std::string where = RecordPlace(table.Name(), record);
-    if (!obj.is_object()) throw ImportError{where + ": ожидается объект"};
-    std::size_t row = table.AppendEmpty();
-    const auto& fields = table.Fields();
-    for (const auto& [key, value] : obj.items()) {
-        std::size_t i = 0;
-        while (i < fields.size() && key != fields[i].name) ++i;
-        if (i == fields.size())
-            throw ImportError{where + ", поле \"" + OneLineText(key) + "\": неизвестное поле"};
-        table.Set(row, i, ValueFromJson(value, fields[i], where));
+    bool end_object() {
+        if (at_ == At::Record) at_ = after_;
+        return true;
     }
+    bool start_array(std::size_t) {
+        if (at_ == At::TableValue) {
+            if (const auto n = records_.find(std::string(table_->Name())); n != records_.end())
+                table_->Reserve(n->second);
+            at_ = At::Records;
+            return true;
+        }
+        return Wrong();
+    }
+    bool end_array() {
+        at_ = At::Root;
+        return true;
+    }
+    bool key(std::string& name) {
+        if (at_ == At::Root) return Table(name);
+        const auto& fields = table_->Fields();
+        // Fields come in declared order as a rule: the one after the last, then a search.
+        if (field_ + 1 < fields.size() && name == fields[field_ + 1].name) {
+            ++field_;
+        } else {
+            field_ = 0;
+            while (field_ < fields.size() && name != fields[field_].name) ++field_;
+            if (field_ == fields.size())
+                return Fail(Where() + ", поле \"" + OneLineText(name) + "\": неизвестное поле");
+        }
+        at_ = At::FieldValue;
+        return true;
+    }
+    bool null() {
+        if (at_ == At::ParamValue) {
+            at_ = At::Root;
+            return true;
+        }
+        return Wrong();
+    }
+    bool boolean(bool v) {
+        if (at_ != At::FieldValue || Field().type != FieldType::Boolean) return Wrong();
+        return Store(v);
+    }
+    bool number_integer(std::int64_t v) {
+        return Integer(v >= std::numeric_limits<std::int32_t>::min(), static_cast<double>(v), v);
+    }
+    bool number_unsigned(std::uint64_t v) {
+        return Integer(v <= std::uint64_t(INT32_MAX), static_cast<double>(v),
+                       static_cast<std::int64_t>(std::min<std::uint64_t>(v, INT32_MAX)));
+    }
+    bool number_float(double v, const std::string&) {
+        if (at_ != At::FieldValue || Field().type != FieldType::Float) return Wrong();
+        if (!std::isfinite(v)) return WrongField("конечное число");
+        return Store(v);
+    }
+    bool string(std::string& v) {
+        if (at_ != At::FieldValue || Field().type != FieldType::String) return Wrong();
+        const auto width = static_cast<std::size_t>(Field().size);
+        if (CharCount(v) > width)
+            Note(Where() + ", поле \"" + Field().name + "\": текст длиннее " +
+                 std::to_string(width) + " знаков обрезан");
+        return Store(CutChars(v, width));
+    }
+    bool binary(Json::binary_t&) { return Wrong(); }
+    template <class Exception>
+    bool parse_error(std::size_t, const std::string&, const Exception& e) {
+        throw e;
+    }
+
+    // Said once, after the text is read.
+    void FinishNotes() {
+        if (notes_ && skippedNotes_ > 0)
+            notes_->push_back("и еще " + std::to_string(skippedNotes_) + " полей обрезано");
+    }
+
+  private:
+    enum class At { Start, Root, ParamValue, TableValue, Records, Record, FieldValue };
+    static constexpr std::size_t kMostNotes = 20;
+
+    bool Fail(std::string reason) {
+        error = std::move(reason);
+        return false;
+    }
+    std::string Where() const { return RecordPlace(table_->Name(), record_); }
+    const FieldInfo& Field() const { return table_->Fields()[field_]; }
+
+    bool Table(const std::string& name) {
+        if (name == "Param") {
+            table_ = &scheme_.Param;
+            at_ = At::ParamValue;
+            return true;
+        }
+        for (TableBase* t :
+             std::initializer_list<TableBase*>{&scheme_.Shem, &scheme_.Mest, &scheme_.Etaz})
+            if (name == t->Name()) {
+                table_ = t;
+                at_ = At::TableValue;
+                return true;
+            }
+        return Fail("неизвестная таблица \"" + OneLineText(name) + "\"");
+    }
+    bool BeginRecord(TableBase& table, std::size_t record, At after) {
+        table_ = &table;
+        record_ = record;
+        row_ = table.AppendEmpty();
+        field_ = static_cast<std::size_t>(-1);
+        after_ = after;
+        at_ = At::Record;
+        return true;
+    }
+
+    // A value that is not what its place needs, the text telling what it needs.
+    bool Wrong() {
+        switch (at_) {
+            case At::Start:
+                return Fail("ожидается объект с таблицами Param, Shem, Mest, Etaz");
+            case At::ParamValue:
+                return Fail(RecordPlace(scheme_.Param.Name(), 0) + ": ожидается объект");
+            case At::TableValue:
+                return Fail(std::string(table_->Name()) + ": ожидается массив записей");
+            case At::Records:
+                return Fail(RecordPlace(table_->Name(), table_->Size()) + ": ожидается объект");
+            case At::FieldValue:
+                switch (Field().type) {
+                    case FieldType::String:
+                        return WrongField("строка");
+                    case FieldType::Integer:
+                        return WrongField("целое число");
+                    case FieldType::Boolean:
+                        return WrongField("true или false");
+                    case FieldType::Float:
+                        return WrongField("число");
+                }
+                break;
+            default:
+                break;
+        }
+        return WrongField("значение");
+    }
+    bool WrongField(const char* expected) {
+        return Fail(Where() + ", поле \"" + Field().name + "\": ожидается " + expected);
+    }
+
+    bool Integer(bool inRange, double asFloat, std::int64_t v) {
+        if (at_ != At::FieldValue) return Wrong();
+        if (Field().type == FieldType::Float) return Store(asFloat);
+        if (Field().type != FieldType::Integer) return Wrong();
+        if (!inRange || v > std::numeric_limits<std::int32_t>::max())
+            return WrongField("целое число от -2147483648 до 2147483647");
+        return Store(static_cast<std::int32_t>(v));
+    }
+    bool Store(FieldValue v) {
+        table_->Set(row_, field_, std::move(v));
+        at_ = At::Record;
+        return true;
+    }
+    void Note(std::string text) {
+        if (!notes_) return;
+        if (notes_->size() < kMostNotes)
+            notes_->push_back(std::move(text));
+        else
+            ++skippedNotes_;
+    }
+
+    Scheme& scheme_;
+    const std::unordered_map<std::string, std::size_t>& records_;
+    std::vector<std::string>* notes_;
+    std::size_t skippedNotes_ = 0;
+    At at_ = At::Start, after_ = At::Root;
+    TableBase* table_ = nullptr;
+    std::size_t record_ = 0, row_ = 0, field_ = 0;
+};
+
+// Nothing half-imported.
+Status Refused(std::string reason, Scheme& scheme, std::vector<std::string>* notes) {
+    scheme.Clear();
+    if (notes) notes->clear();
+    return Status::Failure(std::move(reason));
 }
 
-void TableFromJson(const Json& arr, TableBase& table) {
-    if (!arr.is_array())
-        throw ImportError{std::string(table.Name()) + ": ожидается массив записей"};
-    for (std::size_t r = 0; r < arr.size(); ++r) RecordFromJson(arr[r], table, r);
+// Both passes over one text; `parse(handler)` reads the whole text into the handler.
+template <class Parse>
+Status ReadScheme(const Parse& parse, Scheme& scheme, std::vector<std::string>* notes) {
+    scheme.Clear();
+    if (notes) notes->clear();
+    std::string reason;
+    try {
+        KeyWatch keys;
+        parse(keys);
+        if (!keys.duplicate.empty())
+            return Refused("поле \"" + OneLineText(keys.duplicate) + "\" задано дважды", scheme,
+                           notes);
+        TableFiller filler(scheme, keys.records, notes);
+        if (parse(filler)) {
+            // Any other shape would be cut to the field's width ("квадрат" to "квадр") and
+            // then calculated as rectangular; an empty one stays what a missing field gives.
+            for (std::size_t r = 0; r < scheme.Shem.rows.size(); ++r) {
+                const std::string& shape = scheme.Shem.rows[r].Konfig;
+                if (!shape.empty() && shape != kRound && shape != kRect)
+                    return Refused(RecordPlace(scheme.Shem.Name(), r) +
+                                       ", поле \"Konfig\": ожидается \"" + kRound + "\" или \"" +
+                                       kRect + "\"",
+                                   scheme, notes);
+            }
+            filler.FinishNotes();
+            return {};
+        }
+        reason = filler.error;
+    } catch (const Json::parse_error& e) {
+        // The library's message starts with its own tag in brackets.
+        std::string what = e.what();
+        auto tag = what.find("] ");
+        reason = "JSON с ошибкой: " + (tag == std::string::npos ? what : what.substr(tag + 2));
+    } catch (const std::exception& e) {
+        reason = std::string("JSON не прочитан: ") + e.what();
+    }
+    return Refused(reason, scheme, notes);
 }
 
 void WriteValue(JsonWriter& w, const std::string& v) {
@@ -129,65 +374,20 @@ std::string SchemeToJson(const Scheme& scheme) {
     return out.str();
 }
 
-Status SchemeFromJson(std::string_view text, Scheme& scheme) {
-    scheme.Clear();
-    std::string reason;
-    try {
-        // A key given twice in one object would silently lose one of its values.
-        std::vector<std::vector<std::string>> keys;
-        std::string duplicate;
-        auto watch = [&](int, Json::parse_event_t event, Json& parsed) {
-            if (event == Json::parse_event_t::object_start) keys.emplace_back();
-            if (event == Json::parse_event_t::object_end && !keys.empty()) keys.pop_back();
-            if (event == Json::parse_event_t::key && !keys.empty()) {
-                auto name = parsed.get<std::string>();
-                auto& seen = keys.back();
-                if (std::find(seen.begin(), seen.end(), name) != seen.end() && duplicate.empty())
-                    duplicate = name;
-                seen.push_back(name);
-            }
-            return true;
-        };
-        Json doc = Json::parse(text.begin(), text.end(), watch);
-        if (!duplicate.empty())
-            throw ImportError{"поле \"" + OneLineText(duplicate) + "\" задано дважды"};
-        if (!doc.is_object())
-            throw ImportError{"ожидается объект с таблицами Param, Shem, Mest, Etaz"};
-        for (const auto& [key, value] : doc.items()) {
-            if (key == "Param") {
-                if (!value.is_null()) RecordFromJson(value, scheme.Param, 0);
-            } else if (key == "Shem") {
-                TableFromJson(value, scheme.Shem);
-            } else if (key == "Mest") {
-                TableFromJson(value, scheme.Mest);
-            } else if (key == "Etaz") {
-                TableFromJson(value, scheme.Etaz);
-            } else {
-                throw ImportError{"неизвестная таблица \"" + OneLineText(key) + "\""};
-            }
-        }
-        // Any other shape would be cut to the field's width ("квадрат" to "квадр") and then
-        // calculated as rectangular; an empty one stays what a missing field gives.
-        for (std::size_t r = 0; r < scheme.Shem.rows.size(); ++r) {
-            const std::string& shape = scheme.Shem.rows[r].Konfig;
-            if (!shape.empty() && shape != kRound && shape != kRect)
-                throw ImportError{RecordPlace(scheme.Shem.Name(), r) +
-                                  ", поле \"Konfig\": ожидается \"" + kRound + "\" или \"" + kRect +
-                                  "\""};
-        }
-        return {};
-    } catch (const ImportError& e) {
-        reason = e.text;
-    } catch (const Json::parse_error& e) {
-        // The library's message starts with its own tag in brackets.
-        std::string what = e.what();
-        auto tag = what.find("] ");
-        reason = "JSON с ошибкой: " + (tag == std::string::npos ? what : what.substr(tag + 2));
-    } catch (const std::exception& e) {
-        reason = std::string("JSON не прочитан: ") + e.what();
-    }
-    scheme.Clear();
-    return Status::Failure(reason);
+Status SchemeFromJson(std::string_view text, Scheme& scheme, std::vector<std::string>* notes) {
+    return ReadScheme(
+        [&](auto& handler) { return Json::sax_parse(text.begin(), text.end(), &handler); }, scheme,
+        notes);
+}
+
+Status SchemeFromJson(std::istream& in, Scheme& scheme, std::vector<std::string>* notes) {
+    return ReadScheme(
+        [&](auto& handler) {
+            in.clear();
+            in.seekg(0);
+            return Json::sax_parse(in, &handler);
+        },
+        scheme, notes);
 }
 
 }  // namespace kvilon

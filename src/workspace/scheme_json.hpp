@@ -4,6 +4,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "support/json_writer.hpp"
 #include "support/status.hpp"
@@ -19,7 +20,12 @@ void WriteSchemeTables(JsonWriter& writer, const Scheme& scheme);
 
 // Fills `scheme` (emptied first) from JSON text. A missing field takes its empty value;
 // an unknown field, a wrong type or malformed JSON fails, leaves `scheme` empty and says
-// why in one line naming the table, the record number and the field.
-Status SchemeFromJson(std::string_view text, Scheme& scheme);
+// why in one line naming the table, the record number and the field. A text longer than
+// its field is cut to the field's width, and `notes` get a line for it (the first twenty,
+// then how many more).
+Status SchemeFromJson(std::string_view text, Scheme& scheme,
+                      std::vector<std::string>* notes = nullptr);
+// The same from a stream that can be read twice (a file), without holding its text.
+Status SchemeFromJson(std::istream& in, Scheme& scheme, std::vector<std::string>* notes = nullptr);
 
 }  // namespace kvilon

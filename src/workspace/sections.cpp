@@ -189,13 +189,24 @@ std::size_t SortMestFinding(Workspace& ws, std::int32_t number) {
 
 }  // namespace
 
-std::size_t AddMestRecord(Workspace& ws, MestRecord record) {
+std::int32_t AddMestRecords(Workspace& ws, std::vector<MestRecord> records) {
     auto& mest = ws.scheme.Mest;
     std::int32_t top = 0;
     for (const auto& m : mest.rows) top = std::max(top, m.n_zap);
-    record.n_zap = top + 1;
-    mest.rows.push_back(std::move(record));
-    return SortMestFinding(ws, top + 1);
+    const std::int32_t first = top + 1;
+    for (auto& r : records) {
+        r.n_zap = ++top;
+        mest.rows.push_back(std::move(r));
+    }
+    ws.state.schemeModified = true;
+    SortMest(mest);
+    return first;
+}
+
+std::size_t AddMestRecord(Workspace& ws, MestRecord record) {
+    std::vector<MestRecord> one;
+    one.push_back(std::move(record));
+    return SortMestFinding(ws, AddMestRecords(ws, std::move(one)));
 }
 
 std::size_t ReplaceMestRecord(Workspace& ws, std::size_t index, MestRecord record) {

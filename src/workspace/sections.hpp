@@ -102,6 +102,9 @@ void SortMest(Table<MestRecord>& mest);
 // sorted by section again and the scheme marked modified; returns the record's index after
 // the sort.
 std::size_t AddMestRecord(Workspace& ws, MestRecord record);
+// Several at once, numbered on in their order and sorted in once: the table adding them one
+// by one leaves. Returns the first number given.
+std::int32_t AddMestRecords(Workspace& ws, std::vector<MestRecord> records);
 std::size_t ReplaceMestRecord(Workspace& ws, std::size_t index, MestRecord record);
 void ClearFixMarks(Table<ShemRecord>& shem);
 void RenumberMest(Table<MestRecord>& mest, std::int32_t oldNumber, std::int32_t newNumber);

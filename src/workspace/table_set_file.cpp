@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <cstring>
 #include <fstream>
+#include <limits>
 #include <memory>
 #include <new>
 #include <optional>
@@ -259,6 +260,31 @@ void AppendField(std::string& out, const FieldInfo& field, const FieldValue& val
 
 }  // namespace
 
+namespace {
+
+// The bytes of the tables handed over in pieces of about `piece` bytes.
+void SerializeInPieces(const std::vector<const TableBase*>& tables, std::size_t piece,
+                       const PieceWriter& put) {
+    std::string out;
+    out.reserve(piece + (1 << 12));
+    for (const TableBase* table : tables) {
+        AppendPadded(out, table->Name(), kNameHeaderWidth);
+        AppendPadded(out, std::to_string(table->Size()), kCountHeaderWidth);
+        const auto& fields = table->Fields();
+        for (std::size_t r = 0; r < table->Size(); ++r) {
+            for (std::size_t i = 0; i < fields.size(); ++i)
+                AppendField(out, fields[i], table->Get(r, i));
+            if (out.size() >= piece) {
+                put(out);
+                out.clear();
+            }
+        }
+    }
+    put(out);
+}
+
+}  // namespace
+
 std::string SerializeTableSet(const std::vector<const TableBase*>& tables) {
     std::string out;
     std::size_t bytes = 0;
@@ -266,14 +292,8 @@ std::string SerializeTableSet(const std::vector<const TableBase*>& tables) {
         bytes += kNameHeaderWidth + kCountHeaderWidth +
                  table->Size() * static_cast<std::size_t>(RecordWidth(*table));
     out.reserve(bytes);
-    for (const TableBase* table : tables) {
-        AppendPadded(out, table->Name(), kNameHeaderWidth);
-        AppendPadded(out, std::to_string(table->Size()), kCountHeaderWidth);
-        const auto& fields = table->Fields();
-        for (std::size_t r = 0; r < table->Size(); ++r)
-            for (std::size_t i = 0; i < fields.size(); ++i)
-                AppendField(out, fields[i], table->Get(r, i));
-    }
+    SerializeInPieces(tables, std::numeric_limits<std::size_t>::max(),
+                      [&](std::string_view piece) { out += piece; });
     return out;
 }
 
@@ -530,7 +550,11 @@ Status ReadTableSet(const std::filesystem::path& path, const std::vector<TableBa
 WriteResult WriteTableSet(const std::filesystem::path& path,
                           const std::vector<const TableBase*>& tables) {
     try {
-        return WriteFileReplacing(path, SerializeTableSet(tables));
+        // In pieces: a large scheme is not held twice, as tables and as bytes.
+        return WriteFileReplacing(path, [&](const PieceWriter& put) {
+            SerializeInPieces(tables, RecordRewriter::kPiece, put);
+            return true;
+        });
     } catch (const std::bad_alloc&) {
         return WriteResult::Error(ENOMEM);
     } catch (const std::exception&) {

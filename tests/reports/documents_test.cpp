@@ -218,6 +218,28 @@ TEST(ReportDocuments, UnknownBandIsRefused) {
     EXPECT_FALSE(fs::exists(out));
 }
 
+// A template is allowed the markers its bands need: the shipped one passes, one repeating a
+// cell in a band 200,000 times is refused before anything is written.
+TEST(ReportDocuments, ATemplateWithMoreMarkersThanTheBandsNeedIsRefused) {
+    ProgramFolder folder;
+    ReportStream stream;
+    stream.StartReportStream();
+    for (int i = 0; i < 1000; ++i) stream.AddReportLine("строка " + std::to_string(i));
+    std::string document, error;
+    EXPECT_TRUE(
+        FillReportTemplate(stream.Records(), FileBytes(folder.dir / "blank.rtf"), document, &error))
+        << error;
+    const std::string hostile =
+        "{\\rtf1 <<scan>><<if str>>" + RepeatText("<<n1>> ", 200000) + "<<endif>><<endscan>>}";
+    testing::WriteFile(folder.dir / "blank.rtf", hostile);
+    EXPECT_FALSE(FillReportTemplate(stream.Records(), hostile, document, &error));
+    EXPECT_EQ(error, "шаблон отчета слишком велик: больше 236 маркеров");
+    const fs::path out = folder.dir / "out.rtf";
+    EXPECT_FALSE(WriteReportDocument(stream.Records(), folder.dir / "blank.rtf", out, &error));
+    EXPECT_EQ(error.rfind("шаблон отчета слишком велик", 0), 0u) << error;
+    EXPECT_FALSE(fs::exists(out));
+}
+
 // Pictures end the document, each on its page, fitted to the page; a heading typed by
 // anyone is text, never RTF.
 TEST(ReportDocuments, PicturesEndTheDocumentFittedToThePage) {

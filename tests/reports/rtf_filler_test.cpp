@@ -96,6 +96,8 @@ TEST(TemplateFiller, DamagedTemplatesAreRefusedWithAReason) {
         {"scan closes the document", "{\\rtf1 <<scan>>}{<<endscan>>}", "лишняя"},
         {"unbalanced", "{\\rtf1 <<scan>><<endscan>>", "не сбалансированы"},
         {"unknown marker", "{\\rtf1 <<scan>><<n 1>><<endscan>>}", "неизвестный маркер"},
+        // The reason is one line of a message, whatever the marker holds.
+        {"marker across lines", "{\\rtf1 <<scan>><<n\n|1>><<endscan>>}", "маркер <<n??1>>"},
         {"bad switch name", "{\\rtf1 <<scan>><<if a-b>><<endif>><<endscan>>}", "неверное имя"},
         {"marker not ended", "{\\rtf1 <<scan>><<n1", "без \">>\""},
         {"value glued to a control word", "{\\rtf1 <<scan>>\\fs20<<t>><<endscan>>}",
@@ -145,6 +147,63 @@ TEST(TemplateFiller, ProductionFailsCleanly) {
         EXPECT_NE(f.filler.Error().find(c.reason), std::string::npos)
             << c.what << ": " << f.filler.Error();
         EXPECT_EQ(out, "");
+    }
+}
+
+// A template that would write without end is stopped when the document outgrows what its
+// text and values allow for the records, and never beyond the ceiling.
+TEST(TemplateFiller, AHugeDocumentIsRefusedEarly) {
+    struct Case {
+        const char* what;
+        std::string rtf;
+        std::size_t textSize;  // of t, in every record
+        std::size_t records;
+        std::size_t mostRecords;  // that the handler may see before the refusal
+    };
+    const std::size_t region = 4u << 20;
+    const Case cases[] = {
+        // 64 records of 4 MB reach the ceiling.
+        {"large region, many records",
+         "{\\rtf1 <<scan>>" + std::string(region, 'x') + "<<endscan>>}", 0, 100000,
+         TemplateFiller::kMaxDocumentSize / region + 1},
+        // A value far over its allowance, repeated 200 times in the region.
+        {"huge value, many markers",
+         "{\\rtf1 <<scan>>" + RepeatText("<<t>> ", 200) + "<<endscan>>}", 64u << 10, 3, 1},
+    };
+    for (const auto& c : cases) {
+        Filled f;
+        ASSERT_TRUE(f.filler.SetTemplate(c.rtf)) << c.what << ": " << f.filler.Error();
+        f.filler.SetText(f.t, std::string(c.textSize, 'y'));
+        std::size_t seen = 0;
+        std::string out;
+        EXPECT_FALSE(f.filler.Produce(
+            c.records, [&](std::size_t) { return ++seen, true; }, out))
+            << c.what;
+        EXPECT_LE(seen, c.mostRecords) << c.what;
+        EXPECT_EQ(f.filler.Error().rfind(kTemplateTooLarge, 0), 0u)
+            << c.what << ": " << f.filler.Error();
+        EXPECT_EQ(out, "") << c.what;
+    }
+    // Values within their allowance, short or long, and the region's own text pass.
+    Filled f;
+    ASSERT_TRUE(f.filler.SetTemplate("{\\rtf1 <<scan>><<t>><<t>>\\par <<endscan>>}"));
+    const std::string texts[] = {"", std::string(TemplateFiller::kValueAllowance, 'z')};
+    std::string out;
+    EXPECT_TRUE(f.filler.Produce(
+        2, [&](std::size_t r) { return f.filler.SetText(f.t, texts[r]), true; }, out))
+        << f.filler.Error();
+    EXPECT_EQ(out.size(), 7 + 2 * 5 + 2 * TemplateFiller::kValueAllowance + 1);
+}
+
+TEST(TemplateFiller, MoreMarkersThanAllowedAreRefused) {
+    const std::string rtf = "{\\rtf1 <<T>><<scan>><<if a>><<t>><<endif>><<endscan>>}";
+    for (std::size_t limit : {5, 6}) {
+        Filled f;
+        f.filler.LimitMarkers(limit);
+        EXPECT_EQ(f.filler.SetTemplate(rtf), limit == 6) << limit;
+        if (limit == 5) {
+            EXPECT_EQ(f.filler.Error(), std::string(kTemplateTooLarge) + ": больше 5 маркеров");
+        }
     }
 }
 

@@ -10,6 +10,7 @@
 #include "session/session.hpp"
 #include "support/numbers.hpp"
 #include "test_support.hpp"
+#include "workspace/table_set_file.hpp"
 
 namespace kvilon {
 namespace {
@@ -530,6 +531,85 @@ TEST(CompensationSession, AllEndSectionsAtOnce) {
     ASSERT_EQ(ui.boxes.size(), 2u);
     EXPECT_EQ(ui.boxes[1].text.rfind("|Участок № 1: диафрагма с острой кромкой d = ", 0), 0u)
         << ui.boxes[1].text;
+}
+
+// All end sections as they were compensated before the devices were sorted in at once: one
+// ApplyWay after another, Mest sorted after each.
+std::vector<EndCompensation> OneByOne(Workspace& ws, CompensationWay way, UserInterface& ui) {
+    std::vector<EndCompensation> done;
+    for (std::size_t row = 0; row < ws.scheme.Shem.Size(); ++row) {
+        const ShemRecord& s = ws.scheme.Shem.rows[row];
+        if (!NeedsCompensation(s)) continue;
+        EndCompensation e{s.N_uch, s.napor, ""};
+        e.added = ApplyWay(ws, row, way, 0, ui).value_or("");
+        done.push_back(std::move(e));
+    }
+    return done;
+}
+
+// A trunk of `trunk` sections, each feeding the next and an end section of its own, with
+// ready coefficients given out of order and numbered with gaps.
+Scheme Comb(int trunk) {
+    Scheme scheme;
+    scheme.Param.rows.push_back(testing::Params(0).Air(20, 1.2));
+    for (int i = 1; i <= 2 * trunk; ++i) {
+        const bool end = i > trunk;
+        Section s(
+            i,
+            end ? "" : std::to_string(trunk + i) + (i < trunk ? "," + std::to_string(i + 1) : ""),
+            end ? 100 + i % 5 * 40 : 0);
+        s.Length(2 + i % 7).Velocity(6);
+        s.Mater = "сталь";
+        s.Ke = 0.1;
+        // Round ends: the search of a rectangular one takes a third of a second.
+        s.Konfig = end || i % 2 ? kRound : kRect;
+        scheme.Shem.rows.push_back(s);
+    }
+    for (int i = 2 * trunk; i >= 1; i -= 7)
+        scheme.Mest.rows.push_back(Element(i, 1).Ready(0.5 + i % 3).Numbered(3 * i));
+    return scheme;
+}
+
+TEST(CompensationSession, AllEndsAtOnceEqualsOneByOne) {
+    testing::TempFolder folder;
+    testing::WriteFile(folder / "blank.rtf", "{\\rtf1}");
+    ASSERT_TRUE(WriteTableSet(folder / "comb.sxm", Comb(200).Tables()));
+    const std::vector<std::filesystem::path> schemes = {
+        folder / "comb.sxm",
+        std::string(KVILON_EXAMPLES) + "/office-supply.sxm",
+        std::string(KVILON_EXAMPLES) + "/shop-supply.sxm",
+        std::string(KVILON_EXAMPLES) + "/supply-unit.sxm",
+        std::string(KVILON_EXAMPLES) + "/workshop-aspiration.sxm",
+        std::string(KVILON_EXAMPLES) + "/dust-aspiration.sxm",
+        std::string(KVILON_EXAMPLES) + "/lab-exhaust.sxm"};
+    for (const auto& scheme : schemes) {
+        FakeUserInterface ui;
+        Session session{ui, folder.Path()};
+        ASSERT_TRUE(session.Start(scheme.string())) << scheme;
+        ASSERT_EQ(session.Calculate(), CalcOutcome::Calculated) << scheme;
+        const Workspace& calculated = session.workspace();
+        std::size_t ends = 0;
+        for (const auto& s : calculated.scheme.Shem.rows) ends += NeedsCompensation(s);
+        EXPECT_GT(ends, 0u) << scheme;
+        for (auto way : {CompensationWay::Diaphragm, CompensationWay::Valve, CompensationWay::Gate,
+                         CompensationWay::Section}) {
+            Workspace before = calculated, now = calculated;
+            const auto old = OneByOne(before, way, ui);
+            const auto fast = CompensateAllEnds(now, way, ui);
+            const std::string what =
+                scheme.filename().string() + " way " + std::to_string(static_cast<int>(way));
+            ASSERT_EQ(fast.size(), old.size()) << what;
+            for (std::size_t i = 0; i < old.size(); ++i) {
+                EXPECT_EQ(fast[i].section, old[i].section) << what;
+                EXPECT_EQ(fast[i].before, old[i].before) << what;
+                EXPECT_EQ(fast[i].added, old[i].added) << what;
+            }
+            EXPECT_EQ(SerializeTableSet(now.scheme.Tables()),
+                      SerializeTableSet(before.scheme.Tables()))
+                << what;
+            EXPECT_EQ(now.state.schemeModified, before.state.schemeModified) << what;
+        }
+    }
 }
 
 TEST(CompensationSession, ReportOfAllEndsIsCutAfterItsLines) {

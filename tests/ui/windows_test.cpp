@@ -760,7 +760,7 @@ class WindowsTest : public QObject {
         QCOMPARE(grid->rowCount(), 15);
         QCOMPARE(QString::fromStdString(ui.boxes.back().caption), QString("Удаление"));
         QTest::keyClick(&d, Qt::Key_Escape);  // closing writes the catalogue
-        QCOMPARE(LoadMaterials(folder_).Size(), std::size_t(15));
+        QCOMPARE(LoadMaterials(folder_, ui).Size(), std::size_t(15));
     }
 };
 

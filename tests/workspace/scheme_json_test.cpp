@@ -2,7 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <limits>
+#include <nlohmann/json.hpp>
+#include <sstream>
+
 #include "scheme_json_tree.hpp"
+#include "support/text.hpp"
 #include "test_support.hpp"
 #include "workspace/table_set_file.hpp"
 
@@ -77,6 +83,217 @@ TEST(SchemeJson, MissingFieldsTakeEmptyValues) {
     // A string longer than its field is cut as the table cuts it.
     ASSERT_TRUE(SchemeFromJson(R"({"Shem": [{"N_pred": "1,2,3,4,5,6,7,8,9,10,11"}]})", s));
     EXPECT_EQ(s.Shem.rows[0].N_pred, "1,2,3,4,5,6,7,8,9,10");
+}
+
+// The reading as it was, through a document tree: the straightforward form that the reading
+// by events must equal, message for message and table for table.
+namespace dom {
+
+using Json = nlohmann::ordered_json;
+
+struct ImportError {
+    std::string text;
+};
+
+FieldValue ValueFromJson(const Json& v, const FieldInfo& field, const std::string& where) {
+    auto wrong = [&](const char* expected) {
+        return ImportError{where + ", поле \"" + field.name + "\": ожидается " + expected};
+    };
+    switch (field.type) {
+        case FieldType::String:
+            if (!v.is_string()) throw wrong("строка");
+            return v.get<std::string>();
+        case FieldType::Integer:
+            if (v.is_number_integer()) {
+                auto i = v.get<std::int64_t>();
+                if (v.is_number_unsigned() && v.get<std::uint64_t>() > std::uint64_t(INT32_MAX))
+                    throw wrong("целое число от -2147483648 до 2147483647");
+                if (i >= std::numeric_limits<std::int32_t>::min() &&
+                    i <= std::numeric_limits<std::int32_t>::max())
+                    return static_cast<std::int32_t>(i);
+                throw wrong("целое число от -2147483648 до 2147483647");
+            }
+            throw wrong("целое число");
+        case FieldType::Boolean:
+            if (!v.is_boolean()) throw wrong("true или false");
+            return v.get<bool>();
+        case FieldType::Float: {
+            if (!v.is_number()) throw wrong("число");
+            double d = v.get<double>();
+            if (!std::isfinite(d)) throw wrong("конечное число");
+            return d;
+        }
+    }
+    throw wrong("значение");
+}
+
+void RecordFromJson(const Json& obj, TableBase& table, std::size_t record) {
+    std::string where = RecordPlace(table.Name(), record);
+    if (!obj.is_object()) throw ImportError{where + ": ожидается объект"};
+    std::size_t row = table.AppendEmpty();
+    const auto& fields = table.Fields();
+    for (const auto& [key, value] : obj.items()) {
+        std::size_t i = 0;
+        while (i < fields.size() && key != fields[i].name) ++i;
+        if (i == fields.size())
+            throw ImportError{where + ", поле \"" + OneLineText(key) + "\": неизвестное поле"};
+        table.Set(row, i, ValueFromJson(value, fields[i], where));
+    }
+}
+
+void TableFromJson(const Json& arr, TableBase& table) {
+    if (!arr.is_array())
+        throw ImportError{std::string(table.Name()) + ": ожидается массив записей"};
+    for (std::size_t r = 0; r < arr.size(); ++r) RecordFromJson(arr[r], table, r);
+}
+
+Status DomSchemeFromJson(std::string_view text, Scheme& scheme) {
+    scheme.Clear();
+    std::string reason;
+    try {
+        // A key given twice in one object would silently lose one of its values.
+        std::vector<std::vector<std::string>> keys;
+        std::string duplicate;
+        auto watch = [&](int, Json::parse_event_t event, Json& parsed) {
+            if (event == Json::parse_event_t::object_start) keys.emplace_back();
+            if (event == Json::parse_event_t::object_end && !keys.empty()) keys.pop_back();
+            if (event == Json::parse_event_t::key && !keys.empty()) {
+                auto name = parsed.get<std::string>();
+                auto& seen = keys.back();
+                if (std::find(seen.begin(), seen.end(), name) != seen.end() && duplicate.empty())
+                    duplicate = name;
+                seen.push_back(name);
+            }
+            return true;
+        };
+        Json doc = Json::parse(text.begin(), text.end(), watch);
+        if (!duplicate.empty())
+            throw ImportError{"поле \"" + OneLineText(duplicate) + "\" задано дважды"};
+        if (!doc.is_object())
+            throw ImportError{"ожидается объект с таблицами Param, Shem, Mest, Etaz"};
+        for (const auto& [key, value] : doc.items()) {
+            if (key == "Param") {
+                if (!value.is_null()) RecordFromJson(value, scheme.Param, 0);
+            } else if (key == "Shem") {
+                TableFromJson(value, scheme.Shem);
+            } else if (key == "Mest") {
+                TableFromJson(value, scheme.Mest);
+            } else if (key == "Etaz") {
+                TableFromJson(value, scheme.Etaz);
+            } else {
+                throw ImportError{"неизвестная таблица \"" + OneLineText(key) + "\""};
+            }
+        }
+        for (std::size_t r = 0; r < scheme.Shem.rows.size(); ++r) {
+            const std::string& shape = scheme.Shem.rows[r].Konfig;
+            if (!shape.empty() && shape != kRound && shape != kRect)
+                throw ImportError{RecordPlace(scheme.Shem.Name(), r) +
+                                  ", поле \"Konfig\": ожидается \"" + kRound + "\" или \"" + kRect +
+                                  "\""};
+        }
+        return {};
+    } catch (const ImportError& e) {
+        reason = e.text;
+    } catch (const Json::parse_error& e) {
+        // The library's message starts with its own tag in brackets.
+        std::string what = e.what();
+        auto tag = what.find("] ");
+        reason = "JSON с ошибкой: " + (tag == std::string::npos ? what : what.substr(tag + 2));
+    } catch (const std::exception& e) {
+        reason = std::string("JSON не прочитан: ") + e.what();
+    }
+    scheme.Clear();
+    return Status::Failure(reason);
+}
+
+}  // namespace dom
+
+// The same outcome from the text, from a stream of it, and from the document tree.
+void ExpectSameAsTree(const std::string& text, const std::string& what) {
+    Scheme tree, events, streamed;
+    const Status expected = dom::DomSchemeFromJson(text, tree);
+    const Status read = SchemeFromJson(text, events);
+    std::istringstream in(text);
+    const Status fromStream = SchemeFromJson(in, streamed);
+    EXPECT_EQ(read.Ok(), expected.Ok()) << what;
+    EXPECT_EQ(read.Reason(), expected.Reason()) << what;
+    EXPECT_EQ(fromStream.Reason(), expected.Reason()) << what;
+    EXPECT_EQ(SerializeTableSet(events.Tables()), SerializeTableSet(tree.Tables())) << what;
+    EXPECT_EQ(SerializeTableSet(streamed.Tables()), SerializeTableSet(tree.Tables())) << what;
+}
+
+TEST(SchemeJson, ReadingByEventsEqualsTheDocumentTree) {
+    std::vector<std::pair<std::string, std::string>> texts;  // what, text
+    for (const char* name : {"office-supply", "shop-supply", "supply-unit", "workshop-aspiration",
+                             "dust-aspiration", "lab-exhaust", "residential-gravity"}) {
+        const std::string text =
+            testing::FileBytes(std::string(KVILON_EXAMPLES) + "/" + name + ".json");
+        texts.push_back({name, text});
+        // Cut anywhere: a syntax error with its place, never a half-read scheme.
+        for (std::size_t cut : {std::size_t{1}, text.size() / 3, text.size() / 2, text.size() - 2})
+            texts.push_back(
+                {std::string(name) + " cut at " + std::to_string(cut), text.substr(0, cut)});
+    }
+    for (const char* text : {
+             R"({})",
+             R"({"Param": null})",
+             R"({"Param": {}})",
+             R"({"Param": []})",
+             R"({"Param": 5})",
+             R"({"Param": "x"})",
+             R"(null)",
+             R"("text")",
+             R"(5)",
+             R"([])",
+             R"({"Shem": null})",
+             R"({"Shem": [null]})",
+             R"({"Shem": [[]]})",
+             R"({"Shem": [{}, {}, 7]})",
+             R"({"Shem": [{"N_uch": null}]})",
+             R"({"Shem": [{"N_uch": -2147483648, "L_uch": 7}]})",
+             R"({"Shem": [{"N_uch": -2147483649}]})",
+             R"({"Shem": [{"N_uch": 2147483647}]})",
+             R"({"Shem": [{"N_uch": 2147483648}]})",
+             R"({"Shem": [{"N_uch": 18446744073709551615}]})",
+             R"({"Shem": [{"N_uch": 99999999999999999999999}]})",
+             R"({"Shem": [{"L_uch": 18446744073709551615, "Rash": -5}]})",
+             R"({"Shem": [{"L_uch": 1e400}]})",
+             R"({"Shem": [{"L_uch": true}]})",
+             R"({"Shem": [{"L_uch": {"a": 1}}]})",
+             R"({"Shem": [{"Mater": ["a"]}]})",
+             R"({"Mest": [{"ne_raschet": true, "ne_raschet": false}], "Foo": [}")",
+             R"({"Mest": [{"ne_raschet": null}]})",
+             R"({"Etaz": [{"h_etaz": 2}], "Shem": 1})",
+             R"({"Shem": [{"Mater": "Жжжжжжжжжжжжжжжжжжжжжжжжжжжжжжжжжжжжжж"}]})",
+             R"({"Shem": [{"N_pred": "1,2", "N_uch": 3}], "Param": {"tip_z": 2}})",
+             R"({"Shem": [], "Mest": [], "Etaz": [], "Param": null} x)",
+             R"({"Shem": [{"Konfig": "\u0000\ud83d\ude00"}]})",
+             R"({"Shem": [{"N_uch": 1}], "Shem": []})",
+             R"({"a": {"b": 1, "b": 2}})",
+         })
+        texts.push_back({text, text});
+    for (const auto& [what, text] : texts) ExpectSameAsTree(text, what);
+}
+
+// A text longer than its field is cut to the field's width, as the table file would keep it,
+// and said once per field, twenty at most.
+TEST(SchemeJson, TextLongerThanItsFieldIsCutWithANote) {
+    std::string json = R"({"Shem": [{"Mater": ")" + RepeatText("ж", 30) + R"(", "N_pred": "1"}, )";
+    for (int i = 0; i < 30; ++i) json += R"({"n_etaz": ")" + std::string(300, 'x') + R"("}, )";
+    json += R"({"N_pred": ")" + std::string(200, ' ') + R"("}]})";
+    Scheme s;
+    std::vector<std::string> notes;
+    ASSERT_TRUE(SchemeFromJson(json, s, &notes));
+    ASSERT_EQ(s.Shem.Size(), 32u);
+    EXPECT_EQ(s.Shem.rows[0].Mater, RepeatText("ж", 25));
+    EXPECT_EQ(s.Shem.rows[0].N_pred, "1");
+    ASSERT_EQ(notes.size(), 21u);
+    EXPECT_EQ(notes[0], "Shem, запись 1, поле \"Mater\": текст длиннее 25 знаков обрезан");
+    EXPECT_EQ(notes[1], "Shem, запись 2, поле \"n_etaz\": текст длиннее 6 знаков обрезан");
+    EXPECT_EQ(notes[20], "и еще 12 полей обрезано");
+    // A refusal leaves no notes of what was read before it.
+    EXPECT_FALSE(SchemeFromJson(json + "x", s, &notes));
+    EXPECT_TRUE(notes.empty());
 }
 
 TEST(SchemeJson, RefusalsNameTableRecordAndField) {

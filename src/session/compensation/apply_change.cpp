@@ -24,47 +24,74 @@ std::size_t ApplyDevice(Workspace& ws, std::size_t row, MestRecord device) {
     return AddMestRecord(ws, std::move(device));
 }
 
-std::optional<std::string> ApplyWay(Workspace& ws, std::size_t row, CompensationWay way,
-                                    std::size_t index, UserInterface& ui) {
-    const CompensationInput in = CompensationInputOf(ws, row);
+namespace {
+
+// What a way's entry would change on one section, worked out from the section alone.
+struct PlannedChange {
+    std::string text;  // the short description
+    std::optional<SectionCandidate> size;
+    bool round = false;
+    std::optional<MestRecord> device;
+};
+
+std::optional<PlannedChange> PlanWay(const CompensationInput& in, CompensationWay way,
+                                     std::size_t index, UserInterface& ui) {
+    PlannedChange plan;
     switch (way) {
         case CompensationWay::Section: {
             const SectionSearch found = SearchSection(in, ui);
             if (index >= found.candidates.size()) return std::nullopt;
             const SectionCandidate& c = found.candidates[index];
-            ApplySection(ws, row, found.round, c);
-            return found.round ? "диаметр " + FormatPlain(0, c.d) + " мм"
-                               : "сечение " + FormatPlain(0, c.a) + " x " + FormatPlain(0, c.b) +
-                                     " мм";
+            plan.size = c;
+            plan.round = found.round;
+            plan.text = found.round ? "диаметр " + FormatPlain(0, c.d) + " мм"
+                                    : "сечение " + FormatPlain(0, c.a) + " x " +
+                                          FormatPlain(0, c.b) + " мм";
+            return plan;
         }
         case CompensationWay::Diaphragm: {
             const DiaphragmPage p = Diaphragm(in);
-            ApplyDevice(ws, row, DiaphragmRecord(p));
-            return "диафрагма с острой кромкой d = " + FormatPlain(0, p.d0) + " мм";
+            plan.device = DiaphragmRecord(p);
+            plan.text = "диафрагма с острой кромкой d = " + FormatPlain(0, p.d0) + " мм";
+            return plan;
         }
         case CompensationWay::Valve: {
             const ValvePage p = Valve(in);
             if (index >= p.entries.size()) return std::nullopt;
-            ApplyDevice(ws, row, ValveRecord(p, index));
+            plan.device = ValveRecord(p, index);
             const ValveEntry& e = p.entries[index];
-            return "дроссель-клапан n = " + std::to_string(e.n) +
-                   ", alf = " + FormatPlain(0, e.angle) + " град.";
+            plan.text = "дроссель-клапан n = " + std::to_string(e.n) +
+                        ", alf = " + FormatPlain(0, e.angle) + " град.";
+            return plan;
         }
         case CompensationWay::Gate: {
             const GatePage p = Gate(in);
-            ApplyDevice(ws, row, GateRecord(p, in.Round()));
-            return "шибер h = " + FormatPlain(0, p.h) + " мм";
+            plan.device = GateRecord(p, in.Round());
+            plan.text = "шибер h = " + FormatPlain(0, p.h) + " мм";
+            return plan;
         }
         case CompensationWay::Conical: {
             const ConicalPage p = Conical(in);
             if (index >= p.variants.size()) return std::nullopt;
-            ApplyDevice(ws, row, ConicalRecord(p, index));
+            plan.device = ConicalRecord(p, index);
             const ConicalVariant& v = p.variants[index];
-            return "диафрагма конусная alf = " + FormatPlain(0, v.alf) +
-                   " град., d2 = " + FormatPlain(0, v.d2) + " мм";
+            plan.text = "диафрагма конусная alf = " + FormatPlain(0, v.alf) +
+                        " град., d2 = " + FormatPlain(0, v.d2) + " мм";
+            return plan;
         }
     }
     return std::nullopt;
+}
+
+}  // namespace
+
+std::optional<std::string> ApplyWay(Workspace& ws, std::size_t row, CompensationWay way,
+                                    std::size_t index, UserInterface& ui) {
+    auto plan = PlanWay(CompensationInputOf(ws, row), way, index, ui);
+    if (!plan) return std::nullopt;
+    if (plan->size) ApplySection(ws, row, plan->round, *plan->size);
+    if (plan->device) ApplyDevice(ws, row, std::move(*plan->device));
+    return std::move(plan->text);
 }
 
 bool NeedsCompensation(const ShemRecord& s) {
@@ -74,15 +101,27 @@ bool NeedsCompensation(const ShemRecord& s) {
 std::vector<EndCompensation> CompensateAllEnds(Workspace& ws, CompensationWay way,
                                                UserInterface& ui) {
     // A change on one section leaves the results of the others as they are, so each
-    // section's entry comes from the same calculation.
+    // section's entry comes from the same calculation. The devices are numbered on from the
+    // highest n_zap in the order of the sections and sorted in once: the table one
+    // ApplyWay after another would leave, without sorting it for every section.
     std::vector<EndCompensation> done;
+    std::vector<MestRecord> devices;
     for (std::size_t row = 0; row < ws.scheme.Shem.Size(); ++row) {
         const ShemRecord& s = ws.scheme.Shem.rows[row];
         if (!NeedsCompensation(s)) continue;
         EndCompensation e{s.N_uch, s.napor, ""};
-        e.added = ApplyWay(ws, row, way, 0, ui).value_or("");
+        if (auto plan = PlanWay(CompensationInputOf(ws, row), way, 0, ui)) {
+            e.added = std::move(plan->text);
+            if (plan->size) ApplySection(ws, row, plan->round, *plan->size);
+            if (plan->device) {
+                plan->device->N_uch = e.section;
+                plan->device->ne_raschet = false;
+                devices.push_back(std::move(*plan->device));
+            }
+        }
         done.push_back(std::move(e));
     }
+    if (!devices.empty()) AddMestRecords(ws, std::move(devices));
     return done;
 }
 
