@@ -29,20 +29,8 @@ class QuestionsAndTablesTest : public QObject {
     std::optional<testing::ProgramFolder> program_;
     fs::path folder_;
 
-    // The real template and a copy of an example scheme in the program folder.
-    std::string Example(const char* name) {
-        fs::copy_file(KVILON_TEMPLATE, folder_ / "blank.rtf", fs::copy_options::overwrite_existing);
-        fs::copy_file(fs::path(KVILON_EXAMPLES) / name, folder_ / name,
-                      fs::copy_options::overwrite_existing);
-        return (folder_ / name).string();
-    }
-    static int Column(const char* field) {
-        const auto& cols = CalcTableColumnList();
-        for (std::size_t c = 0; c < cols.size(); ++c)
-            if (cols[c].field && std::string_view(cols[c].field) == field)
-                return static_cast<int>(c);
-        return -1;
-    }
+    std::string Example(const char* name) { return testing::CopyExample(folder_, name); }
+    static int Column(const char* field) { return testing::CalcColumn(field); }
     // The flow of the first section as the calculation table shows it, and its banner.
     static QString FirstFlow(MainWindow& w) {
         auto* grid = w.findChild<QTableView*>("calculationGrid");
