@@ -327,8 +327,15 @@ std::vector<std::size_t> PlaceResistances(const Scheme& scheme, Diagram& d) {
         const SymbolKind symbol = SymbolOf(e.cod);
         const long trunk = e.ns != 0 ? index.First(e.ns) : -1;
         if (symbol == SymbolKind::Tee && trunk >= 0) {
-            d.junctions.push_back({symbol, e.cod, {}});
+            const bool apart = !JoinAtTrunk(scheme.Shem, e.ns, e.np, e.no);
+            d.junctions.push_back({symbol, e.cod, {}, apart});
             trunks.push_back(static_cast<std::size_t>(trunk));
+            if (apart)
+                d.faults.push_back({FaultKind::TeeApart,
+                                    "Тройник у участка-ствола № " + std::to_string(e.ns) +
+                                        ": участки № " + std::to_string(e.np) + " и № " +
+                                        std::to_string(e.no) + " не сходятся с ним в одном узле",
+                                    {e.ns, e.np, e.no}});
             continue;
         }
         const long host = index.First(e.N_uch);

@@ -39,7 +39,8 @@ SymbolKind SymbolOf(int code);
 struct DiagramSymbol {
     SymbolKind kind = SymbolKind::Device;
     int code = 0;
-    DiagramPoint at;  // centre
+    DiagramPoint at;     // centre
+    bool fault = false;  // a tee whose passage and branch do not meet at its trunk: red
 };
 
 struct DiagramLabel {
@@ -48,7 +49,7 @@ struct DiagramLabel {
     bool alert = false;  // a velocity outside the limits
 };
 
-enum class FaultKind { MissingPredecessor, Loop, DuplicateNumber, NamedTwice };
+enum class FaultKind { MissingPredecessor, Loop, DuplicateNumber, NamedTwice, TeeApart };
 
 struct DiagramItem {
     // A section, or a mark drawn where a list names what cannot be drawn there.

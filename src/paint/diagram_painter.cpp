@@ -218,7 +218,8 @@ void PaintTree(QPainter& p, const Diagram& d) {
         p.drawEllipse(P(item.ductEnd), 2.6, 2.6);
         for (const auto& s : item.symbols) DrawSymbol(p, s.kind, P(s.at), m.symbolSize, kInk);
     }
-    for (const auto& s : d.junctions) DrawSymbol(p, s.kind, P(s.at), m.symbolSize, kInk);
+    for (const auto& s : d.junctions)
+        DrawSymbol(p, s.kind, P(s.at), m.symbolSize, s.fault ? kFault : kInk);
     for (const auto& item : d.items)
         for (std::size_t k = 0; k < item.labels.size(); ++k) {
             const auto& label = item.labels[k];

@@ -442,6 +442,7 @@ const InputField kOrificeDiameter = {
     .unit = "мм",
     .panel = "Диаметр отверстия диафрагмы do=",
     .forgotten = "Вы забыли ввести диаметр отверстия диафрагмы !",
+    .plausible = {LimitOf::DuctWidth},
 };
 const InputField kConeDiameter = {
     .label = "Диаметр диафрагмы d2 (мм):",
@@ -450,6 +451,7 @@ const InputField kConeDiameter = {
     .unit = "мм",
     .panel = "Диаметр отверстия диафрагмы d2= ",
     .forgotten = "Вы забыли ввести диаметр диафрагмы !",
+    .plausible = {LimitOf::DuctWidth},
 };
 const InputField kFabricFlow = {
     .label = "Расход воздуха на 1м2 \nфильтрующей ткани, qm (м3/час):",
@@ -459,6 +461,7 @@ const InputField kFabricFlow = {
     .panel = "Расход воздуха на 1м2 фильтрующей ткани, qm= ",
     .forgotten = "Вы забыли ввести расход воздуха|через 1 м2 ф/ткани",
     .decimals = 1,
+    .plausible = {LimitOf::TableEnd},
 };
 
 const ChoiceInput kConeAngle = {

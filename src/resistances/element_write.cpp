@@ -4,6 +4,7 @@
 
 #include "resistances/framework.hpp"
 #include "support/text.hpp"
+#include "workspace/predecessors.hpp"
 #include "workspace/sections.hpp"
 
 namespace kvilon {
@@ -54,6 +55,22 @@ bool RefuseSections(UserInterface& ui, const KindDescriptor& kind, const Section
     auto text = [&](std::size_t i) { return sections.items[static_cast<std::size_t>(index[i])]; };
     return WarnIf(ui, text(0) == text(1) || text(0) == text(2) || text(1) == text(2),
                   kTeeSectionsDiffer);
+}
+
+// A tee or node fitting whose passage and branch are not its trunk's predecessors is
+// calculated all the same, with flows from elsewhere in the tree: asked, not refused.
+bool SectionsJoinAgreed(UserInterface& ui, const KindDescriptor& kind,
+                        const Table<ShemRecord>& shem, const MestRecord& rec) {
+    if (!HasThreeSections(kind)) return true;
+    const auto fields = SectionFields(kind);
+    const std::int32_t trunk = rec.*fields[0], passage = rec.*fields[1], branch = rec.*fields[2];
+    if (JoinAtTrunk(shem, trunk, passage, branch)) return true;
+    return AgreedToWrite(ui, "|Участок-проход № " + std::to_string(passage) +
+                                 " и участок-ответвление № " + std::to_string(branch) +
+                                 "|не указаны как предыдущие у участка-ствола № " +
+                                 std::to_string(trunk) +
+                                 ":|они не сходятся с ним в одном узле.|Записать с этими "
+                                 "номерами участков ?|");
 }
 
 // ne_raschet and the coefficient(s), or the loss in A.
@@ -246,6 +263,10 @@ std::optional<std::size_t> WriteElement(Workspace& ws, UserInterface& ui,
         return std::nullopt;
     }
     if (RefuseSections(ui, kind, sections, form)) return std::nullopt;
+    if (!SectionsJoinAgreed(ui, kind, ws.scheme.Shem, rec)) return std::nullopt;
+    const ShemRecord* host = FirstSection(ws.scheme.Shem, rec.N_uch);
+    if (auto question = ImplausibleInput(kind, ElementEntry{rec, form.entry.ready, {}}, host))
+        if (!AgreedToWrite(ui, *question)) return std::nullopt;
 
     if (add) {
         rec.cod = kind.code;
@@ -258,7 +279,7 @@ std::optional<std::size_t> WriteElement(Workspace& ws, UserInterface& ui,
     }
     // Computed as the calculation would, but silently and with the section as it is now.
     EpsilonContext ctx;
-    ctx.section = FirstSection(ws.scheme.Shem, rec.N_uch);
+    ctx.section = host;
     ctx.findSection = [&shem = ws.scheme.Shem](std::int32_t n) { return FirstSection(shem, n); };
     ctx.airDensity = ws.state.airDensity;
     StoreResult(kind, form.entry, rec, ctx);

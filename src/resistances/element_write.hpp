@@ -83,8 +83,10 @@ inline constexpr const char* kForgotBranch = "Вы забыли ввести н�
 inline constexpr const char* kTeeSectionsDiffer =
     "Номера участков ствол-проход-ответвление|для тройника должны быть разными !";
 
-// "Записать": the first failing check is shown through WarnIf and nothing is written.
-// Otherwise appends or changes the Mest record, sets schemeModified, sorts Mest by
+// "Записать": the first failing check is shown through WarnIf and nothing is written; a
+// tee whose sections do not meet at its trunk and an implausible input are asked about
+// (AgreedToWrite). Otherwise
+// appends or changes the Mest record, sets schemeModified, sorts Mest by
 // section and returns the index of the written record. needsRecalc is the caller's.
 std::optional<std::size_t> WriteElement(Workspace& ws, UserInterface& ui,
                                         const KindDescriptor& kind, const SectionList& sections,

@@ -1,9 +1,11 @@
 #include "resistances/framework.hpp"
 
+#include <algorithm>
 #include <string_view>
 #include <utility>
 
 #include "support/numbers.hpp"
+#include "support/text.hpp"
 
 namespace kvilon {
 
@@ -96,6 +98,62 @@ std::optional<std::string> CheckInputRanges(const KindDescriptor& kind, const Me
         if (value < range.min) return what + "не может быть отрицательным !";
         if (range.max > 0 && value > range.max)
             return what + "не может быть больше " + FormatFloatGeneral(range.max) + " !";
+    }
+    return std::nullopt;
+}
+
+namespace {
+
+bool IsRect(const ShemRecord& s) {
+    return Trim(s.Konfig) == kRect;
+}
+
+// The limit of `in` and how the question names it; no value while it is unknown.
+struct Limit {
+    double value = 0;
+    std::string named;
+};
+
+std::optional<Limit> LimitFor(const KindDescriptor& kind, const InputField& in,
+                              const ShemRecord* section) {
+    const InputLimit& p = in.plausible;
+    if (p.of == LimitOf::TableEnd) {
+        double end = 0;
+        for (const auto& t : kind.tables)
+            if (!t.columns.empty()) end = std::max(end, t.columns.back());
+        if (end <= 0) return std::nullopt;
+        return Limit{end, "больше последнего значения таблицы (" + FormatFloatGeneral(end) + " " +
+                              in.unit + "):|за ним берется значение конца таблицы"};
+    }
+    if (p.of == LimitOf::None || !section) return std::nullopt;
+    const ShemRecord& s = *section;
+    const bool rect = IsRect(s);
+    if (rect ? !(s.A > 0 && s.B > 0) : !(s.D > 0)) return std::nullopt;
+    const std::string where = " участка № " + std::to_string(s.N_uch);
+    if (p.of == LimitOf::DuctWidth) {
+        const double width = rect ? std::min(s.A, s.B) : s.D;
+        return Limit{width, std::string(rect ? "больше меньшей стороны" : "больше диаметра") +
+                                where + " (" + FormatPlain(0, width) + " мм)"};
+    }
+    // The area as the calculation takes it.
+    const double area = rect ? s.A * s.B : 3.14 * s.D * s.D / 4;
+    const double limit = p.times * area;
+    const std::string times = p.times == 1 ? "" : " " + FormatFloatGeneral(p.times);
+    return Limit{limit, "больше" + times + " площади сечения" + where + " (" +
+                            FormatPlain(0, limit) + " мм2)"};
+}
+
+}  // namespace
+
+std::optional<std::string> ImplausibleInput(const KindDescriptor& kind, const ElementEntry& entry,
+                                            const ShemRecord* section) {
+    if (entry.ready && kind.readyCaption) return std::nullopt;
+    for (const InputField& in : kind.inputs) {
+        const double value = entry.record.*in.field;
+        const auto limit = LimitFor(kind, in, section);
+        if (!limit || !(value > limit->value)) continue;
+        return "|Значение \"" + LabelInLine(in.label) + "\" = " + FormatFloatGeneral(value) + "|" +
+               limit->named + ".|Записать это значение ?|";
     }
     return std::nullopt;
 }

@@ -48,6 +48,11 @@ KindDescriptor FixedKind(int code, const char* heading, KindLook look, double ep
 // An input outside its physical range (RangeOf), in order, whether or not the coefficient is
 // typed: "Значение \"Угол поворота колена alf (град.)\"|не может быть больше 180 !".
 std::optional<std::string> CheckInputRanges(const KindDescriptor& kind, const MestRecord& record);
+// The first input beyond its plausible limit on `section` (the one the element sits on), as
+// the question "Записать" asks before taking it; nothing when the coefficient is typed (the
+// inputs are not used) or the limit is unknown (no section, or one not sized yet).
+std::optional<std::string> ImplausibleInput(const KindDescriptor& kind, const ElementEntry& entry,
+                                            const ShemRecord* section);
 // Inputs not above 0, in order, unless the coefficient is typed.
 std::optional<std::string> CheckForgotten(const KindDescriptor& kind, const ElementEntry& entry);
 // A typed coefficient must not be negative: checked when the box is ticked, or when the

@@ -21,6 +21,19 @@
 
 namespace kvilon {
 
+// What an input plausibly stays within, against the section the element sits on or the
+// kind's table. Beyond it "Записать" asks before taking the value.
+enum class LimitOf {
+    None,
+    DuctArea,   // mm2: `times` the area of the section
+    DuctWidth,  // mm: the diameter of a round section, the smaller side of a rectangular one
+    TableEnd,   // the largest argument of the kind's tables: the lookup stops there
+};
+struct InputLimit {
+    LimitOf of = LimitOf::None;
+    double times = 1;
+};
+
 // One numeric input of an element dialog, with what the checks, the description and the
 // element panel say of it.
 struct InputField {
@@ -36,6 +49,7 @@ struct InputField {
     int panelDecimals = -1;  // the element panel's, when not `decimals`
     // The largest value that makes sense; 0: the unit's (180 for an angle, none otherwise).
     double max = 0;
+    InputLimit plausible{};
 };
 
 // The physical range of an input: never below 0 (sizes, areas, flows, angles, counts), and

@@ -2,6 +2,7 @@
 // collector, the side openings of a duct and louvre grilles. The side openings read the
 // area, flow or velocity of the section they sit on.
 
+#include <algorithm>
 #include <optional>
 #include <string>
 #include <vector>
@@ -237,6 +238,7 @@ const InputField kMiddleOpeningArea = {
     .unit = "мм2",
     .panel = "Площадь отверстий fo= ",
     .forgotten = "Вы забыли ввести сечение отверстия",
+    .plausible = {LimitOf::DuctArea},
 };
 const InputField kOpeningFlow = {
     .label = "Расход через отверстие qo (м3/ч):",
@@ -344,9 +346,11 @@ const std::vector<std::string> kVelocityNotes = {"     vo - скорость с�
 
 // ---- The kinds ----------------------------------------------------------------------------
 
+// The openings may be larger than the duct as far as their table goes.
 template <std::size_t N>
-KindDescriptor ByArea(int code, const char* heading, KindLook look, const InputField& area,
+KindDescriptor ByArea(int code, const char* heading, KindLook look, InputField area,
                       const Curve<N>& t, const char* argument, std::vector<std::string> notes) {
+    area.plausible = {LimitOf::DuctArea, std::max(1.0, t.x.back())};
     return {
         .code = code,
         .heading = heading,

@@ -7,24 +7,32 @@
 
 namespace kvilon {
 
+std::array<std::string, 4> CorrectionCells(const ShemRecord& s) {
+    const std::string section = Trim(s.Konfig) == kRound
+                                    ? "круглое сечение d=" + FormatGrouped(0, 0, s.D) + " мм"
+                                    : "прямоугольное сечение " + FormatGrouped(0, 0, s.A) + " x " +
+                                          FormatGrouped(0, 0, s.B) + " мм";
+    return {std::to_string(s.N_uch), section, FormatGrouped(3, 0, s.vi), FormatGrouped(3, 0, s.qi)};
+}
+
 std::string CorrectionLine(const ShemRecord& s) {
-    // The widths differ because the list is drawn in a proportional font.
-    const std::string section =
-        Trim(s.Konfig) == kRound
-            ? PadRight("круглое сечение d=" + FormatGrouped(0, 0, s.D) + " мм ", 49)
-            : PadRight("прямоугольное сечение " + FormatGrouped(0, 0, s.A) + " x " +
-                           FormatGrouped(0, 0, s.B) + " мм ",
-                       41);
-    return PadRight(std::to_string(s.N_uch), 10) + "|  " + section + "|  " +
-           PadLeft(FormatGrouped(3, 0, s.vi), 23) + " | " + PadLeft(FormatGrouped(3, 0, s.qi), 14);
+    const auto cells = CorrectionCells(s);
+    // The widths differ because the list was drawn in a proportional font.
+    const int width = Trim(s.Konfig) == kRound ? 49 : 41;
+    return PadRight(cells[0], 10) + "|  " + PadRight(cells[1] + " ", width) + "|  " +
+           PadLeft(cells[2], 23) + " | " + PadLeft(cells[3], 14);
 }
 
 CorrectionForm OpenCorrection(const Table<ShemRecord>& shem, std::size_t current) {
     CorrectionForm form;
-    for (const auto& s : shem.rows) form.lines.push_back(CorrectionLine(s));
+    for (const auto& s : shem.rows) {
+        form.lines.push_back(CorrectionLine(s));
+        form.cells.push_back(CorrectionCells(s));
+    }
     form.ticked.assign(form.lines.size(), false);
     if (current >= shem.Size()) return form;
     const ShemRecord& s = shem.rows[current];
+    form.heading = "Участок № " + std::to_string(s.N_uch) + ": " + CorrectionCells(s)[1];
     form.roundLine = Trim(s.Konfig) == kRound;
     form.d = s.D;
     form.a = s.A;

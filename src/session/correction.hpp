@@ -3,6 +3,7 @@
 // shows when it opens, and what "Записать" changes. The window copies its editors, radio
 // buttons and ticks into a CorrectionForm and back.
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -25,9 +26,15 @@ struct CorrectionForm {
     bool several = false;        // "применить для нескольких участков"
     std::vector<std::string> lines;  // CheckListBox1
     std::vector<bool> ticked;        // one per line
+    // The line's pieces, one per column of the list, which the window lines up.
+    std::vector<std::array<std::string, 4>> cells;
+    // Names the section corrected: "Участок № 5: круглое сечение d=200 мм".
+    std::string heading;
 };
 
-// One line of the section list (ZapolnUchstkami).
+// The pieces of a line of the section list: number, section, velocity, flow.
+std::array<std::string, 4> CorrectionCells(const ShemRecord& s);
+// One line of the section list (ZapolnUchstkami): the pieces padded to fixed widths.
 std::string CorrectionLine(const ShemRecord& s);
 // FormShow: the list rebuilt and unticked, the editors loaded from the current section.
 CorrectionForm OpenCorrection(const Table<ShemRecord>& shem, std::size_t current);

@@ -180,16 +180,17 @@ void SchemeDocument::NewSheme() {
     ws_.state.airDensity = 1.2;
 }
 
-void SchemeDocument::Load() {
-    if (SavePrompt() == 0) return;
+bool SchemeDocument::Load() {
+    if (SavePrompt() == 0) return false;
     auto path = AskOpenFileIn(ws_.state, ui_, "Загрузить схему вентиляции", kSchemeFilter);
-    if (!path) return;
+    if (!path) return false;
     ws_.state.schemeModified = false;
     ws_.state.currentSchemeFile.clear();
-    LoadSheme(Trim(*path), true);
+    const bool opened = LoadSheme(Trim(*path), true);
     Obnov(ws_, floors_);
     floors_.ObnulEV(ws_);
     floors_.ObnovEV(ws_.scheme.Etaz);
+    return opened;
 }
 
 void SchemeDocument::Save() {

@@ -51,7 +51,7 @@ class SchemeDocument {
     bool LoadSheme(const std::string& path, bool reportErrors);
     // NewSheme: an empty scheme in a file the user names.
     void NewSheme();
-    void Load();
+    bool Load();  // true when a scheme was opened
     void Save();
     void SaveAs();
     // Exit: true when the program may close.

@@ -128,11 +128,12 @@ void Session::NewSheme() {
     AfterOpening(before);
 }
 
-void Session::Load() {
+bool Session::Load() {
     const std::string before = ws_.state.currentSchemeFile;
     Checkpoint();
-    document_.Load();
+    const bool opened = document_.Load();
     AfterOpening(before);
+    return opened;
 }
 
 void Session::Save() {

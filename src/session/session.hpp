@@ -51,7 +51,7 @@ class Session {
     // The document commands (see SchemeDocument).
     bool LoadSheme(const std::string& path, bool reportErrors);
     void NewSheme();
-    void Load();
+    bool Load();  // true when a scheme was opened
     void Save();
     void SaveAs();
     bool Exit() { return document_.Exit(); }

@@ -1,12 +1,15 @@
 #include "ui/compensation_dialog.hpp"
 
+#include <QAbstractItemView>
 #include <QComboBox>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScreen>
 #include <QStackedWidget>
 #include <QVBoxLayout>
+#include <algorithm>
 
 #include "ui/sketch_view.hpp"
 
@@ -44,10 +47,13 @@ QHBoxLayout* ButtonRow(std::initializer_list<QPushButton*> buttons) {
     return row;
 }
 
+// The entries are long sentences: the drop-down shows them whole even where the box
+// cannot be as wide.
 void Fill(QComboBox* combo, const std::vector<std::string>& items) {
     combo->clear();
     for (const auto& i : items) combo->addItem(QString::fromStdString(i));
     combo->setCurrentIndex(items.empty() ? -1 : 0);
+    combo->view()->setMinimumWidth(combo->view()->sizeHintForColumn(0) + 8);
 }
 
 template <class T>
@@ -227,6 +233,13 @@ void CompensationDialog::Calculate() {
             break;
     }
     Show();
+    WidenToContents();
+}
+
+void CompensationDialog::WidenToContents() {
+    int width = std::max(this->width(), sizeHint().width());
+    if (const QScreen* s = screen()) width = std::min(width, s->availableGeometry().width());
+    resize(width, height());
 }
 
 void CompensationDialog::Next() {

@@ -34,6 +34,8 @@ class CompensationDialog : public QDialog {
     void Next();
     void Apply();
     void Show();
+    // A list filled with longer entries widens the window to show them, within the screen.
+    void WidenToContents();
 
     CompensationWizard& wizard_;
     UserInterface& ui_;

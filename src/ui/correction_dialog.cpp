@@ -4,10 +4,11 @@
 #include <QDoubleSpinBox>
 #include <QGridLayout>
 #include <QHBoxLayout>
+#include <QHeaderView>
 #include <QLabel>
-#include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTreeWidget>
 #include <QVBoxLayout>
 
 #include "ui/navigation_filter.hpp"
@@ -83,16 +84,29 @@ CorrectionDialog::CorrectionDialog(CorrectionForm form, QWidget* parent)
     scopeRow->addWidget(several_);
     scopeRow->addStretch();
 
-    auto* headings = new QHBoxLayout;
-    for (const char* h : {"№ участка", "сечение", "скорость (м/с)", "расход (м3/час)"})
-        headings->addWidget(new QLabel(QString::fromUtf8(h), this), 1);
-    list_ = new QListWidget(this);
+    // The list's pieces in columns under their headings, the numbers to the right.
+    list_ = new QTreeWidget(this);
     list_->setObjectName("CheckListBox1");
     list_->setMinimumHeight(160);
-    for (const auto& line : form_.lines) {
-        auto* item = new QListWidgetItem(QString::fromStdString(line), list_);
+    list_->setRootIsDecorated(false);
+    list_->setUniformRowHeights(true);
+    list_->setColumnCount(4);
+    list_->setHeaderLabels({QString::fromUtf8("№ участка"), QString::fromUtf8("сечение"),
+                            QString::fromUtf8("скорость (м/с)"),
+                            QString::fromUtf8("расход (м3/час)")});
+    list_->header()->setStretchLastSection(false);
+    list_->header()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    list_->header()->setSectionResizeMode(1, QHeaderView::Stretch);
+    for (int c : {2, 3})
+        list_->headerItem()->setTextAlignment(c, Qt::AlignRight | Qt::AlignVCenter);
+    for (const auto& cells : form_.cells) {
+        auto* item = new QTreeWidgetItem(list_);
+        for (int c = 0; c < 4; ++c) {
+            item->setText(c, QString::fromStdString(cells[static_cast<std::size_t>(c)]));
+            if (c >= 2) item->setTextAlignment(c, Qt::AlignRight | Qt::AlignVCenter);
+        }
         item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
-        item->setCheckState(Qt::Unchecked);
+        item->setCheckState(0, Qt::Unchecked);
     }
     tickAll_ = new QPushButton(QString::fromUtf8("Выделить все"), this);
     tickAll_->setObjectName("TickAll");
@@ -116,11 +130,17 @@ CorrectionDialog::CorrectionDialog(CorrectionForm form, QWidget* parent)
     buttons->addWidget(write);
     buttons->addWidget(cancel);
 
+    auto* heading = new QLabel(QString::fromStdString(form_.heading), this);
+    heading->setObjectName("correctedSection");
+    QFont bold = heading->font();
+    bold.setBold(true);
+    heading->setFont(bold);
+
     auto* layout = new QVBoxLayout(this);
+    layout->addWidget(heading);
     layout->addLayout(grid);
     layout->addSpacing(6);
     layout->addLayout(scopeRow);
-    layout->addLayout(headings);
     layout->addWidget(list_);
     layout->addLayout(listButtons);
     layout->addLayout(buttons);
@@ -168,8 +188,8 @@ void CorrectionDialog::ScopeChosen(bool several) {
 }
 
 void CorrectionDialog::TickAll(bool ticked) {
-    for (int i = 0; i < list_->count(); ++i)
-        list_->item(i)->setCheckState(ticked ? Qt::Checked : Qt::Unchecked);
+    for (int i = 0; i < list_->topLevelItemCount(); ++i)
+        list_->topLevelItem(i)->setCheckState(0, ticked ? Qt::Checked : Qt::Unchecked);
 }
 
 void CorrectionDialog::Write() {
@@ -180,8 +200,10 @@ void CorrectionDialog::Write() {
     form_.v = edits_[3]->value();
     form_.flow = edits_[4]->value();
     form_.ticked.assign(form_.lines.size(), false);
-    for (int i = 0; i < list_->count() && i < static_cast<int>(form_.ticked.size()); ++i)
-        form_.ticked[static_cast<std::size_t>(i)] = list_->item(i)->checkState() == Qt::Checked;
+    for (int i = 0; i < list_->topLevelItemCount() && i < static_cast<int>(form_.ticked.size());
+         ++i)
+        form_.ticked[static_cast<std::size_t>(i)] =
+            list_->topLevelItem(i)->checkState(0) == Qt::Checked;
     // A value the chosen kind refuses leaves the dialog open without a word.
     if (CorrectionAccepted(form_)) accept();
 }

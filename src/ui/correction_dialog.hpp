@@ -8,7 +8,7 @@
 #include "session/correction.hpp"
 
 class QDoubleSpinBox;
-class QListWidget;
+class QTreeWidget;
 class QPushButton;
 class QRadioButton;
 class QWidget;
@@ -35,7 +35,7 @@ class CorrectionDialog : public QDialog {
     QRadioButton* current_;
     QRadioButton* several_;
     std::vector<QDoubleSpinBox*> edits_;  // CurrencyEdit1..5
-    QListWidget* list_;
+    QTreeWidget* list_;                   // CheckListBox1
     QPushButton* tickAll_;
     QPushButton* untickAll_;
 };

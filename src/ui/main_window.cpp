@@ -107,7 +107,9 @@ void MainWindow::BuildMenu() {
         diagram_->FitToWindow();
     });
     action(scheme, "&Загрузить", "actLoad", QKeySequence("Ctrl+O"), [this] {
-        session_->Load();
+        // The scheme opened is entered on the tab shown, as a click on the tab would: on the
+        // calculation table it is calculated, not shown with the values it was stored with.
+        if (session_->Load()) session_->TabEntered(CurrentTab());
         Refresh();
         diagram_->FitToWindow();
     });

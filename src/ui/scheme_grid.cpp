@@ -91,6 +91,7 @@ QVariant SchemeGridModel::data(const QModelIndex& index, int role) const {
         if (role == Qt::DisplayRole) return QString::fromStdString(suff->text);
         if (role == Qt::ForegroundRole && !greyed)
             return QBrush(suff->enough ? QColor(0, 128, 0) : QColor(Qt::red));
+        if (role == kColouredTextRole) return !greyed;
         return {};
     }
     const int field = fieldIndex_[static_cast<std::size_t>(index.column())];

@@ -76,4 +76,18 @@ std::vector<std::int32_t> RepeatedSectionNumbers(const Table<ShemRecord>& shem) 
     return repeated;
 }
 
+bool JoinAtTrunk(const Table<ShemRecord>& shem, std::int32_t trunk, std::int32_t passage,
+                 std::int32_t branch) {
+    if (passage == branch) return false;
+    for (const auto& s : shem.rows) {
+        if (s.N_uch != trunk) continue;
+        const auto list = ParsePredecessors(s.N_pred);
+        auto named = [&](std::int32_t n) {
+            return std::find(list.begin(), list.end(), n) != list.end();
+        };
+        if (named(passage) && named(branch)) return true;
+    }
+    return false;
+}
+
 }  // namespace kvilon

@@ -27,4 +27,11 @@ std::vector<std::string> NalVsehUch(const Table<ShemRecord>& shem);
 // Each number more than one section has, ascending.
 std::vector<std::int32_t> RepeatedSectionNumbers(const Table<ShemRecord>& shem);
 
+// Whether `passage` and `branch` join `trunk` at one node: a section numbered `trunk` lists
+// both as its predecessors, as the lists give the network's direction in every kind. A tee
+// or node fitting whose sections fail this is calculated all the same, with the flows of
+// sections elsewhere in the tree.
+bool JoinAtTrunk(const Table<ShemRecord>& shem, std::int32_t trunk, std::int32_t passage,
+                 std::int32_t branch);
+
 }  // namespace kvilon

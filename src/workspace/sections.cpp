@@ -102,7 +102,7 @@ bool DuplicateNumberAgreed(UserInterface& ui, const std::vector<std::int32_t>& o
     if (std::find(others.begin(), others.end(), n) == others.end()) return true;
     const std::string text = "|Участок № " + std::to_string(n) +
                              " уже есть в схеме.|Записать еще один участок с этим номером ?|";
-    return ui.ShowMessageBox({text, button::kWriteOrCancel, "Внимание", Picture::Question}) == 1;
+    return AgreedToWrite(ui, text);
 }
 
 SectionInput NewSectionInput(int kind) {

@@ -7,4 +7,8 @@ bool WarnIf(UserInterface& ui, bool condition, const std::string& text) {
     return condition;
 }
 
+bool AgreedToWrite(UserInterface& ui, const std::string& text) {
+    return ui.ShowMessageBox({text, button::kWriteOrCancel, "Внимание", Picture::Question}) == 1;
+}
+
 }  // namespace kvilon

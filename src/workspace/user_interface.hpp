@@ -73,5 +73,8 @@ class NoWindows : public UserInterface {
 
 // The warning of every dialog's checks: a message box when the condition holds.
 bool WarnIf(UserInterface& ui, bool condition, const std::string& text);
+// The question of a dialog's "Записать" about a value that may be meant: "Записать" or
+// "Отмена"; true to go on. `text` carries its own "|" framing.
+bool AgreedToWrite(UserInterface& ui, const std::string& text);
 
 }  // namespace kvilon

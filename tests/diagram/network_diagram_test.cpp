@@ -293,6 +293,25 @@ TEST(NetworkDiagram, LocalResistanceSymbols) {
     EXPECT_EQ(legend, (std::vector<std::string>{"колено, отвод", "тройник, крестовина"}));
 }
 
+// A tee whose passage and branch are not both its trunk's predecessors is drawn red and
+// named above the tree; one that meets stays as it is.
+TEST(NetworkDiagram, TeeWhoseSectionsDoNotMeetIsAFault) {
+    const auto scheme =
+        SchemeOf({Section(1), Section(2), Section(3, "1,2"), Section(4), Section(5, "3,4")},
+                 {Element(3, 27).Joins(3, 1, 4), Element(5, 69).Joins(5, 4, 3)});
+    const Diagram d = BuildDiagram(scheme, 0);
+    ExpectSound(scheme, d);
+    ASSERT_EQ(d.junctions.size(), 2u);
+    EXPECT_TRUE(d.junctions[0].fault);
+    EXPECT_FALSE(d.junctions[1].fault);
+    ASSERT_EQ(d.faults.size(), 1u);
+    EXPECT_EQ(d.faults[0].kind, FaultKind::TeeApart);
+    EXPECT_EQ(d.faults[0].text,
+              "Тройник у участка-ствола № 3: участки № 1 и № 4 не сходятся с ним в одном узле");
+    EXPECT_EQ(d.faults[0].sections, (std::vector<std::int32_t>{3, 1, 4}));
+    EXPECT_EQ(d.legend.front().text, "ошибка в схеме");
+}
+
 TEST(NetworkDiagram, GeneratedSchemesOfHundredsOfSectionsDoNotOverlap) {
     std::mt19937 rng(14);
     for (int round = 0; round < 6; ++round) {

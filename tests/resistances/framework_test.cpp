@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <tuple>
 
 #include "fake_ui.hpp"
 #include "resistances/element_write.hpp"
@@ -190,6 +191,7 @@ TEST(WriteElement, ComputedNegativeCoefficientsAreNotChecked) {
     for (int code : {28, 69}) {
         const KindDescriptor& kind = *FindKind(code);
         Workspace ws = Scheme();
+        ws.scheme.Shem.rows[0].N_pred = "3,5";
         MestRecord m = testing::Element(1, code).Numbered(9);
         m.ns = 1, m.np = 3, m.no = 5;
         m.eps = m.eps_s = -0.8, m.eps_p = -0.5;
@@ -207,6 +209,122 @@ TEST(WriteElement, ComputedNegativeCoefficientsAreNotChecked) {
             << code;
         EXPECT_EQ(ui.OnlyText(), "|Коэф местного сопротивления|не может быть отрицательным|");
     }
+}
+
+// A tee or node fitting whose passage and branch are not both named in the trunk's list is
+// asked about; "Отмена" writes nothing, "Записать" writes it as it is.
+TEST(WriteElement, TeeWhoseSectionsDoNotMeetIsAskedAbout) {
+    const std::string question =
+        "|Участок-проход № 3 и участок-ответвление № 5|не указаны как предыдущие у "
+        "участка-ствола № 1:|они не сходятся с ним в одном узле.|Записать с этими номерами "
+        "участков ?|";
+    for (int code : {28, 69}) {
+        const KindDescriptor& kind = *FindKind(code);
+        ElementForm form;
+        form.sectionIndex = {Item(1), Item(3), Item(5)};
+        for (const char* list : {"3,5", "5,3,7"}) {
+            Workspace ws = Scheme();
+            ws.scheme.Shem.rows[0].N_pred = list;
+            FakeUserInterface ui;
+            EXPECT_TRUE(WriteElement(ws, ui, kind, FillSectionList(ws.scheme.Shem, 1), form, Add()))
+                << code << " " << list;
+            EXPECT_TRUE(ui.boxes.empty()) << code << " " << list;
+        }
+        Workspace ws = Scheme();
+        ws.scheme.Shem.rows[0].N_pred = "3";  // the branch joins elsewhere
+        const auto before = ws.scheme.Mest.rows.size();
+        FakeUserInterface ui;
+        ui.answers = {2};
+        EXPECT_FALSE(WriteElement(ws, ui, kind, FillSectionList(ws.scheme.Shem, 1), form, Add()));
+        EXPECT_EQ(ui.OnlyText(), question) << code;
+        EXPECT_EQ(ui.boxes[0].buttons, button::kWriteOrCancel);
+        EXPECT_EQ(ws.scheme.Mest.rows.size(), before);
+        ui.answers = {1};
+        const auto written =
+            WriteElement(ws, ui, kind, FillSectionList(ws.scheme.Shem, 1), form, Add());
+        ASSERT_TRUE(written) << code;
+        const MestRecord& m = ws.scheme.Mest.rows[*written];
+        EXPECT_EQ(std::tuple(m.ns, m.np, m.no), std::tuple(1, 3, 5));
+    }
+}
+
+// An input beyond what its kind's descriptor allows on the section (an opening larger than
+// the duct, an orifice wider than it, a load beyond the table) is asked about; the limit
+// itself, an unsized section and a typed coefficient are not.
+TEST(ImplausibleInput, LimitsOfTheKinds) {
+    const ShemRecord round = testing::Section(3).Round(125);  // 12265.6 mm2
+    const ShemRecord rect = testing::Section(3).Rect(300, 200);
+    const ShemRecord unsized = testing::Section(3).Round();
+    auto ask = [](const std::string& what, const std::string& limit) {
+        return "|Значение \"" + what + "|" + limit + ".|Записать это значение ?|";
+    };
+    const std::string tableEnd = ":|за ним берется значение конца таблицы";
+    struct Case {
+        int code;
+        double MestRecord::*field;
+        double value;
+        const ShemRecord* section;
+        std::string question;  // empty: none
+    } cases[] = {
+        {39, &MestRecord::A, 99999999, &round,
+         ask("Площадь отверстий Fo (мм2)\" = 99999999",
+             "больше площади сечения участка № 3 (12266 мм2)")},
+        {39, &MestRecord::A, 12265, &round, ""},
+        {39, &MestRecord::A, 99999999, &unsized, ""},
+        {39, &MestRecord::A, 99999999, nullptr, ""},
+        // Side openings may pass the duct's area as far as their table goes.
+        {44, &MestRecord::A, 108001, &rect,
+         ask("Площадь отверстия Fo (мм2)\" = 108001",
+             "больше 1.8 площади сечения участка № 3 (108000 мм2)")},
+        {44, &MestRecord::A, 108000, &rect, ""},
+        {42, &MestRecord::A, 60001, &rect,
+         ask("Сечение отверстия Fo (мм2)\" = 60001",
+             "больше площади сечения участка № 3 (60000 мм2)")},
+        {63, &MestRecord::D, 126, &round,
+         ask("Диаметр отверстия диафрагмы do (мм)\" = 126",
+             "больше диаметра участка № 3 (125 мм)")},
+        {63, &MestRecord::D, 125, &round, ""},
+        {64, &MestRecord::D, 500, &round,
+         ask("Диаметр диафрагмы d2 (мм)\" = 500", "больше диаметра участка № 3 (125 мм)")},
+        {64, &MestRecord::D, 250, &rect,
+         ask("Диаметр диафрагмы d2 (мм)\" = 250", "больше меньшей стороны участка № 3 (200 мм)")},
+        {77, &MestRecord::B, 10000, nullptr,
+         ask("Расход воздуха на 1м2 фильтрующей ткани, qm (м3/час)\" = 10000",
+             "больше последнего значения таблицы (5000 м3/ч)" + tableEnd)},
+        {77, &MestRecord::B, 5000, &round, ""},
+        {66, &MestRecord::B, 150.5, &round,
+         ask("Расход воздуха на 1м2 фильтрующей ткани, qm (м3/час)\" = 150.5",
+             "больше последнего значения таблицы (150 м3/ч)" + tableEnd)},
+        {1, &MestRecord::D, 99999999, &round, ""},  // a kind without limits
+    };
+    for (const auto& c : cases) {
+        const KindDescriptor& kind = *FindKind(c.code);
+        ElementEntry entry;
+        entry.record.*c.field = c.value;
+        EXPECT_EQ(ImplausibleInput(kind, entry, c.section).value_or(""), c.question)
+            << c.code << " " << c.value;
+        entry.ready = true;  // the inputs are not used
+        EXPECT_FALSE(ImplausibleInput(kind, entry, c.section)) << c.code;
+    }
+}
+
+// "Записать" asks; "Отмена" writes nothing, "Записать" writes the value as typed.
+TEST(WriteElement, ImplausibleInputIsAskedAbout) {
+    Workspace ws = Scheme();
+    ws.scheme.Shem.rows[0].D = 125;
+    const KindDescriptor& orifice = *FindKind(63);
+    const auto before = ws.scheme.Mest.rows.size();
+    FakeUserInterface ui;
+    ui.answers = {2, 1};
+    const auto sections = FillSectionList(ws.scheme.Shem, 1);
+    EXPECT_FALSE(WriteElement(ws, ui, orifice, sections, Form(1, 160, 0), Add()));
+    EXPECT_EQ(ws.scheme.Mest.rows.size(), before);
+    ASSERT_EQ(ui.boxes.size(), 1u);
+    EXPECT_EQ(ui.boxes[0].buttons, button::kWriteOrCancel);
+    const auto written = WriteElement(ws, ui, orifice, sections, Form(1, 160, 0), Add());
+    ASSERT_TRUE(written);
+    EXPECT_EQ(ws.scheme.Mest.rows[*written].D, 160);
+    EXPECT_EQ(ui.boxes.size(), 2u);
 }
 
 // Every input of every kind is refused below 0 and every angle above 180 degrees, whether or
@@ -336,6 +454,7 @@ TEST(WriteElement, TeeSections) {
     };
     for (const auto& c : cases) {
         Workspace ws = Scheme();
+        ws.scheme.Shem.rows[2].N_pred = "1,3";  // the trunk 5 joins 1 and 3
         FakeUserInterface ui;
         ElementForm form;
         form.entry.ready = true;

@@ -26,6 +26,12 @@ TEST(Correction, ListLinesHaveTheirFixedWidthPieces) {
     EXPECT_EQ(CorrectionLine(rect), "7" + Blanks(9) + "|  " + "прямоугольное сечение 400 x - мм " +
                                         Blanks(8) + "|  " + Blanks(22) + "-" + " | " + Blanks(8) +
                                         "50.000");
+    // The window lines the pieces up in columns of its own.
+    using Cells = std::array<std::string, 4>;
+    EXPECT_EQ(CorrectionCells(round),
+              (Cells{"12", "круглое сечение d=200 мм", "3.500", "1`234.500"}));
+    EXPECT_EQ(CorrectionCells(rect),
+              (Cells{"7", "прямоугольное сечение 400 x - мм", "-", "50.000"}));
 }
 
 TEST(Correction, OpeningLoadsTheCurrentSectionAndUnticksEverything) {
@@ -36,6 +42,9 @@ TEST(Correction, OpeningLoadsTheCurrentSectionAndUnticksEverything) {
     EXPECT_EQ(form.kind, CorrectionKind::Size);
     EXPECT_FALSE(form.several);
     EXPECT_EQ(form.lines.size(), 2u);
+    ASSERT_EQ(form.cells.size(), 2u);
+    EXPECT_EQ(form.cells[1][1], "прямоугольное сечение 300 x 200 мм");
+    EXPECT_EQ(form.heading, "Участок № 2: прямоугольное сечение 300 x 200 мм");
     EXPECT_EQ(form.ticked, std::vector<bool>({false, false}));
     EXPECT_EQ(form.a, 300);
     EXPECT_EQ(form.b, 200);

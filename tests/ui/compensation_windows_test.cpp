@@ -1,17 +1,18 @@
 // The correction window Tkor and the compensation window TVDros, driven offscreen through
 // their real widgets.
 
+#include <QAbstractItemView>
 #include <QAction>
 #include <QComboBox>
 #include <QDoubleSpinBox>
 #include <QElapsedTimer>
 #include <QLabel>
-#include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QStackedWidget>
 #include <QTest>
 #include <QTimer>
+#include <QTreeWidget>
 #include <filesystem>
 
 #include "fake_ui.hpp"
@@ -103,11 +104,17 @@ void CompensationWindowsTest::correctionOpensOnTheSizeOfTheCurrentShape() {
         QVERIFY(!Child<QDoubleSpinBox>(&d, "CurrencyEdit4")->isEnabled());
         QVERIFY(!Child<QDoubleSpinBox>(&d, "CurrencyEdit5")->isEnabled());
         QVERIFY(Child<QRadioButton>(&d, "RadioCurrent")->isChecked());
-        QVERIFY(!Child<QListWidget>(&d, "CheckListBox1")->isEnabled());
+        QVERIFY(!Child<QTreeWidget>(&d, "CheckListBox1")->isEnabled());
         QVERIFY(!Child<QPushButton>(&d, "TickAll")->isEnabled());
-        QCOMPARE(Child<QListWidget>(&d, "CheckListBox1")->count(), 2);
-        QCOMPARE(Child<QListWidget>(&d, "CheckListBox1")->item(0)->text().left(13),
-                 QString("1         |  "));
+        QCOMPARE(Child<QTreeWidget>(&d, "CheckListBox1")->topLevelItemCount(), 2);
+        // The pieces of a line in columns of their own, which line up whatever the shape.
+        auto* second = Child<QTreeWidget>(&d, "CheckListBox1")->topLevelItem(1);
+        QCOMPARE(second->columnCount(), 4);
+        QCOMPARE(QStringList({second->text(0), second->text(1), second->text(2), second->text(3)}),
+                 QStringList({"2", "прямоугольное сечение 300 x 200 мм", "4.000", "500.000"}));
+        QCOMPARE(Child<QLabel>(&d, "correctedSection")->text(),
+                 round ? QString("Участок № 1: круглое сечение d=200 мм")
+                       : QString("Участок № 2: прямоугольное сечение 300 x 200 мм"));
     }
 }
 
@@ -168,14 +175,14 @@ void CompensationWindowsTest::correctionOfTickedSections() {
     Workspace ws = TwoSections();
     CorrectionDialog d(OpenCorrection(ws.scheme.Shem, 0));
     d.show();
-    auto* list = Child<QListWidget>(&d, "CheckListBox1");
+    auto* list = Child<QTreeWidget>(&d, "CheckListBox1");
     QTest::mouseClick(Child<QRadioButton>(&d, "RadioSeveral"), Qt::LeftButton, {}, QPoint(5, 5));
     QVERIFY(list->isEnabled());
     QTest::mouseClick(Child<QPushButton>(&d, "TickAll"), Qt::LeftButton);
-    QCOMPARE(list->item(1)->checkState(), Qt::Checked);
+    QCOMPARE(list->topLevelItem(1)->checkState(0), Qt::Checked);
     QTest::mouseClick(Child<QPushButton>(&d, "UntickAll"), Qt::LeftButton);
-    QCOMPARE(list->item(0)->checkState(), Qt::Unchecked);
-    list->item(1)->setCheckState(Qt::Checked);
+    QCOMPARE(list->topLevelItem(0)->checkState(0), Qt::Unchecked);
+    list->topLevelItem(1)->setCheckState(0, Qt::Checked);
     QTest::mouseClick(Child<QRadioButton>(&d, "RadioVelocity"), Qt::LeftButton, {}, QPoint(5, 5));
     Type(Child<QDoubleSpinBox>(&d, "CurrencyEdit4"), "3.25");
     QTest::mouseClick(Child<QPushButton>(&d, "BitBtn1"), Qt::LeftButton);
@@ -262,6 +269,9 @@ void CompensationWindowsTest::wizardWaysToApply() {
         auto* combo = Child<QComboBox>(&d, list.toUtf8().constData());
         QVERIFY(combo->count() > 1);
         QCOMPARE(combo->currentIndex(), 0);
+        // The entries shown whole, in the box and in its drop-down.
+        QVERIFY(combo->width() >= combo->sizeHint().width());
+        QVERIFY(combo->view()->width() >= combo->view()->sizeHintForColumn(0));
         combo->setCurrentIndex(1);
     }
     QCOMPARE(Page(d), page);

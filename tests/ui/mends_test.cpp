@@ -23,6 +23,7 @@
 #include "ui/main_window.hpp"
 #include "ui/scheme_grid.hpp"
 #include "ui/section_dialog.hpp"
+#include "ui/window_testing.hpp"
 #include "workspace/calc_table_rules.hpp"
 
 using namespace kvilon;
@@ -34,22 +35,10 @@ class MendsTest : public QObject {
     std::optional<testing::ProgramFolder> program_;
     fs::path folder_;
 
-    // The real template and a copy of an example scheme in the program folder.
-    std::string Example(const char* name) {
-        fs::copy_file(KVILON_TEMPLATE, folder_ / "blank.rtf", fs::copy_options::overwrite_existing);
-        fs::copy_file(fs::path(KVILON_EXAMPLES) / name, folder_ / name,
-                      fs::copy_options::overwrite_existing);
-        return (folder_ / name).string();
-    }
+    std::string Example(const char* name) { return testing::CopyExample(folder_, name); }
     static QLabel* Label(QWidget* w, const char* name) { return w->findChild<QLabel*>(name); }
     static QTableView* Table(QWidget* w) { return w->findChild<QTableView*>("calculationGrid"); }
-    static int Column(const char* field) {
-        const auto& cols = CalcTableColumnList();
-        for (std::size_t c = 0; c < cols.size(); ++c)
-            if (cols[c].field && std::string_view(cols[c].field) == field)
-                return static_cast<int>(c);
-        return -1;
-    }
+    static int Column(const char* field) { return testing::CalcColumn(field); }
     static QString Focused() {
         return QApplication::focusWidget() ? QApplication::focusWidget()->objectName() : QString();
     }

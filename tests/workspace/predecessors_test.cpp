@@ -60,5 +60,25 @@ TEST(Predecessors, MissingSections) {
     EXPECT_TRUE(NalVsehUch(ShemOf({Section(1), Section(2, "1")})).empty());
 }
 
+// A tee's passage and branch must both be named in its trunk's list; order does not matter,
+// and with a repeated trunk number any section of that number may be the one.
+TEST(Predecessors, TeeSectionsJoinAtTheTrunk) {
+    auto shem =
+        ShemOf({Section(4), Section(5), Section(6, "4,5"), Section(17), Section(18, "17"),
+                Section(20), Section(19, "18,20"), Section(30), Section(31), Section(6, "30,31")});
+    struct Case {
+        std::int32_t trunk, passage, branch;
+        bool join;
+    } cases[] = {
+        {19, 18, 20, true},  {19, 20, 18, true}, {6, 4, 5, true},  {6, 30, 31, true},
+        {19, 18, 5, false},   // the branch is elsewhere in the tree
+        {18, 19, 20, false},  // against the network's direction
+        {19, 18, 18, false}, {6, 4, 31, false},  {7, 4, 5, false}, {19, 18, 0, false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(JoinAtTrunk(shem, c.trunk, c.passage, c.branch), c.join)
+            << c.trunk << " <- " << c.passage << ", " << c.branch;
+}
+
 }  // namespace
 }  // namespace kvilon
