@@ -17,7 +17,6 @@
 #include "ui/main_window.hpp"
 #include "ui/undo_history.hpp"
 #include "ui/window_testing.hpp"
-#include "workspace/table_set_file.hpp"
 
 using namespace kvilon;
 using kvilon::testing::WhenDialogOpens;
@@ -26,13 +25,12 @@ namespace fs = std::filesystem;
 class NetworkCommandsTest : public QObject {
     Q_OBJECT
 
-    std::optional<testing::ProgramFolder> program_;
+    std::optional<testing::SchemeInProgramFolder> files_;
     fs::path folder_;
 
     // The fan at 3; branches 2 (ends 1, 4) and 5 (ends 6, 7), 7 the longest way. A tee at
     // the joint of 2 and a node fitting at 5 name their sections.
     std::string Scheme() {
-        folder_ = program_.emplace().Path();
         const auto duct = [](int number, const char* predecessors, double length) {
             return testing::Section(number, predecessors, 100)
                 .Length(length)
@@ -40,15 +38,14 @@ class NetworkCommandsTest : public QObject {
                 .Round()
                 .Material("кирпич", 0);
         };
-        const kvilon::Scheme s = testing::SchemeOf(
+        files_.emplace(testing::SchemeOf(
             {duct(1, "", 10), duct(2, "1,4", 10), duct(3, "2,5", 10), duct(4, "", 10),
              duct(5, "6,7", 10), duct(6, "", 10), duct(7, "", 25)},
             {testing::Element(2, 27).Joins(2, 1, 4).Numbered(1),
              testing::Element(6, 70).Joins(5, 6, 7).Numbered(2)},
-            {}, testing::Params().Air(20, 1.2));
-        auto path = (folder_ / "s.sxm").string();
-        WriteTableSet(path, s.Tables());
-        return path;
+            {}, testing::Params().Air(20, 1.2)));
+        folder_ = files_->program.Path();
+        return files_->path;
     }
 
     static std::vector<int> Numbers(const Workspace& ws) {
@@ -58,7 +55,7 @@ class NetworkCommandsTest : public QObject {
     }
 
   private slots:
-    void cleanup() { program_.reset(); }
+    void cleanup() { files_.reset(); }
 
     // The preview lists old -> new; cancelled it changes nothing; accepted it is one step
     // named in the menu, the references follow and the chosen section stays chosen.

@@ -7,6 +7,7 @@
 #include <QTimer>
 
 #include "test_builders.hpp"
+#include "workspace/table_set_file.hpp"
 
 namespace kvilon::testing {
 
@@ -18,5 +19,12 @@ void WhenDialogOpens(Fn fn) {
             if (auto* d = qobject_cast<QDialog*>(w); d && d->isVisible()) return fn(d);
     });
 }
+
+// A program folder with the scheme file "s.sxm" in it, for a main window to open.
+struct SchemeInProgramFolder {
+    ProgramFolder program;
+    std::string path = (program.Path() / "s.sxm").string();
+    explicit SchemeInProgramFolder(const Scheme& scheme) { WriteTableSet(path, scheme.Tables()); }
+};
 
 }  // namespace kvilon::testing
