@@ -64,6 +64,8 @@ std::vector<std::string> TreeFaults(const Scheme& scheme, Tree& tree) {
     for (std::size_t i = 0; i < rows.size(); ++i)
         for (auto n : ParsePredecessors(rows[i].N_pred)) {
             const std::size_t t = row.at(n);
+            // A number twice in one list stays twice in it, under its new number.
+            if (lister[t] == static_cast<long>(i)) continue;
             if (lister[t] >= 0) {
                 faults.push_back("Участок № " + std::to_string(n) +
                                  " указан как предыдущий у нескольких участков (" +
@@ -127,7 +129,8 @@ bool RenumberPlan::ChangesNothing() const {
 RenumberPlan PlanRenumbering(const Scheme& scheme,
                              const std::optional<std::vector<long double>>& heads) {
     RenumberPlan plan;
-    plan.rule = heads ? MainLineRule::Calculation : MainLineRule::LongestPath;
+    const bool byHeads = heads && heads->size() == scheme.Shem.Size();
+    plan.rule = byHeads ? MainLineRule::Calculation : MainLineRule::LongestPath;
     Tree tree;
     plan.refusal = TreeFaults(scheme, tree);
     if (plan.Refused()) return plan;
@@ -136,7 +139,7 @@ RenumberPlan PlanRenumbering(const Scheme& scheme,
 
     std::vector<long double> weight(n, 0);
     const auto order = Preorder(tree.roots, tree.upstream);
-    if (heads) {
+    if (byHeads) {
         for (std::size_t i = 0; i < n; ++i) weight[i] = std::fabs((*heads)[i]);
     } else {
         for (auto i : order) {

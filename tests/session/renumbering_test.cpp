@@ -134,6 +134,17 @@ TEST(Renumbering, MainLineOfTheOpenScheme) {
     }
 }
 
+// A number named twice in one list counts its flow twice: it stays twice, renumbered.
+TEST(Renumbering, NumberTwiceInOneList) {
+    Scheme s;
+    s.Shem.rows = {Section(1), Section(2, "1, 1")};
+    const RenumberPlan plan = PlanRenumbering(s, std::nullopt);
+    ASSERT_FALSE(plan.Refused());
+    EXPECT_EQ(AsMap(plan), (Map{{2, 1}, {1, 2}}));
+    ApplyRenumbering(s, plan);
+    EXPECT_EQ(s.Shem.rows[0].N_pred, "2,2");
+}
+
 TEST(Renumbering, RefusesWhatItCouldNotMapUnambiguously) {
     struct Case {
         const char* name;
