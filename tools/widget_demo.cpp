@@ -11,11 +11,14 @@
 //   widget_demo menus SCHEME OUT.png   (every menu of the main window, opened)
 //   widget_demo tab SCHEME TAB OUT.png   (the main window at 1024x700 on tab TAB: 0 the
 //                                        scheme's characteristics ... 5 the network diagram)
+//   widget_demo renumber SCHEME OUT.png   (the main window at 1024x700 with the preview of
+//                                        "Перенумеровать сеть" open over it)
 //   widget_demo table SCHEME OUT.png [STOPPED.png]   (the calculation table at 1024x700 after
 //                                    a calculation, a row with a coloured head selected;
 //                                    then after a run stopped by a negative length)
 
 #include <QApplication>
+#include <QDialog>
 #include <QDirIterator>
 #include <QImage>
 #include <QMenu>
@@ -250,6 +253,29 @@ int TableDemo(const QString& scheme, const QString& out, const QString& stopped)
     return window.grab().save(stopped) ? 0 : 1;
 }
 
+// The preview dialog drawn where it opens over the main window, in one picture.
+int RenumberDemo(const QString& scheme, const QString& out) {
+    DemoWindow demo;
+    if (!demo.Start(scheme, {1024, 700}, kvilon::MainTab::NetworkDiagram)) return 1;
+    kvilon::MainWindow& window = *demo.window;
+    bool saved = false;
+    QTimer::singleShot(0, [&] {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* d = qobject_cast<QDialog*>(w); d && d->isVisible()) {
+                QImage shot = window.grab().toImage();
+                QPainter painter(&shot);
+                const QImage dialog = d->grab().toImage();
+                painter.drawImage((shot.width() - dialog.width()) / 2,
+                                  (shot.height() - dialog.height()) / 2, dialog);
+                painter.end();
+                saved = shot.save(out);
+                d->reject();
+            }
+    });
+    window.findChild<QAction*>("actRenumber")->trigger();
+    return saved ? 0 : 1;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -271,6 +297,7 @@ int main(int argc, char** argv) {
     if (what == "menus" && argc > 3) return MenusDemo(arg, QString::fromLocal8Bit(argv[3]));
     if (what == "tab" && argc > 4)
         return TabDemo(arg, std::atoi(argv[3]), QString::fromLocal8Bit(argv[4]));
+    if (what == "renumber" && argc > 3) return RenumberDemo(arg, QString::fromLocal8Bit(argv[3]));
     if (what == "table" && argc > 3)
         return TableDemo(arg, QString::fromLocal8Bit(argv[3]),
                          argc > 4 ? QString::fromLocal8Bit(argv[4]) : QString());

@@ -46,6 +46,8 @@ int CompensateCommand(const Invocation& given);
 // The picture of the network; the pressure profile of the main line or of the path to a section.
 int DiagramCommand(const Invocation& given);
 int ProfileCommand(const Invocation& given);
+// The scheme renumbered in tree order into another file; the map of numbers on stdout.
+int RenumberCommand(const Invocation& given);
 // The pictures of the full report; none in a build without Qt.
 ReportPictures ReportPicturesOfCli();
 

@@ -133,6 +133,13 @@ const std::vector<CommandSpec>& Commands() {
          {{"--to", "N", "пути к участку N"}},
          "профиль давления главной линии после расчета",
          ProfileCommand},
+        {"renumber",
+         {"ВХОД.sxm", "ВЫХОД.sxm"},
+         2,
+         {},
+         "перенумеровать сеть: от вентилятора, главная линия первой; старый и новый номер "
+         "каждого участка на stdout",
+         RenumberCommand},
     };
     return commands;
 }

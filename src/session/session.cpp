@@ -167,11 +167,24 @@ void Session::SaveFullReportAs() {
     Rebase();
 }
 
-void Session::Checkpoint() {
+void Session::Checkpoint(std::string what) {
     auto now = CaptureState(ws_, floors_, base_.get());
     if (base_ && !SameState(*base_, *now) && editListener_.recorded)
-        editListener_.recorded(EditStep{DescribeEdit(*base_, *now), base_, now});
+        editListener_.recorded(
+            EditStep{what.empty() ? DescribeEdit(*base_, *now) : std::move(what), base_, now});
     base_ = std::move(now);
+}
+
+std::optional<std::size_t> Session::Renumber(const RenumberPlan& plan,
+                                             std::optional<std::size_t> chosenRow) {
+    Checkpoint();
+    const auto& rows = ws_.scheme.Shem.rows;
+    const auto number = chosenRow && *chosenRow < rows.size()
+                            ? std::optional<std::int32_t>(rows[*chosenRow].N_uch)
+                            : std::nullopt;
+    ApplyRenumbering(ws_, plan);
+    Checkpoint(kRenumberStep);
+    return number ? RowOfRenumbered(ws_.scheme.Shem, plan, *number) : std::nullopt;
 }
 
 void Session::Rebase() {

@@ -19,6 +19,7 @@
 #include "session/edit_history.hpp"
 #include "session/first_tab.hpp"
 #include "session/floors_form.hpp"
+#include "session/renumbering.hpp"
 #include "session/scheme_document.hpp"
 #include "workspace/user_interface.hpp"
 #include "workspace/workspace.hpp"
@@ -100,8 +101,9 @@ class Session {
     };
     void SetEditListener(EditListener listener) { editListener_ = std::move(listener); }
     // Records what the user changed since the last record as one step. Called after every
-    // command that may change the scheme; a calculation's results are not a change.
-    void Checkpoint();
+    // command that may change the scheme; a calculation's results are not a change. `what`
+    // names the step when the change alone does not say what it was.
+    void Checkpoint(std::string what = {});
     // Undo and redo: a recorded state put back, the calculation outdated.
     void RestoreEdit(const SchemeState& state);
 
@@ -132,6 +134,10 @@ class Session {
     void ExportCalcTable();
     // The same as an Excel workbook, with the local resistances on a second sheet.
     void ExportCalcTableXlsx();
+    // "Перенумеровать сеть" after its preview: one step of the history. The Shem row a
+    // chosen row moved to.
+    std::optional<std::size_t> Renumber(const RenumberPlan& plan,
+                                        std::optional<std::size_t> chosenRow);
 
     MainView View() const;
     // The diagram of the scheme; with the results while the tables hold those of a

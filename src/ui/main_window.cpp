@@ -9,6 +9,7 @@
 #include <QVBoxLayout>
 
 #include "paint/report_pictures.hpp"
+#include "session/find_section.hpp"
 #include "ui/button_keys.hpp"
 #include "ui/calculation_tab.hpp"
 #include "ui/diagram_tab.hpp"
@@ -16,6 +17,7 @@
 #include "ui/help_window.hpp"
 #include "ui/info_windows.hpp"
 #include "ui/materials_dialog.hpp"
+#include "ui/network_dialogs.hpp"
 #include "ui/parameters_tab.hpp"
 #include "ui/resistances_tab.hpp"
 #include "ui/sections_tab.hpp"
@@ -126,6 +128,12 @@ void MainWindow::BuildMenu() {
     scheme->addSeparator();
     scheme->addAction(history_->UndoAction());
     scheme->addAction(history_->RedoAction());
+    scheme->addSeparator();
+    renumber_ =
+        action(scheme, "Перенумеровать се&ть...", "actRenumber", {}, [this] { RenumberNetwork(); });
+    find_ = action(scheme, "Найти &участок...", "actFindSection", QKeySequence::Find,
+                   [this] { FindSection(); });
+    addAction(find_);  // Ctrl+F also when the window lost its activation (keyPressEvent)
     auto* settings = menuBar()->addMenu("&Настройки");
     action(settings, "&Материалы воздуховодов", "actMaterials", {}, [this] {
         session_->SetHelpContext("sher");
@@ -204,6 +212,8 @@ void MainWindow::Refresh() {
     previousPage_ = tabs_->currentWidget();
     tabs_->setVisible(view.tabArea);
     calculate_->setEnabled(view.tabArea);
+    renumber_->setEnabled(view.tabArea);
+    find_->setEnabled(view.tabArea);
     saveReport_->setEnabled(view.tabArea);
     parameters_->Refresh();
     floors_->Refresh();
@@ -230,6 +240,30 @@ void MainWindow::SelectSection(std::size_t row, QWidget* from) {
     if (from != calculation_) calculation_->SelectRow(row);
     if (from != diagram_) diagram_->SelectRow(row);
     selecting_ = false;
+}
+
+void MainWindow::RenumberNetwork() {
+    const auto plan = RenumberToPreview(session_->workspace(), *uiPort_);
+    if (!plan) return;
+    RenumberDialog preview(*plan, this);
+    if (preview.exec() != QDialog::Accepted) return;
+    const auto selected = diagram_->SelectedRow();
+    const auto row = session_->Renumber(*plan, selected);
+    // The section chosen stays chosen under its new number.
+    if (selected) diagram_->SelectRow(row);
+    RefreshGrids();
+}
+
+void MainWindow::FindSection() {
+    FindSectionDialog dialog(this);
+    if (dialog.exec() != QDialog::Accepted) return;
+    const auto row =
+        FindSectionAsked(session_->workspace().scheme.Shem, dialog.Typed().toStdString(), *uiPort_);
+    if (!row) return;
+    // Tabs without sections turn to the sections grid, so that the section is seen chosen.
+    const MainTab tab = CurrentTab();
+    if (tab == MainTab::Parameters || tab == MainTab::Floors) ShowTab(MainTab::Sections);
+    SelectSection(*row, nullptr);
 }
 
 void MainWindow::TabChanged(int) {
@@ -259,8 +293,13 @@ void MainWindow::keyPressEvent(QKeyEvent* event) {
     QList<QAction*> actions = this->actions();
     if (tabs_->isVisible()) actions += tabs_->currentWidget()->actions();
     for (QAction* a : actions)
-        for (const QKeySequence& keys : a->shortcuts())
-            if (a->isEnabled() && keys[0].key() == event->key()) return a->trigger();
+        for (const QKeySequence& keys : a->shortcuts()) {
+            // A shortcut made with Ctrl (Ctrl+F) wants it; a plain key takes any.
+            const Qt::KeyboardModifiers wanted = keys[0].keyboardModifiers();
+            const bool fits =
+                wanted == Qt::NoModifier || (event->modifiers() & ~Qt::KeypadModifier) == wanted;
+            if (a->isEnabled() && keys[0].key() == event->key() && fits) return a->trigger();
+        }
     QMainWindow::keyPressEvent(event);
 }
 

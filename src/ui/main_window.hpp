@@ -52,6 +52,8 @@ class MainWindow : public QMainWindow {
     void ShowHelp();
     // A section chosen in one view is shown chosen in the others.
     void SelectSection(std::size_t row, QWidget* from);
+    void RenumberNetwork();
+    void FindSection();
 
     QtUserInterface ui_;
     UserInterface* uiPort_;
@@ -66,6 +68,8 @@ class MainWindow : public QMainWindow {
     UndoHistory* history_ = nullptr;
     QWidget* previousPage_ = nullptr;
     QAction* calculate_ = nullptr;
+    QAction* renumber_ = nullptr;
+    QAction* find_ = nullptr;
     QMenu* calculationMenu_ = nullptr;
     QAction* saveReport_ = nullptr;
     bool refreshing_ = false;

@@ -201,7 +201,7 @@ done
 # each option, indented alike. Every command refuses a bad option with the same message.
 "$calc" --help >"$work/usage.txt" 2>"$work/stderr" || fail "--help exited with status $?"
 mapfile -t commands < <(sed -nE 's/^  kvilon-calc ([a-z]+) .*/\1/p' "$work/usage.txt")
-[[ "${commands[*]}" == "dump import copy calc report compensate diagram profile" ]] ||
+[[ "${commands[*]}" == "dump import copy calc report compensate diagram profile renumber" ]] ||
     fail "usage lists the commands: ${commands[*]}"
 bad_lines=$(grep -vnE '^(Использование:|  kvilon-calc [a-z]+ .+|      [^ ].*|      (  +|--[a-z-]+ +)[^ ].*|Код завершения: .*|компенсации\), .*)$' \
     "$work/usage.txt")
@@ -530,6 +530,71 @@ expect_failure "calc of a damaged file" "" "$calc" calc "$bad/letters-in-number.
 grep -qF -- '(Таблица Shem, запись 1: поле L_uch «abc» не число)' "$work/stderr" ||
     fail "calc of a damaged file: the message does not say where: $(cat "$work/stderr")"
 expect_failure "calc with an unknown option" "" "$calc" calc "$sample_sxm" --frob
+
+# --- Renumbering ---------------------------------------------------------------------------
+
+# The calculation output with the numbers of MAP ("old -> new" lines, none for the identity):
+# each table row's number and predecessors, and the lists after "№" in the verdict (sorted),
+# one line per line with single blanks, sorted.
+mapped_calc() {
+    awk 'FILENAME == ARGV[1] { if ($2 == "->") to[$1] = $3; next }
+        function m(n) { return (n in to) ? to[n] : n }
+        function list(text, sorted,   p, n, i, j, t, out) {
+            n = split(text, p, ",")
+            for (i = 1; i <= n; i++) p[i] = m(p[i])
+            for (i = 1; sorted && i <= n; i++)
+                for (j = i + 1; j <= n; j++)
+                    if (p[j] + 0 < p[i] + 0) { t = p[i]; p[i] = p[j]; p[j] = t }
+            for (i = 1; i <= n; i++) out = out (i > 1 ? "," : "") p[i]
+            return out
+        }
+        /^№ / { table = 1; print; next }
+        table && NF == 0 { table = 0 }
+        table { $1 = m($1); if (NF == 11) $2 = list($2, 0); print; next }
+        { for (i = 1; i < NF; i++) if ($i == "№") $(i + 1) = list($(i + 1), 1); $1 = $1; print }' \
+        "$1" "$2" | sort
+}
+
+for json in "${sources[@]}"; do
+    name=$(basename "$json" .json)
+    sxm=$examples/$name.sxm
+    [[ -f $sxm ]] || continue
+    out=$work/$name.renumbered.sxm
+    if ! "$calc" renumber "$sxm" "$out" >"$work/renumber.map" 2>"$work/stderr"; then
+        fail "$name: renumber exited with status $?: $(cat "$work/stderr")"
+        continue
+    fi
+    [[ $(wc -l <"$work/renumber.map") -gt 0 && $(head -1 "$work/renumber.map") == *" -> 1" ]] ||
+        fail "$name: renumber printed no map starting at 1"
+    "$calc" calc "$sxm" >"$work/calc.before"
+    before=$?
+    "$calc" calc "$out" >"$work/calc.after"
+    after=$?
+    ((before == 0 && after == 0)) || fail "$name: calc before/after renumbering: $before/$after"
+    : >"$work/identity.map"
+    cmp -s <(mapped_calc "$work/renumber.map" "$work/calc.before") \
+        <(mapped_calc "$work/identity.map" "$work/calc.after") ||
+        fail "$name: the renumbered scheme calculates otherwise"
+    # Renumbered once, the scheme is in order: renumbering again changes no byte.
+    "$calc" renumber "$out" "$work/again.sxm" >"$work/again.map" || fail "$name: renumber again failed"
+    cmp -s "$out" "$work/again.sxm" || fail "$name: renumbering again changed the scheme"
+done
+expect_failure "renumber of a missing file" "$bad/out-renumbered.sxm" \
+    "$calc" renumber "$bad/missing.sxm" "$bad/out-renumbered.sxm"
+expect_failure "renumber of a damaged file" "$bad/out-renumbered.sxm" \
+    "$calc" renumber "$bad/cut-in-record.sxm" "$bad/out-renumbered.sxm"
+# A network whose numbers cannot be mapped one to one: said on one line, nothing written.
+"$calc" dump "$sample_sxm" | sed '0,/"N_pred": ""/s//"N_pred": "999"/' >"$work/unmappable.json"
+"$calc" import "$work/unmappable.json" "$work/unmappable.sxm" || fail "import of the unmappable scheme"
+expect_failure "renumber of a network that names a missing section" "$bad/out-renumbered.sxm" \
+    "$calc" renumber "$work/unmappable.sxm" "$bad/out-renumbered.sxm"
+grep -qF "перенумеровать сеть нельзя: Не существует участок № 999" "$work/stderr" ||
+    fail "renumber refusal: $(cat "$work/stderr")"
+# Nothing is written over a file that is not a scheme.
+cp "$sample" "$work/victim.json"
+expect_not_a_scheme "renumber onto a JSON file" "$work/victim.json" \
+    "$calc" renumber "$sample_sxm" "$work/victim.json"
+cmp -s "$work/victim.json" "$sample" || fail "renumber wrote over a JSON file"
 
 if ((failures > 0)); then
     echo "$failures check(s) failed" >&2

@@ -9,8 +9,11 @@
 #include <string>
 #include <string_view>
 
+#include <QtGlobal>
+
 #include "test_builders.hpp"
 #include "workspace/calc_table_columns.hpp"
+#include "workspace/table_set_file.hpp"
 
 namespace kvilon::testing {
 
@@ -41,5 +44,14 @@ void WhenDialogOpens(Fn fn) {
             if (auto* d = qobject_cast<QDialog*>(w); d && d->isVisible()) return fn(d);
     });
 }
+
+// A program folder with the scheme file "s.sxm" in it, for a main window to open.
+struct SchemeInProgramFolder {
+    ProgramFolder program;
+    std::string path = (program.Path() / "s.sxm").string();
+    explicit SchemeInProgramFolder(const Scheme& scheme) {
+        if (!WriteTableSet(path, scheme.Tables())) qFatal("cannot write %s", path.c_str());
+    }
+};
 
 }  // namespace kvilon::testing

@@ -1,0 +1,202 @@
+// "Перенумеровать сеть" with its preview and "Найти участок" in the main window.
+
+#include <QAction>
+#include <QApplication>
+#include <QDialog>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTableView>
+#include <QTableWidget>
+#include <QTest>
+#include <QUndoStack>
+#include <optional>
+
+#include "fake_ui.hpp"
+#include "ui/diagram_tab.hpp"
+#include "ui/main_window.hpp"
+#include "ui/undo_history.hpp"
+#include "ui/window_testing.hpp"
+
+using namespace kvilon;
+using kvilon::testing::WhenDialogOpens;
+namespace fs = std::filesystem;
+
+class NetworkCommandsTest : public QObject {
+    Q_OBJECT
+
+    std::optional<testing::SchemeInProgramFolder> files_;
+    fs::path folder_;
+
+    // The fan at 3; branches 2 (ends 1, 4) and 5 (ends 6, 7), 7 the longest way. A tee at
+    // the joint of 2 and a node fitting at 5 name their sections.
+    std::string Scheme() {
+        const auto duct = [](int number, const char* predecessors, double length) {
+            return testing::Section(number, predecessors, 100)
+                .Length(length)
+                .Velocity(5)
+                .Round()
+                .Material("кирпич", 0);
+        };
+        files_.emplace(testing::SchemeOf(
+            {duct(1, "", 10), duct(2, "1,4", 10), duct(3, "2,5", 10), duct(4, "", 10),
+             duct(5, "6,7", 10), duct(6, "", 10), duct(7, "", 25)},
+            {testing::Element(2, 27).Joins(2, 1, 4).Numbered(1),
+             testing::Element(6, 70).Joins(5, 6, 7).Numbered(2)},
+            {}, testing::Params().Air(20, 1.2)));
+        folder_ = files_->program.Path();
+        return files_->path;
+    }
+
+    static std::vector<int> Numbers(const Workspace& ws) {
+        std::vector<int> n;
+        for (const auto& s : ws.scheme.Shem.rows) n.push_back(s.N_uch);
+        return n;
+    }
+
+  private slots:
+    void cleanup() { files_.reset(); }
+
+    // The preview lists old -> new; cancelled it changes nothing; accepted it is one step
+    // named in the menu, the references follow and the chosen section stays chosen.
+    void renumberPreviewedAndUndone() {
+        FakeUserInterface ui;
+        const std::string path = Scheme();
+        MainWindow w(folder_, &ui);
+        QVERIFY(w.Start(path));
+        w.resize(1024, 700);
+        w.show();
+        QVERIFY(QTest::qWaitForWindowActive(&w));
+        Workspace& ws = w.session().workspace();
+        const kvilon::Scheme saved = ws.scheme;
+        QUndoStack* stack = w.history().Stack();
+        QAction* renumber = w.findChild<QAction*>("actRenumber");
+        QAction* undo = w.findChild<QAction*>("actUndo");
+        QVERIFY(renumber && renumber->isEnabled());
+        auto* diagram = static_cast<DiagramTab*>(w.TabPage(MainTab::NetworkDiagram));
+        diagram->SelectRow(6);  // section 7
+
+        QStringList shown;
+        WhenDialogOpens([&](QDialog* d) {
+            QCOMPARE(d->windowTitle(), QString("Перенумеровать сеть"));
+            auto* table = d->findChild<QTableWidget*>("renumberTable");
+            for (int r = 0; r < table->rowCount(); ++r)
+                shown << table->item(r, 0)->text() + "->" + table->item(r, 1)->text();
+            shown << d->findChild<QLabel*>("ruleLabel")->text();
+            d->findChild<QPushButton*>("cancelButton")->click();
+        });
+        renumber->trigger();
+        QCOMPARE(shown, QStringList({"3->1", "5->2", "7->3", "6->4", "2->5", "1->6", "4->7",
+                                     "Главная линия - по расчету."}));
+        QVERIFY(ws.scheme.Shem == saved.Shem);
+        QCOMPARE(stack->count(), 0);
+
+        WhenDialogOpens([](QDialog* d) { d->findChild<QPushButton*>("okButton")->click(); });
+        renumber->trigger();
+        QCOMPARE(Numbers(ws), std::vector<int>({1, 2, 3, 4, 5, 6, 7}));
+        QCOMPARE(ws.scheme.Shem.rows[0].N_pred, std::string("5,2"));
+        const auto& tee = ws.scheme.Mest.rows[1];  // now on section 5, after the node on 4
+        QCOMPARE(std::vector<int>({tee.cod, tee.N_uch, tee.ns, tee.np, tee.no}),
+                 std::vector<int>({27, 5, 5, 6, 7}));
+        const auto& node = ws.scheme.Mest.rows[0];
+        QCOMPARE(std::vector<int>({node.cod, node.N_uch, node.ns, node.np, node.no}),
+                 std::vector<int>({70, 4, 2, 4, 3}));
+        QCOMPARE(diagram->SelectedRow(), std::optional<std::size_t>(2));
+        auto* grid = w.findChild<QTableView*>("sectionsGrid");
+        QCOMPARE(grid->currentIndex().row(), 2);
+        QCOMPARE(undo->text(), QString("&Отменить перенумерацию сети"));
+        QCOMPARE(stack->count(), 1);
+        QVERIFY(ws.state.schemeModified);
+
+        // Renumbered once, the network is in order: said, nothing recorded.
+        renumber->trigger();
+        QCOMPARE(ui.boxes.size(), std::size_t(1));
+        QCOMPARE(ui.boxes.back().text, std::string("|Участки уже пронумерованы по порядку.|"));
+        QCOMPARE(stack->count(), 1);
+
+        undo->trigger();
+        QVERIFY(ws.scheme.Shem == saved.Shem);
+        QVERIFY(ws.scheme.Mest == saved.Mest);
+        w.findChild<QAction*>("actRedo")->trigger();
+        QCOMPARE(Numbers(ws), std::vector<int>({1, 2, 3, 4, 5, 6, 7}));
+    }
+
+    // A network that cannot be renumbered is refused before any preview.
+    void renumberRefused() {
+        FakeUserInterface ui;
+        const std::string path = Scheme();
+        MainWindow w(folder_, &ui);
+        QVERIFY(w.Start(path));
+        Workspace& ws = w.session().workspace();
+        ws.scheme.Shem.rows[0].N_pred = "9";
+        w.findChild<QAction*>("actRenumber")->trigger();
+        QCOMPARE(ui.boxes.size(), std::size_t(1));
+        QVERIFY(
+            ui.boxes[0].text.starts_with("|Перенумеровать сеть нельзя:|Не существует участок № 9"));
+        QCOMPARE(ws.scheme.Shem.rows[0].N_uch, 1);
+    }
+
+    // Ctrl+F from every tab finds the section and chooses it in the grids and the diagram;
+    // a tab without sections turns to the sections grid. A number no section has is said.
+    void findSectionFromEveryTab() {
+        FakeUserInterface ui;
+        const std::string path = Scheme();
+        MainWindow w(folder_, &ui);
+        QVERIFY(w.Start(path));
+        w.show();
+        QVERIFY(QTest::qWaitForWindowActive(&w));
+        auto* diagram = static_cast<DiagramTab*>(w.TabPage(MainTab::NetworkDiagram));
+        auto* sections = w.findChild<QTableView*>("sectionsGrid");
+        auto* calculation = w.findChild<QTableView*>("calculationGrid");
+        const struct {
+            MainTab tab;
+            const char* typed;
+            std::size_t row;
+            MainTab shown;
+        } cases[] = {
+            {MainTab::Parameters, "5", 4, MainTab::Sections},
+            {MainTab::Sections, "7", 6, MainTab::Sections},
+            {MainTab::Resistances, "2", 1, MainTab::Resistances},
+            {MainTab::CalculationTable, "4", 3, MainTab::CalculationTable},
+            {MainTab::NetworkDiagram, "6", 5, MainTab::NetworkDiagram},
+        };
+        for (const auto& c : cases) {
+            w.ShowTab(c.tab);
+            QApplication::processEvents();
+            WhenDialogOpens([&](QDialog* d) {
+                QCOMPARE(d->windowTitle(), QString("Найти участок"));
+                QTest::keyClicks(d->findChild<QLineEdit*>("findNumberEdit"), c.typed);
+                d->findChild<QPushButton*>("okButton")->click();
+            });
+            QWidget* focused = QApplication::focusWidget();
+            QTest::keyClick(focused ? focused : &w, Qt::Key_F, Qt::ControlModifier);
+            QCOMPARE(w.TabPage(c.shown),
+                     static_cast<QTabWidget*>(w.findChild<QTabWidget*>("tabs"))->currentWidget());
+            QCOMPARE(diagram->SelectedRow(), std::optional<std::size_t>(c.row));
+            QCOMPARE(sections->currentIndex().row(), static_cast<int>(c.row));
+            QCOMPARE(calculation->currentIndex().row(), static_cast<int>(c.row));
+        }
+        QVERIFY(ui.boxes.empty());
+        // F alone is no shortcut.
+        bool opened = false;
+        WhenDialogOpens([&](QDialog* d) {
+            opened = true;
+            d->reject();
+        });
+        QTest::keyClick(&w, Qt::Key_F);
+        QApplication::processEvents();
+        QVERIFY(!opened);
+
+        WhenDialogOpens([](QDialog* d) {
+            QTest::keyClicks(d->findChild<QLineEdit*>("findNumberEdit"), "40");
+            d->findChild<QPushButton*>("okButton")->click();
+        });
+        w.findChild<QAction*>("actFindSection")->trigger();
+        QCOMPARE(ui.boxes.size(), std::size_t(1));
+        QCOMPARE(ui.boxes[0].text, std::string("|Участка № 40 в схеме нет.|"));
+        QCOMPARE(diagram->SelectedRow(), std::optional<std::size_t>(5));
+    }
+};
+
+QTEST_MAIN(NetworkCommandsTest)
+#include "network_commands_test.moc"
