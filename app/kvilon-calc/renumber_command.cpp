@@ -11,16 +11,17 @@ int RenumberCommand(const Invocation& given) {
     const std::string &in = given.arguments[0], &out = given.arguments[1];
     Workspace ws;
     if (!LoadScheme(in, ws, SchemeReading::AsOpened)) return kExitFailed;
+    if (ReadOnlyTarget(out)) return kExitFailed;
     if (const std::string reason = NotASchemeFile(out); !reason.empty())
         return RefuseNotAScheme(out, reason);
     const RenumberPlan plan = PlanRenumbering(ws);
     if (plan.Refused()) return Fail("перенумеровать сеть нельзя: " + Join(plan.refusal, " "));
     ApplyRenumbering(ws.scheme, plan);
-    if (!WriteTableSet(out, ws.scheme.Tables())) return Fail("не удалось записать схему: " + out);
+    if (const WriteResult written = WriteTableSet(out, ws.scheme.Tables()); !written)
+        return WriteFailed("не удалось записать схему: ", out, written);
     // The map for whoever follows the numbers in other files: "old -> new", in the new order.
     for (const auto& [from, to] : plan.numbers) std::cout << from << " -> " << to << "\n";
-    std::cout.flush();
-    return std::cout ? kExitOk : Fail("не удалось вывести результат");
+    return kExitOk;  // standard output is checked after every command
 }
 
 }  // namespace kvilon
