@@ -41,5 +41,7 @@ int DiagramCommand(const Invocation& given);
 int ProfileCommand(const Invocation& given);
 // The pictures of the full report; none in a build without Qt.
 ReportPictures ReportPicturesOfCli();
+// What writes reports as PDF; none in a build without Qt.
+const ReportTypesetter* ReportTypesetterOfCli();
 
 }  // namespace kvilon
