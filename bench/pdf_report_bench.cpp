@@ -6,6 +6,8 @@
 
 #include <QGuiApplication>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 
 #include "calculation/pipeline.hpp"
 #include "generated_network.hpp"
@@ -33,6 +35,12 @@ void BM_FullReportPdf(benchmark::State& state) {
     for (auto _ : state)
         if (!WritePdfReport(rig.report.Records(), blank, out, &typesetter, &error))
             state.SkipWithError(error.c_str());
+    ReportLook look;
+    ReportPages pages;
+    std::ifstream in(blank, std::ios::binary);
+    if (ReadReportLook(std::string(std::istreambuf_iterator<char>(in), {}), look) &&
+        LayOutReport(rig.report.Records(), look, {}, typesetter, pages))
+        state.counters["pages"] = static_cast<double>(pages.pages.size());
     state.counters["records"] = static_cast<double>(rig.report.Records().size());
     state.counters["MB"] = static_cast<double>(fs::file_size(out)) / 1e6;
     fs::remove(out);

@@ -82,10 +82,16 @@ PdfTypesetter::Fonts& PdfTypesetter::Measured() const {
 
 double PdfTypesetter::TextWidth(const ReportFont& font, std::string_view utf8) const {
     auto& m = Measured().Of(font);
+    // The metrics leave out the spacing the painter adds after each character.
+    auto width = [&] {
+        const QString text = Q(utf8);
+        return m.metrics.horizontalAdvance(text) +
+               font.letterSpacing * static_cast<double>(text.size());
+    };
     // Few texts are long; the short ones (numbers, words) recur.
-    if (utf8.size() > 32) return m.metrics.horizontalAdvance(Q(utf8));
+    if (utf8.size() > 32) return width();
     const auto [it, added] = m.widths.try_emplace(std::string(utf8), 0.0);
-    if (added) it->second = m.metrics.horizontalAdvance(Q(utf8));
+    if (added) it->second = width();
     return it->second;
 }
 

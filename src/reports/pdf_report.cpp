@@ -216,10 +216,8 @@ class Layout {
 
   private:
     ReportPage& Page() { return out_.pages.back(); }
-    bool PageEmpty() const {
-        const ReportPage& p = out_.pages.back();
-        return p.texts.empty() && p.boxes.empty() && p.images.empty() && p.lines.empty();
-    }
+    // Nothing placed on the page yet, not even an empty line.
+    bool PageEmpty() const { return y_ <= top_; }
 
     void NewPage() {
         out_.pages.emplace_back();
@@ -272,8 +270,6 @@ class Layout {
             if (!l.text.empty())
                 Page().texts.push_back({AlignedX(p.look.align, left_, right_, l.width), y_ + ascent,
                                         font, colour, l.text});
-            else if (PageEmpty())
-                Page().texts.push_back({left_, y_ + ascent, font, colour, {}});
             y_ += lh;
         }
         if (p.look.bottomBorder > 0) {

@@ -5,7 +5,7 @@
 #include <fstream>
 #include <iterator>
 
-#include "support/text.hpp"
+#include "reports/fixed_typesetter.hpp"
 #include "test_support.hpp"
 
 namespace kvilon {
@@ -13,21 +13,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// Every character half as wide as the font is tall; lines of 1.25 and ascent of 1.
-class FixedTypesetter : public ReportTypesetter {
-  public:
-    double TextWidth(const ReportFont& f, std::string_view utf8) const override {
-        return static_cast<double>(CharCount(utf8)) * f.points / 2;
-    }
-    double LineHeight(const ReportFont& f) const override { return f.points * 1.25; }
-    double Ascent(const ReportFont& f) const override { return f.points; }
-    bool WritePdf(const ReportPages& pages, std::string& pdf, std::string*) const override {
-        pdf = "%PDF pages " + std::to_string(pages.pages.size());
-        return true;
-    }
-};
-
-const FixedTypesetter kFixed;
+const testing::FixedTypesetter kFixed;
 
 // 10-point text (5 points a character) on a page of 200 by 200 points with margins of 20:
 // 160 points, 32 characters, to a line.
