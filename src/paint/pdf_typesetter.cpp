@@ -33,7 +33,6 @@ QFont MakeFont(const ReportFont& f) {
     font.setBold(f.bold);
     font.setHintingPreference(QFont::PreferNoHinting);
     font.setKerning(false);
-    if (f.letterSpacing != 0) font.setLetterSpacing(QFont::AbsoluteSpacing, f.letterSpacing);
     return font;
 }
 
@@ -139,7 +138,19 @@ bool PdfTypesetter::WritePdf(const ReportPages& pages, std::string& pdf, std::st
                     p.setPen(Colour(t.colour));
                     colour = t.colour;
                 }
-                p.drawText(QPointF(t.x, t.baseline), Q(t.text));
+                const QString text = Q(t.text);
+                if (t.font.letterSpacing == 0) {
+                    p.drawText(QPointF(t.x, t.baseline), text);
+                    continue;
+                }
+                // The PDF engine leaves a font's letter spacing out: the text is narrowed to
+                // the width it was laid out in instead.
+                const double plain = fonts_->Of(t.font).metrics.horizontalAdvance(text);
+                p.save();
+                p.translate(t.x, t.baseline);
+                if (plain > 0) p.scale(TextWidth(t.font, t.text) / plain, 1);
+                p.drawText(QPointF(0, 0), text);
+                p.restore();
             }
             for (const PageLine& l : page.lines) {
                 p.setPen(QPen(Colour(l.colour), l.width, Qt::SolidLine, Qt::SquareCap));
