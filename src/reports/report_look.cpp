@@ -37,6 +37,34 @@ FontFamily FamilyOf(std::string_view kind, std::string_view name) {
     return FontFamily::Serif;
 }
 
+// A line drawn without a width of its own.
+constexpr int kDefaultBorder = 15;
+
+template <typename Field>
+struct WordField {
+    std::string_view word;
+    Field field;
+};
+// The page in the document's words and the section's alike.
+constexpr WordField<int PageLook::*> kPageWords[] = {
+    {"paperw", &PageLook::width},    {"pgwsxn", &PageLook::width},
+    {"paperh", &PageLook::height},   {"pghsxn", &PageLook::height},
+    {"margl", &PageLook::left},      {"marglsxn", &PageLook::left},
+    {"margr", &PageLook::right},     {"margrsxn", &PageLook::right},
+    {"margt", &PageLook::top},       {"margtsxn", &PageLook::top},
+    {"margb", &PageLook::bottom},    {"margbsxn", &PageLook::bottom},
+    {"headery", &PageLook::headerY}, {"footery", &PageLook::footerY},
+};
+constexpr WordField<int TextLook::*> kTextNumbers[] = {
+    {"fs", &TextLook::halfPoints},          {"sb", &TextLook::spaceBefore},
+    {"sa", &TextLook::spaceAfter},          {"expndtw", &TextLook::letterSpacing},
+    {"brsp", &TextLook::bottomBorderSpace},
+};
+constexpr WordField<TextAlign> kAlignments[] = {{"ql", TextAlign::Left},
+                                                {"qj", TextAlign::Left},
+                                                {"qc", TextAlign::Center},
+                                                {"qr", TextAlign::Right}};
+
 enum class Destination {
     Body,
     Skip,
@@ -228,8 +256,6 @@ class LookReader {
 
     void Word(std::string_view w, long p, bool hasParam) {
         const int v = static_cast<int>(p);
-        TextLook& look = Look();
-        PageLook& page = look_.page;
         if (starred_) {
             // An optional destination: skipped unless it is one read here.
             starred_ = false;
@@ -282,88 +308,81 @@ class LookReader {
         } else if (w == "stylesheet" || w == "pict" || w == "object" || w == "headerl" ||
                    w == "headerr" || w == "footerl" || w == "footerr") {
             S().dest = Destination::Skip;
-        }
-        // The page.
-        else if (w == "paperw" || w == "pgwsxn")
-            page.width = v;
-        else if (w == "paperh" || w == "pghsxn")
-            page.height = v;
-        else if (w == "margl" || w == "marglsxn")
-            page.left = v;
-        else if (w == "margr" || w == "margrsxn")
-            page.right = v;
-        else if (w == "margt" || w == "margtsxn")
-            page.top = v;
-        else if (w == "margb" || w == "margbsxn")
-            page.bottom = v;
-        else if (w == "headery")
-            page.headerY = v;
-        else if (w == "footery")
-            page.footerY = v;
-        else if (w == "deff")
-            defaultFont_ = v;
-        else if (w == "uc")
-            uc_ = v;
-        else if (w == "u") {
-            Text([&] {
-                std::string s;
-                AppendUtf8(s, static_cast<char32_t>(p < 0 ? p + 0x10000 : p));
-                return s;
-            }());
-            ucSkip_ = uc_;
-        }
-        // Characters.
-        else if (w == "plain") {
-            look.family = FontOf(defaultFont_);
-            look.halfPoints = 24;
-            look.bold = false;
-            look.colour.reset();
-            look.letterSpacing = 0;
-        } else if (w == "f")
-            look.family = FontOf(v);
-        else if (w == "fs")
-            look.halfPoints = v;
-        else if (w == "b")
-            look.bold = !hasParam || v != 0;
-        else if (w == "cf")
-            look.colour = ColourOf(v);
-        else if (w == "expndtw")
-            look.letterSpacing = v;
-        // Paragraphs.
-        else if (w == "pard") {
-            look.align = TextAlign::Left;
-            look.spaceBefore = look.spaceAfter = 0;
-            look.keepNext = look.pageBefore = false;
-            look.bottomBorder = look.bottomBorderSpace = 0;
-            S().border = nullptr;
-        } else if (w == "ql" || w == "qj")
-            look.align = TextAlign::Left;
-        else if (w == "qc")
-            look.align = TextAlign::Center;
-        else if (w == "qr")
-            look.align = TextAlign::Right;
-        else if (w == "sb")
-            look.spaceBefore = v;
-        else if (w == "sa")
-            look.spaceAfter = v;
-        else if (w == "keepn")
-            look.keepNext = true;
-        else if (w == "page")
-            look.pageBefore = true;
-        else if (w == "brdrb") {
-            look.bottomBorder = 15;
-            S().border = &look.bottomBorder;
-        } else if (w == "brsp")
-            look.bottomBorderSpace = v;
-        else if (w == "brdrw") {
-            if (S().border) *S().border = v;
-        } else if (w == "brdrnone") {
-            if (S().border) *S().border = 0;
-        } else if (w == "par")
-            EndParagraph();
-        // Rows.
-        else if (band_)
+        } else if (!SettingWord(w, v, hasParam) && band_) {
             RowWord(w, v);
+        }
+    }
+
+    // The words that set a number of the page or of the text.
+    bool SettingWord(std::string_view w, int v, bool hasParam) {
+        for (const auto& [word, field] : kPageWords)
+            if (w == word) {
+                look_.page.*field = v;
+                return true;
+            }
+        TextLook& look = Look();
+        for (const auto& [word, field] : kTextNumbers)
+            if (w == word) {
+                look.*field = v;
+                return true;
+            }
+        for (const auto& [word, align] : kAlignments)
+            if (w == word) {
+                look.align = align;
+                return true;
+            }
+        if (w == "plain") {
+            // The character formatting alone.
+            const TextLook paragraph = look;
+            look = {};
+            look.family = FontOf(defaultFont_);
+            look.align = paragraph.align;
+            look.spaceBefore = paragraph.spaceBefore;
+            look.spaceAfter = paragraph.spaceAfter;
+            look.keepNext = paragraph.keepNext;
+            look.pageBefore = paragraph.pageBefore;
+            look.bottomBorder = paragraph.bottomBorder;
+            look.bottomBorderSpace = paragraph.bottomBorderSpace;
+        } else if (w == "pard") {
+            // The paragraph formatting alone.
+            TextLook characters;
+            characters.family = look.family;
+            characters.halfPoints = look.halfPoints;
+            characters.bold = look.bold;
+            characters.colour = look.colour;
+            characters.letterSpacing = look.letterSpacing;
+            look = characters;
+            S().border = nullptr;
+        } else if (w == "f") {
+            look.family = FontOf(v);
+        } else if (w == "b") {
+            look.bold = !hasParam || v != 0;
+        } else if (w == "cf") {
+            look.colour = ColourOf(v);
+        } else if (w == "keepn") {
+            look.keepNext = true;
+        } else if (w == "page") {
+            look.pageBefore = true;
+        } else if (w == "brdrb") {
+            look.bottomBorder = kDefaultBorder;
+            S().border = &look.bottomBorder;
+        } else if (w == "brdrw" || w == "brdrnone") {
+            if (S().border) *S().border = w == "brdrw" ? v : 0;
+        } else if (w == "par") {
+            EndParagraph();
+        } else if (w == "deff") {
+            defaultFont_ = v;
+        } else if (w == "uc") {
+            uc_ = v;
+        } else if (w == "u") {
+            std::string letter;
+            AppendUtf8(letter, static_cast<char32_t>(v < 0 ? v + 0x10000 : v));
+            Text(letter);
+            ucSkip_ = uc_;
+        } else {
+            return false;
+        }
+        return true;
     }
 
     void RowWord(std::string_view w, int v) {
@@ -388,7 +407,7 @@ class LookReader {
                                     : w == "clbrdrl" ? kLeft
                                     : w == "clbrdrb" ? kBottom
                                                      : kRight;
-            pending_.borders[side] = 15;
+            pending_.borders[side] = kDefaultBorder;
             S().border = &pending_.borders[side];
         } else if (w == "cellx") {
             pending_.right = v;
