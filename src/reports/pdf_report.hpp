@@ -78,8 +78,8 @@ class ReportTypesetter {
 std::vector<std::string> WrapText(std::string_view utf8, double width, const ReportFont& font,
                                   const ReportTypesetter& typesetter);
 
-// Lays the records out. False, with the reason in `error`, when a record's band is not one
-// of the template's.
+// Lays the records out. A band the template lacks shows nothing, as in the RTF document;
+// false, with the reason in `error`, when a record's band is not one of the eighteen.
 bool LayOutReport(const std::vector<ReportRecord>& records, const ReportLook& look,
                   const std::vector<ReportPicture>& pictures, const ReportTypesetter& typesetter,
                   ReportPages& pages, std::string* error = nullptr);
