@@ -9,6 +9,7 @@
 #include "reports/calc_table_xlsx.hpp"
 #include "reports/calculation_reports.hpp"
 #include "reports/documents.hpp"
+#include "reports/pdf_report.hpp"
 #include "session/calculation_run.hpp"
 #include "session/scheme_document.hpp"
 #include "support/numbers.hpp"
@@ -198,7 +199,8 @@ int CalcCommand(const Invocation& given) {
     if (calculated && !reportFile.empty()) {
         NoWindows ui;
         const ReportDocument doc =
-            PrintFullReport(ws, report, ui, reportFile, ReportPicturesOfCli());
+            PrintFullReport(ws, report, ui, reportFile, ReportPicturesOfCli(), AfterWriting::Open,
+                            IsPdfFile(reportFile) ? ReportTypesetterOfCli() : nullptr);
         if (!doc.Ok()) return ReportFailure(doc);
     }
     return calculated ? kExitOk : kExitStopped;
@@ -210,8 +212,10 @@ int ReportCommand(const Invocation& given) {
     if (!LoadScheme(given.arguments[0], ws, SchemeReading::AsOpened)) return kExitFailed;
     ReportStream report;
     NoWindows ui;
+    const std::string& file = given.arguments[1];
     const ReportDocument doc =
-        PrintShortReport(ws, StoredCalcValues(ws), report, ui, given.arguments[1]);
+        PrintShortReport(ws, StoredCalcValues(ws), report, ui, file, AfterWriting::Open,
+                         IsPdfFile(file) ? ReportTypesetterOfCli() : nullptr);
     return doc.Ok() ? kExitOk : ReportFailure(doc);
 }
 

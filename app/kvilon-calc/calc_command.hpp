@@ -50,5 +50,7 @@ int ProfileCommand(const Invocation& given);
 int RenumberCommand(const Invocation& given);
 // The pictures of the full report; none in a build without Qt.
 ReportPictures ReportPicturesOfCli();
+// What writes reports as PDF; none in a build without Qt.
+const ReportTypesetter* ReportTypesetterOfCli();
 
 }  // namespace kvilon

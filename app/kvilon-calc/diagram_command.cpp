@@ -13,6 +13,7 @@
 #include "diagram/pressure_profile.hpp"
 #include "diagram/view_fit.hpp"
 #include "paint/diagram_painter.hpp"
+#include "paint/pdf_typesetter.hpp"
 #include "paint/profile_painter.hpp"
 #include "paint/report_pictures.hpp"
 
@@ -95,12 +96,24 @@ int DiagramCommand(const Invocation& given) {
     return calc && !calculated ? kExitStopped : kExitOk;
 }
 
+// The one application the reports paint with, made when first needed.
+void ReportApplication() {
+    // Kept to the end of the process: destroyed among the statics it would outlive Qt's.
+    [[maybe_unused]] static QGuiApplication* const app = PaintingApplication().release();
+}
+
 ReportPictures ReportPicturesOfCli() {
     return [](const Workspace& ws) {
-        // Kept to the end of the process: destroyed among the statics it would outlive Qt's.
-        [[maybe_unused]] static QGuiApplication* const app = PaintingApplication().release();
+        ReportApplication();
         return PaintReportPictures(ws);
     };
+}
+
+const ReportTypesetter* ReportTypesetterOfCli() {
+    ReportApplication();
+    // Never destroyed, like the application its fonts belong to.
+    static const PdfTypesetter* const typesetter = new PdfTypesetter;
+    return typesetter;
 }
 
 int ProfileCommand(const Invocation& given) {

@@ -14,6 +14,10 @@ ReportPictures ReportPicturesOfCli() {
     return {};
 }
 
+const ReportTypesetter* ReportTypesetterOfCli() {
+    return nullptr;
+}
+
 int ProfileCommand(const Invocation& given) {
     return DiagramCommand(given);
 }

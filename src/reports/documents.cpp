@@ -7,6 +7,7 @@
 #include <system_error>
 
 #include "reports/calculation_reports.hpp"
+#include "reports/pdf_report.hpp"
 #include "reports/rtf_filler.hpp"
 #include "support/numbers.hpp"
 #include "support/safe_file.hpp"
@@ -52,6 +53,7 @@ void OfferReportFolder(UserInterface& ui, const fs::path& file) {
 // Writes and opens; the reason of a failure in the result.
 ReportDocument Produce(const ReportStream& report, const fs::path& programFolder,
                        const fs::path& file, UserInterface& ui, bool wait, AfterWriting after,
+                       const ReportTypesetter* pdf,
                        const std::vector<ReportPicture>& pictures = {}) {
     ReportDocument doc;
     std::string error;
@@ -59,9 +61,10 @@ ReportDocument Produce(const ReportStream& report, const fs::path& programFolder
     {
         std::optional<WaitWindow> shown;
         if (wait) shown.emplace(ui, kReportWait);
-        written =
-            WriteReportDocument(report.Records(), ReportTemplate(programFolder), file, &error,
-                                pictures);
+        const fs::path templateFile = ReportTemplate(programFolder);
+        written = IsPdfFile(file)
+                      ? WritePdfReport(report.Records(), templateFile, file, pdf, &error, pictures)
+                      : WriteReportDocument(report.Records(), templateFile, file, &error, pictures);
     }
     if (!written) {
         doc.error = error;
@@ -184,7 +187,8 @@ bool WriteReportDocument(const std::vector<ReportRecord>& records, const fs::pat
 }
 
 ReportDocument PrintShortReport(const Workspace& ws, const CalcValues& values, ReportStream& report,
-                                UserInterface& ui, const fs::path& output, AfterWriting after) {
+                                UserInterface& ui, const fs::path& output, AfterWriting after,
+                                const ReportTypesetter* pdf) {
     ReportDocument doc;
     try {
         const fs::path& folder = ws.state.programFolder;
@@ -192,7 +196,7 @@ ReportDocument PrintShortReport(const Workspace& ws, const CalcValues& values, R
                                                 : output);
         ReportHeading(ws, report);
         ReportResults(ws, values, report);
-        doc = Produce(report, folder, report.OutputFile(), ui, false, after);
+        doc = Produce(report, folder, report.OutputFile(), ui, false, after, pdf);
     } catch (const std::exception& e) {
         doc.error = std::string("внутренняя ошибка: ") + e.what();
     }
@@ -205,7 +209,7 @@ ReportDocument PrintShortReport(const Workspace& ws, const CalcValues& values, R
 
 ReportDocument PrintFullReport(const Workspace& ws, const ReportStream& report, UserInterface& ui,
                                const fs::path& output, const ReportPictures& pictures,
-                               AfterWriting after) {
+                               AfterWriting after, const ReportTypesetter* pdf) {
     ReportDocument doc;
     if (!report.IsOpen()) {
         doc.error = "расчет не произведен";
@@ -214,7 +218,7 @@ ReportDocument PrintFullReport(const Workspace& ws, const ReportStream& report, 
     try {
         const fs::path& folder = ws.state.programFolder;
         const fs::path file = output.empty() ? NewReportFileName(ReportsFolder(ws.state)) : output;
-        doc = Produce(report, folder, file, ui, true, after,
+        doc = Produce(report, folder, file, ui, true, after, pdf,
                       pictures ? pictures(ws) : std::vector<ReportPicture>{});
     } catch (const std::exception& e) {
         doc.error = std::string("внутренняя ошибка: ") + e.what();

@@ -18,6 +18,8 @@ namespace kvilon {
 inline constexpr const char* kReportFailure = "|Не могу создать отчет !|";
 inline constexpr const char* kReportWait = "Запись результатов расчета...";
 
+class ReportTypesetter;
+
 // The template the program folder holds.
 std::filesystem::path ReportTemplate(const std::filesystem::path& programFolder);
 
@@ -68,9 +70,11 @@ enum class AfterWriting { Open, Keep };
 // program folder, and opened. Discards the calculation's stream and leaves the stream
 // closed, so that the next full report calculates again. A failure shows
 // "|Не могу создать отчет !|".
+// An `output` named *.pdf is written as PDF by `pdf` (see pdf_report.hpp).
 ReportDocument PrintShortReport(const Workspace& ws, const CalcValues& values, ReportStream& report,
                                 UserInterface& ui, const std::filesystem::path& output = {},
-                                AfterWriting after = AfterWriting::Open);
+                                AfterWriting after = AfterWriting::Open,
+                                const ReportTypesetter* pdf = nullptr);
 
 // "Печать расчета": writes the stream a calculation left open (its reports a
 // CalculationReports, so that the run wrote the whole report) to `output` or to a new
@@ -82,7 +86,8 @@ ReportDocument PrintShortReport(const Workspace& ws, const CalcValues& values, R
 ReportDocument PrintFullReport(const Workspace& ws, const ReportStream& report, UserInterface& ui,
                                const std::filesystem::path& output = {},
                                const ReportPictures& pictures = {},
-                               AfterWriting after = AfterWriting::Open);
+                               AfterWriting after = AfterWriting::Open,
+                               const ReportTypesetter* pdf = nullptr);
 
 // The working values a report needs as the stored tables give them after a calculation:
 // q_vent from the flows, Poter from the heads of the sections.

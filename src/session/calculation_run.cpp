@@ -60,7 +60,7 @@ CalcOutcome CalculationRun::Calculate(const FloorsForm& floors) {
 }
 
 void CalculationRun::PrintShort() {
-    PrintShortReport(ws_, values_, report_, ui_);
+    PrintShortReport(ws_, values_, report_, ui_, {}, AfterWriting::Open, typesetter_);
 }
 
 void CalculationRun::PrintFull(const FloorsForm& floors) {
@@ -70,16 +70,22 @@ void CalculationRun::PrintFull(const FloorsForm& floors) {
 void CalculationRun::FullReport(const FloorsForm& floors, const fs::path& output,
                                 AfterWriting after) {
     if (!report_.IsOpen() && Calculate(floors) != CalcOutcome::Calculated) return;
-    PrintFullReport(ws_, report_, ui_, output, pictures_, after);
+    PrintFullReport(ws_, report_, ui_, output, pictures_, after, typesetter_);
 }
 
 namespace {
 
-std::optional<fs::path> AskReportFile(WorkspaceState& st, UserInterface& ui, const char* suffix) {
+enum class ReportFormat { Rtf, Pdf };
+
+std::optional<fs::path> AskReportFile(WorkspaceState& st, UserInterface& ui, const char* suffix,
+                                      ReportFormat format = ReportFormat::Rtf) {
     const std::string stem = st.currentSchemeFile.empty()
                                  ? std::string("Отчет")
                                  : fs::path(st.currentSchemeFile).stem().string();
-    const auto path = AskSaveFileIn(st, ui, stem + suffix + ".rtf", "Документы RTF|*.rtf", "rtf");
+    const bool pdf = format == ReportFormat::Pdf;
+    const std::string extension = pdf ? "pdf" : "rtf";
+    const auto path = AskSaveFileIn(st, ui, stem + suffix + "." + extension,
+                                    pdf ? "Документы PDF|*.pdf" : "Документы RTF|*.rtf", extension);
     if (!path || !OverwriteAgreed(ui, *path)) return std::nullopt;
     return fs::path(*path);
 }
@@ -88,11 +94,21 @@ std::optional<fs::path> AskReportFile(WorkspaceState& st, UserInterface& ui, con
 
 void CalculationRun::SaveShortAs() {
     if (const auto file = AskReportFile(ws_.state, ui_, "_кратко"))
-        PrintShortReport(ws_, values_, report_, ui_, *file, AfterWriting::Keep);
+        PrintShortReport(ws_, values_, report_, ui_, *file, AfterWriting::Keep, typesetter_);
 }
 
 void CalculationRun::SaveFullAs(const FloorsForm& floors) {
     if (const auto file = AskReportFile(ws_.state, ui_, ""))
+        FullReport(floors, *file, AfterWriting::Keep);
+}
+
+void CalculationRun::SaveShortPdf() {
+    if (const auto file = AskReportFile(ws_.state, ui_, "_кратко", ReportFormat::Pdf))
+        PrintShortReport(ws_, values_, report_, ui_, *file, AfterWriting::Keep, typesetter_);
+}
+
+void CalculationRun::SaveFullPdf(const FloorsForm& floors) {
+    if (const auto file = AskReportFile(ws_.state, ui_, "", ReportFormat::Pdf))
         FullReport(floors, *file, AfterWriting::Keep);
 }
 

@@ -40,8 +40,13 @@ class CalculationRun {
     // the scheme, under its name), and not opened.
     void SaveShortAs();
     void SaveFullAs(const FloorsForm& floors);
+    // "Сохранить отчет в PDF…": the same as PDF documents.
+    void SaveShortPdf();
+    void SaveFullPdf(const FloorsForm& floors);
     // The pictures the full report ends with (none without a painter).
     void SetReportPictures(ReportPictures pictures) { pictures_ = std::move(pictures); }
+    // What writes PDF documents (none without a painter: a PDF then fails as a report does).
+    void SetReportTypesetter(const ReportTypesetter* typesetter) { typesetter_ = typesetter; }
 
     // Another scheme was opened: its stored results stand for it until it is calculated.
     void SchemeOpened();
@@ -77,6 +82,7 @@ class CalculationRun {
     std::string lossSummary_;
     int calculatedKind_ = -1;
     ReportPictures pictures_;
+    const ReportTypesetter* typesetter_ = nullptr;
     bool resultsOutdated_ = false;
 };
 

@@ -167,6 +167,12 @@ void Session::SaveFullReportAs() {
     Rebase();
 }
 
+void Session::SaveFullReportPdf() {
+    Checkpoint();
+    run_.SaveFullPdf(floors_);
+    Rebase();
+}
+
 void Session::Checkpoint(std::string what) {
     auto now = CaptureState(ws_, floors_, base_.get());
     if (base_ && !SameState(*base_, *now) && editListener_.recorded)

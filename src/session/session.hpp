@@ -90,8 +90,15 @@ class Session {
     // "Сохранить отчет как…" for the report of "Печать" and that of "Печать расчета".
     void SaveShortReportAs() { run_.SaveShortAs(); }
     void SaveFullReportAs();
+    // "Сохранить отчет в PDF…", the same reports as PDF.
+    void SaveShortReportPdf() { run_.SaveShortPdf(); }
+    void SaveFullReportPdf();
     // The painter of the full report's pictures (the diagram and the pressure profile).
     void SetReportPictures(ReportPictures pictures) { run_.SetReportPictures(std::move(pictures)); }
+    // What writes the PDF documents.
+    void SetReportTypesetter(const ReportTypesetter* typesetter) {
+        run_.SetReportTypesetter(typesetter);
+    }
 
     // Undo history. The window is told of every change recorded and of a history that starts
     // anew (a scheme opened or created); it keeps the steps.

@@ -15,6 +15,8 @@ std::string Cp1251ToUtf8(std::string_view bytes);
 // UTF-8 sequence) becomes '?'.
 std::string Utf8ToCp1251(std::string_view text);
 
+// A code point appended as UTF-8.
+void AppendUtf8(std::string& out, char32_t cp);
 // The code point at `pos`, advancing past it; a broken sequence gives U+FFFD and
 // advances by one byte.
 char32_t NextCodePoint(std::string_view text, std::size_t& pos);

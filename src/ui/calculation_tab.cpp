@@ -65,6 +65,9 @@ CalculationTab::CalculationTab(Session& session, QWidget* parent)
     auto* saveReport = new QAction(QString::fromUtf8("Сохранить отчет как…"), grid_);
     saveReport->setMenu(SaveReportMenu(grid_));
     grid_->addAction(saveReport);
+    auto* savePdf = new QAction(QString::fromUtf8("Сохранить отчет в PDF…"), grid_);
+    savePdf->setMenu(SaveReportMenu(grid_, ReportFormat::Pdf));
+    grid_->addAction(savePdf);
     compensationAction_ = menuAction("Компенсация изб.давления", [this] { Compensation(); });
     compensateAllAction_ = menuAction("Компенсировать все концевые участки…", [this] {
         if (session_.CompensateAllEnds()) emit Changed();
@@ -121,18 +124,28 @@ void CalculationTab::PrintFull() {
     emit Changed();
 }
 
-QMenu* CalculationTab::SaveReportMenu(QWidget* parent) {
-    auto* menu = new QMenu(QString::fromUtf8("Сохранить отчет как…"), parent);
-    menu->setObjectName("saveReportMenu");
+QMenu* CalculationTab::SaveReportMenu(QWidget* parent, ReportFormat format) {
+    const bool pdf = format == ReportFormat::Pdf;
+    auto* menu = new QMenu(
+        QString::fromUtf8(pdf ? "Сохранить отчет в PDF…" : "Сохранить отчет как…"), parent);
+    menu->setObjectName(pdf ? "savePdfMenu" : "saveReportMenu");
     menu->addAction(QString::fromUtf8("Краткий отчет…"), this,
-                    [this] { session_.SaveShortReportAs(); })
-        ->setObjectName("saveShortReport");
+                    [this, pdf] {
+                        if (pdf)
+                            session_.SaveShortReportPdf();
+                        else
+                            session_.SaveShortReportAs();
+                    })
+        ->setObjectName(pdf ? "saveShortPdf" : "saveShortReport");
     menu->addAction(QString::fromUtf8("Отчет расчета…"), this,
-                    [this] {
-                        session_.SaveFullReportAs();
+                    [this, pdf] {
+                        if (pdf)
+                            session_.SaveFullReportPdf();
+                        else
+                            session_.SaveFullReportAs();
                         emit Changed();
                     })
-        ->setObjectName("saveFullReport");
+        ->setObjectName(pdf ? "saveFullPdf" : "saveFullReport");
     return menu;
 }
 

@@ -24,9 +24,10 @@ class CalculationTab : public QWidget {
     // The table refilled, with the columns and commands of the kind and the loss summary.
     void Refresh(const MainView& view);
     void SelectRow(std::size_t row);
-    // "Сохранить отчет как…" with an item for each report, for the table's and the window's
-    // menus.
-    QMenu* SaveReportMenu(QWidget* parent);
+    // "Сохранить отчет как…" (or "Сохранить отчет в PDF…") with an item for each report, for
+    // the table's and the window's menus.
+    enum class ReportFormat { Rtf, Pdf };
+    QMenu* SaveReportMenu(QWidget* parent, ReportFormat format = ReportFormat::Rtf);
 
   signals:
     // A calculation ran: every grid of the window is refilled.

@@ -44,6 +44,7 @@ MainWindow::MainWindow(const std::filesystem::path& programFolder, UserInterface
     InstallButtonKeys();
     session_ = std::make_unique<Session>(*uiPort_, programFolder);
     session_->SetReportPictures(&PaintReportPictures);
+    session_->SetReportTypesetter(typesetter_.get());
     ui_.onSwitchTab = [this](MainTab tab) { ShowTab(tab); };
     history_ = new UndoHistory(*session_, [this] { Refresh(); }, this);
     setMinimumSize(780, 570);
@@ -60,6 +61,8 @@ MainWindow::MainWindow(const std::filesystem::path& programFolder, UserInterface
     diagram_ = new DiagramTab(*session_, tabs_);
     calculationMenu_->addSeparator();
     saveReport_ = calculationMenu_->addMenu(calculation_->SaveReportMenu(calculationMenu_));
+    savePdf_ = calculationMenu_->addMenu(
+        calculation_->SaveReportMenu(calculationMenu_, CalculationTab::ReportFormat::Pdf));
     connect(parameters_, &ParametersTab::KindChanged, this, [this] { Refresh(); });
     connect(sections_, &SectionsTab::Changed, this, [this] { RefreshGrids(); });
     connect(resistances_, &ResistancesTab::Changed, this, [this] { RefreshGrids(); });
@@ -215,6 +218,7 @@ void MainWindow::Refresh() {
     renumber_->setEnabled(view.tabArea);
     find_->setEnabled(view.tabArea);
     saveReport_->setEnabled(view.tabArea);
+    savePdf_->setEnabled(view.tabArea);
     parameters_->Refresh();
     floors_->Refresh();
     RefreshGrids();

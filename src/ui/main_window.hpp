@@ -5,6 +5,7 @@
 #include <QMainWindow>
 #include <memory>
 
+#include "paint/pdf_typesetter.hpp"
 #include "session/session.hpp"
 #include "ui/qt_user_interface.hpp"
 
@@ -57,6 +58,8 @@ class MainWindow : public QMainWindow {
 
     QtUserInterface ui_;
     UserInterface* uiPort_;
+    // Before the session, which writes with it.
+    std::unique_ptr<PdfTypesetter> typesetter_ = std::make_unique<PdfTypesetter>();
     std::unique_ptr<Session> session_;
     QTabWidget* tabs_ = nullptr;
     ParametersTab* parameters_ = nullptr;
@@ -72,6 +75,7 @@ class MainWindow : public QMainWindow {
     QAction* find_ = nullptr;
     QMenu* calculationMenu_ = nullptr;
     QAction* saveReport_ = nullptr;
+    QAction* savePdf_ = nullptr;
     bool refreshing_ = false;
     bool selecting_ = false;
 };

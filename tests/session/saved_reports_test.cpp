@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "fake_ui.hpp"
+#include "reports/fixed_typesetter.hpp"
 #include "session/session.hpp"
 #include "test_support.hpp"
 
@@ -70,6 +71,33 @@ TEST_F(SavedReportsTest, AnExistingFileIsReplacedOnlyWhenTheUserAgrees) {
     session->SaveFullReportAs();  // cancelled in the dialog: no calculation either
     EXPECT_EQ(ui.resultsShown, 0);
     EXPECT_TRUE(ui.boxes.empty());
+}
+
+TEST_F(SavedReportsTest, PdfReportsAreOfferedBesideTheSchemeAndWrittenAsPdf) {
+    const testing::FixedTypesetter typesetter;
+    session->SetReportTypesetter(&typesetter);
+    const fs::path full = folder / "full.pdf", brief = folder / "brief.pdf";
+    ui.files = {full.string(), brief.string()};
+    session->SaveFullReportPdf();  // nothing calculated yet: it calculates
+    session->SaveShortReportPdf();
+    EXPECT_EQ(ui.fileDialogs,
+              (std::vector<std::string>{"save:" + (folder / "office-supply.pdf").string(),
+                                        "save:" + (folder / "office-supply_кратко.pdf").string()}));
+    EXPECT_EQ(ui.resultsShown, 1);
+    EXPECT_TRUE(ui.opened.empty());
+    EXPECT_TRUE(ui.boxes.empty()) << ui.OnlyText();
+    EXPECT_EQ(FileBytes(full).rfind("%PDF pages ", 0), 0u);
+    EXPECT_EQ(FileBytes(brief).rfind("%PDF pages ", 0), 0u);
+    // The full report runs over many more pages than the short one.
+    EXPECT_GT(std::stoi(FileBytes(full).substr(11)), std::stoi(FileBytes(brief).substr(11)));
+}
+
+TEST_F(SavedReportsTest, PdfWithoutATypesetterFailsAsAReportDoes) {
+    const fs::path file = folder / "brief.pdf";
+    ui.files = {file.string()};
+    session->SaveShortReportPdf();
+    EXPECT_EQ(ui.OnlyText(), "|Не могу создать отчет !|");
+    EXPECT_FALSE(fs::exists(file));
 }
 
 }  // namespace

@@ -4,11 +4,13 @@
 
 #include <QAction>
 #include <QDoubleSpinBox>
+#include <QFile>
 #include <QFileDialog>
 #include <QFontInfo>
 #include <QGraphicsRectItem>
 #include <QGraphicsView>
 #include <QLabel>
+#include <QMenu>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTableView>
@@ -165,6 +167,26 @@ class WorkingDayTest : public QObject {
         w.findChildren<QAction*>("saveShortReport")[1]->trigger();
         QVERIFY(fs::is_regular_file(folder_ / "full.rtf"));
         QVERIFY(fs::is_regular_file(folder_ / "brief.rtf"));
+        QVERIFY(ui.opened.empty());
+    }
+
+    // "Сохранить отчет в PDF…" beside it: both reports as PDF documents with their pages.
+    void reportsSavedAsPdfFromTheMenus() {
+        FakeUserInterface ui;
+        MainWindow w(folder_, &ui);
+        QVERIFY(w.Start(Example("office-supply.sxm")));
+        QCOMPARE(w.findChildren<QMenu*>("savePdfMenu").size(), qsizetype(2));
+        ui.files = {(folder_ / "full.pdf").string(), (folder_ / "brief.pdf").string()};
+        w.findChildren<QAction*>("saveFullPdf")[1]->trigger();
+        w.findChildren<QAction*>("saveShortPdf")[0]->trigger();
+        QVERIFY2(ui.boxes.empty(), ui.OnlyText().c_str());
+        for (const char* name : {"full.pdf", "brief.pdf"}) {
+            QFile file(QString::fromStdString((folder_ / name).string()));
+            QVERIFY(file.open(QIODevice::ReadOnly));
+            const QByteArray pdf = file.readAll();
+            QVERIFY(pdf.startsWith("%PDF-"));
+            QVERIFY(pdf.contains("/FontFile2"));  // fonts embedded
+        }
         QVERIFY(ui.opened.empty());
     }
 

@@ -1,0 +1,99 @@
+#pragma once
+// The report as pages: the records laid out in the look of the template (text wrapped to
+// the page or to a cell's column, rows as tall as their tallest cell, header rows repeated
+// on each page a table runs over, the pictures each on a page of its own) as plain data
+// that a painter draws. Distances in points from the page's top left corner.
+
+#include <filesystem>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "reports/documents.hpp"
+#include "reports/report_look.hpp"
+#include "support/report_stream.hpp"
+
+namespace kvilon {
+
+struct ReportFont {
+    FontFamily family = FontFamily::Serif;
+    double points = 12;
+    bool bold = false;
+    double letterSpacing = 0;  // points added after each character
+    bool operator==(const ReportFont&) const = default;
+};
+
+struct PageText {
+    double x = 0, baseline = 0;
+    ReportFont font;
+    Rgb colour;
+    std::string text;
+};
+
+struct PageBox {
+    double x = 0, y = 0, width = 0, height = 0;
+    Rgb fill;
+};
+
+struct PageLine {
+    double x1 = 0, y1 = 0, x2 = 0, y2 = 0;
+    double width = 0.5;
+    Rgb colour;
+};
+
+struct PageImage {
+    double x = 0, y = 0, width = 0, height = 0;
+    std::size_t picture = 0;  // index into ReportPages::pictures
+};
+
+struct ReportPage {
+    std::vector<PageBox> boxes;  // drawn first
+    std::vector<PageText> texts;
+    std::vector<PageLine> lines;
+    std::vector<PageImage> images;
+};
+
+struct ReportPages {
+    double width = 0, height = 0;
+    std::string title;
+    std::vector<ReportPage> pages;
+    std::vector<ReportPicture> pictures;
+};
+
+// What only a painter knows: the size of text in its fonts, and how pages become a PDF.
+class ReportTypesetter {
+  public:
+    virtual ~ReportTypesetter() = default;
+    virtual double TextWidth(const ReportFont& font, std::string_view utf8) const = 0;
+    // From one baseline to the next, and from a line's top to its baseline.
+    virtual double LineHeight(const ReportFont& font) const = 0;
+    virtual double Ascent(const ReportFont& font) const = 0;
+    // The PDF file's bytes; false, with the reason in `error`, when it could not be made.
+    virtual bool WritePdf(const ReportPages& pages, std::string& pdf,
+                          std::string* error = nullptr) const = 0;
+};
+
+// Breaks text into lines no wider than `width`: at blanks where it can, inside a word too
+// long for a line, and at every line break.
+std::vector<std::string> WrapText(std::string_view utf8, double width, const ReportFont& font,
+                                  const ReportTypesetter& typesetter);
+
+// Lays the records out. A band the template lacks shows nothing, as in the RTF document;
+// false, with the reason in `error`, when a record's band is not one of the eighteen.
+bool LayOutReport(const std::vector<ReportRecord>& records, const ReportLook& look,
+                  const std::vector<ReportPicture>& pictures, const ReportTypesetter& typesetter,
+                  ReportPages& pages, std::string* error = nullptr);
+
+// A report document is a PDF when its name ends in ".pdf", in any case.
+bool IsPdfFile(const std::filesystem::path& file);
+
+// The records through the template's look into a PDF file at `output`, which replaces an
+// old one only once it is complete. False, with the reason in `error`, when the template is
+// missing or damaged, a band is unknown, there is no typesetter (a build without Qt) or the
+// file cannot be written.
+bool WritePdfReport(const std::vector<ReportRecord>& records,
+                    const std::filesystem::path& templateFile, const std::filesystem::path& output,
+                    const ReportTypesetter* typesetter, std::string* error = nullptr,
+                    const std::vector<ReportPicture>& pictures = {});
+
+}  // namespace kvilon

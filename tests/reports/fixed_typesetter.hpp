@@ -1,0 +1,26 @@
+#pragma once
+// A typesetter with round sizes, for laying reports out without fonts: every character half
+// as wide as the font is tall, lines of 1.25 of it with an ascent of 1. Its "PDF" names the
+// number of pages.
+
+#include <string>
+
+#include "reports/pdf_report.hpp"
+#include "support/text.hpp"
+
+namespace kvilon::testing {
+
+class FixedTypesetter : public ReportTypesetter {
+  public:
+    double TextWidth(const ReportFont& f, std::string_view utf8) const override {
+        return static_cast<double>(CharCount(utf8)) * f.points / 2;
+    }
+    double LineHeight(const ReportFont& f) const override { return f.points * 1.25; }
+    double Ascent(const ReportFont& f) const override { return f.points; }
+    bool WritePdf(const ReportPages& pages, std::string& pdf, std::string*) const override {
+        pdf = "%PDF pages " + std::to_string(pages.pages.size());
+        return true;
+    }
+};
+
+}  // namespace kvilon::testing
