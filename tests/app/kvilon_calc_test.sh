@@ -103,15 +103,25 @@ expect_failure "copy of a missing file" "$bad/out-missing.sxm" \
 expect_failure "import of a missing file" "$bad/out-missing-json.sxm" \
     "$calc" import "$bad/missing.json" "$bad/out-missing-json.sxm"
 
+# A build without Qt draws no diagrams and says so.
+"$calc" diagram "$sample_sxm" "$work/probe.svg" >/dev/null 2>"$work/stderr"
+diagrams=1
+if grep -q 'недоступен' "$work/stderr"; then
+    diagrams=0
+    echo "kvilon-calc: built without pictures, diagram checks skipped"
+fi
+
 # Not a file: a folder, a FIFO or a device is named so by every command that reads one, at
 # once (a FIFO opened for reading would wait for a writer forever), as a missing file is.
 mkfifo "$bad/fifo.json"
 for input in "$bad" "$bad/fifo.json" /dev/null "$bad/missing.sxm"; do
     expected="это не файл: $input"
     [[ $input == "$bad/missing.sxm" ]] && expected="файл не найден: $input"
+    pictures=()
+    ((diagrams)) && pictures=("diagram $input $bad/out.svg" "profile $input $bad/out.svg")
     for command in "dump $input" "calc $input" "calc $input --save" "copy $input $bad/out.sxm" \
         "import $input $bad/out.sxm" "report $input $bad/out.rtf" "compensate $input 1" \
-        "diagram $input $bad/out.svg" "profile $input $bad/out.svg"; do
+        "${pictures[@]}"; do
         # shellcheck disable=SC2086 # the words of the command line
         expect_failure "$command" "$bad/out." timeout 20 "$calc" $command
         [[ $(cat "$work/stderr") == "kvilon-calc: $expected" ]] ||
@@ -232,13 +242,6 @@ done
 
 # --- Calculation ---------------------------------------------------------------------------
 
-# A build without Qt draws no diagrams and says so.
-"$calc" diagram "$sample_sxm" "$work/probe.svg" >/dev/null 2>"$work/stderr"
-diagrams=1
-if grep -q 'недоступен' "$work/stderr"; then
-    diagrams=0
-    echo "kvilon-calc: built without pictures, diagram checks skipped"
-fi
 
 band_pattern=$'^(zag[1-7]?|str[0-8]?)(\t|$)'
 for json in "${sources[@]}"; do
