@@ -1,0 +1,327 @@
+#include "solve/actual_flows.hpp"
+
+#include <algorithm>
+#include <cmath>
+
+#include "calculation/network.hpp"
+#include "calculation/velocity_limits.hpp"
+#include "support/numbers.hpp"
+#include "support/report_stream.hpp"
+#include "workspace/predecessors.hpp"
+
+namespace kvilon {
+
+namespace {
+
+// A shut end section keeps a trace of flow: the calculation refuses a section without one,
+// and this little changes no loss anyone can read.
+constexpr long double kClosedFlow = 1e-6L;
+// Below this a section's resistance is taken as this: a section without losses would
+// otherwise take all the flow of its junction.
+constexpr long double kLeastResistance = 1e-15L;
+
+std::string Number(long double x, int decimals = 3) {
+    return FormatGrouped(decimals, 0, x);
+}
+
+// The sections as a tree: each flows into the one whose list names it (none for the roots).
+struct Tree {
+    std::vector<long> down;
+    std::vector<std::vector<std::size_t>> up;
+    std::vector<std::size_t> order;  // every section after the one it flows into
+};
+
+std::optional<Tree> BuildTree(const Table<ShemRecord>& shem) {
+    const std::size_t n = shem.rows.size();
+    SectionIndex index(shem);
+    Tree t{std::vector<long>(n, -1), std::vector<std::vector<std::size_t>>(n), {}};
+    for (std::size_t i = 0; i < n; ++i) {
+        if (index.All(shem.rows[i].N_uch).size() > 1) return std::nullopt;
+        for (auto p : ParsePredecessors(shem.rows[i].N_pred)) {
+            const long j = index.First(p);
+            if (j < 0) continue;
+            if (t.down[j] >= 0) return std::nullopt;
+            t.down[j] = static_cast<long>(i);
+            t.up[i].push_back(static_cast<std::size_t>(j));
+        }
+    }
+    for (std::size_t i = 0; i < n; ++i)
+        if (t.down[i] < 0) t.order.push_back(i);
+    for (std::size_t k = 0; k < t.order.size(); ++k)
+        for (auto j : t.up[t.order[k]]) t.order.push_back(j);
+    if (t.order.size() != n) return std::nullopt;  // a loop
+    return t;
+}
+
+// One run of the calculation on `work`, nothing of its report kept.
+CalcResult Calculate(Workspace& work, bool respectFixMarks) {
+    ReportStream report;
+    report.DiscardRecords(true);
+    CalcValues values;
+    CalcReports none;
+    CalcContext ctx{work, report, values, none, respectFixMarks};
+    return RunCalculation(ctx);
+}
+
+const CalcKind* CheckKindOf(const CalcKind& kind) {
+    for (const auto& k : CalcKinds())
+        if (!k.Design() && k.medium == kind.medium) return &k;
+    return nullptr;
+}
+
+// The section's area as the calculation forms it from its size.
+long double SectionArea(const ShemRecord& s) {
+    if (s.Konfig == kRound) return 3.14L * std::pow(static_cast<long double>(s.D) / 2000, 2.0L);
+    return static_cast<long double>(s.A) * s.B / 1000000;
+}
+
+// The network's part of the iteration: what each section passes at the current flows, and
+// the quadratic model that the next flows are solved on.
+struct State {
+    std::vector<long double> var;    // flow of the open ends upstream of the section, m3/h
+    std::vector<long double> total;  // with the fixed inflows
+    std::vector<long double> start;  // losses from the fan to the section's start
+};
+
+}  // namespace
+
+ActualFlows SolveActualFlows(const Workspace& ws, const SolveRequest& request) {
+    ActualFlows out;
+    auto invalid = [&](std::vector<std::string> message) {
+        out.status = SolveStatus::Invalid;
+        out.message = std::move(message);
+        return out;
+    };
+    const CalcKind* given = FindCalcKind(ws.state.calcKind);
+    if (!given) return invalid({"Вид расчета не поддерживается программой."});
+    if (given->Natural())
+        return invalid({"Фактические расходы естественной вентиляции не рассчитываются."});
+    const CalcKind* check = CheckKindOf(*given);
+    if (!check) return invalid({"Вид расчета не поддерживается программой."});
+
+    // The sizes: as the calculation of the scheme's own kind leaves them.
+    Workspace work = ws;
+    if (CalcResult first = Calculate(work, true); first.status != CalcOutcome::Calculated) {
+        out.refused = std::move(first);
+        return invalid({"Расчет схемы не выполнен."});
+    }
+    auto& rows = work.scheme.Shem.rows;
+    const std::size_t n = rows.size();
+    std::vector<double> designFlow(n);
+    for (std::size_t i = 0; i < n; ++i) designFlow[i] = rows[i].qi;
+
+    const auto tree = BuildTree(work.scheme.Shem);
+    if (!tree) return invalid({"Схема не является деревом: фактические расходы не рассчитываются."});
+
+    std::vector<bool> closed(n, false), openEnd(n, false);
+    std::vector<long double> fixedSub(n, 0);
+    std::string fixedList;
+    for (std::int32_t number : request.closed) {
+        const auto it = std::find_if(rows.begin(), rows.end(),
+                                     [&](const ShemRecord& s) { return s.N_uch == number; });
+        if (it == rows.end())
+            return invalid({"Участок № " + std::to_string(number) + " не существует в схеме."});
+        const auto i = static_cast<std::size_t>(it - rows.begin());
+        if (!tree->up[i].empty())
+            return invalid({"Участок № " + std::to_string(number) +
+                            " не концевой: закрыть можно только концевой участок."});
+        closed[i] = true;
+    }
+    for (std::size_t i = 0; i < n; ++i) {
+        openEnd[i] = tree->up[i].empty() && !closed[i];
+        if (!tree->up[i].empty() && rows[i].Rash != 0) {
+            fixedSub[i] = rows[i].Rash;
+            fixedList += (fixedList.empty() ? "" : ",") + std::to_string(rows[i].N_uch);
+        }
+    }
+    for (auto k = tree->order.rbegin(); k != tree->order.rend(); ++k)
+        for (auto j : tree->up[*k]) fixedSub[*k] += fixedSub[j];
+    long double fixedTotal = 0, designOpen = 0;
+    std::vector<std::size_t> roots;
+    for (std::size_t i = 0; i < n; ++i) {
+        if (tree->down[i] < 0) {
+            roots.push_back(i);
+            fixedTotal += fixedSub[i];
+        }
+        if (openEnd[i]) designOpen += rows[i].Rash;
+    }
+    if (!(designOpen > 0)) return invalid({"Все концевые участки закрыты."});
+
+    const auto& curve = request.curve;
+    const long double fixedFlow = ws.state.fanFlow;
+    if (!curve && !(fixedFlow > 0))
+        return invalid({"Не задана ни характеристика вентилятора, ни паспортная "
+                        "производительность вентилятора."});
+    if (!curve && !(fixedFlow > fixedTotal))
+        return invalid({"Паспортная производительность вентилятора " + Number(fixedFlow) +
+                        " м3/ч не больше расхода, поступающего на промежуточных участках (" +
+                        Number(fixedTotal) + " м3/ч)."});
+
+    // The check calculation of the same medium, every size as the first run left it.
+    work.state.calcKind = check->tip_z;
+    if (work.state.fanHead == 0) work.state.fanHead = 1;  // the heads are not read
+    if (work.state.fanFlow == 0) work.state.fanFlow = 1;
+    std::vector<long double> endFlow(n, 0);
+    const long double scale = curve ? 1 : (fixedFlow - fixedTotal) / designOpen;
+    for (std::size_t i = 0; i < n; ++i)
+        if (openEnd[i]) endFlow[i] = rows[i].Rash * scale;
+
+    State st{std::vector<long double>(n), std::vector<long double>(n),
+             std::vector<long double>(n)};
+    std::vector<long double> loss(n), resistance(n), equivalent(n);
+    long double pressure = 0, totalFlow = 0, previousMismatch = INFINITY, step = 1;
+    bool converged = false;
+    for (int iteration = 1; iteration <= request.maxIterations; ++iteration) {
+        for (std::size_t i = 0; i < n; ++i)
+            if (tree->up[i].empty())
+                rows[i].Rash = static_cast<double>(closed[i] ? kClosedFlow : endFlow[i]);
+        if (CalcResult run = Calculate(work, false); run.status != CalcOutcome::Calculated) {
+            out.refused = std::move(run);
+            return invalid({"Расчет схемы при фактических расходах не выполнен."});
+        }
+        for (std::size_t i = 0; i < n; ++i) loss[i] = rows[i].poter;
+        for (auto k = tree->order.rbegin(); k != tree->order.rend(); ++k) {
+            const std::size_t i = *k;
+            st.var[i] = openEnd[i] ? endFlow[i] : 0;
+            for (auto j : tree->up[i]) st.var[i] += st.var[j];
+            st.total[i] = st.var[i] + fixedSub[i];
+        }
+        totalFlow = 0;
+        for (auto r : roots) totalFlow += st.total[r];
+        long double worstPath = 0, bestPath = INFINITY;
+        for (auto i : tree->order) {
+            st.start[i] = tree->down[i] < 0 ? 0 : st.start[tree->down[i]] + loss[tree->down[i]];
+            if (!openEnd[i]) continue;
+            worstPath = std::max(worstPath, st.start[i] + loss[i]);
+            bestPath = std::min(bestPath, st.start[i] + loss[i]);
+        }
+        pressure = curve ? curve->Pressure(static_cast<double>(totalFlow)) : worstPath;
+        const long double mismatch =
+            std::max(std::fabs(pressure - worstPath), std::fabs(pressure - bestPath));
+        out.iterations = iteration;
+        out.maxMismatch = static_cast<double>(mismatch);
+        if (mismatch <= request.tolerance &&
+            (!curve || curve->Covers(static_cast<double>(totalFlow)))) {
+            converged = true;
+            break;
+        }
+        if (iteration == request.maxIterations) break;
+        if (mismatch >= previousMismatch) step = std::max(step / 2, 0.125L);
+        previousMismatch = mismatch;
+
+        // Each section's loss as quadratic in the flow of its open ends, exact at the current
+        // flows; the branches of a junction then combine in closed form.
+        for (auto k = tree->order.rbegin(); k != tree->order.rend(); ++k) {
+            const std::size_t i = *k;
+            if (st.var[i] <= 0) continue;
+            resistance[i] = std::max(loss[i] / (st.var[i] * st.var[i]), kLeastResistance);
+            long double conductance = 0;
+            for (auto j : tree->up[i])
+                if (st.var[j] > 0) conductance += 1 / std::sqrt(equivalent[j]);
+            equivalent[i] = resistance[i] + (conductance > 0 ? 1 / (conductance * conductance) : 0);
+        }
+        long double conductance = 0;
+        for (auto r : roots)
+            if (st.var[r] > 0) conductance += 1 / std::sqrt(equivalent[r]);
+        const long double network = 1 / (conductance * conductance);
+        long double variable = 0;
+        if (!curve) {
+            variable = fixedFlow - fixedTotal;
+        } else {
+            const long double low = std::max<long double>(0, curve->MinFlow() - fixedTotal);
+            const long double high = curve->MaxFlow() - fixedTotal;
+            auto gap = [&](long double q) {
+                return curve->Pressure(static_cast<double>(q + fixedTotal)) - network * q * q;
+            };
+            if (high <= 0 || gap(low) < 0 || gap(high) > 0) {
+                out.status = SolveStatus::NoOperatingPoint;
+                const auto netAt = [&](double q) {
+                    const long double v = std::max<long double>(0, q - fixedTotal);
+                    return network * v * v;
+                };
+                out.message = {
+                    "Характеристика вентилятора и характеристика сети не пересекаются.",
+                    "Вентилятор: расход " + Number(curve->MinFlow()) + " - " +
+                        Number(curve->MaxFlow()) + " м3/ч, давление " +
+                        Number(curve->Pressure(curve->MinFlow())) + " - " +
+                        Number(curve->Pressure(curve->MaxFlow())) + " Па.",
+                    "Сеть при тех же расходах: " + Number(netAt(curve->MinFlow())) + " - " +
+                        Number(netAt(curve->MaxFlow())) + " Па."};
+                const bool leftOfCurve = high > 0 && gap(low) < 0;
+                out.fanFlow = leftOfCurve ? curve->MinFlow() : curve->MaxFlow();
+                out.fanPressure = curve->Pressure(out.fanFlow);
+                out.fanPower = curve->Power(out.fanFlow);
+                return out;
+            }
+            long double a = low, b = high;
+            for (int k = 0; k < 200 && b - a > 1e-9L * (1 + b); ++k) {
+                const long double mid = (a + b) / 2;
+                (gap(mid) >= 0 ? a : b) = mid;
+            }
+            variable = (a + b) / 2;
+        }
+        const long double rootHead = network * variable * variable;
+        std::vector<long double> next(n, 0);
+        for (auto i : tree->order) {
+            if (st.var[i] <= 0) continue;
+            const long double head =
+                tree->down[i] < 0 ? rootHead
+                                  : (equivalent[tree->down[i]] - resistance[tree->down[i]]) *
+                                        next[tree->down[i]] * next[tree->down[i]];
+            next[i] = std::sqrt(std::max<long double>(0, head) / equivalent[i]);
+        }
+        for (std::size_t i = 0; i < n; ++i)
+            if (openEnd[i]) endFlow[i] += step * (next[i] - endFlow[i]);
+    }
+
+    out.fanFlow = static_cast<double>(totalFlow);
+    out.fanPressure = static_cast<double>(pressure);
+    out.fanPower = curve ? curve->Power(out.fanFlow) : std::nullopt;
+    out.onCurve = curve && curve->Covers(out.fanFlow);
+    const auto limits = VelocityLimitsOf(given->entry);
+    std::vector<std::string> slow;
+    for (std::size_t i = 0; i < n; ++i) {
+        SolvedSection s;
+        s.N_uch = rows[i].N_uch;
+        s.designFlow = designFlow[i];
+        s.flow = static_cast<double>(st.total[i]);
+        const long double area = SectionArea(rows[i]);
+        s.velocity = area > 0 ? static_cast<double>(st.total[i] / (3600 * area)) : 0;
+        s.loss = static_cast<double>(loss[i]);
+        s.headStart = static_cast<double>(pressure - st.start[i]);
+        s.headEnd = static_cast<double>(pressure - st.start[i] - loss[i]);
+        s.closed = closed[i];
+        s.belowTransport = s.flow > 0 && limits.TooSlow(s.velocity);
+        if (s.belowTransport) slow.push_back(std::to_string(s.N_uch));
+        out.sections.push_back(s);
+    }
+    if (!converged) {
+        out.status = SolveStatus::Invalid;
+        out.message = {"Расчет фактических расходов не сошелся за " +
+                       std::to_string(out.iterations) + " итераций (наибольший небаланс " +
+                       Number(out.maxMismatch) + " Па)."};
+        return out;
+    }
+    out.status = SolveStatus::Solved;
+    out.message.push_back("Рабочая точка вентилятора: расход " + Number(out.fanFlow) +
+                          " м3/ч, давление " + Number(out.fanPressure) + " Па.");
+    if (!curve)
+        out.message.push_back("Общий расход принят равным паспортной производительности " +
+                              Number(fixedFlow) +
+                              " м3/ч; характеристика вентилятора сделала бы расчет точным.");
+    if (!fixedList.empty())
+        out.message.push_back("Расход, поступающий на участках № " + fixedList +
+                              ", принят проектным.");
+    if (!slow.empty())
+        out.message.push_back("Скорость ниже транспортной (" + Number(limits.low, 0) +
+                              " м/с) на участках № " + [&] {
+                                  std::string list;
+                                  for (const auto& s : slow) list += (list.empty() ? "" : ",") + s;
+                                  return list;
+                              }() + ".");
+    out.message.push_back("Итераций: " + std::to_string(out.iterations) +
+                          ", наибольший небаланс " + Number(out.maxMismatch) + " Па.");
+    return out;
+}
+
+}  // namespace kvilon
