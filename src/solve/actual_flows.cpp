@@ -3,7 +3,10 @@
 #include <algorithm>
 #include <cmath>
 
+#include "calculation/friction.hpp"
 #include "calculation/network.hpp"
+#include "calculation/reference_tables.hpp"
+#include "resistances/kind.hpp"
 #include "calculation/velocity_limits.hpp"
 #include "support/numbers.hpp"
 #include "support/report_stream.hpp"
@@ -19,9 +22,11 @@ constexpr long double kClosedFlow = 1e-6L;
 // Below this a section's resistance is taken as this: a section without losses would
 // otherwise take all the flow of its junction.
 constexpr long double kLeastResistance = 1e-15L;
+// Pa: the imbalance below which the resistances' coefficients are no longer recomputed.
+constexpr long double kRefreshUntil = 1;
 
 std::string Number(long double x, int decimals = 3) {
-    return FormatGrouped(decimals, 0, x);
+    return FormatFloatGeneral(static_cast<double>(RoundDecimals(decimals, x)));
 }
 
 // The sections as a tree: each flows into the one whose list names it (none for the roots).
@@ -73,6 +78,42 @@ const CalcKind* CheckKindOf(const CalcKind& kind) {
 long double SectionArea(const ShemRecord& s) {
     if (s.Konfig == kRound) return 3.14L * std::pow(static_cast<long double>(s.D) / 2000, 2.0L);
     return static_cast<long double>(s.A) * s.B / 1000000;
+}
+
+// The section's loss at the flow the last run calculated it for, by the run's formulas
+// without the rounding of its shown values (which would leave steps of a tenth of a pascal
+// that no flow balances): friction with its correction factors, the coefficients the run
+// recomputed at that flow, the losses given in pascals.
+class SectionLosses {
+  public:
+    explicit SectionLosses(const Workspace& ws)
+        : ro_(ws.state.airDensity > 0 ? ws.state.airDensity : 1.2),
+          nu_(AirViscosity(ws.state.airTemp)),
+          factors_(TemperatureFactors(ws.state.airTemp)) {}
+
+    long double Loss(const ShemRecord& s, long double flow, long double givenPa) const {
+        const long double area = SectionArea(s);
+        const long double v = area > 0 ? flow / (3600 * area) : 0;
+        const long double ntr = RoughnessFactor(v, s.Ke), kp = ro_ / 1.2L;
+        const DuctFriction f = FrictionPerMetre(s.dei, v, s.Ke, ro_, nu_);
+        return factors_.k1 * kp * ntr * f.ri * s.L_uch + factors_.k2 * kp * ntr * s.eps * f.ddi +
+               givenPa;
+    }
+
+  private:
+    long double ro_, nu_;
+    TemperatureFactor factors_;
+};
+
+// The losses in pascals of each section's resistances, as the last run left them.
+std::vector<long double> GivenLosses(const Workspace& ws, const SectionIndex& index) {
+    std::vector<long double> given(ws.scheme.Shem.rows.size(), 0);
+    for (const auto& m : ws.scheme.Mest.rows) {
+        const KindDescriptor* kind = FindKind(m.cod);
+        const long i = index.First(m.N_uch);
+        if (kind && kind->lossInA && i >= 0) given[static_cast<std::size_t>(i)] += m.A;
+    }
+    return given;
 }
 
 // The network's part of the iteration: what each section passes at the current flows, and
@@ -171,20 +212,31 @@ ActualFlows SolveActualFlows(const Workspace& ws, const SolveRequest& request) {
     std::vector<long double> loss(n), resistance(n), equivalent(n);
     long double pressure = 0, totalFlow = 0, previousMismatch = INFINITY, step = 1;
     bool converged = false;
+    const SectionIndex index(work.scheme.Shem);
+    const SectionLosses losses(work);
+    // The coefficients of the resistances are recomputed by the calculation at the flows
+    // reached until the network is nearly balanced, then kept: they are rounded, and their
+    // steps would keep the last tenths of a pascal from settling.
+    bool refresh = true;
+    std::vector<long double> givenPa;
     for (int iteration = 1; iteration <= request.maxIterations; ++iteration) {
-        for (std::size_t i = 0; i < n; ++i)
-            if (tree->up[i].empty())
-                rows[i].Rash = static_cast<double>(closed[i] ? kClosedFlow : endFlow[i]);
-        if (CalcResult run = Calculate(work, false); run.status != CalcOutcome::Calculated) {
-            out.refused = std::move(run);
-            return invalid({"Расчет схемы при фактических расходах не выполнен."});
+        if (refresh) {
+            for (std::size_t i = 0; i < n; ++i)
+                if (tree->up[i].empty())
+                    rows[i].Rash = static_cast<double>(closed[i] ? kClosedFlow : endFlow[i]);
+            if (CalcResult run = Calculate(work, false); run.status != CalcOutcome::Calculated) {
+                out.refused = std::move(run);
+                return invalid({"Расчет схемы при фактических расходах не выполнен."});
+            }
+            givenPa = GivenLosses(work, index);
         }
-        for (std::size_t i = 0; i < n; ++i) loss[i] = rows[i].poter;
         for (auto k = tree->order.rbegin(); k != tree->order.rend(); ++k) {
             const std::size_t i = *k;
             st.var[i] = openEnd[i] ? endFlow[i] : 0;
             for (auto j : tree->up[i]) st.var[i] += st.var[j];
             st.total[i] = st.var[i] + fixedSub[i];
+            loss[i] = losses.Loss(rows[i], st.var[i] + (closed[i] ? kClosedFlow : 0) +
+                                               fixedSub[i], givenPa[i]);
         }
         totalFlow = 0;
         for (auto r : roots) totalFlow += st.total[r];
@@ -206,6 +258,7 @@ ActualFlows SolveActualFlows(const Workspace& ws, const SolveRequest& request) {
             break;
         }
         if (iteration == request.maxIterations) break;
+        if (mismatch < kRefreshUntil) refresh = false;
         if (mismatch >= previousMismatch) step = std::max(step / 2, 0.125L);
         previousMismatch = mismatch;
 
