@@ -19,11 +19,13 @@ namespace {
 // A shut end section keeps a trace of flow: the calculation refuses a section without one,
 // and this little changes no loss anyone can read.
 constexpr long double kClosedFlow = 1e-6L;
-// Below this a section's resistance is taken as this: a section without losses would
-// otherwise take all the flow of its junction.
-constexpr long double kLeastResistance = 1e-15L;
+// Pa per m3/h: the least slope of a section's loss, so that a section without losses does not
+// take all the flow of its junction.
+constexpr long double kLeastSlope = 1e-12L;
 // Pa: the imbalance below which the resistances' coefficients are no longer recomputed.
 constexpr long double kRefreshUntil = 1;
+// Steps that end at the same end of the fan's curve before it is said not to meet the network.
+constexpr int kPinnedSteps = 3;
 
 std::string Number(long double x, int decimals = 3) {
     return FormatFloatGeneral(static_cast<double>(RoundDecimals(decimals, x)));
@@ -209,8 +211,11 @@ ActualFlows SolveActualFlows(const Workspace& ws, const SolveRequest& request) {
 
     State st{std::vector<long double>(n), std::vector<long double>(n),
              std::vector<long double>(n)};
-    std::vector<long double> loss(n), resistance(n), equivalent(n);
-    long double pressure = 0, totalFlow = 0, previousMismatch = INFINITY, step = 1;
+    // Per section: its loss and the loss's slope at the current flow; per subtree: the
+    // pressure its start needs as offset + gain * (change of its open ends' flow); the
+    // linear model's drop from the fan to a section's end.
+    std::vector<long double> loss(n), slope(n), offset(n), gain(n), change(n), drop(n);
+    long double pressure = 0, totalFlow = 0;
     bool converged = false;
     const SectionIndex index(work.scheme.Shem);
     const SectionLosses losses(work);
@@ -219,6 +224,22 @@ ActualFlows SolveActualFlows(const Workspace& ws, const SolveRequest& request) {
     // steps would keep the last tenths of a pascal from settling.
     bool refresh = true;
     std::vector<long double> givenPa;
+    int pinned = 0, pinnedSide = 0;
+    // Offset and slope of branches in parallel at one node.
+    auto combine = [&](const std::vector<std::size_t>& branches, long double& a, long double& b) {
+        long double sumInverse = 0, sumRatio = 0;
+        for (auto c : branches)
+            if (st.var[c] > 0) {
+                sumInverse += 1 / gain[c];
+                sumRatio += offset[c] / gain[c];
+            }
+        if (sumInverse > 0) {
+            a = sumRatio / sumInverse;
+            b = 1 / sumInverse;
+        } else {
+            a = b = 0;
+        }
+    };
     for (int iteration = 1; iteration <= request.maxIterations; ++iteration) {
         if (refresh) {
             for (std::size_t i = 0; i < n; ++i)
@@ -235,8 +256,14 @@ ActualFlows SolveActualFlows(const Workspace& ws, const SolveRequest& request) {
             st.var[i] = openEnd[i] ? endFlow[i] : 0;
             for (auto j : tree->up[i]) st.var[i] += st.var[j];
             st.total[i] = st.var[i] + fixedSub[i];
-            loss[i] = losses.Loss(rows[i], st.var[i] + (closed[i] ? kClosedFlow : 0) +
-                                               fixedSub[i], givenPa[i]);
+            const long double q = st.total[i] + (closed[i] ? kClosedFlow : 0);
+            loss[i] = losses.Loss(rows[i], q, givenPa[i]);
+            const long double h = q * 1e-4L;
+            slope[i] = h > 0 ? (losses.Loss(rows[i], q + h, givenPa[i]) -
+                                losses.Loss(rows[i], q - h, givenPa[i])) /
+                                   (2 * h)
+                             : 0;
+            slope[i] = std::max(slope[i], kLeastSlope);
         }
         totalFlow = 0;
         for (auto r : roots) totalFlow += st.total[r];
@@ -249,7 +276,8 @@ ActualFlows SolveActualFlows(const Workspace& ws, const SolveRequest& request) {
         }
         pressure = curve ? curve->Pressure(static_cast<double>(totalFlow)) : worstPath;
         const long double mismatch =
-            std::max(std::fabs(pressure - worstPath), std::fabs(pressure - bestPath));
+            curve ? std::max(std::fabs(pressure - worstPath), std::fabs(pressure - bestPath))
+                  : worstPath - bestPath;
         out.iterations = iteration;
         out.maxMismatch = static_cast<double>(mismatch);
         if (mismatch <= request.tolerance &&
@@ -259,72 +287,68 @@ ActualFlows SolveActualFlows(const Workspace& ws, const SolveRequest& request) {
         }
         if (iteration == request.maxIterations) break;
         if (mismatch < kRefreshUntil) refresh = false;
-        if (mismatch >= previousMismatch) step = std::max(step / 2, 0.125L);
-        previousMismatch = mismatch;
 
-        // Each section's loss as quadratic in the flow of its open ends, exact at the current
-        // flows; the branches of a junction then combine in closed form.
+        // A Newton step: each loss linear in its flow about the current flows; branches of a
+        // junction then combine in closed form, and the step is read back from the fan down.
         for (auto k = tree->order.rbegin(); k != tree->order.rend(); ++k) {
             const std::size_t i = *k;
             if (st.var[i] <= 0) continue;
-            resistance[i] = std::max(loss[i] / (st.var[i] * st.var[i]), kLeastResistance);
-            long double conductance = 0;
-            for (auto j : tree->up[i])
-                if (st.var[j] > 0) conductance += 1 / std::sqrt(equivalent[j]);
-            equivalent[i] = resistance[i] + (conductance > 0 ? 1 / (conductance * conductance) : 0);
+            long double a = 0, b = 0;
+            combine(tree->up[i], a, b);
+            offset[i] = loss[i] + a;
+            gain[i] = slope[i] + b;
         }
-        long double conductance = 0;
-        for (auto r : roots)
-            if (st.var[r] > 0) conductance += 1 / std::sqrt(equivalent[r]);
-        const long double network = 1 / (conductance * conductance);
-        long double variable = 0;
+        long double a = 0, b = 0;
+        combine(roots, a, b);
+        long double step = 0;
         if (!curve) {
-            variable = fixedFlow - fixedTotal;
+            step = fixedFlow - totalFlow;
         } else {
-            const long double low = std::max<long double>(0, curve->MinFlow() - fixedTotal);
-            const long double high = curve->MaxFlow() - fixedTotal;
-            auto gap = [&](long double q) {
-                return curve->Pressure(static_cast<double>(q + fixedTotal)) - network * q * q;
+            const long double low = curve->MinFlow() - totalFlow;
+            const long double high = curve->MaxFlow() - totalFlow;
+            auto gap = [&](long double d) {
+                return curve->Pressure(static_cast<double>(totalFlow + d)) - (a + b * d);
             };
-            if (high <= 0 || gap(low) < 0 || gap(high) > 0) {
+            // Beyond an end of the curve the step stops at that end; a network still out of
+            // balance there after a few steps has no operating point on the curve.
+            const int side = high <= 0 || gap(high) > 0 ? 1 : gap(low) < 0 ? -1 : 0;
+            pinned = side != 0 && side == pinnedSide ? pinned + 1 : side != 0;
+            pinnedSide = side;
+            if (pinned > kPinnedSteps) {
                 out.status = SolveStatus::NoOperatingPoint;
-                const auto netAt = [&](double q) {
-                    const long double v = std::max<long double>(0, q - fixedTotal);
-                    return network * v * v;
-                };
                 out.message = {
                     "Характеристика вентилятора и характеристика сети не пересекаются.",
                     "Вентилятор: расход " + Number(curve->MinFlow()) + " - " +
                         Number(curve->MaxFlow()) + " м3/ч, давление " +
                         Number(curve->Pressure(curve->MinFlow())) + " - " +
                         Number(curve->Pressure(curve->MaxFlow())) + " Па.",
-                    "Сеть при тех же расходах: " + Number(netAt(curve->MinFlow())) + " - " +
-                        Number(netAt(curve->MaxFlow())) + " Па."};
-                const bool leftOfCurve = high > 0 && gap(low) < 0;
-                out.fanFlow = leftOfCurve ? curve->MinFlow() : curve->MaxFlow();
+                    "Сеть: при расходе " + Number(totalFlow) + " м3/ч потери " +
+                        Number(bestPath) + " - " + Number(worstPath) + " Па.",
+                    side > 0 ? "Рабочая точка лежит правее последней точки характеристики."
+                             : "Рабочая точка лежит левее первой точки характеристики."};
+                out.fanFlow = side < 0 ? curve->MinFlow() : curve->MaxFlow();
                 out.fanPressure = curve->Pressure(out.fanFlow);
                 out.fanPower = curve->Power(out.fanFlow);
                 return out;
             }
-            long double a = low, b = high;
-            for (int k = 0; k < 200 && b - a > 1e-9L * (1 + b); ++k) {
-                const long double mid = (a + b) / 2;
-                (gap(mid) >= 0 ? a : b) = mid;
+            long double lo = low, hi = high;
+            for (int k = 0; k < 200 && hi - lo > 1e-9L * (1 + std::fabs(hi)); ++k) {
+                const long double mid = (lo + hi) / 2;
+                (gap(mid) >= 0 ? lo : hi) = mid;
             }
-            variable = (a + b) / 2;
+            step = side > 0 ? high : side < 0 ? low : (lo + hi) / 2;
         }
-        const long double rootHead = network * variable * variable;
-        std::vector<long double> next(n, 0);
+        const long double rootPressure = a + b * step;
         for (auto i : tree->order) {
             if (st.var[i] <= 0) continue;
-            const long double head =
-                tree->down[i] < 0 ? rootHead
-                                  : (equivalent[tree->down[i]] - resistance[tree->down[i]]) *
-                                        next[tree->down[i]] * next[tree->down[i]];
-            next[i] = std::sqrt(std::max<long double>(0, head) / equivalent[i]);
+            const long double above = tree->down[i] < 0 ? 0 : drop[tree->down[i]];
+            change[i] = (rootPressure - above - offset[i]) / gain[i];
+            drop[i] = above + loss[i] + slope[i] * change[i];
         }
+        // No end's flow falls below a tenth of what it was: a branch that needs less than
+        // nothing approaches none without crossing it.
         for (std::size_t i = 0; i < n; ++i)
-            if (openEnd[i]) endFlow[i] += step * (next[i] - endFlow[i]);
+            if (openEnd[i]) endFlow[i] = std::max(endFlow[i] + change[i], endFlow[i] / 10);
     }
 
     out.fanFlow = static_cast<double>(totalFlow);
