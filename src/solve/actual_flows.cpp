@@ -93,13 +93,25 @@ class SectionLosses {
           nu_(AirViscosity(ws.state.airTemp)),
           factors_(TemperatureFactors(ws.state.airTemp)) {}
 
-    long double Loss(const ShemRecord& s, long double flow, long double givenPa) const {
+    struct Point {
+        long double loss = 0;   // Pa
+        long double slope = 0;  // Pa per m3/h
+    };
+    // The slope from the exponents of the formulas (the dynamic pressure goes as the square
+    // of the flow, the friction factor as the Reynolds number's term to the power 0.25); the
+    // roughness factor's slow change is left out of it.
+    Point At(const ShemRecord& s, long double flow, long double givenPa) const {
         const long double area = SectionArea(s);
         const long double v = area > 0 ? flow / (3600 * area) : 0;
         const long double ntr = RoughnessFactor(v, s.Ke), kp = ro_ / 1.2L;
         const DuctFriction f = FrictionPerMetre(s.dei, v, s.Ke, ro_, nu_);
-        return factors_.k1 * kp * ntr * f.ri * s.L_uch + factors_.k2 * kp * ntr * s.eps * f.ddi +
-               givenPa;
+        const long double friction = factors_.k1 * kp * ntr * f.ri * s.L_uch;
+        const long double local = factors_.k2 * kp * ntr * s.eps * f.ddi;
+        if (!(flow > 0)) return {friction + local + givenPa, 0};
+        const long double smooth = f.rei > 0 && s.dei > 0 ? 100 / f.rei : 0;
+        const long double share =
+            smooth > 0 ? smooth / (static_cast<long double>(s.Ke) / s.dei + smooth) : 0;
+        return {friction + local + givenPa, (friction * (2 - 0.25L * share) + 2 * local) / flow};
     }
 
   private:
@@ -219,10 +231,11 @@ ActualFlows SolveActualFlows(const Workspace& ws, const SolveRequest& request) {
     bool converged = false;
     const SectionIndex index(work.scheme.Shem);
     const SectionLosses losses(work);
-    // The coefficients of the resistances are recomputed by the calculation at the flows
-    // reached until the network is nearly balanced, then kept: they are rounded, and their
-    // steps would keep the last tenths of a pascal from settling.
-    bool refresh = true;
+    // The coefficients of the resistances are recomputed by the calculation at the first
+    // flows and once more when the network is nearly balanced, then kept: they change little
+    // by then, a run of the calculation costs as much as many steps, and their rounding
+    // would keep the last tenths of a pascal from settling.
+    bool refresh = true, refreshed = false;
     std::vector<long double> givenPa;
     int pinned = 0, pinnedSide = 0;
     // Offset and slope of branches in parallel at one node.
@@ -241,6 +254,7 @@ ActualFlows SolveActualFlows(const Workspace& ws, const SolveRequest& request) {
         }
     };
     for (int iteration = 1; iteration <= request.maxIterations; ++iteration) {
+        const bool current = refresh;
         if (refresh) {
             for (std::size_t i = 0; i < n; ++i)
                 if (tree->up[i].empty())
@@ -257,13 +271,9 @@ ActualFlows SolveActualFlows(const Workspace& ws, const SolveRequest& request) {
             for (auto j : tree->up[i]) st.var[i] += st.var[j];
             st.total[i] = st.var[i] + fixedSub[i];
             const long double q = st.total[i] + (closed[i] ? kClosedFlow : 0);
-            loss[i] = losses.Loss(rows[i], q, givenPa[i]);
-            const long double h = q * 1e-4L;
-            slope[i] = h > 0 ? (losses.Loss(rows[i], q + h, givenPa[i]) -
-                                losses.Loss(rows[i], q - h, givenPa[i])) /
-                                   (2 * h)
-                             : 0;
-            slope[i] = std::max(slope[i], kLeastSlope);
+            const auto point = losses.At(rows[i], q, givenPa[i]);
+            loss[i] = point.loss;
+            slope[i] = std::max(point.slope, kLeastSlope);
         }
         totalFlow = 0;
         for (auto r : roots) totalFlow += st.total[r];
@@ -282,11 +292,14 @@ ActualFlows SolveActualFlows(const Workspace& ws, const SolveRequest& request) {
         out.maxMismatch = static_cast<double>(mismatch);
         if (mismatch <= request.tolerance &&
             (!curve || curve->Covers(static_cast<double>(totalFlow)))) {
-            converged = true;
-            break;
+            converged = refreshed || current;
+            if (converged) break;
+            refresh = refreshed = true;  // balanced on the first coefficients: once more
+            continue;
         }
         if (iteration == request.maxIterations) break;
-        if (mismatch < kRefreshUntil) refresh = false;
+        refresh = !refreshed && mismatch < kRefreshUntil;
+        refreshed |= refresh;
 
         // A Newton step: each loss linear in its flow about the current flows; branches of a
         // junction then combine in closed form, and the step is read back from the fan down.
