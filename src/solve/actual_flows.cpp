@@ -24,6 +24,8 @@ constexpr long double kClosedFlow = 1e-6L;
 constexpr long double kLeastSlope = 1e-12L;
 // Pa: the imbalance below which the resistances' coefficients are no longer recomputed.
 constexpr long double kRefreshUntil = 1;
+// Runs of the calculation for the coefficients of the resistances.
+constexpr int kMostRefreshes = 30;
 // Steps that end at the same end of the fan's curve before it is said not to meet the network.
 constexpr int kPinnedSteps = 3;
 
@@ -231,11 +233,12 @@ ActualFlows SolveActualFlows(const Workspace& ws, const SolveRequest& request) {
     bool converged = false;
     const SectionIndex index(work.scheme.Shem);
     const SectionLosses losses(work);
-    // The coefficients of the resistances are recomputed by the calculation at the first
-    // flows and once more when the network is nearly balanced, then kept: they change little
-    // by then, a run of the calculation costs as much as many steps, and their rounding
-    // would keep the last tenths of a pascal from settling.
-    bool refresh = true, refreshed = false;
+    // The coefficients of the resistances (a tee's depend on its flows) are recomputed by
+    // the calculation at the first flows and again whenever the steps have nearly balanced
+    // the network on the ones before: a run costs as much as many steps. The balance counts
+    // only on coefficients of its own flows.
+    bool refresh = true;
+    int refreshes = 0;
     std::vector<long double> givenPa;
     int pinned = 0, pinnedSide = 0;
     // Offset and slope of branches in parallel at one node.
@@ -256,6 +259,7 @@ ActualFlows SolveActualFlows(const Workspace& ws, const SolveRequest& request) {
     for (int iteration = 1; iteration <= request.maxIterations; ++iteration) {
         const bool current = refresh;
         if (refresh) {
+            ++refreshes;
             for (std::size_t i = 0; i < n; ++i)
                 if (tree->up[i].empty())
                     rows[i].Rash = static_cast<double>(closed[i] ? kClosedFlow : endFlow[i]);
@@ -292,14 +296,14 @@ ActualFlows SolveActualFlows(const Workspace& ws, const SolveRequest& request) {
         out.maxMismatch = static_cast<double>(mismatch);
         if (mismatch <= request.tolerance &&
             (!curve || curve->Covers(static_cast<double>(totalFlow)))) {
-            converged = refreshed || current;
+            // Their rounding may keep them from settling: then the last ones stand.
+            converged = current || refreshes >= kMostRefreshes;
             if (converged) break;
-            refresh = refreshed = true;  // balanced on the first coefficients: once more
+            refresh = true;
             continue;
         }
         if (iteration == request.maxIterations) break;
-        refresh = !refreshed && mismatch < kRefreshUntil;
-        refreshed |= refresh;
+        refresh = !current && mismatch < kRefreshUntil && refreshes < kMostRefreshes;
 
         // A Newton step: each loss linear in its flow about the current flows; branches of a
         // junction then combine in closed form, and the step is read back from the fan down.
