@@ -27,7 +27,7 @@ void BM_ActualFlows(benchmark::State& state) {
         if (flows.status != SolveStatus::Solved) state.SkipWithError("not solved");
         iterations = flows.iterations;
     }
-    state.counters["iterations"] = iterations;
+    state.counters["steps"] = iterations;
 }
 BENCHMARK(BM_ActualFlows)->Arg(2000)->Arg(20000)->Unit(benchmark::kMillisecond);
 

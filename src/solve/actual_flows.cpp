@@ -6,8 +6,8 @@
 #include "calculation/friction.hpp"
 #include "calculation/network.hpp"
 #include "calculation/reference_tables.hpp"
-#include "resistances/kind.hpp"
 #include "calculation/velocity_limits.hpp"
+#include "resistances/kind.hpp"
 #include "support/numbers.hpp"
 #include "support/report_stream.hpp"
 #include "workspace/predecessors.hpp"
@@ -168,7 +168,8 @@ ActualFlows SolveActualFlows(const Workspace& ws, const SolveRequest& request) {
     for (std::size_t i = 0; i < n; ++i) designFlow[i] = rows[i].qi;
 
     const auto tree = BuildTree(work.scheme.Shem);
-    if (!tree) return invalid({"Схема не является деревом: фактические расходы не рассчитываются."});
+    if (!tree)
+        return invalid({"Схема не является деревом: фактические расходы не рассчитываются."});
 
     std::vector<bool> closed(n, false), openEnd(n, false);
     std::vector<long double> fixedSub(n, 0);
@@ -207,8 +208,9 @@ ActualFlows SolveActualFlows(const Workspace& ws, const SolveRequest& request) {
     const auto& curve = request.curve;
     const long double fixedFlow = ws.state.fanFlow;
     if (!curve && !(fixedFlow > 0))
-        return invalid({"Не задана ни характеристика вентилятора, ни паспортная "
-                        "производительность вентилятора."});
+        return invalid(
+            {"Не задана ни характеристика вентилятора, ни паспортная "
+             "производительность вентилятора."});
     if (!curve && !(fixedFlow > fixedTotal))
         return invalid({"Паспортная производительность вентилятора " + Number(fixedFlow) +
                         " м3/ч не больше расхода, поступающего на промежуточных участках (" +
@@ -223,8 +225,7 @@ ActualFlows SolveActualFlows(const Workspace& ws, const SolveRequest& request) {
     for (std::size_t i = 0; i < n; ++i)
         if (openEnd[i]) endFlow[i] = rows[i].Rash * scale;
 
-    State st{std::vector<long double>(n), std::vector<long double>(n),
-             std::vector<long double>(n)};
+    State st{std::vector<long double>(n), std::vector<long double>(n), std::vector<long double>(n)};
     // Per section: its loss and the loss's slope at the current flow; per subtree: the
     // pressure its start needs as offset + gain * (change of its open ends' flow); the
     // linear model's drop from the fan to a section's end.
@@ -333,16 +334,16 @@ ActualFlows SolveActualFlows(const Workspace& ws, const SolveRequest& request) {
             pinnedSide = side;
             if (pinned > kPinnedSteps) {
                 out.status = SolveStatus::NoOperatingPoint;
-                out.message = {
-                    "Характеристика вентилятора и характеристика сети не пересекаются.",
-                    "Вентилятор: расход " + Number(curve->MinFlow()) + " - " +
-                        Number(curve->MaxFlow()) + " м3/ч, давление " +
-                        Number(curve->Pressure(curve->MinFlow())) + " - " +
-                        Number(curve->Pressure(curve->MaxFlow())) + " Па.",
-                    "Сеть: при расходе " + Number(totalFlow) + " м3/ч потери " +
-                        Number(bestPath) + " - " + Number(worstPath) + " Па.",
-                    side > 0 ? "Рабочая точка лежит правее последней точки характеристики."
-                             : "Рабочая точка лежит левее первой точки характеристики."};
+                out.message = {"Характеристика вентилятора и характеристика сети не пересекаются.",
+                               "Вентилятор: расход " + Number(curve->MinFlow()) + " - " +
+                                   Number(curve->MaxFlow()) + " м3/ч, давление " +
+                                   Number(curve->Pressure(curve->MinFlow())) + " - " +
+                                   Number(curve->Pressure(curve->MaxFlow())) + " Па.",
+                               "Сеть: при расходе " + Number(totalFlow) + " м3/ч потери " +
+                                   Number(bestPath) + " - " + Number(worstPath) + " Па.",
+                               side > 0
+                                   ? "Рабочая точка лежит правее последней точки характеристики."
+                                   : "Рабочая точка лежит левее первой точки характеристики."};
                 out.fanFlow = side < 0 ? curve->MinFlow() : curve->MaxFlow();
                 out.fanPressure = curve->Pressure(out.fanFlow);
                 out.fanPower = curve->Power(out.fanFlow);
@@ -408,13 +409,15 @@ ActualFlows SolveActualFlows(const Workspace& ws, const SolveRequest& request) {
                               ", принят проектным.");
     if (!slow.empty())
         out.message.push_back("Скорость ниже транспортной (" + Number(limits.low, 0) +
-                              " м/с) на участках № " + [&] {
+                              " м/с) на участках № " +
+                              [&] {
                                   std::string list;
                                   for (const auto& s : slow) list += (list.empty() ? "" : ",") + s;
                                   return list;
-                              }() + ".");
-    out.message.push_back("Итераций: " + std::to_string(out.iterations) +
-                          ", наибольший небаланс " + Number(out.maxMismatch) + " Па.");
+                              }() +
+                              ".");
+    out.message.push_back("Итераций: " + std::to_string(out.iterations) + ", наибольший небаланс " +
+                          Number(out.maxMismatch) + " Па.");
     return out;
 }
 

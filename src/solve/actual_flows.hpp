@@ -38,7 +38,7 @@ struct ActualFlows {
     std::optional<double> fanPower;
     bool onCurve = false;
     int iterations = 0;
-    double maxMismatch = 0;  // Pa, the worst open end's head left over
+    double maxMismatch = 0;               // Pa, the worst open end's head left over
     std::vector<SolvedSection> sections;  // table order
 };
 

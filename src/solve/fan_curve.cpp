@@ -159,8 +159,8 @@ std::optional<std::vector<FanPoint>> ParseFanCurveCsv(std::string_view text, std
         for (std::size_t i = 0; i < fields.size(); ++i) {
             values[i] = FieldNumber(fields[i]);
             if (!values[i])
-                return fail(lineNumber, "\"" + std::string(TrimView(fields[i])) +
-                                            "\" не является числом.");
+                return fail(lineNumber,
+                            "\"" + std::string(TrimView(fields[i])) + "\" не является числом.");
         }
         p.flow = *values[0];
         p.pressure = *values[1];

@@ -12,8 +12,8 @@
 namespace kvilon {
 
 struct FanPoint {
-    double flow = 0;      // m3/h
-    double pressure = 0;  // Pa
+    double flow = 0;              // m3/h
+    double pressure = 0;          // Pa
     std::optional<double> power;  // kW
 };
 

@@ -16,9 +16,8 @@ namespace {
 
 using testing::Calc;
 
-const char* const kMechanicalExamples[] = {"supply-unit",   "office-supply",
-                                           "shop-supply",   "lab-exhaust",
-                                           "dust-aspiration", "workshop-aspiration"};
+const char* const kMechanicalExamples[] = {"supply-unit", "office-supply",   "shop-supply",
+                                           "lab-exhaust", "dust-aspiration", "workshop-aspiration"};
 
 std::unique_ptr<Calc> Example(const std::string& name) {
     auto c = std::make_unique<Calc>(0);
@@ -116,8 +115,9 @@ TEST(ActualFlows, ClosingEndSectionsRaisesTheOthersAndMovesTheFanLeft) {
     }
     // The duct that carried the two closed branches' dust now runs below transport velocity.
     EXPECT_EQ(slow, (std::vector<std::int32_t>{3, 4}));
-    EXPECT_NE(Join(shut.message, "\n").find("Скорость ниже транспортной (10 м/с) на участках № 3,4."),
-              std::string::npos);
+    EXPECT_NE(
+        Join(shut.message, "\n").find("Скорость ниже транспортной (10 м/с) на участках № 3,4."),
+        std::string::npos);
 }
 
 TEST(ActualFlows, FixedTotalFlowWithoutCurve) {
@@ -148,19 +148,40 @@ TEST(ActualFlows, RefusalsAndNoOperatingPoint) {
     const std::vector<FanPoint> weak = {{100, 20, {}}, {200, 10, {}}, {300, 5, {}}};
     const std::vector<FanPoint> tiny = {{10, 5000, {}}, {20, 4000, {}}, {30, 3000, {}}};
     const Case cases[] = {
-        {"supply-unit", {3}, std::nullopt, SolveStatus::Invalid,
+        {"supply-unit",
+         {3},
+         std::nullopt,
+         SolveStatus::Invalid,
          "Участок № 3 не концевой: закрыть можно только концевой участок."},
-        {"supply-unit", {99}, std::nullopt, SolveStatus::Invalid,
+        {"supply-unit",
+         {99},
+         std::nullopt,
+         SolveStatus::Invalid,
          "Участок № 99 не существует в схеме."},
-        {"supply-unit", {1, 2}, std::nullopt, SolveStatus::Invalid,
+        {"supply-unit",
+         {1, 2},
+         std::nullopt,
+         SolveStatus::Invalid,
          "Все концевые участки закрыты."},
-        {"office-supply", {}, std::nullopt, SolveStatus::Invalid,
+        {"office-supply",
+         {},
+         std::nullopt,
+         SolveStatus::Invalid,
          "Не задана ни характеристика вентилятора, ни паспортная производительность"},
-        {"residential-gravity", {}, std::nullopt, SolveStatus::Invalid,
+        {"residential-gravity",
+         {},
+         std::nullopt,
+         SolveStatus::Invalid,
          "Фактические расходы естественной вентиляции не рассчитываются."},
-        {"supply-unit", {}, weak, SolveStatus::NoOperatingPoint,
+        {"supply-unit",
+         {},
+         weak,
+         SolveStatus::NoOperatingPoint,
          "Рабочая точка лежит левее первой точки характеристики."},
-        {"supply-unit", {}, tiny, SolveStatus::NoOperatingPoint,
+        {"supply-unit",
+         {},
+         tiny,
+         SolveStatus::NoOperatingPoint,
          "Рабочая точка лежит правее последней точки характеристики."},
     };
     for (const auto& k : cases) {

@@ -28,8 +28,9 @@ TEST(FanCurve, RefusedPointsSayWhy) {
         {Points({{1000, 500}, {1000, 400}, {3000, 100}}),
          "Точка 2 характеристики вентилятора: расход 1000 м3/ч не больше"},
         {Points({{1000, 500}, {3000, 400}, {2000, 100}}), "Точка 3"},
-        {Points({{1000, 500}, {2000, -1}, {3000, 100}}), "Точка 2 характеристики вентилятора: "
-                                                         "отрицательное значение."},
+        {Points({{1000, 500}, {2000, -1}, {3000, 100}}),
+         "Точка 2 характеристики вентилятора: "
+         "отрицательное значение."},
         {Points({{-5, 500}, {2000, 300}, {3000, 100}}), "Точка 1"},
         {Points({{1000, 500}, {2000, nan}, {3000, 100}}), "значение не является числом."},
         {{{1000, 500, 1.0}, {2000, 300, -0.5}, {3000, 100, 1.0}}, "отрицательное значение."},
@@ -44,9 +45,8 @@ TEST(FanCurve, RefusedPointsSayWhy) {
 TEST(FanCurve, ThroughItsPointsWithoutOvershootAndNotBeyondThem) {
     // A flat top, a steep fall and a tail: a plain cubic spline rises above the flat part and
     // dips below the tail's end.
-    const auto curve = FanCurve::Make(Points({{0, 800}, {1000, 800}, {1500, 780}, {2000, 200},
-                                              {3000, 150}, {4000, 0}}),
-                                      nullptr);
+    const auto curve = FanCurve::Make(
+        Points({{0, 800}, {1000, 800}, {1500, 780}, {2000, 200}, {3000, 150}, {4000, 0}}), nullptr);
     ASSERT_TRUE(curve);
     for (const auto& p : curve->Points()) EXPECT_DOUBLE_EQ(curve->Pressure(p.flow), p.pressure);
     double previous = curve->Pressure(0);
@@ -71,8 +71,8 @@ TEST(FanCurve, PowerOnlyWhenEveryPointHasIt) {
     EXPECT_DOUBLE_EQ(*curve->Power(2000), 1.5);
     EXPECT_GT(*curve->Power(2500), 1.5);
     EXPECT_LT(*curve->Power(2500), 1.8);
-    curve = FanCurve::Make({{1000, 500, 1.0}, {2000, 400, std::nullopt}, {3000, 200, 1.8}},
-                           nullptr);
+    curve =
+        FanCurve::Make({{1000, 500, 1.0}, {2000, 400, std::nullopt}, {3000, 200, 1.8}}, nullptr);
     ASSERT_TRUE(curve);
     EXPECT_FALSE(curve->Power(2000));
 }
@@ -88,7 +88,9 @@ TEST(FanCurveCsv, SeparatorsDecimalCommaAndHeader) {
         {"Расход;Давление;Мощность\r\n1000;500;1,2\r\n2000;400.5;1,5\r\n3000;200;1,7\r\n", 400.5,
          true},
         {"flow,pressure\n1000,500\n\n2000,400.5\n3000,200", 400.5, false},
-        {"\xEF\xBB\xBF" "1000 ; 500 ; 1\n 2000;401;2\n3000;200;3\n", 401, true},
+        {"\xEF\xBB\xBF"
+         "1000 ; 500 ; 1\n 2000;401;2\n3000;200;3\n",
+         401, true},
     };
     for (const auto& c : cases) {
         std::string why;
