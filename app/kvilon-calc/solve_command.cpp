@@ -4,6 +4,7 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <utility>
 
 #include "calc_command.hpp"
 #include "solve/actual_flows.hpp"
@@ -27,6 +28,14 @@ const char* StatusName(SolveStatus status) {
     }
     return "invalid";
 }
+
+// A section's members after its number, in the order of the JSON form.
+constexpr std::pair<const char*, double SolvedSection::*> kSectionNumbers[] = {
+    {"design_flow", &SolvedSection::designFlow}, {"flow", &SolvedSection::flow},
+    {"velocity", &SolvedSection::velocity},      {"loss", &SolvedSection::loss},
+    {"head_start", &SolvedSection::headStart},   {"head_end", &SolvedSection::headEnd}};
+constexpr std::pair<const char*, bool SolvedSection::*> kSectionMarks[] = {
+    {"closed", &SolvedSection::closed}, {"below_transport", &SolvedSection::belowTransport}};
 
 void PrintJson(const ActualFlows& flows) {
     JsonWriter json(std::cout);
@@ -59,22 +68,14 @@ void PrintJson(const ActualFlows& flows) {
         json.BeginObject();
         json.Key("N_uch");
         json.Integer(s.N_uch);
-        json.Key("design_flow");
-        json.Number(s.designFlow);
-        json.Key("flow");
-        json.Number(s.flow);
-        json.Key("velocity");
-        json.Number(s.velocity);
-        json.Key("loss");
-        json.Number(s.loss);
-        json.Key("head_start");
-        json.Number(s.headStart);
-        json.Key("head_end");
-        json.Number(s.headEnd);
-        json.Key("closed");
-        json.Boolean(s.closed);
-        json.Key("below_transport");
-        json.Boolean(s.belowTransport);
+        for (const auto& [key, member] : kSectionNumbers) {
+            json.Key(key);
+            json.Number(s.*member);
+        }
+        for (const auto& [key, member] : kSectionMarks) {
+            json.Key(key);
+            json.Boolean(s.*member);
+        }
         json.EndObject();
     }
     json.EndArray();
