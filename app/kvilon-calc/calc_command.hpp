@@ -48,6 +48,8 @@ int DiagramCommand(const Invocation& given);
 int ProfileCommand(const Invocation& given);
 // The scheme renumbered in tree order into another file; the map of numbers on stdout.
 int RenumberCommand(const Invocation& given);
+// The flows the network actually carries on its fan's curve (or at its fixed total flow).
+int SolveCommand(const Invocation& given);
 // The pictures of the full report; none in a build without Qt.
 ReportPictures ReportPicturesOfCli();
 // What writes reports as PDF; none in a build without Qt.

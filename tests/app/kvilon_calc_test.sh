@@ -211,7 +211,7 @@ done
 # each option, indented alike. Every command refuses a bad option with the same message.
 "$calc" --help >"$work/usage.txt" 2>"$work/stderr" || fail "--help exited with status $?"
 mapfile -t commands < <(sed -nE 's/^  kvilon-calc ([a-z]+) .*/\1/p' "$work/usage.txt")
-[[ "${commands[*]}" == "dump import copy calc report compensate diagram profile renumber" ]] ||
+[[ "${commands[*]}" == "dump import copy calc report compensate diagram profile renumber solve" ]] ||
     fail "usage lists the commands: ${commands[*]}"
 bad_lines=$(grep -vnE '^(Использование:|  kvilon-calc [a-z]+ .+|      [^ ].*|      (  +|--[a-z-]+ +)[^ ].*|Код завершения: .*|компенсации\), .*)$' \
     "$work/usage.txt")
@@ -598,6 +598,39 @@ cp "$sample" "$work/victim.json"
 expect_not_a_scheme "renumber onto a JSON file" "$work/victim.json" \
     "$calc" renumber "$sample_sxm" "$work/victim.json"
 cmp -s "$work/victim.json" "$sample" || fail "renumber wrote over a JSON file"
+
+# --- solve: the actual flows on a fan's curve -------------------------------------------
+printf 'Расход;Давление;Мощность\n1000;1400;1,1\n3000;1000;1,5\n5000;300;1,7\n' >"$work/fan.csv"
+"$calc" solve "$examples/supply-unit.sxm" --fan "$work/fan.csv" --json >"$work/solve.json" ||
+    fail "solve: exit status $?"
+python3 - "$work/solve.json" <<'PY' || fail "solve --json: $(head -c 300 "$work/solve.json")"
+import json, sys
+d = json.load(open(sys.argv[1]))
+assert list(d) == ["status", "message", "fan", "iterations", "max_mismatch", "sections"], list(d)
+assert d["status"] == "solved" and "|" not in d["message"]
+assert list(d["fan"]) == ["flow", "pressure", "power", "on_curve"] and d["fan"]["on_curve"]
+assert d["max_mismatch"] <= 0.05 and d["iterations"] > 0
+keys = ["N_uch", "design_flow", "flow", "velocity", "loss", "head_start", "head_end", "closed",
+        "below_transport"]
+assert [s["N_uch"] for s in d["sections"]] == [1, 2, 3, 4]
+for s in d["sections"]:
+    assert list(s) == keys and s["flow"] > 0
+assert abs(d["sections"][0]["flow"] + d["sections"][1]["flow"] - d["fan"]["flow"]) < 1e-6
+PY
+"$calc" solve "$examples/supply-unit.sxm" --fan "$work/fan.csv" --closed 2 --json >"$work/closed.json" ||
+    fail "solve --closed: exit status $?"
+grep -q '"closed": true' "$work/closed.json" || fail "solve --closed: no section closed"
+# No operating point, or a scheme the calculation refuses: 1; the fan's file and the arguments: 2.
+printf '100;20\n200;10\n300;5\n' >"$work/weak.csv"
+"$calc" solve "$examples/supply-unit.sxm" --fan "$work/weak.csv" --json >"$work/weak.json"
+(($? == 1)) || fail "solve without an operating point: exit status"
+grep -q '"status": "no-operating-point"' "$work/weak.json" || fail "no-operating-point status"
+printf '1000;500\n2000;600\n' >"$work/short.csv"
+"$calc" solve "$examples/supply-unit.sxm" --fan "$work/short.csv" >/dev/null 2>"$work/stderr"
+(($? == 2)) || fail "solve with a two-point curve: exit status"
+grep -qF "не менее трех точек" "$work/stderr" || fail "two-point curve: $(cat "$work/stderr")"
+"$calc" solve "$examples/supply-unit.sxm" --closed 1,x >/dev/null 2>&1
+(($? == 2)) || fail "solve --closed 1,x: exit status"
 
 if ((failures > 0)); then
     echo "$failures check(s) failed" >&2

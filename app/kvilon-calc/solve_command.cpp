@@ -1,0 +1,154 @@
+// kvilon-calc solve: the flows the network actually carries on its fan's curve.
+
+#include <iostream>
+#include <optional>
+#include <set>
+#include <string>
+#include <utility>
+
+#include "calc_command.hpp"
+#include "solve/actual_flows.hpp"
+#include "support/json_writer.hpp"
+#include "support/numbers.hpp"
+#include "support/regular_file.hpp"
+#include "support/text.hpp"
+
+namespace kvilon {
+
+namespace {
+
+const char* StatusName(SolveStatus status) {
+    switch (status) {
+        case SolveStatus::Solved:
+            return "solved";
+        case SolveStatus::NoOperatingPoint:
+            return "no-operating-point";
+        case SolveStatus::Invalid:
+            break;
+    }
+    return "invalid";
+}
+
+// A section's members after its number, in the order of the JSON form.
+constexpr std::pair<const char*, double SolvedSection::*> kSectionNumbers[] = {
+    {"design_flow", &SolvedSection::designFlow}, {"flow", &SolvedSection::flow},
+    {"velocity", &SolvedSection::velocity},      {"loss", &SolvedSection::loss},
+    {"head_start", &SolvedSection::headStart},   {"head_end", &SolvedSection::headEnd}};
+constexpr std::pair<const char*, bool SolvedSection::*> kSectionMarks[] = {
+    {"closed", &SolvedSection::closed}, {"below_transport", &SolvedSection::belowTransport}};
+
+void PrintJson(const ActualFlows& flows) {
+    JsonWriter json(std::cout);
+    json.BeginObject();
+    json.Key("status");
+    json.String(StatusName(flows.status));
+    json.Key("message");
+    json.String(Join(flows.message, "\n"));
+    json.Key("fan");
+    json.BeginObject();
+    json.Key("flow");
+    json.Number(flows.fanFlow);
+    json.Key("pressure");
+    json.Number(flows.fanPressure);
+    json.Key("power");
+    if (flows.fanPower)
+        json.Number(*flows.fanPower);
+    else
+        json.Null();
+    json.Key("on_curve");
+    json.Boolean(flows.onCurve);
+    json.EndObject();
+    json.Key("iterations");
+    json.Integer(flows.iterations);
+    json.Key("max_mismatch");
+    json.Number(flows.maxMismatch);
+    json.Key("sections");
+    json.BeginArray();
+    for (const auto& s : flows.sections) {
+        json.BeginObject();
+        json.Key("N_uch");
+        json.Integer(s.N_uch);
+        for (const auto& [key, member] : kSectionNumbers) {
+            json.Key(key);
+            json.Number(s.*member);
+        }
+        for (const auto& [key, member] : kSectionMarks) {
+            json.Key(key);
+            json.Boolean(s.*member);
+        }
+        json.EndObject();
+    }
+    json.EndArray();
+    json.EndObject();
+    json.Flush();
+    std::cout << "\n";
+}
+
+void PrintTable(const ActualFlows& flows) {
+    for (const auto& line : flows.message) std::cout << line << "\n";
+    if (flows.sections.empty()) return;
+    std::cout << "\nУчасток;Расход проектный, м3/ч;Расход фактический, м3/ч;Отклонение, %;"
+                 "Скорость, м/с;Потери, Па;Закрыт;Ниже транспортной\n";
+    for (const auto& s : flows.sections) {
+        const double deviation =
+            s.designFlow > 0 ? (s.flow - s.designFlow) / s.designFlow * 100 : 0;
+        std::cout << s.N_uch << ";" << FormatGrouped(3, 0, s.designFlow) << ";"
+                  << FormatGrouped(3, 0, s.flow) << ";" << FormatGrouped(1, 0, deviation) << ";"
+                  << FormatGrouped(2, 0, s.velocity) << ";" << FormatGrouped(3, 0, s.loss) << ";"
+                  << (s.closed ? "да" : "") << ";" << (s.belowTransport ? "да" : "") << "\n";
+    }
+}
+
+// "3,5,12": the numbers, or nothing when the list is not one.
+std::optional<std::set<std::int32_t>> ClosedList(const std::string& text) {
+    std::set<std::int32_t> numbers;
+    std::size_t start = 0;
+    while (start <= text.size()) {
+        std::size_t end = text.find(',', start);
+        if (end == std::string::npos) end = text.size();
+        const auto n = ParseInt32(text.substr(start, end - start));
+        if (!n) return std::nullopt;
+        numbers.insert(*n);
+        start = end + 1;
+    }
+    return numbers;
+}
+
+}  // namespace
+
+int SolveCommand(const Invocation& given) {
+    const std::string& path = given.arguments[0];
+    const std::string fanFile = given.Value("--fan"), closedText = given.Value("--closed");
+    SolveRequest request;
+    if (!closedText.empty()) {
+        auto closed = ClosedList(closedText);
+        if (!closed) return Fail("--closed: ожидаются номера участков через запятую");
+        request.closed = std::move(*closed);
+    }
+    if (!fanFile.empty()) {
+        std::string text, why;
+        if (const Status read = ReadRegularFile(fanFile, text); !read)
+            return Fail(read.Reason() + ": " + fanFile);
+        auto points = ParseFanCurveCsv(text, &why);
+        if (points) request.curve = FanCurve::Make(std::move(*points), &why);
+        if (!request.curve) return Fail(fanFile + ": " + why);
+    }
+    Workspace ws;
+    if (!LoadScheme(path, ws, SchemeReading::AsOpened)) return kExitFailed;
+    PrepareCalculation(ws);
+    const ActualFlows flows = SolveActualFlows(ws, request);
+    if (flows.refused) {
+        const CalcResult& r = *flows.refused;
+        if (r.status == CalcOutcome::Invalid)
+            for (const auto& l : r.results.Lines()) std::cerr << l.text << "\n";
+        else
+            std::cerr << Join(r.message, "\n") << "\n";
+    }
+    if (given.Has("--json"))
+        PrintJson(flows);
+    else
+        PrintTable(flows);
+    return flows.status == SolveStatus::Solved ? kExitOk : kExitStopped;
+}
+
+}  // namespace kvilon

@@ -1,0 +1,55 @@
+#pragma once
+// The flows a sized network actually carries: every open end section's flow such that the
+// losses on each path from the fan equal the fan's pressure at the total flow, read off its
+// curve (or, without a curve, at the fixed total flow of the first tab). Each section's loss
+// at its flow is the check calculation's own, run on a copy of the scheme.
+
+#include <optional>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "calculation/pipeline.hpp"
+#include "solve/fan_curve.hpp"
+#include "workspace/workspace.hpp"
+
+namespace kvilon {
+
+enum class SolveStatus { Solved, NoOperatingPoint, Invalid };
+
+struct SolvedSection {
+    std::int32_t N_uch = 0;
+    double designFlow = 0;  // m3/h
+    double flow = 0;        // m3/h
+    double velocity = 0;    // m/s
+    double loss = 0;        // Pa
+    double headStart = 0;   // Pa
+    double headEnd = 0;     // Pa
+    bool closed = false;
+    bool belowTransport = false;
+};
+
+struct ActualFlows {
+    SolveStatus status = SolveStatus::Invalid;
+    std::vector<std::string> message;  // plain lines
+    // The calculation refused the scheme: its errors, as the calculation gives them.
+    std::optional<CalcResult> refused;
+    double fanFlow = 0, fanPressure = 0;
+    std::optional<double> fanPower;
+    bool onCurve = false;
+    int iterations = 0;
+    double maxMismatch = 0;               // Pa, the worst open end's head left over
+    std::vector<SolvedSection> sections;  // table order
+};
+
+struct SolveRequest {
+    std::optional<FanCurve> curve;  // none: the total flow is the first tab's RashodV
+    std::set<std::int32_t> closed;  // end sections shut
+    double tolerance = 0.05;        // Pa
+    int maxIterations = 200;
+};
+
+// The workspace is left as it was; the calculation runs on copies.
+ActualFlows SolveActualFlows(const Workspace& ws, const SolveRequest& request);
+
+}  // namespace kvilon

@@ -1,0 +1,55 @@
+#pragma once
+// A fan's curve: total pressure (and, when known, shaft power) against flow, from a table of
+// points. Between the points it is a monotone cubic (Fritsch-Carlson): it never overshoots
+// the points, so a falling curve never rises between two of them. Beyond the first and the
+// last point it is not defined: callers ask Covers() and report a point outside as such.
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace kvilon {
+
+struct FanPoint {
+    double flow = 0;              // m3/h
+    double pressure = 0;          // Pa
+    std::optional<double> power;  // kW
+};
+
+class FanCurve {
+  public:
+    // The curve through the points, or why they make none (the user's message).
+    static std::optional<FanCurve> Make(std::vector<FanPoint> points, std::string* why);
+
+    double MinFlow() const { return points_.front().flow; }
+    double MaxFlow() const { return points_.back().flow; }
+    bool Covers(double flow) const { return flow >= MinFlow() && flow <= MaxFlow(); }
+    // Within [MinFlow, MaxFlow]; the nearer end's value outside it.
+    double Pressure(double flow) const;
+    // Only when every point has its power.
+    std::optional<double> Power(double flow) const;
+    double MinPressure() const;
+    double MaxPressure() const;
+    const std::vector<FanPoint>& Points() const { return points_; }
+
+  private:
+    explicit FanCurve(std::vector<FanPoint> points);
+    static std::vector<double> Slopes(const std::vector<double>& x, const std::vector<double>& y);
+    static double Hermite(const std::vector<double>& x, const std::vector<double>& y,
+                          const std::vector<double>& m, double at);
+
+    std::vector<FanPoint> points_;
+    std::vector<double> flows_, pressures_, powers_;
+    std::vector<double> pressureSlopes_, powerSlopes_;
+};
+
+// Why the points make no curve, or an empty text when they do.
+std::string FanCurveProblem(const std::vector<FanPoint>& points);
+
+// The points of a CSV text: "flow;pressure[;power]" per line, ";" or "," between the fields
+// (with ";" a "," inside a field is the decimal comma), an optional header line first.
+// Empty lines are skipped. On failure `why` says which line and what is wrong.
+std::optional<std::vector<FanPoint>> ParseFanCurveCsv(std::string_view text, std::string* why);
+
+}  // namespace kvilon
