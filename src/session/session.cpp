@@ -193,6 +193,28 @@ std::optional<std::size_t> Session::Renumber(const RenumberPlan& plan,
     return number ? RowOfRenumbered(ws_.scheme.Shem, plan, *number) : std::nullopt;
 }
 
+std::size_t Session::AddSectionAt(const SectionAddition& plan, AddPlace place,
+                                  const SectionInput& typed, const MaterialChoice& materials) {
+    Checkpoint();
+    const std::size_t row = AddPlanned(ws_, plan, typed, materials);
+    Checkpoint(place == AddPlace::After ? kAddAfterStep : kAddBranchStep);
+    return row;
+}
+
+bool Session::Remove(std::size_t row, RemoveWhat what) {
+    Checkpoint();
+    if (!RemoveAsked(ws_, ui_, row, what)) return false;
+    Checkpoint(what == RemoveWhat::Section ? kRemoveSectionStep : kRemoveBranchStep);
+    return true;
+}
+
+std::optional<std::size_t> Session::Reconnect(std::size_t row, std::string_view typedTarget) {
+    Checkpoint();
+    if (!ReconnectAsked(ws_, ui_, row, typedTarget)) return std::nullopt;
+    Checkpoint(kReconnectStep);
+    return row;  // the lists changed, not the rows
+}
+
 void Session::Rebase() {
     base_ = CaptureState(ws_, floors_, base_.get());
 }

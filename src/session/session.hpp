@@ -8,6 +8,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "diagram/network_diagram.hpp"
@@ -19,6 +20,7 @@
 #include "session/edit_history.hpp"
 #include "session/first_tab.hpp"
 #include "session/floors_form.hpp"
+#include "session/network_edits.hpp"
 #include "session/renumbering.hpp"
 #include "session/scheme_document.hpp"
 #include "workspace/user_interface.hpp"
@@ -145,6 +147,14 @@ class Session {
     // chosen row moved to.
     std::optional<std::size_t> Renumber(const RenumberPlan& plan,
                                         std::optional<std::size_t> chosenRow);
+
+    // The diagram's edits of the network, each one step of the history named in the menu.
+    // The section dialog's values when adding come from the caller; the rest ask through
+    // the port. The Shem row to show chosen afterwards, or nothing when nothing changed.
+    std::size_t AddSectionAt(const SectionAddition& plan, AddPlace place, const SectionInput& typed,
+                             const MaterialChoice& materials);
+    bool Remove(std::size_t row, RemoveWhat what);
+    std::optional<std::size_t> Reconnect(std::size_t row, std::string_view typedTarget);
 
     MainView View() const;
     // The diagram of the scheme; with the results while the tables hold those of a
