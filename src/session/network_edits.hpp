@@ -87,6 +87,10 @@ inline constexpr const char* kAddBranchStep = "добавление ответв
 inline constexpr const char* kRemoveSectionStep = "удаление участка";
 inline constexpr const char* kRemoveBranchStep = "удаление ветви";
 inline constexpr const char* kReconnectStep = "присоединение участка";
+inline constexpr const char* kAddAfterTitle = "Добавить участок за ним";
+inline constexpr const char* kAddBranchTitle = "Добавить ответвление";
+inline constexpr const char* kRemoveSectionTitle = "Удалить участок";
+inline constexpr const char* kRemoveBranchTitle = "Удалить ветвь";
 inline constexpr const char* kReconnectTitle = "Присоединить участок";
 
 }  // namespace kvilon

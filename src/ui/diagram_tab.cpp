@@ -7,6 +7,7 @@
 #include <QGraphicsScene>
 #include <QGraphicsView>
 #include <QHBoxLayout>
+#include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPushButton>
@@ -157,6 +158,9 @@ DiagramTab::DiagramTab(Session& session, QWidget* parent) : QWidget(parent), ses
         if (autoFit_) Fit();
     };
     view_ = view;
+    view_->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(view_, &QWidget::customContextMenuRequested, this,
+            [this](QPoint at) { OpenEditMenu(at); });
 
     profile_ = new ProfileView(this);
     auto* split = new QSplitter(Qt::Vertical, this);
@@ -282,6 +286,20 @@ void DiagramTab::ShowSelection() {
             return;
         }
     highlight_->hide();
+}
+
+QMenu* DiagramTab::OpenEditMenu(QPoint viewPoint) {
+    if (const auto row = RowAt(view_->mapToScene(viewPoint))) {
+        SelectRow(row);
+        emit SectionClicked(*row);
+    }
+    emit EditMenuWanted();
+    auto* menu = new QMenu(this);
+    menu->setObjectName("diagramEditMenu");
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    menu->addActions(editActions_);
+    menu->popup(view_->viewport()->mapToGlobal(viewPoint));
+    return menu;
 }
 
 void DiagramTab::Clicked(QPointF scenePoint, bool twice) {

@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QKeyEvent>
+#include <QMenu>
 #include <QMenuBar>
 #include <QTabWidget>
 #include <QVBoxLayout>
@@ -59,6 +60,8 @@ MainWindow::MainWindow(const std::filesystem::path& programFolder, UserInterface
     resistances_ = new ResistancesTab(*session_, *sections_, tabs_);
     calculation_ = new CalculationTab(*session_, tabs_);
     diagram_ = new DiagramTab(*session_, tabs_);
+    diagram_->SetEditActions(networkEdits_);
+    connect(diagram_, &DiagramTab::EditMenuWanted, this, &MainWindow::EnableNetworkEdits);
     calculationMenu_->addSeparator();
     saveReport_ = calculationMenu_->addMenu(calculation_->SaveReportMenu(calculationMenu_));
     savePdf_ = calculationMenu_->addMenu(
@@ -137,6 +140,16 @@ void MainWindow::BuildMenu() {
     find_ = action(scheme, "Найти &участок...", "actFindSection", QKeySequence::Find,
                    [this] { FindSection(); });
     addAction(find_);  // Ctrl+F also when the window lost its activation (keyPressEvent)
+    scheme->addSeparator();
+    const auto edit = [&](const char* text, const char* name, auto slot) {
+        networkEdits_.append(action(scheme, text, name, {}, slot));
+    };
+    edit(kAddAfterTitle, "actAddAfter", [this] { AddSectionAt(AddPlace::After); });
+    edit(kAddBranchTitle, "actAddBranch", [this] { AddSectionAt(AddPlace::Branch); });
+    edit(kRemoveSectionTitle, "actRemoveSection", [this] { RemoveSections(RemoveWhat::Section); });
+    edit(kRemoveBranchTitle, "actRemoveBranch", [this] { RemoveSections(RemoveWhat::Branch); });
+    edit("Присоединить к участку...", "actReconnect", [this] { ReconnectSection(); });
+    connect(scheme, &QMenu::aboutToShow, this, &MainWindow::EnableNetworkEdits);
     auto* settings = menuBar()->addMenu("&Настройки");
     action(settings, "&Материалы воздуховодов", "actMaterials", {}, [this] {
         session_->SetHelpContext("sher");
@@ -235,6 +248,37 @@ void MainWindow::RefreshGrids() {
     diagram_->Refresh();
     // The grids were refilled: the section chosen stays chosen in all three.
     if (const auto row = diagram_->SelectedRow()) SelectSection(*row, diagram_);
+    EnableNetworkEdits();
+}
+
+void MainWindow::EnableNetworkEdits() {
+    const bool chosen = session_->View().tabArea && diagram_->SelectedRow();
+    for (QAction* a : networkEdits_) a->setEnabled(chosen);
+}
+
+void MainWindow::AddSectionAt(AddPlace place) {
+    const auto selected = diagram_->SelectedRow();
+    if (!selected) return;
+    const auto row = sections_->AddSectionAt(*selected, place);
+    if (!row) return;
+    diagram_->SelectRow(row);
+    RefreshGrids();
+}
+
+void MainWindow::RemoveSections(RemoveWhat what) {
+    const auto selected = diagram_->SelectedRow();
+    if (!selected || !session_->Remove(*selected, what)) return;
+    diagram_->SelectRow(std::nullopt);
+    RefreshGrids();
+}
+
+void MainWindow::ReconnectSection() {
+    const auto selected = diagram_->SelectedRow();
+    if (!selected) return;
+    FindSectionDialog dialog(this, kReconnectTitle, "Присоединить");
+    if (dialog.exec() != QDialog::Accepted) return;
+    if (!session_->Reconnect(*selected, dialog.Typed().toStdString())) return;
+    RefreshGrids();
 }
 
 void MainWindow::SelectSection(std::size_t row, QWidget* from) {
@@ -244,6 +288,7 @@ void MainWindow::SelectSection(std::size_t row, QWidget* from) {
     if (from != calculation_) calculation_->SelectRow(row);
     if (from != diagram_) diagram_->SelectRow(row);
     selecting_ = false;
+    EnableNetworkEdits();
 }
 
 void MainWindow::RenumberNetwork() {

@@ -64,9 +64,10 @@ RenumberDialog::RenumberDialog(const RenumberPlan& plan, QWidget* parent) : QDia
     resize(360, 420);
 }
 
-FindSectionDialog::FindSectionDialog(QWidget* parent) : QDialog(parent) {
+FindSectionDialog::FindSectionDialog(QWidget* parent, const char* title, const char* ok)
+    : QDialog(parent) {
     setObjectName("FindSectionDialog");
-    setWindowTitle(QString::fromUtf8(kFindSectionTitle));
+    setWindowTitle(QString::fromUtf8(title));
     number_ = new QLineEdit(this);
     number_->setObjectName("findNumberEdit");
     number_->setValidator(new QIntValidator(0, 2147483647, number_));
@@ -77,7 +78,7 @@ FindSectionDialog::FindSectionDialog(QWidget* parent) : QDialog(parent) {
     row->addWidget(number_);
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(row);
-    layout->addLayout(ButtonRow(this, "Найти"));
+    layout->addLayout(ButtonRow(this, ok));
 }
 
 QString FindSectionDialog::Typed() const {

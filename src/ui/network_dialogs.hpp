@@ -6,6 +6,7 @@
 #include <QDialog>
 #include <QString>
 
+#include "session/find_section.hpp"
 #include "session/renumbering.hpp"
 
 class QLineEdit;
@@ -23,7 +24,9 @@ class RenumberDialog : public QDialog {
 class FindSectionDialog : public QDialog {
     Q_OBJECT
   public:
-    explicit FindSectionDialog(QWidget* parent = nullptr);
+    // The same number asked under another title ("Присоединить участок").
+    explicit FindSectionDialog(QWidget* parent = nullptr, const char* title = kFindSectionTitle,
+                               const char* ok = "Найти");
     QString Typed() const;
 
   private:
