@@ -18,6 +18,7 @@
 #include <QUndoStack>
 #include <functional>
 #include <map>
+#include <memory>
 #include <optional>
 
 #include "fake_ui.hpp"
@@ -62,6 +63,17 @@ class NetworkCommandsTest : public QObject {
         return n;
     }
 
+    // The main window on the scheme at 1024x700, shown and active; nothing when it failed.
+    std::unique_ptr<MainWindow> Shown(FakeUserInterface& ui) {
+        const std::string path = Scheme();
+        auto w = std::make_unique<MainWindow>(folder_, &ui);
+        if (!w->Start(path)) return nullptr;
+        w->resize(1024, 700);
+        w->show();
+        if (!QTest::qWaitForWindowActive(w.get())) return nullptr;
+        return w;
+    }
+
   private slots:
     void cleanup() { files_.reset(); }
 
@@ -69,12 +81,9 @@ class NetworkCommandsTest : public QObject {
     // named in the menu, the references follow and the chosen section stays chosen.
     void renumberPreviewedAndUndone() {
         FakeUserInterface ui;
-        const std::string path = Scheme();
-        MainWindow w(folder_, &ui);
-        QVERIFY(w.Start(path));
-        w.resize(1024, 700);
-        w.show();
-        QVERIFY(QTest::qWaitForWindowActive(&w));
+        const auto window = Shown(ui);
+        QVERIFY(window);
+        MainWindow& w = *window;
         Workspace& ws = w.session().workspace();
         const kvilon::Scheme saved = ws.scheme;
         QUndoStack* stack = w.history().Stack();
@@ -215,12 +224,9 @@ class NetworkCommandsTest : public QObject {
     // in the menu and undone whole. A loop is refused and records nothing.
     void diagramEditsUndone() {
         FakeUserInterface ui;
-        const std::string path = Scheme();
-        MainWindow w(folder_, &ui);
-        QVERIFY(w.Start(path));
-        w.resize(1024, 700);
-        w.show();
-        QVERIFY(QTest::qWaitForWindowActive(&w));
+        const auto window = Shown(ui);
+        QVERIFY(window);
+        MainWindow& w = *window;
         w.ShowTab(MainTab::NetworkDiagram);
         QApplication::processEvents();
         Workspace& ws = w.session().workspace();
