@@ -22,6 +22,7 @@
 #include "ui/parameters_tab.hpp"
 #include "ui/resistances_tab.hpp"
 #include "ui/sections_tab.hpp"
+#include "ui/tab_page.hpp"
 #include "ui/undo_history.hpp"
 
 // Resources of a static library are registered by hand.
@@ -62,6 +63,14 @@ MainWindow::MainWindow(const std::filesystem::path& programFolder, UserInterface
     diagram_ = new DiagramTab(*session_, tabs_);
     diagram_->SetEditActions(networkEdits_);
     connect(diagram_, &DiagramTab::EditMenuWanted, this, &MainWindow::EnableNetworkEdits);
+    // The keys of the diagram, as the sections grid has Ins and Del; the Shift ones first, so
+    // that keyPressEvent does not take them for the plain key.
+    TabKeys(diagram_, {QKeySequence(Qt::SHIFT | Qt::Key_Insert)},
+            [this] { AddSectionAt(AddPlace::Branch); });
+    TabKeys(diagram_, {QKeySequence(Qt::SHIFT | Qt::Key_Delete)},
+            [this] { RemoveSections(RemoveWhat::Branch); });
+    TabKeys(diagram_, {Qt::Key_Insert}, [this] { AddSectionAt(AddPlace::After); });
+    TabKeys(diagram_, {Qt::Key_Delete}, [this] { RemoveSections(RemoveWhat::Section); });
     calculationMenu_->addSeparator();
     saveReport_ = calculationMenu_->addMenu(calculation_->SaveReportMenu(calculationMenu_));
     savePdf_ = calculationMenu_->addMenu(

@@ -339,6 +339,27 @@ class NetworkCommandsTest : public QObject {
             QVERIFY2(ws.scheme.Shem == saved.Shem && ws.scheme.Mest == saved.Mest, c.action);
         }
 
+        // The keys of the diagram: Ins and Del, with Shift for the branch.
+        const struct {
+            Qt::Key key;
+            Qt::KeyboardModifiers modifiers;
+            std::size_t row;
+            const char* undoText;
+        } keys[] = {
+            {Qt::Key_Delete, Qt::NoModifier, 6, "&Отменить удаление участка"},
+            {Qt::Key_Delete, Qt::ShiftModifier, 6, "&Отменить удаление ветви"},
+            {Qt::Key_Insert, Qt::NoModifier, 6, "&Отменить добавление участка"},
+            {Qt::Key_Insert, Qt::ShiftModifier, 6, "&Отменить добавление ответвления"},
+        };
+        for (const auto& k : keys) {
+            rightClick(k.row)->close();
+            WhenDialogOpens(accept);
+            QTest::keyClick(view, k.key, k.modifiers);
+            QCOMPARE(undo->text(), QString(k.undoText));
+            undo->trigger();
+            QVERIFY(ws.scheme.Shem == saved.Shem && ws.scheme.Mest == saved.Mest);
+        }
+
         // Onto a section of its own branch: refused, nothing recorded.
         const int steps = stack->count();
         rightClick(4)->close();  // section 5
