@@ -273,8 +273,12 @@ void ApplyReconnection(Workspace& ws, const Reconnection& plan) {
 bool ReconnectAsked(Workspace& ws, UserInterface& ui, std::size_t row, std::string_view typed) {
     if (row >= ws.scheme.Shem.Size()) return false;
     const auto target = FindSectionAsked(ws.scheme.Shem, typed, ui, kReconnectTitle);
-    if (!target) return false;
-    const Reconnection plan = PlanReconnection(ws.scheme, row, *target);
+    return target && ReconnectAsked(ws, ui, row, *target);
+}
+
+bool ReconnectAsked(Workspace& ws, UserInterface& ui, std::size_t row, std::size_t target) {
+    if (row >= ws.scheme.Shem.Size() || target >= ws.scheme.Shem.Size()) return false;
+    const Reconnection plan = PlanReconnection(ws.scheme, row, target);
     if (plan.refusal) {
         ShowRefusal(ui, *plan.refusal, kReconnectTitle);
         return false;

@@ -78,7 +78,9 @@ struct Reconnection {
 // names it and enters the target's. A target upstream of it (or itself) would close a loop.
 Reconnection PlanReconnection(const Scheme& scheme, std::size_t row, std::size_t target);
 void ApplyReconnection(Workspace& ws, const Reconnection& plan);
-// The target by the number the user typed; a refusal or a wrong number said through `ui`.
+// Onto the section of the Shem row `target` (a drop on the diagram); a refusal said through `ui`.
+bool ReconnectAsked(Workspace& ws, UserInterface& ui, std::size_t row, std::size_t target);
+// The target by the number the user typed; a wrong number said through `ui` as well.
 bool ReconnectAsked(Workspace& ws, UserInterface& ui, std::size_t row, std::string_view typed);
 
 // The undo steps as the menu names them ("Отменить добавление участка").

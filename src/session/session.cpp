@@ -193,26 +193,34 @@ std::optional<std::size_t> Session::Renumber(const RenumberPlan& plan,
     return number ? RowOfRenumbered(ws_.scheme.Shem, plan, *number) : std::nullopt;
 }
 
+bool Session::Step(const char* step, const std::function<bool()>& change) {
+    Checkpoint();
+    if (!change()) return false;
+    Checkpoint(step);
+    return true;
+}
+
 std::size_t Session::AddSectionAt(const SectionAddition& plan, AddPlace place,
                                   const SectionInput& typed, const MaterialChoice& materials) {
-    Checkpoint();
-    const std::size_t row = AddPlanned(ws_, plan, typed, materials);
-    Checkpoint(place == AddPlace::After ? kAddAfterStep : kAddBranchStep);
+    std::size_t row = 0;
+    Step(place == AddPlace::After ? kAddAfterStep : kAddBranchStep, [&] {
+        row = AddPlanned(ws_, plan, typed, materials);
+        return true;
+    });
     return row;
 }
 
 bool Session::Remove(std::size_t row, RemoveWhat what) {
-    Checkpoint();
-    if (!RemoveAsked(ws_, ui_, row, what)) return false;
-    Checkpoint(what == RemoveWhat::Section ? kRemoveSectionStep : kRemoveBranchStep);
-    return true;
+    return Step(what == RemoveWhat::Section ? kRemoveSectionStep : kRemoveBranchStep,
+                [&] { return RemoveAsked(ws_, ui_, row, what); });
 }
 
-std::optional<std::size_t> Session::Reconnect(std::size_t row, std::string_view typedTarget) {
-    Checkpoint();
-    if (!ReconnectAsked(ws_, ui_, row, typedTarget)) return std::nullopt;
-    Checkpoint(kReconnectStep);
-    return row;  // the lists changed, not the rows
+bool Session::Reconnect(std::size_t row, std::string_view typedTarget) {
+    return Step(kReconnectStep, [&] { return ReconnectAsked(ws_, ui_, row, typedTarget); });
+}
+
+bool Session::Reconnect(std::size_t row, std::size_t targetRow) {
+    return Step(kReconnectStep, [&] { return ReconnectAsked(ws_, ui_, row, targetRow); });
 }
 
 void Session::Rebase() {

@@ -154,7 +154,8 @@ class Session {
     std::size_t AddSectionAt(const SectionAddition& plan, AddPlace place, const SectionInput& typed,
                              const MaterialChoice& materials);
     bool Remove(std::size_t row, RemoveWhat what);
-    std::optional<std::size_t> Reconnect(std::size_t row, std::string_view typedTarget);
+    bool Reconnect(std::size_t row, std::string_view typedTarget);
+    bool Reconnect(std::size_t row, std::size_t targetRow);
 
     MainView View() const;
     // The diagram of the scheme; with the results while the tables hold those of a
@@ -183,6 +184,8 @@ class Session {
     void ExportCalcTableAs(const std::string& extension, const std::string& filter,
                            const std::function<WriteResult(const std::filesystem::path&)>& write);
     void ResetState();
+    // A change made by `change` (false: none) recorded as one step named `step`.
+    bool Step(const char* step, const std::function<bool()>& change);
     // The tables hold the results of a calculation of the kind shown, made after the last edit.
     bool ResultsCurrent() const;
     // The state now is where the next step starts from, without a step of its own.

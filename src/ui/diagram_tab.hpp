@@ -55,6 +55,8 @@ class DiagramTab : public QWidget {
   signals:
     void SectionClicked(std::size_t row);
     void SectionDoubleClicked(std::size_t row);
+    // A section dragged onto another, to be connected there.
+    void SectionDropped(std::size_t row, std::size_t target);
     // The context menu is about to open: its actions are to be enabled or not.
     void EditMenuWanted();
 

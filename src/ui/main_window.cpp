@@ -63,6 +63,9 @@ MainWindow::MainWindow(const std::filesystem::path& programFolder, UserInterface
     diagram_ = new DiagramTab(*session_, tabs_);
     diagram_->SetEditActions(networkEdits_);
     connect(diagram_, &DiagramTab::EditMenuWanted, this, &MainWindow::EnableNetworkEdits);
+    connect(diagram_, &DiagramTab::SectionDropped, this, [this](std::size_t row, std::size_t to) {
+        if (session_->Reconnect(row, to)) RefreshGrids();
+    });
     // The keys of the diagram, as the sections grid has Ins and Del; the Shift ones first, so
     // that keyPressEvent does not take them for the plain key.
     TabKeys(diagram_, {QKeySequence(Qt::SHIFT | Qt::Key_Insert)},

@@ -220,8 +220,9 @@ class NetworkCommandsTest : public QObject {
         return lists;
     }
 
-    // A right click on a section chooses it and offers the edits; each edit is one step named
-    // in the menu and undone whole. A loop is refused and records nothing.
+    // A right click on a section chooses it and offers the edits; each edit (from the menu,
+    // the keys or a drag) is one step named in the menu and undone whole. A loop is refused
+    // and records nothing.
     void diagramEditsUndone() {
         FakeUserInterface ui;
         const auto window = Shown(ui);
@@ -359,6 +360,31 @@ class NetworkCommandsTest : public QObject {
             undo->trigger();
             QVERIFY(ws.scheme.Shem == saved.Shem && ws.scheme.Mest == saved.Mest);
         }
+
+        // A section dragged onto another is connected there, one step; onto its own branch it
+        // is refused; a drag from beside every section pans and changes nothing.
+        const auto at = [&](std::size_t row) {
+            return view->mapFromScene(*diagram->SectionPoint(row));
+        };
+        const auto drag = [&](QPoint from, QPoint onto) {
+            ui.boxes.clear();
+            QTest::mousePress(view->viewport(), Qt::LeftButton, {}, from);
+            QTest::mouseMove(view->viewport(), onto);
+            QTest::mouseRelease(view->viewport(), Qt::LeftButton, {}, onto);
+        };
+        drag(at(6), at(0));  // 7 onto 1
+        QCOMPARE(Lists(ws),
+                 (std::map<int, std::string>{
+                     {1, "7"}, {2, "1,4"}, {3, "2,5"}, {4, ""}, {5, "6"}, {6, ""}, {7, ""}}));
+        QCOMPARE(diagram->SelectedRow(), std::optional<std::size_t>(6));
+        QCOMPARE(undo->text(), QString("&Отменить присоединение участка"));
+        undo->trigger();
+        drag(at(4), at(6));  // 5 onto its end 7
+        QCOMPARE(ui.boxes.size(), std::size_t(1));
+        QCOMPARE(ui.boxes[0].caption, std::string("Присоединить участок"));
+        drag(QPoint(2, 2), at(0));
+        QVERIFY(ui.boxes.empty());
+        QCOMPARE(Lists(ws), before);
 
         // Onto a section of its own branch: refused, nothing recorded.
         const int steps = stack->count();
