@@ -232,6 +232,55 @@ bool RemoveAsked(Workspace& ws, UserInterface& ui, std::size_t row, RemoveWhat w
     return true;
 }
 
+Split PlanSplit(const Scheme& scheme, std::size_t row) {
+    const auto& rows = scheme.Shem.rows;
+    const ShemRecord& selected = rows.at(row);
+    Split plan;
+    plan.number = NextFreeNumber(scheme.Shem);
+    plan.length = selected.L_uch;
+    plan.joint = DownstreamRow(scheme.Shem, row);
+    if (plan.joint)
+        plan.refusal = TooLong(rows[*plan.joint], ListReplacing(rows[*plan.joint].N_pred,
+                                                                selected.N_uch, {plan.number}));
+    return plan;
+}
+
+std::optional<std::string> CheckSplit(const Split& plan, double keptLength) {
+    if (keptLength > 0 && keptLength < plan.length) return std::nullopt;
+    return "|Длина каждой части должна быть больше нуля !|";
+}
+
+std::size_t ApplySplit(Workspace& ws, std::size_t row, const Split& plan, double keptLength,
+                       bool resistancesMove) {
+    auto& rows = ws.scheme.Shem.rows;
+    ShemRecord part = rows.at(row);
+    const std::int32_t number = part.N_uch;
+    part.N_uch = plan.number;
+    part.N_pred = std::to_string(number);
+    part.L_uch = plan.length - keptLength;
+    rows[row].L_uch = keptLength;
+    if (plan.joint) {
+        const std::int32_t joint = rows.at(*plan.joint).N_uch;
+        rows[*plan.joint].N_pred = ListReplacing(rows[*plan.joint].N_pred, number, {plan.number});
+        // Where it joined, the new part joins now.
+        for (auto& m : ws.scheme.Mest.rows)
+            for (auto f : MestSectionFields(m))
+                if (f != &MestRecord::N_uch && m.*f == number && m.ns == joint) m.*f = plan.number;
+    }
+    if (resistancesMove)
+        for (auto& m : ws.scheme.Mest.rows)
+            if (m.N_uch == number) m.N_uch = plan.number;
+    rows.push_back(part);
+    SortShem(ws.scheme.Shem);
+    SortMest(ws.scheme.Mest);
+    ClearFixMarks(ws.scheme.Shem);
+    ws.state.schemeModified = true;
+    ws.state.needsRecalc = true;
+    for (std::size_t i = 0; i < rows.size(); ++i)
+        if (rows[i].N_uch == number) return i;
+    return 0;
+}
+
 Reconnection PlanReconnection(const Scheme& scheme, std::size_t row, std::size_t target) {
     const auto& rows = scheme.Shem.rows;
     const ShemRecord& moved = rows.at(row);

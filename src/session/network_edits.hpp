@@ -83,12 +83,31 @@ bool ReconnectAsked(Workspace& ws, UserInterface& ui, std::size_t row, std::size
 // The target by the number the user typed; a wrong number said through `ui` as well.
 bool ReconnectAsked(Workspace& ws, UserInterface& ui, std::size_t row, std::string_view typed);
 
+// "Вставить участок в разрыв": the section becomes two in series. It keeps its number, its
+// list and the part of the length typed; the new part downstream of it takes the next free
+// number and the rest, and its place where it joined (the tees there name the new part).
+struct Split {
+    std::optional<std::string> refusal;
+    std::int32_t number = 0;  // the new part's
+    double length = 0;        // the whole
+    std::optional<std::size_t> joint;
+};
+Split PlanSplit(const Scheme& scheme, std::size_t row);
+// Each part longer than zero; the refusal otherwise.
+std::optional<std::string> CheckSplit(const Split& plan, double keptLength);
+// `resistancesMove`: the local resistances on the section go to the new part. Its row after
+// sorting.
+std::size_t ApplySplit(Workspace& ws, std::size_t row, const Split& plan, double keptLength,
+                       bool resistancesMove);
+
 // The undo steps as the menu names them ("Отменить добавление участка").
 inline constexpr const char* kAddAfterStep = "добавление участка";
 inline constexpr const char* kAddBranchStep = "добавление ответвления";
 inline constexpr const char* kRemoveSectionStep = "удаление участка";
 inline constexpr const char* kRemoveBranchStep = "удаление ветви";
 inline constexpr const char* kReconnectStep = "присоединение участка";
+inline constexpr const char* kSplitStep = "вставку участка в разрыв";
+inline constexpr const char* kSplitTitle = "Вставить участок в разрыв";
 inline constexpr const char* kAddAfterTitle = "Добавить участок за ним";
 inline constexpr const char* kAddBranchTitle = "Добавить ответвление";
 inline constexpr const char* kRemoveSectionTitle = "Удалить участок";

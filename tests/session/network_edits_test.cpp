@@ -252,5 +252,33 @@ TEST(NetworkEdits, ReconnectsElsewhereButNeverIntoALoop) {
     }
 }
 
+TEST(NetworkEdits, SplitsASectionInTwoWhereItJoins) {
+    for (bool move : {false, true}) {
+        SCOPED_TRACE(move ? "resistances move" : "resistances stay");
+        Workspace ws = TwoBranches();
+        const Split plan = PlanSplit(ws.scheme, RowOf(ws, 1));
+        ASSERT_FALSE(plan.refusal);
+        EXPECT_EQ(plan.number, 8);
+        for (double kept : {0.0, -1.0, 11.0, 12.0}) EXPECT_TRUE(CheckSplit(plan, kept)) << kept;
+        ASSERT_FALSE(CheckSplit(plan, 4));
+        const std::size_t row = ApplySplit(ws, RowOf(ws, 1), plan, 4, move);
+        EXPECT_EQ(ws.scheme.Shem.rows[row].N_uch, 1);
+        EXPECT_EQ(
+            ListsOf(ws),
+            (Lists{
+                {1, ""}, {2, "8,4"}, {3, "2,5"}, {4, ""}, {5, "6,7"}, {6, ""}, {7, ""}, {8, "1"}}));
+        EXPECT_EQ(ws.scheme.Shem.rows[RowOf(ws, 1)].L_uch, 4);
+        EXPECT_EQ(ws.scheme.Shem.rows[RowOf(ws, 8)].L_uch, 7);
+        EXPECT_EQ(ws.scheme.Shem.rows[RowOf(ws, 8)].Rash, 100);
+        // The tee at the joint of 2 names the new part as its passage either way; the
+        // filter goes where the user chose, its fabric number untouched.
+        std::map<std::int32_t, std::vector<std::int32_t>> byRecord;
+        for (const auto& m : ws.scheme.Mest.rows) byRecord[m.n_zap] = {m.N_uch, m.ns, m.np, m.no};
+        EXPECT_EQ(byRecord[1], (std::vector<std::int32_t>{move ? 8 : 1, 2, 0, 0}));
+        EXPECT_EQ(byRecord[2], (std::vector<std::int32_t>{2, 2, 8, 4}));
+        EXPECT_EQ(byRecord[3], (std::vector<std::int32_t>{6, 5, 6, 7}));
+    }
+}
+
 }  // namespace
 }  // namespace kvilon
