@@ -219,6 +219,16 @@ bool Session::Reconnect(std::size_t row, std::string_view typedTarget) {
     return Step(kReconnectStep, [&] { return ReconnectAsked(ws_, ui_, row, typedTarget); });
 }
 
+std::size_t Session::Split(std::size_t row, const kvilon::Split& plan, double keptLength,
+                           bool resistancesMove) {
+    std::size_t at = row;
+    Step(kSplitStep, [&] {
+        at = ApplySplit(ws_, row, plan, keptLength, resistancesMove);
+        return true;
+    });
+    return at;
+}
+
 bool Session::Reconnect(std::size_t row, std::size_t targetRow) {
     return Step(kReconnectStep, [&] { return ReconnectAsked(ws_, ui_, row, targetRow); });
 }

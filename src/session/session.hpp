@@ -156,6 +156,8 @@ class Session {
     bool Remove(std::size_t row, RemoveWhat what);
     bool Reconnect(std::size_t row, std::string_view typedTarget);
     bool Reconnect(std::size_t row, std::size_t targetRow);
+    std::size_t Split(std::size_t row, const kvilon::Split& plan, double keptLength,
+                      bool resistancesMove);
 
     MainView View() const;
     // The diagram of the scheme; with the results while the tables hold those of a

@@ -158,6 +158,7 @@ void MainWindow::BuildMenu() {
     };
     edit(kAddAfterTitle, "actAddAfter", [this] { AddSectionAt(AddPlace::After); });
     edit(kAddBranchTitle, "actAddBranch", [this] { AddSectionAt(AddPlace::Branch); });
+    edit(kSplitTitle, "actSplit", [this] { SplitSection(); });
     edit(kRemoveSectionTitle, "actRemoveSection", [this] { RemoveSections(RemoveWhat::Section); });
     edit(kRemoveBranchTitle, "actRemoveBranch", [this] { RemoveSections(RemoveWhat::Branch); });
     edit("Присоединить к участку...", "actReconnect", [this] { ReconnectSection(); });
@@ -281,6 +282,22 @@ void MainWindow::RemoveSections(RemoveWhat what) {
     const auto selected = diagram_->SelectedRow();
     if (!selected || !session_->Remove(*selected, what)) return;
     diagram_->SelectRow(std::nullopt);
+    RefreshGrids();
+}
+
+void MainWindow::SplitSection() {
+    const auto selected = diagram_->SelectedRow();
+    if (!selected) return;
+    const auto& shem = session_->workspace().scheme.Shem;
+    const Split plan = PlanSplit(session_->workspace().scheme, *selected);
+    if (plan.refusal) {
+        uiPort_->ShowMessageBox({*plan.refusal, button::kOkCyrillic, kSplitTitle, Picture::Stop});
+        return;
+    }
+    SplitDialog dialog(shem.rows[*selected].N_uch, plan, *uiPort_, this);
+    if (dialog.exec() != QDialog::Accepted) return;
+    diagram_->SelectRow(
+        session_->Split(*selected, plan, dialog.KeptLength(), dialog.ResistancesMove()));
     RefreshGrids();
 }
 

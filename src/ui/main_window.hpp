@@ -59,6 +59,7 @@ class MainWindow : public QMainWindow {
     void AddSectionAt(AddPlace place);
     void RemoveSections(RemoveWhat what);
     void ReconnectSection();
+    void SplitSection();
     // Those edits are offered while a section is chosen.
     void EnableNetworkEdits();
 

@@ -7,9 +7,13 @@
 #include <QString>
 
 #include "session/find_section.hpp"
+#include "session/network_edits.hpp"
 #include "session/renumbering.hpp"
 
+class QDoubleSpinBox;
+class QLabel;
 class QLineEdit;
+class QRadioButton;
 class QTableWidget;
 
 namespace kvilon {
@@ -31,6 +35,26 @@ class FindSectionDialog : public QDialog {
 
   private:
     QLineEdit* number_;
+};
+
+// "Вставить участок в разрыв": the length the section keeps (the new part shows the rest as
+// it is typed) and the part its local resistances stay on. "Вставить" refuses a part that is
+// not longer than zero.
+class SplitDialog : public QDialog {
+    Q_OBJECT
+  public:
+    SplitDialog(std::int32_t number, const Split& plan, UserInterface& ui,
+                QWidget* parent = nullptr);
+    double KeptLength() const;
+    bool ResistancesMove() const;
+    void accept() override;
+
+  private:
+    Split plan_;
+    UserInterface& ui_;
+    QDoubleSpinBox* kept_;
+    QLabel* rest_;
+    QRadioButton* move_;
 };
 
 }  // namespace kvilon

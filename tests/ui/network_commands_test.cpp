@@ -12,6 +12,7 @@
 #include <QPainter>
 #include <QPixmap>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QTableView>
 #include <QTableWidget>
 #include <QTest>
@@ -252,9 +253,9 @@ class NetworkCommandsTest : public QObject {
             offered << a->text();
             QVERIFY(!a->isEnabled());
         }
-        QCOMPARE(offered,
-                 QStringList({"Добавить участок за ним", "Добавить ответвление", "Удалить участок",
-                              "Удалить ветвь", "Присоединить к участку..."}));
+        QCOMPARE(offered, QStringList({"Добавить участок за ним", "Добавить ответвление",
+                                       "Вставить участок в разрыв", "Удалить участок",
+                                       "Удалить ветвь", "Присоединить к участку..."}));
         menu->close();
 
         menu = rightClick(1);  // section 2
@@ -305,6 +306,28 @@ class NetworkCommandsTest : public QObject {
              {{1, ""}, {2, "1,4,8"}, {3, "2,5"}, {4, ""}, {5, "6,7"}, {6, ""}, {7, ""}, {8, ""}},
              {1, 2},
              "&Отменить добавление ответвления"},
+            // Section 1 of 10 m split, 4 m kept: a part of nothing refused first.
+            {"actSplit",
+             0,
+             [&ui](QDialog* d) {
+                 QCOMPARE(d->windowTitle(), QString("Вставить участок в разрыв"));
+                 auto* kept = d->findChild<QDoubleSpinBox*>("keptLengthEdit");
+                 kept->setValue(0);
+                 d->findChild<QPushButton*>("okButton")->click();
+                 QVERIFY(d->isVisible());
+                 QCOMPARE(ui.boxes.size(), std::size_t(1));
+                 QCOMPARE(ui.boxes[0].text,
+                          std::string("|Длина каждой части должна быть больше нуля !|"));
+                 ui.boxes.clear();
+                 kept->setValue(4);
+                 QCOMPARE(d->findChild<QLabel*>("restLengthLabel")->text(),
+                          QString("Длина нового участка № 8: 6.000 м"));
+                 d->findChild<QRadioButton*>("resistancesMove")->setChecked(true);
+                 d->findChild<QPushButton*>("okButton")->click();
+             },
+             {{1, ""}, {2, "8,4"}, {3, "2,5"}, {4, ""}, {5, "6,7"}, {6, ""}, {7, ""}, {8, "1"}},
+             {1, 2},
+             "&Отменить вставку участка в разрыв"},
             {"actRemoveSection",
              1,
              nullptr,
@@ -333,6 +356,13 @@ class NetworkCommandsTest : public QObject {
             std::vector<int> records;
             for (const auto& m : ws.scheme.Mest.rows) records.push_back(m.n_zap);
             QVERIFY2(records == c.records, c.action);
+            if (std::string(c.action) == "actSplit") {
+                // The tee at the joint of 2 names the new part as its passage.
+                const auto& tee = ws.scheme.Mest.rows[0];
+                QCOMPARE(std::vector<int>({tee.N_uch, tee.ns, tee.np, tee.no}),
+                         std::vector<int>({2, 2, 8, 4}));
+                QCOMPARE(ws.scheme.Shem.rows[0].L_uch, 4.0);
+            }
             QCOMPARE(ui.boxes.size(), std::size_t(c.dialog ? 0 : 1));
             QCOMPARE(stack->count(), 1);
             QCOMPARE(undo->text(), QString(c.undoText));
