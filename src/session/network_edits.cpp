@@ -74,6 +74,15 @@ std::string ListReplacing(const std::string& list, std::int32_t number,
     return JoinNumbers(out);
 }
 
+// A new section taken in between `from` and the joint `joint` it joined: the tees and node
+// fittings there name the new one in its place.
+void JoinersFollow(Table<MestRecord>& mest, std::int32_t joint, std::int32_t from,
+                   std::int32_t to) {
+    for (auto& m : mest.rows)
+        for (auto f : MestSectionFields(m))
+            if (f != &MestRecord::N_uch && m.*f == from && m.ns == joint) m.*f = to;
+}
+
 void ShowRefusal(UserInterface& ui, const std::string& text, const char* title) {
     ui.ShowMessageBox({text, button::kOkCyrillic, title, Picture::Stop});
 }
@@ -134,6 +143,8 @@ std::size_t AddPlanned(Workspace& ws, const SectionAddition& plan, const Section
         std::string& list = ws.scheme.Shem.rows[*plan.joint].N_pred;
         if (plan.replaced) {
             list = ListReplacing(list, plan.replaced, {number});
+            JoinersFollow(ws.scheme.Mest, ws.scheme.Shem.rows[*plan.joint].N_uch, plan.replaced,
+                          number);
         } else {
             auto l = ParsePredecessors(list);
             l.push_back(number);
@@ -262,10 +273,7 @@ std::size_t ApplySplit(Workspace& ws, std::size_t row, const Split& plan, double
     if (plan.joint) {
         const std::int32_t joint = rows.at(*plan.joint).N_uch;
         rows[*plan.joint].N_pred = ListReplacing(rows[*plan.joint].N_pred, number, {plan.number});
-        // Where it joined, the new part joins now.
-        for (auto& m : ws.scheme.Mest.rows)
-            for (auto f : MestSectionFields(m))
-                if (f != &MestRecord::N_uch && m.*f == number && m.ns == joint) m.*f = plan.number;
+        JoinersFollow(ws.scheme.Mest, joint, number, plan.number);
     }
     if (resistancesMove)
         for (auto& m : ws.scheme.Mest.rows)

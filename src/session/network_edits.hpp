@@ -19,7 +19,9 @@
 namespace kvilon {
 
 enum class AddPlace {
-    After,  // "Добавить участок за ним": downstream, between it and where it joins
+    // "Добавить участок за ним": downstream, between it and where it joins (the tees there
+    // name the new section)
+    After,
     Branch,  // "Добавить ответвление": another upstream neighbour of where it joins
 };
 

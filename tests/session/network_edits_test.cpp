@@ -76,6 +76,13 @@ TEST(NetworkEdits, AddsAfterOrBesideTheSelectedSection) {
          "3",
          {{1, ""}, {2, "1,4"}, {3, "2,5"}, {4, ""}, {5, "6,7"}, {6, ""}, {7, ""}, {8, "3"}}},
         // Another end at the joint of 1, under the number the user typed instead.
+        // Between the end 6 and the node fitting at 5, which names the new section instead.
+        {"after an end at a node fitting",
+         6,
+         AddPlace::After,
+         8,
+         "6",
+         {{1, ""}, {2, "1,4"}, {3, "2,5"}, {4, ""}, {5, "8,7"}, {6, ""}, {7, ""}, {8, "6"}}},
         {"a branch, renumbered in the dialog",
          1,
          AddPlace::Branch,
@@ -101,6 +108,9 @@ TEST(NetworkEdits, AddsAfterOrBesideTheSelectedSection) {
         EXPECT_EQ(ListsOf(ws), c.lists);
         EXPECT_EQ(RootSections(ws.scheme.Shem).size(), 1u);
         EXPECT_TRUE(ws.state.needsRecalc);
+        const MestRecord& node = ws.scheme.Mest.rows.back();
+        EXPECT_EQ(node.np, c.selected == 6 ? 8 : 6);
+        EXPECT_EQ(ws.scheme.Mest.rows[1].np, 1);  // the tee at 2 keeps its passage
     }
 }
 
