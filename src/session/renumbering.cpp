@@ -20,28 +20,6 @@ namespace {
 
 using NumberMap = std::unordered_map<std::int32_t, std::int32_t>;
 
-// The Mest fields naming sections: N_uch always, and those the kind keeps sections in. A code
-// no kind has is refused by the calculation; only its N_uch is known to be a section.
-std::vector<std::int32_t MestRecord::*> MestSectionFields(const MestRecord& m) {
-    std::vector<std::int32_t MestRecord::*> fields{&MestRecord::N_uch};
-    if (const KindDescriptor* kind = FindKind(m.cod))
-        for (auto f : SectionFields(*kind))
-            if (f != &MestRecord::N_uch) fields.push_back(f);
-    return fields;
-}
-
-std::size_t PredecessorsWidth() {
-    for (const auto& d : ShemRecord::Descriptors())
-        if (std::string(d.info.name) == "N_pred") return static_cast<std::size_t>(d.info.size);
-    return 0;
-}
-
-std::string JoinNumbers(const std::vector<std::int32_t>& numbers) {
-    std::string text;
-    for (auto n : numbers) text += (text.empty() ? "" : ",") + std::to_string(n);
-    return text;
-}
-
 // The network as a tree of rows: whom each row's list names, and the rows named by no list.
 struct Tree {
     std::vector<std::vector<std::size_t>> upstream;
@@ -120,6 +98,26 @@ std::vector<std::size_t> Preorder(const std::vector<std::size_t>& roots,
 }
 
 }  // namespace
+
+std::vector<std::int32_t MestRecord::*> MestSectionFields(const MestRecord& m) {
+    std::vector<std::int32_t MestRecord::*> fields{&MestRecord::N_uch};
+    if (const KindDescriptor* kind = FindKind(m.cod))
+        for (auto f : SectionFields(*kind))
+            if (f != &MestRecord::N_uch) fields.push_back(f);
+    return fields;
+}
+
+std::size_t PredecessorsWidth() {
+    for (const auto& d : ShemRecord::Descriptors())
+        if (std::string(d.info.name) == "N_pred") return static_cast<std::size_t>(d.info.size);
+    return 0;
+}
+
+std::string JoinNumbers(const std::vector<std::int32_t>& numbers) {
+    std::string text;
+    for (auto n : numbers) text += (text.empty() ? "" : ",") + std::to_string(n);
+    return text;
+}
 
 bool RenumberPlan::ChangesNothing() const {
     return std::all_of(numbers.begin(), numbers.end(),

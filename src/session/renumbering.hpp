@@ -13,6 +13,14 @@
 
 namespace kvilon {
 
+// The Mest fields naming sections: N_uch always, and those the kind keeps sections in. A code
+// no kind has is refused by the calculation; only its N_uch is known to be a section.
+std::vector<std::int32_t MestRecord::*> MestSectionFields(const MestRecord& m);
+// The width of N_pred in characters.
+std::size_t PredecessorsWidth();
+// A predecessor list as written back: "1,4".
+std::string JoinNumbers(const std::vector<std::int32_t>& numbers);
+
 // How the main line was chosen.
 enum class MainLineRule {
     Calculation,  // the scheme calculates: the line to the section with the largest head

@@ -193,6 +193,46 @@ std::optional<std::size_t> Session::Renumber(const RenumberPlan& plan,
     return number ? RowOfRenumbered(ws_.scheme.Shem, plan, *number) : std::nullopt;
 }
 
+bool Session::Step(const char* step, const std::function<bool()>& change) {
+    Checkpoint();
+    if (!change()) return false;
+    Checkpoint(step);
+    return true;
+}
+
+std::size_t Session::AddSectionAt(const SectionAddition& plan, AddPlace place,
+                                  const SectionInput& typed, const MaterialChoice& materials) {
+    std::size_t row = 0;
+    Step(place == AddPlace::After ? kAddAfterStep : kAddBranchStep, [&] {
+        row = AddPlanned(ws_, plan, typed, materials);
+        return true;
+    });
+    return row;
+}
+
+bool Session::Remove(std::size_t row, RemoveWhat what) {
+    return Step(what == RemoveWhat::Section ? kRemoveSectionStep : kRemoveBranchStep,
+                [&] { return RemoveAsked(ws_, ui_, row, what); });
+}
+
+bool Session::Reconnect(std::size_t row, std::string_view typedTarget) {
+    return Step(kReconnectStep, [&] { return ReconnectAsked(ws_, ui_, row, typedTarget); });
+}
+
+std::size_t Session::Split(std::size_t row, const kvilon::Split& plan, double keptLength,
+                           bool resistancesMove) {
+    std::size_t at = row;
+    Step(kSplitStep, [&] {
+        at = ApplySplit(ws_, row, plan, keptLength, resistancesMove);
+        return true;
+    });
+    return at;
+}
+
+bool Session::Reconnect(std::size_t row, std::size_t targetRow) {
+    return Step(kReconnectStep, [&] { return ReconnectAsked(ws_, ui_, row, targetRow); });
+}
+
 void Session::Rebase() {
     base_ = CaptureState(ws_, floors_, base_.get());
 }

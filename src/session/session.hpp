@@ -8,6 +8,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "diagram/network_diagram.hpp"
@@ -19,6 +20,7 @@
 #include "session/edit_history.hpp"
 #include "session/first_tab.hpp"
 #include "session/floors_form.hpp"
+#include "session/network_edits.hpp"
 #include "session/renumbering.hpp"
 #include "session/scheme_document.hpp"
 #include "workspace/user_interface.hpp"
@@ -146,6 +148,17 @@ class Session {
     std::optional<std::size_t> Renumber(const RenumberPlan& plan,
                                         std::optional<std::size_t> chosenRow);
 
+    // The diagram's edits of the network, each one step of the history named in the menu.
+    // The section dialog's values when adding come from the caller; the rest ask through
+    // the port. The Shem row to show chosen afterwards, or nothing when nothing changed.
+    std::size_t AddSectionAt(const SectionAddition& plan, AddPlace place, const SectionInput& typed,
+                             const MaterialChoice& materials);
+    bool Remove(std::size_t row, RemoveWhat what);
+    bool Reconnect(std::size_t row, std::string_view typedTarget);
+    bool Reconnect(std::size_t row, std::size_t targetRow);
+    std::size_t Split(std::size_t row, const kvilon::Split& plan, double keptLength,
+                      bool resistancesMove);
+
     MainView View() const;
     // The diagram of the scheme; with the results while the tables hold those of a
     // calculation of the current kind made after the last edit.
@@ -173,6 +186,8 @@ class Session {
     void ExportCalcTableAs(const std::string& extension, const std::string& filter,
                            const std::function<WriteResult(const std::filesystem::path&)>& write);
     void ResetState();
+    // A change made by `change` (false: none) recorded as one step named `step`.
+    bool Step(const char* step, const std::function<bool()>& change);
     // The tables hold the results of a calculation of the kind shown, made after the last edit.
     bool ResultsCurrent() const;
     // The state now is where the next step starts from, without a step of its own.

@@ -7,6 +7,7 @@
 #include <QGraphicsScene>
 #include <QGraphicsView>
 #include <QHBoxLayout>
+#include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPushButton>
@@ -82,7 +83,8 @@ class ProfileView : public QWidget {
 
 namespace {
 
-// Wheel zoom under the mouse, drag to pan; a press released where it began is a click.
+// Wheel zoom under the mouse, drag to pan; a press released where it began is a click. A drag
+// that starts on a section carries it to where it is released instead of panning.
 class ZoomView : public QGraphicsView {
   public:
     ZoomView(QGraphicsScene* scene, QWidget* parent) : QGraphicsView(scene, parent) {
@@ -93,6 +95,8 @@ class ZoomView : public QGraphicsView {
     std::function<void(QPointF, bool)> clicked;  // scene point; true for a double click
     std::function<void()> moved;                 // the user zoomed or panned
     std::function<void()> resized;
+    std::function<bool(QPointF)> onSection;         // a section is drawn at the scene point
+    std::function<void(QPointF, QPointF)> dropped;  // a section dragged from onto
 
   protected:
     void wheelEvent(QWheelEvent* event) override {
@@ -110,13 +114,29 @@ class ZoomView : public QGraphicsView {
     }
     void mousePressEvent(QMouseEvent* event) override {
         pressedAt_ = event->position().toPoint();
+        carrying_ =
+            event->button() == Qt::LeftButton && onSection && onSection(mapToScene(pressedAt_));
+        if (carrying_) {
+            setDragMode(NoDrag);
+            viewport()->setCursor(Qt::DragMoveCursor);
+        }
         QGraphicsView::mousePressEvent(event);
     }
     void mouseReleaseEvent(QMouseEvent* event) override {
         QGraphicsView::mouseReleaseEvent(event);
         if (event->button() != Qt::LeftButton) return;
-        if ((event->position().toPoint() - pressedAt_).manhattanLength() >=
-            QApplication::startDragDistance())
+        const bool far = (event->position().toPoint() - pressedAt_).manhattanLength() >=
+                         QApplication::startDragDistance();
+        if (carrying_) {
+            carrying_ = false;
+            setDragMode(ScrollHandDrag);
+            viewport()->unsetCursor();
+            if (far && dropped) {
+                dropped(mapToScene(pressedAt_), mapToScene(event->position().toPoint()));
+                return;
+            }
+        }
+        if (far)
             Moved();  // dragged: panned
         else if (clicked)
             clicked(mapToScene(event->position().toPoint()), false);
@@ -131,6 +151,7 @@ class ZoomView : public QGraphicsView {
         if (moved) moved();
     }
     QPoint pressedAt_;
+    bool carrying_ = false;
 };
 
 QRectF Box(const DiagramBox& b) {
@@ -153,10 +174,21 @@ DiagramTab::DiagramTab(Session& session, QWidget* parent) : QWidget(parent), ses
     view->setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing);
     view->clicked = [this](QPointF at, bool twice) { Clicked(at, twice); };
     view->moved = [this] { autoFit_ = false; };
+    view->onSection = [this](QPointF at) { return RowAt(at).has_value(); };
+    view->dropped = [this](QPointF from, QPointF onto) {
+        const auto row = RowAt(from), target = RowAt(onto);
+        if (!row || !target) return;  // dropped beside every section: nothing
+        SelectRow(row);
+        emit SectionClicked(*row);
+        if (*target != *row) emit SectionDropped(*row, *target);
+    };
     view->resized = [this] {
         if (autoFit_) Fit();
     };
     view_ = view;
+    view_->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(view_, &QWidget::customContextMenuRequested, this,
+            [this](QPoint at) { OpenEditMenu(at); });
 
     profile_ = new ProfileView(this);
     auto* split = new QSplitter(Qt::Vertical, this);
@@ -282,6 +314,20 @@ void DiagramTab::ShowSelection() {
             return;
         }
     highlight_->hide();
+}
+
+QMenu* DiagramTab::OpenEditMenu(QPoint viewPoint) {
+    if (const auto row = RowAt(view_->mapToScene(viewPoint))) {
+        SelectRow(row);
+        emit SectionClicked(*row);
+    }
+    emit EditMenuWanted();
+    auto* menu = new QMenu(this);
+    menu->setObjectName("diagramEditMenu");
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    menu->addActions(editActions_);
+    menu->popup(view_->viewport()->mapToGlobal(viewPoint));
+    return menu;
 }
 
 void DiagramTab::Clicked(QPointF scenePoint, bool twice) {

@@ -3,6 +3,7 @@
 // zooms with the wheel and pans by dragging. A click selects a section, a double click asks
 // for its dialog; the window keeps the selection in step with the grids.
 
+#include <QList>
 #include <QWidget>
 #include <cstddef>
 #include <optional>
@@ -10,7 +11,9 @@
 #include "diagram/network_diagram.hpp"
 #include "session/session.hpp"
 
+class QAction;
 class QGraphicsRectItem;
+class QMenu;
 class QGraphicsScene;
 class QGraphicsView;
 
@@ -43,10 +46,19 @@ class DiagramTab : public QWidget {
     // The pressure profile shown below the diagram: to the selected section, or along the
     // main line when none is selected or after "Главная линия".
     const PressureProfile& profile() const;
+    // The network edits offered by the view's context menu, which a right click on a
+    // section opens with that section chosen.
+    void SetEditActions(QList<QAction*> actions) { editActions_ = std::move(actions); }
+    // The context menu as it opens at a point of the view (tests close it).
+    QMenu* OpenEditMenu(QPoint viewPoint);
 
   signals:
     void SectionClicked(std::size_t row);
     void SectionDoubleClicked(std::size_t row);
+    // A section dragged onto another, to be connected there.
+    void SectionDropped(std::size_t row, std::size_t target);
+    // The context menu is about to open: its actions are to be enabled or not.
+    void EditMenuWanted();
 
   protected:
     void resizeEvent(QResizeEvent* event) override;
@@ -69,6 +81,7 @@ class DiagramTab : public QWidget {
     ProfileView* profile_;
     bool fitPending_ = true;
     bool autoFit_ = true;
+    QList<QAction*> editActions_;
 };
 
 }  // namespace kvilon

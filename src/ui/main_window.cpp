@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QKeyEvent>
+#include <QMenu>
 #include <QMenuBar>
 #include <QTabWidget>
 #include <QVBoxLayout>
@@ -21,6 +22,7 @@
 #include "ui/parameters_tab.hpp"
 #include "ui/resistances_tab.hpp"
 #include "ui/sections_tab.hpp"
+#include "ui/tab_page.hpp"
 #include "ui/undo_history.hpp"
 
 // Resources of a static library are registered by hand.
@@ -59,6 +61,19 @@ MainWindow::MainWindow(const std::filesystem::path& programFolder, UserInterface
     resistances_ = new ResistancesTab(*session_, *sections_, tabs_);
     calculation_ = new CalculationTab(*session_, tabs_);
     diagram_ = new DiagramTab(*session_, tabs_);
+    diagram_->SetEditActions(networkEdits_);
+    connect(diagram_, &DiagramTab::EditMenuWanted, this, &MainWindow::EnableNetworkEdits);
+    connect(diagram_, &DiagramTab::SectionDropped, this, [this](std::size_t row, std::size_t to) {
+        if (session_->Reconnect(row, to)) RefreshGrids();
+    });
+    // The keys of the diagram, as the sections grid has Ins and Del; the Shift ones first, so
+    // that keyPressEvent does not take them for the plain key.
+    TabKeys(diagram_, {QKeySequence(Qt::SHIFT | Qt::Key_Insert)},
+            [this] { AddSectionAt(AddPlace::Branch); });
+    TabKeys(diagram_, {QKeySequence(Qt::SHIFT | Qt::Key_Delete)},
+            [this] { RemoveSections(RemoveWhat::Branch); });
+    TabKeys(diagram_, {Qt::Key_Insert}, [this] { AddSectionAt(AddPlace::After); });
+    TabKeys(diagram_, {Qt::Key_Delete}, [this] { RemoveSections(RemoveWhat::Section); });
     calculationMenu_->addSeparator();
     saveReport_ = calculationMenu_->addMenu(calculation_->SaveReportMenu(calculationMenu_));
     savePdf_ = calculationMenu_->addMenu(
@@ -137,6 +152,17 @@ void MainWindow::BuildMenu() {
     find_ = action(scheme, "Найти &участок...", "actFindSection", QKeySequence::Find,
                    [this] { FindSection(); });
     addAction(find_);  // Ctrl+F also when the window lost its activation (keyPressEvent)
+    scheme->addSeparator();
+    const auto edit = [&](const char* text, const char* name, auto slot) {
+        networkEdits_.append(action(scheme, text, name, {}, slot));
+    };
+    edit(kAddAfterTitle, "actAddAfter", [this] { AddSectionAt(AddPlace::After); });
+    edit(kAddBranchTitle, "actAddBranch", [this] { AddSectionAt(AddPlace::Branch); });
+    edit(kSplitTitle, "actSplit", [this] { SplitSection(); });
+    edit(kRemoveSectionTitle, "actRemoveSection", [this] { RemoveSections(RemoveWhat::Section); });
+    edit(kRemoveBranchTitle, "actRemoveBranch", [this] { RemoveSections(RemoveWhat::Branch); });
+    edit("Присоединить к участку...", "actReconnect", [this] { ReconnectSection(); });
+    connect(scheme, &QMenu::aboutToShow, this, &MainWindow::EnableNetworkEdits);
     auto* settings = menuBar()->addMenu("&Настройки");
     action(settings, "&Материалы воздуховодов", "actMaterials", {}, [this] {
         session_->SetHelpContext("sher");
@@ -235,6 +261,53 @@ void MainWindow::RefreshGrids() {
     diagram_->Refresh();
     // The grids were refilled: the section chosen stays chosen in all three.
     if (const auto row = diagram_->SelectedRow()) SelectSection(*row, diagram_);
+    EnableNetworkEdits();
+}
+
+void MainWindow::EnableNetworkEdits() {
+    const bool chosen = session_->View().tabArea && diagram_->SelectedRow();
+    for (QAction* a : networkEdits_) a->setEnabled(chosen);
+}
+
+void MainWindow::AddSectionAt(AddPlace place) {
+    const auto selected = diagram_->SelectedRow();
+    if (!selected) return;
+    const auto row = sections_->AddSectionAt(*selected, place);
+    if (!row) return;
+    diagram_->SelectRow(row);
+    RefreshGrids();
+}
+
+void MainWindow::RemoveSections(RemoveWhat what) {
+    const auto selected = diagram_->SelectedRow();
+    if (!selected || !session_->Remove(*selected, what)) return;
+    diagram_->SelectRow(std::nullopt);
+    RefreshGrids();
+}
+
+void MainWindow::SplitSection() {
+    const auto selected = diagram_->SelectedRow();
+    if (!selected) return;
+    const auto& shem = session_->workspace().scheme.Shem;
+    const Split plan = PlanSplit(session_->workspace().scheme, *selected);
+    if (plan.refusal) {
+        uiPort_->ShowMessageBox({*plan.refusal, button::kOkCyrillic, kSplitTitle, Picture::Stop});
+        return;
+    }
+    SplitDialog dialog(shem.rows[*selected].N_uch, plan, *uiPort_, this);
+    if (dialog.exec() != QDialog::Accepted) return;
+    diagram_->SelectRow(
+        session_->Split(*selected, plan, dialog.KeptLength(), dialog.ResistancesMove()));
+    RefreshGrids();
+}
+
+void MainWindow::ReconnectSection() {
+    const auto selected = diagram_->SelectedRow();
+    if (!selected) return;
+    FindSectionDialog dialog(this, kReconnectTitle, "Присоединить");
+    if (dialog.exec() != QDialog::Accepted) return;
+    if (!session_->Reconnect(*selected, dialog.Typed().toStdString())) return;
+    RefreshGrids();
 }
 
 void MainWindow::SelectSection(std::size_t row, QWidget* from) {
@@ -244,6 +317,7 @@ void MainWindow::SelectSection(std::size_t row, QWidget* from) {
     if (from != calculation_) calculation_->SelectRow(row);
     if (from != diagram_) diagram_->SelectRow(row);
     selecting_ = false;
+    EnableNetworkEdits();
 }
 
 void MainWindow::RenumberNetwork() {

@@ -55,6 +55,13 @@ class MainWindow : public QMainWindow {
     void SelectSection(std::size_t row, QWidget* from);
     void RenumberNetwork();
     void FindSection();
+    // The diagram's edits of the network on the section chosen.
+    void AddSectionAt(AddPlace place);
+    void RemoveSections(RemoveWhat what);
+    void ReconnectSection();
+    void SplitSection();
+    // Those edits are offered while a section is chosen.
+    void EnableNetworkEdits();
 
     QtUserInterface ui_;
     UserInterface* uiPort_;
@@ -73,6 +80,7 @@ class MainWindow : public QMainWindow {
     QAction* calculate_ = nullptr;
     QAction* renumber_ = nullptr;
     QAction* find_ = nullptr;
+    QList<QAction*> networkEdits_;
     QMenu* calculationMenu_ = nullptr;
     QAction* saveReport_ = nullptr;
     QAction* savePdf_ = nullptr;

@@ -1,11 +1,13 @@
 #include "ui/network_dialogs.hpp"
 
+#include <QDoubleSpinBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QIntValidator>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QTableWidget>
 #include <QVBoxLayout>
 
@@ -64,9 +66,10 @@ RenumberDialog::RenumberDialog(const RenumberPlan& plan, QWidget* parent) : QDia
     resize(360, 420);
 }
 
-FindSectionDialog::FindSectionDialog(QWidget* parent) : QDialog(parent) {
+FindSectionDialog::FindSectionDialog(QWidget* parent, const char* title, const char* ok)
+    : QDialog(parent) {
     setObjectName("FindSectionDialog");
-    setWindowTitle(QString::fromUtf8(kFindSectionTitle));
+    setWindowTitle(QString::fromUtf8(title));
     number_ = new QLineEdit(this);
     number_->setObjectName("findNumberEdit");
     number_->setValidator(new QIntValidator(0, 2147483647, number_));
@@ -77,11 +80,68 @@ FindSectionDialog::FindSectionDialog(QWidget* parent) : QDialog(parent) {
     row->addWidget(number_);
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(row);
-    layout->addLayout(ButtonRow(this, "Найти"));
+    layout->addLayout(ButtonRow(this, ok));
 }
 
 QString FindSectionDialog::Typed() const {
     return number_->text();
+}
+
+SplitDialog::SplitDialog(std::int32_t number, const Split& plan, UserInterface& ui, QWidget* parent)
+    : QDialog(parent), plan_(plan), ui_(ui) {
+    setObjectName("SplitDialog");
+    setWindowTitle(QString::fromUtf8(kSplitTitle));
+    const QString kept = QString::fromUtf8("№ %1").arg(number);
+    const QString added = QString::fromUtf8("№ %1").arg(plan.number);
+    kept_ = new QDoubleSpinBox(this);
+    kept_->setObjectName("keptLengthEdit");
+    kept_->setDecimals(3);
+    kept_->setRange(0, plan.length);
+    kept_->setValue(plan.length / 2);
+    rest_ = new QLabel(this);
+    rest_->setObjectName("restLengthLabel");
+    const auto showRest = [this, added] {
+        rest_->setText(QString::fromUtf8("Длина нового участка %1: %2 м")
+                           .arg(added)
+                           .arg(plan_.length - kept_->value(), 0, 'f', 3));
+    };
+    connect(kept_, &QDoubleSpinBox::valueChanged, this, showRest);
+    showRest();
+    auto* stay = new QRadioButton(
+        QString::fromUtf8("Местные сопротивления остаются на участке %1").arg(kept), this);
+    stay->setObjectName("resistancesStay");
+    stay->setChecked(true);
+    move_ = new QRadioButton(
+        QString::fromUtf8("Местные сопротивления переходят на участок %1").arg(added), this);
+    move_->setObjectName("resistancesMove");
+    auto* label = new QLabel(QString::fromUtf8("Длина участка %1, м:").arg(kept), this);
+    label->setBuddy(kept_);
+    auto* row = new QHBoxLayout;
+    row->addWidget(label);
+    row->addWidget(kept_);
+    auto* layout = new QVBoxLayout(this);
+    layout->addLayout(row);
+    layout->addWidget(rest_);
+    layout->addWidget(stay);
+    layout->addWidget(move_);
+    layout->addLayout(ButtonRow(this, "Вставить"));
+}
+
+double SplitDialog::KeptLength() const {
+    return kept_->value();
+}
+
+bool SplitDialog::ResistancesMove() const {
+    return move_->isChecked();
+}
+
+void SplitDialog::accept() {
+    if (const auto refusal = CheckSplit(plan_, KeptLength())) {
+        ui_.ShowMessageBox({*refusal, button::kOkCyrillic, kSplitTitle, Picture::Stop});
+        kept_->setFocus();
+        return;
+    }
+    QDialog::accept();
 }
 
 }  // namespace kvilon

@@ -6,9 +6,14 @@
 #include <QDialog>
 #include <QString>
 
+#include "session/find_section.hpp"
+#include "session/network_edits.hpp"
 #include "session/renumbering.hpp"
 
+class QDoubleSpinBox;
+class QLabel;
 class QLineEdit;
+class QRadioButton;
 class QTableWidget;
 
 namespace kvilon {
@@ -23,11 +28,33 @@ class RenumberDialog : public QDialog {
 class FindSectionDialog : public QDialog {
     Q_OBJECT
   public:
-    explicit FindSectionDialog(QWidget* parent = nullptr);
+    // The same number asked under another title ("Присоединить участок").
+    explicit FindSectionDialog(QWidget* parent = nullptr, const char* title = kFindSectionTitle,
+                               const char* ok = "Найти");
     QString Typed() const;
 
   private:
     QLineEdit* number_;
+};
+
+// "Вставить участок в разрыв": the length the section keeps (the new part shows the rest as
+// it is typed) and the part its local resistances stay on. "Вставить" refuses a part that is
+// not longer than zero.
+class SplitDialog : public QDialog {
+    Q_OBJECT
+  public:
+    SplitDialog(std::int32_t number, const Split& plan, UserInterface& ui,
+                QWidget* parent = nullptr);
+    double KeptLength() const;
+    bool ResistancesMove() const;
+    void accept() override;
+
+  private:
+    Split plan_;
+    UserInterface& ui_;
+    QDoubleSpinBox* kept_;
+    QLabel* rest_;
+    QRadioButton* move_;
 };
 
 }  // namespace kvilon

@@ -91,6 +91,24 @@ void SectionsTab::AddSection() {
     SelectRow(row);
 }
 
+std::optional<std::size_t> SectionsTab::AddSectionAt(std::size_t row, AddPlace place) {
+    auto& ws = session_.workspace();
+    if (row >= ws.scheme.Shem.Size()) return std::nullopt;
+    auto materials = MaterialChoiceFrom(LoadMaterials(MaterialsFolder(ws.state), session_.ui()));
+    const auto floors = FloorNames(ws);
+    const auto plan = PlanAddition(ws, row, place, materials, floors);
+    if (plan.refusal) {
+        session_.ui().ShowMessageBox({*plan.refusal, button::kOkCyrillic,
+                                      place == AddPlace::After ? kAddAfterTitle : kAddBranchTitle,
+                                      Picture::Stop});
+        return std::nullopt;
+    }
+    SectionDialog dialog(ws.state.calcKind, true, materials, floors, plan.input, this);
+    dialog.CheckWith(session_.ui(), OtherSectionNumbers(ws.scheme.Shem, std::nullopt));
+    if (dialog.exec() != QDialog::Accepted) return std::nullopt;
+    return session_.AddSectionAt(plan, place, dialog.Input(), materials);
+}
+
 void SectionsTab::ChangeSection() {
     auto& ws = session_.workspace();
     const int row = CurrentRow();

@@ -3,6 +3,7 @@
 
 #include <QWidget>
 #include <cstddef>
+#include <optional>
 
 #include "session/session.hpp"
 
@@ -27,6 +28,9 @@ class SectionsTab : public QWidget {
     void AddSection();
     void ChangeSection();
     void DeleteSection();
+    // "Добавить участок за ним" / "Добавить ответвление" at the section of `row`: the dialog
+    // prefilled from it; the new section's row, or nothing when refused or cancelled.
+    std::optional<std::size_t> AddSectionAt(std::size_t row, AddPlace place);
 
   signals:
     // The tables changed: every grid of the window is refilled.

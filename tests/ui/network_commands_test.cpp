@@ -1,15 +1,25 @@
-// "Перенумеровать сеть" with its preview and "Найти участок" in the main window.
+// "Перенумеровать сеть" with its preview, "Найти участок" and the diagram's edits of the
+// network in the main window.
 
 #include <QAction>
 #include <QApplication>
 #include <QDialog>
+#include <QDoubleSpinBox>
+#include <QGraphicsView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
+#include <QPainter>
+#include <QPixmap>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QTableView>
 #include <QTableWidget>
 #include <QTest>
 #include <QUndoStack>
+#include <functional>
+#include <map>
+#include <memory>
 #include <optional>
 
 #include "fake_ui.hpp"
@@ -54,6 +64,17 @@ class NetworkCommandsTest : public QObject {
         return n;
     }
 
+    // The main window on the scheme at 1024x700, shown and active; nothing when it failed.
+    std::unique_ptr<MainWindow> Shown(FakeUserInterface& ui) {
+        const std::string path = Scheme();
+        auto w = std::make_unique<MainWindow>(folder_, &ui);
+        if (!w->Start(path)) return nullptr;
+        w->resize(1024, 700);
+        w->show();
+        if (!QTest::qWaitForWindowActive(w.get())) return nullptr;
+        return w;
+    }
+
   private slots:
     void cleanup() { files_.reset(); }
 
@@ -61,12 +82,9 @@ class NetworkCommandsTest : public QObject {
     // named in the menu, the references follow and the chosen section stays chosen.
     void renumberPreviewedAndUndone() {
         FakeUserInterface ui;
-        const std::string path = Scheme();
-        MainWindow w(folder_, &ui);
-        QVERIFY(w.Start(path));
-        w.resize(1024, 700);
-        w.show();
-        QVERIFY(QTest::qWaitForWindowActive(&w));
+        const auto window = Shown(ui);
+        QVERIFY(window);
+        MainWindow& w = *window;
         Workspace& ws = w.session().workspace();
         const kvilon::Scheme saved = ws.scheme;
         QUndoStack* stack = w.history().Stack();
@@ -195,6 +213,221 @@ class NetworkCommandsTest : public QObject {
         QCOMPARE(ui.boxes.size(), std::size_t(1));
         QCOMPARE(ui.boxes[0].text, std::string("|Участка № 40 в схеме нет.|"));
         QCOMPARE(diagram->SelectedRow(), std::optional<std::size_t>(5));
+    }
+
+    static std::map<int, std::string> Lists(const Workspace& ws) {
+        std::map<int, std::string> lists;
+        for (const auto& s : ws.scheme.Shem.rows) lists[s.N_uch] = s.N_pred;
+        return lists;
+    }
+
+    // A right click on a section chooses it and offers the edits; each edit (from the menu,
+    // the keys or a drag) is one step named in the menu and undone whole. A loop is refused
+    // and records nothing.
+    void diagramEditsUndone() {
+        FakeUserInterface ui;
+        const auto window = Shown(ui);
+        QVERIFY(window);
+        MainWindow& w = *window;
+        w.ShowTab(MainTab::NetworkDiagram);
+        QApplication::processEvents();
+        Workspace& ws = w.session().workspace();
+        const kvilon::Scheme saved = ws.scheme;
+        const auto before = Lists(ws);
+        QUndoStack* stack = w.history().Stack();
+        QAction* undo = w.findChild<QAction*>("actUndo");
+        auto* diagram = static_cast<DiagramTab*>(w.TabPage(MainTab::NetworkDiagram));
+        auto* view = w.findChild<QGraphicsView*>("diagramView");
+        auto* grid = w.findChild<QTableView*>("sectionsGrid");
+        const auto rightClick = [&](std::size_t row) {
+            QMenu* menu = diagram->OpenEditMenu(view->mapFromScene(*diagram->SectionPoint(row)));
+            QApplication::processEvents();
+            return menu;
+        };
+
+        // Beside every section nothing is chosen: the edits are offered disabled.
+        diagram->SelectRow(std::nullopt);
+        QMenu* menu = diagram->OpenEditMenu(QPoint(2, 2));
+        QStringList offered;
+        for (QAction* a : menu->actions()) {
+            offered << a->text();
+            QVERIFY(!a->isEnabled());
+        }
+        QCOMPARE(offered, QStringList({"Добавить участок за ним", "Добавить ответвление",
+                                       "Вставить участок в разрыв", "Удалить участок",
+                                       "Удалить ветвь", "Присоединить к участку..."}));
+        menu->close();
+
+        menu = rightClick(1);  // section 2
+        QCOMPARE(diagram->SelectedRow(), std::optional<std::size_t>(1));
+        QCOMPARE(grid->currentIndex().row(), 1);
+        for (QAction* a : menu->actions()) QVERIFY(a->isEnabled());
+        if (const QByteArray folder = qgetenv("KVILON_SHOTS"); !folder.isEmpty()) {
+            // The window with the menu painted where it opened.
+            QPixmap shot = w.grab();
+            QPainter painter(&shot);
+            painter.drawPixmap(w.mapFromGlobal(menu->pos()), menu->grab());
+            painter.end();
+            shot.save(QString(folder) + "/diagram_context_menu.png");
+        }
+        menu->close();
+
+        const auto accept = [](QDialog* d) { d->findChild<QPushButton*>("okButton")->click(); };
+        const auto typed = [](const char* number) {
+            return [number](QDialog* d) {
+                QCOMPARE(d->windowTitle(), QString("Присоединить участок"));
+                QTest::keyClicks(d->findChild<QLineEdit*>("findNumberEdit"), number);
+                d->findChild<QPushButton*>("okButton")->click();
+            };
+        };
+        struct Case {
+            const char* action;
+            std::size_t row;
+            std::function<void(QDialog*)> dialog;  // none: the question answered "Удалить"
+            std::map<int, std::string> lists;
+            std::vector<int> records;
+            const char* undoText;
+        };
+        const Case cases[] = {
+            {"actAddAfter",
+             1,
+             [](QDialog* d) {
+                 QCOMPARE(d->findChild<QDoubleSpinBox*>("numberEdit")->value(), 8.0);
+                 QCOMPARE(d->findChild<QLineEdit*>("predecessorsEdit")->text(), QString("2"));
+                 QCOMPARE(d->findChild<QDoubleSpinBox*>("lengthEdit")->value(), 10.0);
+                 d->findChild<QPushButton*>("okButton")->click();
+             },
+             {{1, ""}, {2, "1,4"}, {3, "8,5"}, {4, ""}, {5, "6,7"}, {6, ""}, {7, ""}, {8, "2"}},
+             {1, 2},
+             "&Отменить добавление участка"},
+            {"actAddBranch",
+             0,
+             accept,
+             {{1, ""}, {2, "1,4,8"}, {3, "2,5"}, {4, ""}, {5, "6,7"}, {6, ""}, {7, ""}, {8, ""}},
+             {1, 2},
+             "&Отменить добавление ответвления"},
+            // Section 1 of 10 m split, 4 m kept: a part of nothing refused first.
+            {"actSplit",
+             0,
+             [&ui](QDialog* d) {
+                 QCOMPARE(d->windowTitle(), QString("Вставить участок в разрыв"));
+                 auto* kept = d->findChild<QDoubleSpinBox*>("keptLengthEdit");
+                 kept->setValue(0);
+                 d->findChild<QPushButton*>("okButton")->click();
+                 QVERIFY(d->isVisible());
+                 QCOMPARE(ui.boxes.size(), std::size_t(1));
+                 QCOMPARE(ui.boxes[0].text,
+                          std::string("|Длина каждой части должна быть больше нуля !|"));
+                 ui.boxes.clear();
+                 kept->setValue(4);
+                 QCOMPARE(d->findChild<QLabel*>("restLengthLabel")->text(),
+                          QString("Длина нового участка № 8: 6.000 м"));
+                 d->findChild<QRadioButton*>("resistancesMove")->setChecked(true);
+                 d->findChild<QPushButton*>("okButton")->click();
+             },
+             {{1, ""}, {2, "8,4"}, {3, "2,5"}, {4, ""}, {5, "6,7"}, {6, ""}, {7, ""}, {8, "1"}},
+             {1, 2},
+             "&Отменить вставку участка в разрыв"},
+            {"actRemoveSection",
+             1,
+             nullptr,
+             {{1, ""}, {3, "1,4,5"}, {4, ""}, {5, "6,7"}, {6, ""}, {7, ""}},
+             {2},
+             "&Отменить удаление участка"},
+            {"actRemoveBranch",
+             4,
+             nullptr,
+             {{1, ""}, {2, "1,4"}, {3, "2"}, {4, ""}},
+             {1},
+             "&Отменить удаление ветви"},
+            {"actReconnect",
+             6,
+             typed("1"),
+             {{1, "7"}, {2, "1,4"}, {3, "2,5"}, {4, ""}, {5, "6"}, {6, ""}, {7, ""}},
+             {1, 2},
+             "&Отменить присоединение участка"},
+        };
+        for (const auto& c : cases) {
+            rightClick(c.row)->close();
+            ui.boxes.clear();
+            if (c.dialog) WhenDialogOpens(c.dialog);
+            w.findChild<QAction*>(c.action)->trigger();
+            QVERIFY2(Lists(ws) == c.lists, c.action);
+            std::vector<int> records;
+            for (const auto& m : ws.scheme.Mest.rows) records.push_back(m.n_zap);
+            QVERIFY2(records == c.records, c.action);
+            if (std::string(c.action) == "actSplit") {
+                // The tee at the joint of 2 names the new part as its passage.
+                const auto& tee = ws.scheme.Mest.rows[0];
+                QCOMPARE(std::vector<int>({tee.N_uch, tee.ns, tee.np, tee.no}),
+                         std::vector<int>({2, 2, 8, 4}));
+                QCOMPARE(ws.scheme.Shem.rows[0].L_uch, 4.0);
+            }
+            QCOMPARE(ui.boxes.size(), std::size_t(c.dialog ? 0 : 1));
+            QCOMPARE(stack->count(), 1);
+            QCOMPARE(undo->text(), QString(c.undoText));
+            undo->trigger();
+            QVERIFY2(ws.scheme.Shem == saved.Shem && ws.scheme.Mest == saved.Mest, c.action);
+        }
+
+        // The keys of the diagram: Ins and Del, with Shift for the branch.
+        const struct {
+            Qt::Key key;
+            Qt::KeyboardModifiers modifiers;
+            std::size_t row;
+            const char* undoText;
+        } keys[] = {
+            {Qt::Key_Delete, Qt::NoModifier, 6, "&Отменить удаление участка"},
+            {Qt::Key_Delete, Qt::ShiftModifier, 6, "&Отменить удаление ветви"},
+            {Qt::Key_Insert, Qt::NoModifier, 6, "&Отменить добавление участка"},
+            {Qt::Key_Insert, Qt::ShiftModifier, 6, "&Отменить добавление ответвления"},
+        };
+        for (const auto& k : keys) {
+            rightClick(k.row)->close();
+            WhenDialogOpens(accept);
+            QTest::keyClick(view, k.key, k.modifiers);
+            QCOMPARE(undo->text(), QString(k.undoText));
+            undo->trigger();
+            QVERIFY(ws.scheme.Shem == saved.Shem && ws.scheme.Mest == saved.Mest);
+        }
+
+        // A section dragged onto another is connected there, one step; onto its own branch it
+        // is refused; a drag from beside every section pans and changes nothing.
+        const auto at = [&](std::size_t row) {
+            return view->mapFromScene(*diagram->SectionPoint(row));
+        };
+        const auto drag = [&](QPoint from, QPoint onto) {
+            ui.boxes.clear();
+            QTest::mousePress(view->viewport(), Qt::LeftButton, {}, from);
+            QTest::mouseMove(view->viewport(), onto);
+            QTest::mouseRelease(view->viewport(), Qt::LeftButton, {}, onto);
+        };
+        drag(at(6), at(0));  // 7 onto 1
+        QCOMPARE(Lists(ws),
+                 (std::map<int, std::string>{
+                     {1, "7"}, {2, "1,4"}, {3, "2,5"}, {4, ""}, {5, "6"}, {6, ""}, {7, ""}}));
+        QCOMPARE(diagram->SelectedRow(), std::optional<std::size_t>(6));
+        QCOMPARE(undo->text(), QString("&Отменить присоединение участка"));
+        undo->trigger();
+        drag(at(4), at(6));  // 5 onto its end 7
+        QCOMPARE(ui.boxes.size(), std::size_t(1));
+        QCOMPARE(ui.boxes[0].caption, std::string("Присоединить участок"));
+        drag(QPoint(2, 2), at(0));
+        QVERIFY(ui.boxes.empty());
+        QCOMPARE(Lists(ws), before);
+
+        // Onto a section of its own branch: refused, nothing recorded.
+        const int steps = stack->count();
+        rightClick(4)->close();  // section 5
+        ui.boxes.clear();
+        WhenDialogOpens(typed("7"));
+        w.findChild<QAction*>("actReconnect")->trigger();
+        QCOMPARE(ui.boxes.size(), std::size_t(1));
+        QCOMPARE(ui.boxes[0].text, std::string("|Участок № 7 лежит на ветви участка № 5:|"
+                                               "присоединение замкнуло бы кольцо.|"));
+        QCOMPARE(Lists(ws), before);
+        QCOMPARE(stack->count(), steps);
+        QVERIFY(stack->canRedo());
     }
 };
 
