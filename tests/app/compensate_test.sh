@@ -7,21 +7,7 @@
 
 set -u
 
-calc=${KVILON_CALC:-}
-examples=${1:-}
-if [[ -z $calc || ! -x $calc || -z $examples || ! -d $examples ]]; then
-    echo "usage: KVILON_CALC=/path/to/kvilon-calc bash $0 EXAMPLES_DIR" >&2
-    exit 2
-fi
-
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-
-failures=0
-fail() {
-    echo "FAIL: $*" >&2
-    failures=$((failures + 1))
-}
+source "$(dirname "$0")/e2e_common.sh"
 
 # expect_status STATUS WHAT COMMAND...: runs the command, stdout to $work/out, stderr to $work/err.
 expect_status() {

@@ -10,22 +10,7 @@
 
 set -u
 
-calc=${KVILON_CALC:-}
-examples=${1:-}
-if [[ -z $calc || ! -x $calc || -z $examples || ! -d $examples ]]; then
-    echo "usage: KVILON_CALC=/path/to/kvilon-calc bash $0 EXAMPLES_DIR" >&2
-    exit 2
-fi
-calc=$(cd "$(dirname "$calc")" && pwd)/$(basename "$calc")
-
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-
-failures=0
-fail() {
-    echo "FAIL: $*" >&2
-    failures=$((failures + 1))
-}
+source "$(dirname "$0")/e2e_common.sh"
 
 # --- Round trips of the examples -------------------------------------------------------
 

@@ -10,24 +10,10 @@
 
 set -u
 
-calc=${KVILON_CALC:-}
-examples=${1:-}
-if [[ -z $calc || ! -x $calc || -z $examples || ! -d $examples ]]; then
-    echo "usage: KVILON_CALC=/path/to/kvilon-calc bash $0 EXAMPLES_DIR" >&2
-    exit 2
-fi
+source "$(dirname "$0")/e2e_common.sh"
 for tool in pdftotext pdfinfo pdffonts pdfimages; do
     command -v "$tool" >/dev/null || { echo "FAIL: $tool (poppler-utils) is missing" >&2; exit 1; }
 done
-
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-
-failures=0
-fail() {
-    echo "FAIL: $*" >&2
-    failures=$((failures + 1))
-}
 
 # The text of an RTF report's lines: its Windows-1251 escapes as letters, one blank between
 # words.
