@@ -9,13 +9,9 @@
 #include <string_view>
 #include <vector>
 
-namespace kvilon {
+#include "workspace/scheme_extras.hpp"
 
-struct FanPoint {
-    double flow = 0;              // m3/h
-    double pressure = 0;          // Pa
-    std::optional<double> power;  // kW
-};
+namespace kvilon {
 
 class FanCurve {
   public:

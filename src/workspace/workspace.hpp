@@ -7,6 +7,7 @@
 #include <string>
 
 #include "support/folders.hpp"
+#include "workspace/scheme_extras.hpp"
 #include "workspace/scheme_tables.hpp"
 
 namespace kvilon {
@@ -29,6 +30,8 @@ struct WorkspaceState {
 struct Workspace {
     Scheme scheme;
     Table<SherRecord> Sher;
+    // Kept in the file beside the scheme.
+    SchemeExtras extras;
     WorkspaceState state;
 };
 

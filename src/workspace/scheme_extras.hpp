@@ -1,0 +1,36 @@
+#pragma once
+// What we keep about a scheme beyond its tables: the fan's curve and the end sections shut.
+// The scheme file stays exactly what its format defines; these live in a file beside it.
+
+#include <cstdint>
+#include <map>
+#include <optional>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace kvilon {
+
+struct FanPoint {
+    double flow = 0;              // m3/h
+    double pressure = 0;          // Pa
+    std::optional<double> power;  // kW
+
+    bool operator==(const FanPoint&) const = default;
+};
+
+struct SchemeExtras {
+    std::string fanName;             // the catalogue name the curve was picked by; may be empty
+    std::vector<FanPoint> fanCurve;  // empty: no curve, the first tab's duty point alone
+    std::set<std::int32_t> closed;   // end sections shut
+    // Parts of the side file this build does not know, by name, as their JSON text: a save
+    // carries them unchanged.
+    std::map<std::string, std::string> otherParts;
+
+    bool Empty() const {
+        return fanName.empty() && fanCurve.empty() && closed.empty() && otherParts.empty();
+    }
+    bool operator==(const SchemeExtras&) const = default;
+};
+
+}  // namespace kvilon
