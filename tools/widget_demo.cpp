@@ -13,11 +13,14 @@
 //                                        scheme's characteristics ... 5 the network diagram)
 //   widget_demo renumber SCHEME OUT.png   (the main window at 1024x700 with the preview of
 //                                        "Перенумеровать сеть" open over it)
+//   widget_demo paste SCHEME OUT.png   (the same with the preview of a spreadsheet's rows
+//                                      pasted on the sections tab)
 //   widget_demo table SCHEME OUT.png [STOPPED.png]   (the calculation table at 1024x700 after
 //                                    a calculation, a row with a coloured head selected;
 //                                    then after a run stopped by a negative length)
 
 #include <QApplication>
+#include <QClipboard>
 #include <QDialog>
 #include <QDirIterator>
 #include <QImage>
@@ -253,10 +256,12 @@ int TableDemo(const QString& scheme, const QString& out, const QString& stopped)
     return window.grab().save(stopped) ? 0 : 1;
 }
 
-// The preview dialog drawn where it opens over the main window, in one picture.
-int RenumberDemo(const QString& scheme, const QString& out) {
+// The preview dialog that `action` opens, drawn where it opens over the main window on `tab`,
+// in one picture.
+int PreviewDemo(const QString& scheme, const QString& out, kvilon::MainTab tab,
+                const char* action) {
     DemoWindow demo;
-    if (!demo.Start(scheme, {1024, 700}, kvilon::MainTab::NetworkDiagram)) return 1;
+    if (!demo.Start(scheme, {1024, 700}, tab)) return 1;
     kvilon::MainWindow& window = *demo.window;
     bool saved = false;
     QTimer::singleShot(0, [&] {
@@ -272,8 +277,21 @@ int RenumberDemo(const QString& scheme, const QString& out) {
                 d->reject();
             }
     });
-    window.findChild<QAction*>("actRenumber")->trigger();
+    window.findChild<QAction*>(action)->trigger();
     return saved ? 0 : 1;
+}
+
+// Rows of a spreadsheet on the clipboard: two go in, the others show their refused cells.
+int PasteDemo(const QString& scheme, const QString& out) {
+    QGuiApplication::clipboard()->setText(QString::fromUtf8(
+        "№ участка\tНомера предыдущих участков\tДлина участка (м)\tРасход (м3/ч)\t"
+        "Конфигурация\tДиаметр (мм)\tШирина сечения (мм)\tВысота сечения (мм)\tПримечание\n"
+        "101\t\t4,5\t350\tкруг.\t200\t\t\tкухня\n"
+        "102\t101\t2,25\t0\tпрям.\t\t400\t200\t\n"
+        "103\t101\tшесть\t120\tкруг.\t160\t\t\t\n"
+        "104\t999\t3\t-80\tовал\t\t\t\t\n"
+        "102\t\t1,5\t90\tкруг.\t0\t\t\tсанузел\n"));
+    return PreviewDemo(scheme, out, kvilon::MainTab::Sections, "actPasteSections");
 }
 
 }  // namespace
@@ -297,7 +315,10 @@ int main(int argc, char** argv) {
     if (what == "menus" && argc > 3) return MenusDemo(arg, QString::fromLocal8Bit(argv[3]));
     if (what == "tab" && argc > 4)
         return TabDemo(arg, std::atoi(argv[3]), QString::fromLocal8Bit(argv[4]));
-    if (what == "renumber" && argc > 3) return RenumberDemo(arg, QString::fromLocal8Bit(argv[3]));
+    if (what == "renumber" && argc > 3)
+        return PreviewDemo(arg, QString::fromLocal8Bit(argv[3]), MainTab::NetworkDiagram,
+                           "actRenumber");
+    if (what == "paste" && argc > 3) return PasteDemo(arg, QString::fromLocal8Bit(argv[3]));
     if (what == "table" && argc > 3)
         return TableDemo(arg, QString::fromLocal8Bit(argv[3]),
                          argc > 4 ? QString::fromLocal8Bit(argv[4]) : QString());

@@ -233,6 +233,12 @@ bool Session::Reconnect(std::size_t row, std::size_t targetRow) {
     return Step(kReconnectStep, [&] { return ReconnectAsked(ws_, ui_, row, targetRow); });
 }
 
+std::optional<std::size_t> Session::Paste(const PastePlan& plan) {
+    std::optional<std::size_t> row;
+    Step(kPasteStep, [&] { return (row = PasteTold(ws_, ui_, plan)).has_value(); });
+    return row;
+}
+
 void Session::Rebase() {
     base_ = CaptureState(ws_, floors_, base_.get());
 }

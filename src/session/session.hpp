@@ -23,6 +23,7 @@
 #include "session/network_edits.hpp"
 #include "session/renumbering.hpp"
 #include "session/scheme_document.hpp"
+#include "session/section_clipboard.hpp"
 #include "workspace/user_interface.hpp"
 #include "workspace/workspace.hpp"
 
@@ -158,6 +159,11 @@ class Session {
     bool Reconnect(std::size_t row, std::size_t targetRow);
     std::size_t Split(std::size_t row, const kvilon::Split& plan, double keptLength,
                       bool resistancesMove);
+
+    // "Вставить участки" (after the preview of a spreadsheet's rows): one step of the
+    // history; a refusal and the notes said through the port. The Shem row of the first
+    // section pasted, or nothing when nothing was.
+    std::optional<std::size_t> Paste(const PastePlan& plan);
 
     MainView View() const;
     // The diagram of the scheme; with the results while the tables hold those of a

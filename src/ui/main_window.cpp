@@ -2,10 +2,12 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QClipboard>
 #include <QCloseEvent>
 #include <QKeyEvent>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMimeData>
 #include <QTabWidget>
 #include <QVBoxLayout>
 
@@ -24,6 +26,7 @@
 #include "ui/sections_tab.hpp"
 #include "ui/tab_page.hpp"
 #include "ui/undo_history.hpp"
+#include "workspace/materials.hpp"
 
 // Resources of a static library are registered by hand.
 static void InitUiResources() {
@@ -61,7 +64,10 @@ MainWindow::MainWindow(const std::filesystem::path& programFolder, UserInterface
     resistances_ = new ResistancesTab(*session_, *sections_, tabs_);
     calculation_ = new CalculationTab(*session_, tabs_);
     diagram_ = new DiagramTab(*session_, tabs_);
-    diagram_->SetEditActions(networkEdits_);
+    auto* apart = new QAction(this);
+    apart->setSeparator(true);
+    diagram_->SetEditActions(QList<QAction*>(networkEdits_) << apart << copy_ << paste_);
+    sections_->SetContextActions({copy_, paste_});
     connect(diagram_, &DiagramTab::EditMenuWanted, this, &MainWindow::EnableNetworkEdits);
     connect(diagram_, &DiagramTab::SectionDropped, this, [this](std::size_t row, std::size_t to) {
         if (session_->Reconnect(row, to)) RefreshGrids();
@@ -146,6 +152,14 @@ void MainWindow::BuildMenu() {
     scheme->addSeparator();
     scheme->addAction(history_->UndoAction());
     scheme->addAction(history_->RedoAction());
+    scheme->addSeparator();
+    // Only on the sections tab and the diagram: elsewhere the keys stay the fields' and grids'.
+    copy_ = action(scheme, "&Копировать участки", "actCopySections", QKeySequence::Copy,
+                   [this] { CopySections(); });
+    paste_ = action(scheme, "Вст&авить участки", "actPasteSections", QKeySequence::Paste,
+                    [this] { PasteSections(); });
+    // The keys also when the window lost its activation (keyPressEvent).
+    addActions({copy_, paste_});
     scheme->addSeparator();
     renumber_ =
         action(scheme, "Перенумеровать се&ть...", "actRenumber", {}, [this] { RenumberNetwork(); });
@@ -265,8 +279,51 @@ void MainWindow::RefreshGrids() {
 }
 
 void MainWindow::EnableNetworkEdits() {
-    const bool chosen = session_->View().tabArea && diagram_->SelectedRow();
+    const bool open = session_->View().tabArea;
+    const bool chosen = open && diagram_->SelectedRow();
     for (QAction* a : networkEdits_) a->setEnabled(chosen);
+    const MainTab tab = CurrentTab();
+    const bool sectionsShown =
+        open && (tab == MainTab::Sections || tab == MainTab::NetworkDiagram);
+    copy_->setEnabled(sectionsShown && (tab == MainTab::Sections
+                                            ? !session_->workspace().scheme.Shem.Empty()
+                                            : chosen));
+    paste_->setEnabled(sectionsShown);
+}
+
+void MainWindow::CopySections() {
+    std::vector<std::size_t> rows;
+    if (CurrentTab() == MainTab::Sections)
+        rows = sections_->SelectedRows();
+    else if (const auto row = diagram_->SelectedRow())
+        rows.push_back(*row);
+    if (rows.empty()) return;
+    const auto copied = kvilon::CopySections(session_->workspace().scheme, rows);
+    auto* data = new QMimeData;
+    data->setText(QString::fromStdString(copied.table));
+    data->setData(kSectionsMimeType, QByteArray::fromStdString(copied.own));
+    QGuiApplication::clipboard()->setMimeData(data);
+}
+
+void MainWindow::PasteSections() {
+    const QMimeData* data = QGuiApplication::clipboard()->mimeData();
+    std::string text;
+    if (data && data->hasFormat(kSectionsMimeType))
+        text = data->data(kSectionsMimeType).toStdString();
+    else if (data)
+        text = data->text().toStdString();
+    auto& ws = session_->workspace();
+    const auto materials =
+        MaterialChoiceFrom(LoadMaterials(MaterialsFolder(ws.state), *uiPort_));
+    const PastePlan plan = PlanPaste(ws, text, diagram_->SelectedRow(), materials);
+    if (plan.fromSpreadsheet && !plan.refusal) {
+        PastePreviewDialog preview(plan, ws.state.calcKind, this);
+        if (preview.exec() != QDialog::Accepted) return;
+    }
+    const auto row = session_->Paste(plan);
+    if (!row) return;
+    diagram_->SelectRow(row);
+    RefreshGrids();
 }
 
 void MainWindow::AddSectionAt(AddPlace place) {

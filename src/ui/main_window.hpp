@@ -62,6 +62,11 @@ class MainWindow : public QMainWindow {
     void SplitSection();
     // Those edits are offered while a section is chosen.
     void EnableNetworkEdits();
+    // "Копировать участки": the sections chosen on the sections tab or the diagram, with
+    // their local resistances, on the clipboard in our format and as rows for spreadsheets.
+    void CopySections();
+    // "Вставить участки": our format pasted at once, a spreadsheet's rows after a preview.
+    void PasteSections();
 
     QtUserInterface ui_;
     UserInterface* uiPort_;
@@ -81,6 +86,8 @@ class MainWindow : public QMainWindow {
     QAction* renumber_ = nullptr;
     QAction* find_ = nullptr;
     QList<QAction*> networkEdits_;
+    QAction* copy_ = nullptr;
+    QAction* paste_ = nullptr;
     QMenu* calculationMenu_ = nullptr;
     QAction* saveReport_ = nullptr;
     QAction* savePdf_ = nullptr;

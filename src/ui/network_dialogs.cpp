@@ -12,6 +12,8 @@
 #include <QVBoxLayout>
 
 #include "session/find_section.hpp"
+#include "ui/scheme_grid.hpp"
+#include "workspace/sections.hpp"
 
 namespace kvilon {
 
@@ -64,6 +66,86 @@ RenumberDialog::RenumberDialog(const RenumberPlan& plan, QWidget* parent) : QDia
     layout->addWidget(table);
     layout->addLayout(ButtonRow(this, "Перенумеровать"));
     resize(360, 420);
+}
+
+namespace {
+
+QTableWidget* PreviewTable(QWidget* parent, const char* name, const QStringList& titles,
+                           int rows) {
+    auto* table = new QTableWidget(rows, static_cast<int>(titles.size()), parent);
+    table->setObjectName(name);
+    table->setHorizontalHeaderLabels(titles);
+    table->verticalHeader()->hide();
+    table->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    table->setSelectionBehavior(QAbstractItemView::SelectRows);
+    return table;
+}
+
+}  // namespace
+
+PastePreviewDialog::PastePreviewDialog(const PastePlan& plan, int kind, QWidget* parent)
+    : QDialog(parent) {
+    setObjectName("PastePreviewDialog");
+    setWindowTitle(QString::fromUtf8(kPasteTitle));
+    auto* summary = new QLabel(QString::fromStdString(PasteSummary(plan)), this);
+    summary->setObjectName("pasteSummary");
+
+    // The columns of the sections grid shown for the kind, after the line of the text.
+    std::vector<const ShemColumn*> columns;
+    QStringList titles{QString::fromUtf8("Строка")};
+    for (int c : VisibleSectionColumns(kind)) {
+        const ShemColumn& column = SectionGridColumns().at(static_cast<std::size_t>(c));
+        if (column.kind != ShemColumn::Kind::Field) continue;
+        columns.push_back(&column);
+        titles << ColumnTitle(column);
+    }
+    auto* rows = PreviewTable(this, "pasteRows", titles, static_cast<int>(plan.sections.size()));
+    const Table<ShemRecord> shem;
+    for (std::size_t r = 0; r < plan.sections.size(); ++r) {
+        const auto row = static_cast<int>(r);
+        rows->setItem(row, 0, new QTableWidgetItem(QString::number(plan.lines.at(r))));
+        for (std::size_t k = 0; k < columns.size(); ++k) {
+            const int field = shem.FieldIndex(columns[k]->field);
+            if (field >= 0)
+                rows->setItem(row, static_cast<int>(k + 1),
+                              new QTableWidgetItem(FieldText(plan.sections[r],
+                                                             static_cast<std::size_t>(field))));
+        }
+    }
+    rows->resizeColumnsToContents();
+
+    auto* refused = PreviewTable(
+        this, "refusedCells",
+        {QString::fromUtf8("Строка"), QString::fromUtf8("Столбец"), QString::fromUtf8("Почему не вставляется")},
+        static_cast<int>(plan.refused.size()));
+    for (std::size_t r = 0; r < plan.refused.size(); ++r) {
+        const RefusedCell& cell = plan.refused[r];
+        const auto row = static_cast<int>(r);
+        refused->setItem(row, 0, new QTableWidgetItem(QString::number(cell.line)));
+        refused->setItem(row, 1, new QTableWidgetItem(QString::fromStdString(cell.column)));
+        refused->setItem(row, 2, new QTableWidgetItem(QString::fromStdString(cell.why)));
+    }
+    refused->resizeColumnsToContents();
+    refused->horizontalHeader()->setStretchLastSection(true);
+    auto* refusedLabel = new QLabel(QString::fromUtf8("Ячейки с ошибками (их строки не вставляются):"), this);
+    refusedLabel->setVisible(!plan.refused.empty());
+    refused->setVisible(!plan.refused.empty());
+
+    QStringList noteLines;
+    for (const auto& n : plan.notes) noteLines << QString::fromStdString(n);
+    auto* notes = new QLabel(noteLines.join('\n'), this);
+    notes->setObjectName("pasteNotes");
+    notes->setWordWrap(true);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(summary);
+    layout->addWidget(rows, 3);
+    layout->addWidget(refusedLabel);
+    layout->addWidget(refused, 2);
+    layout->addWidget(notes);
+    layout->addLayout(ButtonRow(this, "Вставить"));
+    findChild<QPushButton*>("okButton")->setEnabled(!plan.sections.empty());
+    resize(900, 560);
 }
 
 FindSectionDialog::FindSectionDialog(QWidget* parent, const char* title, const char* ok)

@@ -1,6 +1,6 @@
 #pragma once
-// The small dialogs of the "Схема" menu's network commands: the preview of a renumbering
-// and the number asked by "Найти участок". They show and collect; the caller runs them and
+// The small dialogs of the "Схема" menu's network commands: the previews of a renumbering
+// and of a spreadsheet's rows pasted, and the number asked by "Найти участок". They show and collect; the caller runs them and
 // the core decides.
 
 #include <QDialog>
@@ -9,6 +9,7 @@
 #include "session/find_section.hpp"
 #include "session/network_edits.hpp"
 #include "session/renumbering.hpp"
+#include "session/section_clipboard.hpp"
 
 class QDoubleSpinBox;
 class QLabel;
@@ -23,6 +24,14 @@ class RenumberDialog : public QDialog {
     Q_OBJECT
   public:
     explicit RenumberDialog(const RenumberPlan& plan, QWidget* parent = nullptr);
+};
+
+// The rows of a spreadsheet to be pasted, as the sections grid of the kind shows them, the
+// refused cells (line, column, why) and the notes; "Вставить" accepts while a row goes in.
+class PastePreviewDialog : public QDialog {
+    Q_OBJECT
+  public:
+    PastePreviewDialog(const PastePlan& plan, int kind, QWidget* parent = nullptr);
 };
 
 class FindSectionDialog : public QDialog {

@@ -16,12 +16,6 @@ namespace {
 
 using K = ShemColumn::Kind;
 
-QString Titles(const ShemColumn& c) {
-    QStringList lines;
-    for (const char* l : c.titleLines) lines << QString::fromUtf8(l);
-    return lines.join('\n');
-}
-
 // The planned width, or the longest title line when the program's font needs more.
 int TitleWidth(const ShemColumn& col, const QFontMetrics& titleMetrics) {
     int width = col.width > 0 ? col.width : 70;
@@ -34,6 +28,20 @@ int TitleWidth(const ShemColumn& col, const QFontMetrics& titleMetrics) {
 const QColor kOutdatedText(150, 150, 150);
 
 }  // namespace
+
+QString ColumnTitle(const ShemColumn& column) {
+    QStringList lines;
+    for (const char* l : column.titleLines) lines << QString::fromUtf8(l);
+    return lines.join('\n');
+}
+
+QString FieldText(const ShemRecord& section, std::size_t field) {
+    const auto v = Table<ShemRecord>::GetField(section, field);
+    if (auto* d = std::get_if<double>(&v)) return QString::fromStdString(FormatFloatGeneral(*d));
+    if (auto* i = std::get_if<std::int32_t>(&v)) return QString::number(*i);
+    if (auto* t = std::get_if<std::string>(&v)) return QString::fromStdString(*t);
+    return {};
+}
 
 const std::vector<ShemColumn>& SectionGridColumns() {
     static const std::vector<ShemColumn> cols = {
@@ -96,14 +104,7 @@ QVariant SchemeGridModel::data(const QModelIndex& index, int role) const {
     }
     const int field = fieldIndex_[static_cast<std::size_t>(index.column())];
     if (field < 0) return {};
-    if (role == Qt::DisplayRole) {
-        auto v = Table<ShemRecord>::GetField(s, static_cast<std::size_t>(field));
-        if (auto* d = std::get_if<double>(&v))
-            return QString::fromStdString(FormatFloatGeneral(*d));
-        if (auto* i = std::get_if<std::int32_t>(&v)) return QString::number(*i);
-        if (auto* t = std::get_if<std::string>(&v)) return QString::fromStdString(*t);
-        return {};
-    }
+    if (role == Qt::DisplayRole) return FieldText(s, static_cast<std::size_t>(field));
     if (role == Qt::TextAlignmentRole) {
         auto v = Table<ShemRecord>::GetField(s, static_cast<std::size_t>(field));
         if (std::holds_alternative<std::string>(v)) return int(Qt::AlignLeft | Qt::AlignVCenter);
@@ -121,7 +122,7 @@ QVariant SchemeGridModel::data(const QModelIndex& index, int role) const {
 
 QVariant SchemeGridModel::headerData(int section, Qt::Orientation orientation, int role) const {
     if (orientation != Qt::Horizontal || role != Qt::DisplayRole) return {};
-    return Titles(columns_[static_cast<std::size_t>(section)]);
+    return ColumnTitle(columns_[static_cast<std::size_t>(section)]);
 }
 
 void SchemeGridModel::Reload() {

@@ -12,6 +12,9 @@ namespace kvilon {
 
 // The sections grid columns 0..13; the calculation table's are CalcTableColumnList().
 const std::vector<ShemColumn>& SectionGridColumns();
+// A column's title lines as the grid shows them, and a field's value as its cells do.
+QString ColumnTitle(const ShemColumn& column);
+QString FieldText(const ShemRecord& section, std::size_t field);
 
 class SchemeGridModel : public QAbstractTableModel {
     Q_OBJECT

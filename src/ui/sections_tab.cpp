@@ -32,6 +32,7 @@ SectionsTab::SectionsTab(Session& session, QWidget* parent) : QWidget(parent), s
     model_ = new SchemeGridModel(session_.workspace(), SectionGridColumns(), false, this);
     grid_ = MakeSchemeGrid(model_, this);
     grid_->setObjectName("sectionsGrid");
+    grid_->setSelectionMode(QAbstractItemView::ExtendedSelection);  // rows copied together
     auto* add = TabButton("Добавить  (Ins)", "addSection", this);
     auto* change = TabButton("Изменить  (Enter)", "changeSection", this);
     auto* remove = TabButton("Удалить  (Del)", "deleteSection", this);
@@ -72,6 +73,20 @@ void SectionsTab::Refresh(const MainView& view) {
 int SectionsTab::CurrentRow() const {
     auto index = grid_->currentIndex();
     return index.isValid() ? index.row() : (session_.workspace().scheme.Shem.Empty() ? -1 : 0);
+}
+
+std::vector<std::size_t> SectionsTab::SelectedRows() const {
+    std::vector<std::size_t> rows;
+    for (const QModelIndex& index : grid_->selectionModel()->selectedRows())
+        rows.push_back(static_cast<std::size_t>(index.row()));
+    if (rows.empty() && CurrentRow() >= 0) rows.push_back(static_cast<std::size_t>(CurrentRow()));
+    std::sort(rows.begin(), rows.end());
+    return rows;
+}
+
+void SectionsTab::SetContextActions(const QList<QAction*>& actions) {
+    grid_->addActions(actions);
+    grid_->setContextMenuPolicy(Qt::ActionsContextMenu);
 }
 
 void SectionsTab::SelectRow(std::size_t row) {

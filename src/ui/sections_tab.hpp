@@ -4,9 +4,11 @@
 #include <QWidget>
 #include <cstddef>
 #include <optional>
+#include <vector>
 
 #include "session/session.hpp"
 
+class QAction;
 class QTableView;
 
 namespace kvilon {
@@ -22,6 +24,10 @@ class SectionsTab : public QWidget {
 
     // The current section's row; -1 when there are no sections.
     int CurrentRow() const;
+    // The rows chosen (several with Shift or Ctrl), ascending; the current one without a choice.
+    std::vector<std::size_t> SelectedRows() const;
+    // The commands of the grid's context menu (copy and paste).
+    void SetContextActions(const QList<QAction*>& actions);
     void SelectRow(std::size_t row);
 
     // Insert or F7, F4 or Enter, Delete or F8.

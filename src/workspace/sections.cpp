@@ -249,11 +249,15 @@ std::size_t RankAmongEqual(const Table<ShemRecord>& shem, std::size_t index) {
 
 }  // namespace
 
-std::size_t AddSection(Workspace& ws, const SectionInput& in, const MaterialChoice& materials) {
-    int kind = ws.state.calcKind;
+ShemRecord NewSectionRecord(const SectionInput& in, const MaterialChoice& materials, int kind) {
     ShemRecord s;
     FillSection(s, in, materials, kind);
     s.V_uch = IsDesignKind(kind) ? in.velocity : 0;
+    return s;
+}
+
+std::size_t AddSection(Workspace& ws, const SectionInput& in, const MaterialChoice& materials) {
+    const ShemRecord s = NewSectionRecord(in, materials, ws.state.calcKind);
     auto& shem = ws.scheme.Shem;
     shem.rows.push_back(s);
     std::size_t rank = RankAmongEqual(shem, shem.rows.size() - 1);

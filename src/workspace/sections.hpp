@@ -78,6 +78,8 @@ SectionInput NewSectionInput(int kind);
 SectionInput SectionInputFrom(const ShemRecord& section, const MaterialChoice& materials,
                               const std::vector<std::string>& floors, int kind);
 
+// The record a new section of the dialog's values is stored as.
+ShemRecord NewSectionRecord(const SectionInput& in, const MaterialChoice& materials, int kind);
 // Adds a section; returns the index of the new record after sorting.
 std::size_t AddSection(Workspace& ws, const SectionInput& in, const MaterialChoice& materials);
 // Changes the section at `index`; returns its index after sorting. Renumbers the local

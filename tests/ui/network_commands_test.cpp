@@ -3,6 +3,8 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QClipboard>
+#include <QMimeData>
 #include <QDialog>
 #include <QDoubleSpinBox>
 #include <QGraphicsView>
@@ -52,7 +54,7 @@ class NetworkCommandsTest : public QObject {
             {duct(1, "", 10), duct(2, "1,4", 10), duct(3, "2,5", 10), duct(4, "", 10),
              duct(5, "6,7", 10), duct(6, "", 10), duct(7, "", 25)},
             {testing::Element(2, 27).Joins(2, 1, 4).Numbered(1),
-             testing::Element(6, 70).Joins(5, 6, 7).Numbered(2)},
+             testing::Element(6, 70, "узел").Joins(5, 6, 7).Numbered(2)},
             {}, testing::Params().Air(20, 1.2)));
         folder_ = files_->program.Path();
         return files_->path;
@@ -251,11 +253,12 @@ class NetworkCommandsTest : public QObject {
         QStringList offered;
         for (QAction* a : menu->actions()) {
             offered << a->text();
-            QVERIFY(!a->isEnabled());
+            QCOMPARE(a->isEnabled(), a->isSeparator() || a->objectName() == "actPasteSections");
         }
         QCOMPARE(offered, QStringList({"Добавить участок за ним", "Добавить ответвление",
                                        "Вставить участок в разрыв", "Удалить участок",
-                                       "Удалить ветвь", "Присоединить к участку..."}));
+                                       "Удалить ветвь", "Присоединить к участку...", "",
+                                       "&Копировать участки", "Вст&авить участки"}));
         menu->close();
 
         menu = rightClick(1);  // section 2
@@ -427,6 +430,158 @@ class NetworkCommandsTest : public QObject {
                                                "присоединение замкнуло бы кольцо.|"));
         QCOMPARE(Lists(ws), before);
         QCOMPARE(stack->count(), steps);
+        QVERIFY(stack->canRedo());
+    }
+
+    // Every local resistance as "cod:N_uch/ns/np/no", in table order.
+    static QStringList Elements(const Workspace& ws) {
+        QStringList out;
+        for (const auto& m : ws.scheme.Mest.rows)
+            out << QString("%1:%2/%3/%4/%5").arg(m.cod).arg(m.N_uch).arg(m.ns).arg(m.np).arg(m.no);
+        return out;
+    }
+
+    // Sections chosen in the grid with Ctrl and copied with Ctrl+C, pasted with 3 chosen: new
+    // numbers, the tee whose sections came along follows them, the node fitting whose 5
+    // stayed behind is left out and named; the sections join 3. One step, undone whole.
+    void copiedSectionsPastedAndUndone() {
+        FakeUserInterface ui;
+        const auto window = Shown(ui);
+        QVERIFY(window);
+        MainWindow& w = *window;
+        w.ShowTab(MainTab::Sections);
+        QApplication::processEvents();
+        Workspace& ws = w.session().workspace();
+        const kvilon::Scheme saved = ws.scheme;
+        QUndoStack* stack = w.history().Stack();
+        QAction* undo = w.findChild<QAction*>("actUndo");
+        auto* grid = w.findChild<QTableView*>("sectionsGrid");
+        const auto click = [&](int row, Qt::KeyboardModifiers keys = {}) {
+            QTest::mouseClick(grid->viewport(), Qt::LeftButton, keys,
+                              grid->visualRect(grid->model()->index(row, 0)).center());
+        };
+        click(0);  // sections 1, 2, 4 and 6
+        for (int row : {1, 3, 5}) click(row, Qt::ControlModifier);
+        QTest::keyClick(grid, Qt::Key_C, Qt::ControlModifier);
+        const QMimeData* data = QGuiApplication::clipboard()->mimeData();
+        QVERIFY(data && data->hasFormat(kSectionsMimeType));
+        QVERIFY(data->text().startsWith("№ участка\tНомера предыдущих участков\t"));
+        QCOMPARE(data->text().count('\n'), 5);
+        QCOMPARE(stack->count(), 0);
+
+        click(2);  // section 3
+        QTest::keyClick(grid, Qt::Key_V, Qt::ControlModifier);
+        QCOMPARE(Lists(ws), (std::map<int, std::string>{{1, ""},
+                                                        {2, "1,4"},
+                                                        {3, "2,5,9,11"},
+                                                        {4, ""},
+                                                        {5, "6,7"},
+                                                        {6, ""},
+                                                        {7, ""},
+                                                        {8, ""},
+                                                        {9, "8,10"},
+                                                        {10, ""},
+                                                        {11, ""}}));
+        QCOMPARE(Elements(ws), QStringList({"27:2/2/1/4", "70:6/5/6/7", "27:9/9/8/10"}));
+        QCOMPARE(ui.OnlyText(),
+                 std::string("|Не вставлены местные сопротивления, участки которых не "
+                             "скопированы:|узел (запись 2)|Участки № 9, 11 присоединяются к "
+                             "участку № 3.|"));
+        QCOMPARE(grid->currentIndex().row(), 7);  // section 8, the first pasted
+        QCOMPARE(stack->count(), 1);
+        QCOMPARE(undo->text(), QString("&Отменить вставку участков"));
+        undo->trigger();
+        QVERIFY(ws.scheme.Shem == saved.Shem);
+        QVERIFY(ws.scheme.Mest == saved.Mest);
+
+        // Elsewhere Ctrl+C and Ctrl+V stay the fields' and grids' own.
+        w.ShowTab(MainTab::CalculationTable);
+        QApplication::processEvents();
+        QVERIFY(!w.findChild<QAction*>("actCopySections")->isEnabled());
+        QVERIFY(!w.findChild<QAction*>("actPasteSections")->isEnabled());
+    }
+
+    // A spreadsheet's rows on the diagram: the preview lists the rows that go in and names
+    // every refused cell; "Отмена" writes nothing, "Вставить" the rows without refusals as one
+    // step. Text that names no column is refused with a message.
+    void spreadsheetRowsPreviewed() {
+        FakeUserInterface ui;
+        const auto window = Shown(ui);
+        QVERIFY(window);
+        MainWindow& w = *window;
+        w.ShowTab(MainTab::NetworkDiagram);
+        QApplication::processEvents();
+        Workspace& ws = w.session().workspace();
+        const auto before = Lists(ws);
+        QUndoStack* stack = w.history().Stack();
+        auto* diagram = static_cast<DiagramTab*>(w.TabPage(MainTab::NetworkDiagram));
+        auto* view = w.findChild<QGraphicsView*>("diagramView");
+        diagram->SelectRow(4);  // section 5
+        QGuiApplication::clipboard()->setText(
+            "№ участка\tНомера предыдущих участков\tДлина участка (м)\tРасход (м3/ч)\t"
+            "Скорость среды (м/с)\n"
+            "20\t21\t2,5\t0\t\n"
+            "21\t\t4.5\t120\t\n"
+            "22\t\tдва\t80\t\n"
+            "23\t5\t3\t60\t0\n"
+            "24\t22\t1\t50\t\n");
+
+        QStringList rows, refused;
+        QString summary, notes;
+        bool okEnabled = false;
+        const auto read = [&](QDialog* d) {
+            QCOMPARE(d->windowTitle(), QString("Вставка участков"));
+            auto* table = d->findChild<QTableWidget*>("pasteRows");
+            for (int r = 0; r < table->rowCount(); ++r)
+                rows << table->item(r, 0)->text() + ":" + table->item(r, 1)->text();
+            auto* cells = d->findChild<QTableWidget*>("refusedCells");
+            for (int r = 0; r < cells->rowCount(); ++r)
+                refused << cells->item(r, 0)->text() + " " + cells->item(r, 1)->text() + ": " +
+                               cells->item(r, 2)->text();
+            summary = d->findChild<QLabel*>("pasteSummary")->text();
+            notes = d->findChild<QLabel*>("pasteNotes")->text();
+            okEnabled = d->findChild<QPushButton*>("okButton")->isEnabled();
+        };
+        WhenDialogOpens([&](QDialog* d) {
+            read(d);
+            d->findChild<QPushButton*>("cancelButton")->click();
+        });
+        QTest::keyClick(view, Qt::Key_V, Qt::ControlModifier);
+        QCOMPARE(rows, QStringList({"2:20", "3:21"}));
+        QCOMPARE(refused,
+                 QStringList({"4 Длина участка (м): не число",
+                              "5 Скорость среды (м/с): Скорость среды на участке должна быть "
+                              "больше нуля !",
+                              "5 Номера предыдущих участков: участок № 5 уже присоединен к "
+                              "участку № 3",
+                              "6 Номера предыдущих участков: участок № 22 (строка 4) не "
+                              "вставляется"}));
+        QCOMPARE(summary, QString("Строк участков: 5, из них будут вставлены: 2."));
+        QCOMPARE(notes, QString("Участок № 20 присоединяется к участку № 5."));
+        QVERIFY(okEnabled);
+        QCOMPARE(Lists(ws), before);
+        QCOMPARE(stack->count(), 0);
+
+        WhenDialogOpens([](QDialog* d) { d->findChild<QPushButton*>("okButton")->click(); });
+        QTest::keyClick(view, Qt::Key_V, Qt::ControlModifier);
+        auto after = before;
+        after[5] = "6,7,20";
+        after[20] = "21";
+        after[21] = "";
+        QCOMPARE(Lists(ws), after);
+        const auto& s = ws.scheme.Shem.rows.back();
+        QCOMPARE(std::make_tuple(s.N_uch, s.L_uch, s.Rash, s.V_uch), std::make_tuple(21, 4.5, 120.0, 6.0));
+        QCOMPARE(stack->count(), 1);
+        QVERIFY(ui.boxes.empty());
+        w.findChild<QAction*>("actUndo")->trigger();
+        QCOMPARE(Lists(ws), before);
+
+        QGuiApplication::clipboard()->setText("Протокол совещания\tпо вентиляции\n1\t2\n");
+        QTest::keyClick(view, Qt::Key_V, Qt::ControlModifier);
+        QCOMPARE(ui.boxes.size(), std::size_t(1));
+        QCOMPARE(ui.boxes[0].caption, std::string("Вставка участков"));
+        QCOMPARE(Lists(ws), before);
+        QCOMPARE(stack->count(), 1);
         QVERIFY(stack->canRedo());
     }
 };
