@@ -178,7 +178,9 @@ TEST(SectionClipboard, RefusesWhatCannotBePasted) {
         const auto chosen = c.chosen ? std::optional(RowOf(ws, *c.chosen)) : std::nullopt;
         const PastePlan plan = PlanPaste(ws, c.text, chosen, Materials());
         ASSERT_TRUE(plan.refusal);
-        if (!c.refusal.empty()) EXPECT_EQ(*plan.refusal, c.refusal);
+        if (!c.refusal.empty()) {
+            EXPECT_EQ(*plan.refusal, c.refusal);
+        }
         FakeUserInterface ui;
         EXPECT_FALSE(PasteTold(ws, ui, plan));
         EXPECT_TRUE(ws.scheme.Shem == c.ws.scheme.Shem);
