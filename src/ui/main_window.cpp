@@ -299,19 +299,19 @@ void MainWindow::CopySections() {
         rows.push_back(*row);
     if (rows.empty()) return;
     const auto copied = kvilon::CopySections(session_->workspace().scheme, rows);
-    auto* data = new QMimeData;
-    data->setText(QString::fromStdString(copied.table));
-    data->setData(kSectionsMimeType, QByteArray::fromStdString(copied.own));
-    QGuiApplication::clipboard()->setMimeData(data);
+    auto* both = new QMimeData;
+    both->setText(QString::fromStdString(copied.table));
+    both->setData(kSectionsMimeType, QByteArray::fromStdString(copied.own));
+    QGuiApplication::clipboard()->setMimeData(both);
 }
 
 void MainWindow::PasteSections() {
-    const QMimeData* data = QGuiApplication::clipboard()->mimeData();
+    const QMimeData* held = QGuiApplication::clipboard()->mimeData();
     std::string text;
-    if (data && data->hasFormat(kSectionsMimeType))
-        text = data->data(kSectionsMimeType).toStdString();
-    else if (data)
-        text = data->text().toStdString();
+    if (held && held->hasFormat(kSectionsMimeType))
+        text = held->data(kSectionsMimeType).toStdString();
+    else if (held)
+        text = held->text().toStdString();
     auto& ws = session_->workspace();
     const auto materials =
         MaterialChoiceFrom(LoadMaterials(MaterialsFolder(ws.state), *uiPort_));
