@@ -40,42 +40,48 @@ std::size_t Index(Col c) {
     return static_cast<std::size_t>(c);
 }
 
-// Blanks run together, capitals: how two names of a column are compared.
-std::string Normal(std::string_view text) {
-    std::string out;
-    bool blank = false;
-    for (char c : Trim(text)) {
-        if (static_cast<unsigned char>(c) <= 0x20) {
-            blank = true;
-            continue;
-        }
-        if (blank) out += ' ';
-        blank = false;
-        out += c;
-    }
-    return UpperCase(out);
-}
-
-// The grid's title lines read as one: a word broken with "-" joined again.
-std::string GridTitle(std::size_t column) {
+// Lines read as one: a word broken with "-" joined again, blanks run together.
+std::string OneLine(const std::vector<std::string>& lines) {
     std::string title;
-    for (const char* line : CalcTableColumnList().at(column).titleLines) {
+    for (const auto& line : lines) {
         const std::string part = Trim(line);
+        if (part.empty()) continue;
         if (!title.empty() && title.back() == '-')
             title.pop_back();
         else if (!title.empty())
             title += ' ';
-        title += part;
+        for (char c : part)
+            if (static_cast<unsigned char>(c) > 0x20)
+                title += c;
+            else if (title.back() != ' ')
+                title += ' ';
     }
     return title;
 }
 
+// A header cell as one line (a spreadsheet keeps a title broken over lines as the grid
+// shows it).
+std::string HeaderText(std::string_view cell) {
+    std::vector<std::string> lines(1);
+    for (char c : cell)
+        if (c == '\n')
+            lines.emplace_back();
+        else
+            lines.back() += c;
+    return OneLine(lines);
+}
+
+std::string GridTitle(std::size_t column) {
+    const auto& lines = CalcTableColumnList().at(column).titleLines;
+    return OneLine(std::vector<std::string>(lines.begin(), lines.end()));
+}
+
 std::optional<Col> ColumnNamed(std::string_view header) {
-    const std::string name = Normal(header);
+    const std::string name = UpperCase(HeaderText(header));
     for (const auto& c : kColumns)
         for (const std::string& alias : {std::string(c.field), OneLineColumnTitle(c.grid),
                                          GridTitle(c.grid), std::string(c.word)})
-            if (name == Normal(alias)) return c.column;
+            if (name == UpperCase(HeaderText(alias))) return c.column;
     return std::nullopt;
 }
 
@@ -172,13 +178,13 @@ class RowChecker {
         names_.resize(header.size());
         bool any = false;
         for (std::size_t k = 0; k < header.size(); ++k) {
-            names_[k] = OneLineText(Trim(header[k]));
+            names_[k] = OneLineText(HeaderText(header[k]));
             if (names_[k].empty()) continue;
             const auto c = ColumnNamed(header[k]);
             if (!c)
-                Refuse(line, names_[k], "неизвестный столбец");
+                Refuse(line, names_[k], "неизвестный столбец, его ячейки не читаются");
             else if (at_[Index(*c)])
-                Refuse(line, names_[k], "столбец назван дважды");
+                Refuse(line, names_[k], "столбец назван дважды, читается первый");
             else {
                 at_[Index(*c)] = k;
                 any = true;

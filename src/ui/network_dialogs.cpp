@@ -127,7 +127,7 @@ PastePreviewDialog::PastePreviewDialog(const PastePlan& plan, int kind, QWidget*
     }
     refused->resizeColumnsToContents();
     refused->horizontalHeader()->setStretchLastSection(true);
-    auto* refusedLabel = new QLabel(QString::fromUtf8("Ячейки с ошибками (их строки не вставляются):"), this);
+    auto* refusedLabel = new QLabel(QString::fromUtf8("Ячейки с ошибками (строки с ними не вставляются):"), this);
     refusedLabel->setVisible(!plan.refused.empty());
     refused->setVisible(!plan.refused.empty());
 
@@ -139,9 +139,9 @@ PastePreviewDialog::PastePreviewDialog(const PastePlan& plan, int kind, QWidget*
 
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(summary);
-    layout->addWidget(rows, 3);
+    layout->addWidget(rows, 2);
     layout->addWidget(refusedLabel);
-    layout->addWidget(refused, 2);
+    layout->addWidget(refused, 3);
     layout->addWidget(notes);
     layout->addLayout(ButtonRow(this, "Вставить"));
     findChild<QPushButton*>("okButton")->setEnabled(!plan.sections.empty());

@@ -242,7 +242,7 @@ TEST(SpreadsheetRows, NamesEveryRefusedCell) {
         refused.push_back(std::to_string(c.line) + " " + c.column + ": " + c.why);
     EXPECT_EQ(refused,
               (std::vector<std::string>{
-                  "1 Примечание: неизвестный столбец",
+                  "1 Примечание: неизвестный столбец, его ячейки не читаются",
                   "3 Расход (м3/ч): отрицательное число",
                   "3 mater: такого материала нет в списке материалов",
                   "3 номера предыдущих участков: участок № 1 уже присоединен к участку № 2",
@@ -271,6 +271,36 @@ TEST(SpreadsheetRows, NamesEveryRefusedCell) {
     EXPECT_EQ(plan.jointList, "2,5,10");
     EXPECT_EQ(plan.lines, std::vector<std::size_t>{2});
     EXPECT_EQ(PasteSummary(plan), "Строк участков: 10, из них будут вставлены: 1.");
+}
+
+// A header names its columns in any of their names and cases, quoted or not; a spreadsheet's
+// byte order mark and line ends are no part of a cell.
+TEST(SpreadsheetRows, ReadsColumnsByAnyOfTheirNames) {
+    const struct {
+        const char* name;
+        std::string text;
+        std::vector<std::string> refused;
+    } cases[] = {
+        {"field names", "N_UCH\tl_uch\n7\t1,5\n", {}},
+        {"grid titles", "\"№\nучас-\nтка\"\t\"Длина  участ\n (м)\"\n7\t1.5\n", {}},
+        {"plain words, one twice", "номер\tДЛИНА\tдлина\n7\t1,5\t9\n",
+         {"1 длина: столбец назван дважды, читается первый"}},
+        {"a spreadsheet's file", "\xEF\xBB\xBFНомер\tДлина участка (м)\r\n7\t1 ,5\r\n\r\n", {}},
+    };
+    Workspace ws;
+    ws.state.calcKind = 1;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const PastePlan plan = PlanSpreadsheetPaste(ws, c.text, {}, Materials());
+        ASSERT_FALSE(plan.refusal);
+        std::vector<std::string> refused;
+        for (const auto& cell : plan.refused)
+            refused.push_back(std::to_string(cell.line) + " " + cell.column + ": " + cell.why);
+        EXPECT_EQ(refused, c.refused);
+        ASSERT_EQ(plan.sections.size(), 1u);
+        EXPECT_EQ(plan.sections[0].N_uch, 7);
+        EXPECT_EQ(plan.sections[0].L_uch, 1.5);
+    }
 }
 
 }  // namespace
