@@ -53,8 +53,8 @@ bool IsOwnSectionsText(std::string_view text) {
     return text.substr(0, kMarker.size()) == kMarker;
 }
 
-PastePlan PlanPaste(const Workspace& ws, std::string_view text,
-                    std::optional<std::size_t> selected, const MaterialChoice& materials) {
+PastePlan PlanPaste(const Workspace& ws, std::string_view text, std::optional<std::size_t> selected,
+                    const MaterialChoice& materials) {
     if (IsOwnSectionsText(text)) return PlanOwnPaste(ws, text, selected);
     return PlanSpreadsheetPaste(ws, text, selected, materials);
 }
@@ -63,8 +63,8 @@ PastePlan PlanOwnPaste(const Workspace& ws, std::string_view text,
                        std::optional<std::size_t> selected) {
     PastePlan plan;
     Scheme copied;
-    if (const Status read = SchemeFromJson(text.substr(std::min(kMarker.size(), text.size())),
-                                           copied);
+    if (const Status read =
+            SchemeFromJson(text.substr(std::min(kMarker.size(), text.size())), copied);
         !read) {
         plan.refusal = "|Участки в буфере обмена повреждены:|" + OneLineText(read.Reason()) + "|";
         return plan;
@@ -142,8 +142,7 @@ PastePlan PlanOwnPaste(const Workspace& ws, std::string_view text,
             dropped.push_back(Trim(m.name) + " (запись " + std::to_string(m.n_zap) + ")");
     }
     if (!dropped.empty()) {
-        plan.notes.push_back(
-            "Не вставлены местные сопротивления, участки которых не скопированы:");
+        plan.notes.push_back("Не вставлены местные сопротивления, участки которых не скопированы:");
         plan.notes.insert(plan.notes.end(), dropped.begin(), dropped.end());
     }
     JoinPasted(ws, selected, plan);
@@ -242,8 +241,8 @@ std::optional<std::size_t> PasteTold(Workspace& ws, UserInterface& ui, const Pas
 std::string PasteSummary(const PastePlan& plan) {
     const std::string pasted = std::to_string(plan.sections.size());
     if (!plan.fromSpreadsheet) return "Будут вставлены участки: " + pasted + ".";
-    return "Строк участков: " + std::to_string(plan.rowCount) + ", из них будут вставлены: " +
-           pasted + ".";
+    return "Строк участков: " + std::to_string(plan.rowCount) +
+           ", из них будут вставлены: " + pasted + ".";
 }
 
 }  // namespace kvilon

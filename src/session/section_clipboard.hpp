@@ -59,8 +59,8 @@ struct PastePlan {
 // no section of the scheme join the chosen one: their numbers are appended to its list (they
 // become its upstream neighbours, as "Добавить ответвление" adds one). Without a chosen
 // section they join nothing.
-PastePlan PlanPaste(const Workspace& ws, std::string_view text,
-                    std::optional<std::size_t> selected, const MaterialChoice& materials);
+PastePlan PlanPaste(const Workspace& ws, std::string_view text, std::optional<std::size_t> selected,
+                    const MaterialChoice& materials);
 // The sections of our text: a number another section has (or one pasted before it) takes the
 // next free one; a predecessor not copied is left out of the list; a local resistance that
 // names a section not copied is left out and named in the notes.

@@ -19,7 +19,18 @@ namespace kvilon {
 
 namespace {
 
-enum class Col { Number, Predecessors, Length, Flow, Shape, Material, Velocity, Diameter, Width, Height };
+enum class Col {
+    Number,
+    Predecessors,
+    Length,
+    Flow,
+    Shape,
+    Material,
+    Velocity,
+    Diameter,
+    Width,
+    Height
+};
 constexpr std::size_t kColumnCount = 10;
 
 struct ColumnName {
@@ -29,11 +40,16 @@ struct ColumnName {
     const char* word;  // what a spreadsheet made by hand may call it
 };
 constexpr ColumnName kColumns[kColumnCount] = {
-    {Col::Number, "N_uch", 0, "Номер"},           {Col::Predecessors, "N_pred", 1, "Предыдущие"},
-    {Col::Length, "L_uch", 2, "Длина"},           {Col::Flow, "Rash", 3, "Расход"},
-    {Col::Shape, "Konfig", 4, "Конфигурация"},    {Col::Material, "Mater", 5, "Материал"},
-    {Col::Velocity, "V_uch", 7, "Скорость"},      {Col::Diameter, "D", 8, "Диаметр"},
-    {Col::Width, "A", 9, "Ширина"},               {Col::Height, "B", 10, "Высота"},
+    {Col::Number, "N_uch", 0, "Номер"},
+    {Col::Predecessors, "N_pred", 1, "Предыдущие"},
+    {Col::Length, "L_uch", 2, "Длина"},
+    {Col::Flow, "Rash", 3, "Расход"},
+    {Col::Shape, "Konfig", 4, "Конфигурация"},
+    {Col::Material, "Mater", 5, "Материал"},
+    {Col::Velocity, "V_uch", 7, "Скорость"},
+    {Col::Diameter, "D", 8, "Диаметр"},
+    {Col::Width, "A", 9, "Ширина"},
+    {Col::Height, "B", 10, "Высота"},
 };
 
 std::size_t Index(Col c) {
@@ -226,8 +242,9 @@ class RowChecker {
             plan_.sections.push_back(NewSectionRecord(row.in, materials_, kind));
             plan_.lines.push_back(row.line);
         }
-        std::stable_sort(plan_.refused.begin(), plan_.refused.end(),
-                         [](const RefusedCell& a, const RefusedCell& b) { return a.line < b.line; });
+        std::stable_sort(
+            plan_.refused.begin(), plan_.refused.end(),
+            [](const RefusedCell& a, const RefusedCell& b) { return a.line < b.line; });
     }
 
   private:
@@ -351,8 +368,8 @@ class RowChecker {
             }))
             return Refuse(row, Col::Predecessors, "не список номеров участков");
         std::string commas = cell;
-        std::replace_if(commas.begin(), commas.end(), [](char c) { return c == ';' || c == ' '; },
-                        ',');
+        std::replace_if(
+            commas.begin(), commas.end(), [](char c) { return c == ';' || c == ' '; }, ',');
         row.list = ParsePredecessors(commas);
         const std::size_t width = PredecessorsWidth();
         if (width && JoinNumbers(row.list).size() > width)
@@ -367,9 +384,9 @@ class RowChecker {
                 return Refuse(row, Col::Predecessors, "нет участка № " + std::to_string(n));
             const auto joined = joinedTo_.find(n);
             if (joined != joinedTo_.end())
-                return Refuse(row, Col::Predecessors,
-                              section + " уже присоединен к участку № " +
-                                  std::to_string(joined->second));
+                return Refuse(
+                    row, Col::Predecessors,
+                    section + " уже присоединен к участку № " + std::to_string(joined->second));
             claimed.push_back(n);
         }
         // Only a row that goes in takes its predecessors from later rows.
@@ -398,7 +415,8 @@ class RowChecker {
             inLoop[i] = at == i;
         }
         for (std::size_t i = 0; i < rows_.size(); ++i)
-            if (inLoop[i]) Refuse(rows_[i], Col::Predecessors, "участки этих строк замыкают кольцо");
+            if (inLoop[i])
+                Refuse(rows_[i], Col::Predecessors, "участки этих строк замыкают кольцо");
     }
 
     // A row whose list names a row that stays out would lose part of its list.
@@ -434,17 +452,17 @@ class RowChecker {
 
 std::string SectionRowsText(const std::vector<ShemRecord>& sections) {
     std::string text;
-    for (const auto& c : kColumns)
-        text += (text.empty() ? "" : "\t") + OneLineColumnTitle(c.grid);
+    for (const auto& c : kColumns) text += (text.empty() ? "" : "\t") + OneLineColumnTitle(c.grid);
     text += '\n';
     for (const auto& s : sections) {
         std::string numbers;
         for (auto n : ParsePredecessors(s.N_pred))
             numbers += (numbers.empty() ? "" : ", ") + std::to_string(n);
-        const std::string cells[kColumnCount] = {
-            std::to_string(s.N_uch), numbers,           NumberText(s.L_uch), NumberText(s.Rash),
-            CsvField(s.Konfig, '\t'), CsvField(s.Mater, '\t'), NumberText(s.V_uch),
-            NumberText(s.D),        NumberText(s.A),   NumberText(s.B)};
+        const std::string cells[kColumnCount] = {std::to_string(s.N_uch),  numbers,
+                                                 NumberText(s.L_uch),      NumberText(s.Rash),
+                                                 CsvField(s.Konfig, '\t'), CsvField(s.Mater, '\t'),
+                                                 NumberText(s.V_uch),      NumberText(s.D),
+                                                 NumberText(s.A),          NumberText(s.B)};
         for (std::size_t k = 0; k < kColumnCount; ++k) text += (k ? "\t" : "") + cells[k];
         text += '\n';
     }

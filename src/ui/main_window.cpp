@@ -154,7 +154,7 @@ void MainWindow::BuildMenu() {
     scheme->addAction(history_->RedoAction());
     scheme->addSeparator();
     // Only on the sections tab and the diagram: elsewhere the keys stay the fields' and grids'.
-    copy_ = action(scheme, "&Копировать участки", "actCopySections", QKeySequence::Copy,
+    copy_ = action(scheme, "Копи&ровать участки", "actCopySections", QKeySequence::Copy,
                    [this] { CopySections(); });
     paste_ = action(scheme, "Вст&авить участки", "actPasteSections", QKeySequence::Paste,
                     [this] { PasteSections(); });
@@ -283,11 +283,10 @@ void MainWindow::EnableNetworkEdits() {
     const bool chosen = open && diagram_->SelectedRow();
     for (QAction* a : networkEdits_) a->setEnabled(chosen);
     const MainTab tab = CurrentTab();
-    const bool sectionsShown =
-        open && (tab == MainTab::Sections || tab == MainTab::NetworkDiagram);
-    copy_->setEnabled(sectionsShown && (tab == MainTab::Sections
-                                            ? !session_->workspace().scheme.Shem.Empty()
-                                            : chosen));
+    const bool sectionsShown = open && (tab == MainTab::Sections || tab == MainTab::NetworkDiagram);
+    copy_->setEnabled(
+        sectionsShown &&
+        (tab == MainTab::Sections ? !session_->workspace().scheme.Shem.Empty() : chosen));
     paste_->setEnabled(sectionsShown);
 }
 
@@ -313,8 +312,7 @@ void MainWindow::PasteSections() {
     else if (held)
         text = held->text().toStdString();
     auto& ws = session_->workspace();
-    const auto materials =
-        MaterialChoiceFrom(LoadMaterials(MaterialsFolder(ws.state), *uiPort_));
+    const auto materials = MaterialChoiceFrom(LoadMaterials(MaterialsFolder(ws.state), *uiPort_));
     const PastePlan plan = PlanPaste(ws, text, diagram_->SelectedRow(), materials);
     if (plan.fromSpreadsheet && !plan.refusal) {
         PastePreviewDialog preview(plan, ws.state.calcKind, this);

@@ -70,8 +70,7 @@ RenumberDialog::RenumberDialog(const RenumberPlan& plan, QWidget* parent) : QDia
 
 namespace {
 
-QTableWidget* PreviewTable(QWidget* parent, const char* name, const QStringList& titles,
-                           int rows) {
+QTableWidget* PreviewTable(QWidget* parent, const char* name, const QStringList& titles, int rows) {
     auto* table = new QTableWidget(rows, static_cast<int>(titles.size()), parent);
     table->setObjectName(name);
     table->setHorizontalHeaderLabels(titles);
@@ -108,16 +107,16 @@ PastePreviewDialog::PastePreviewDialog(const PastePlan& plan, int kind, QWidget*
             const int field = shem.FieldIndex(columns[k]->field);
             if (field >= 0)
                 rows->setItem(row, static_cast<int>(k + 1),
-                              new QTableWidgetItem(FieldText(plan.sections[r],
-                                                             static_cast<std::size_t>(field))));
+                              new QTableWidgetItem(
+                                  FieldText(plan.sections[r], static_cast<std::size_t>(field))));
         }
     }
     rows->resizeColumnsToContents();
 
-    auto* refused = PreviewTable(
-        this, "refusedCells",
-        {QString::fromUtf8("Строка"), QString::fromUtf8("Столбец"), QString::fromUtf8("Почему не вставляется")},
-        static_cast<int>(plan.refused.size()));
+    auto* refused = PreviewTable(this, "refusedCells",
+                                 {QString::fromUtf8("Строка"), QString::fromUtf8("Столбец"),
+                                  QString::fromUtf8("Почему не вставляется")},
+                                 static_cast<int>(plan.refused.size()));
     for (std::size_t r = 0; r < plan.refused.size(); ++r) {
         const RefusedCell& cell = plan.refused[r];
         const auto row = static_cast<int>(r);
@@ -127,7 +126,8 @@ PastePreviewDialog::PastePreviewDialog(const PastePlan& plan, int kind, QWidget*
     }
     refused->resizeColumnsToContents();
     refused->horizontalHeader()->setStretchLastSection(true);
-    auto* refusedLabel = new QLabel(QString::fromUtf8("Ячейки с ошибками (строки с ними не вставляются):"), this);
+    auto* refusedLabel =
+        new QLabel(QString::fromUtf8("Ячейки с ошибками (строки с ними не вставляются):"), this);
     refusedLabel->setVisible(!plan.refused.empty());
     refused->setVisible(!plan.refused.empty());
 

@@ -1,7 +1,7 @@
 #pragma once
 // The small dialogs of the "Схема" menu's network commands: the previews of a renumbering
-// and of a spreadsheet's rows pasted, and the number asked by "Найти участок". They show and collect; the caller runs them and
-// the core decides.
+// and of a spreadsheet's rows pasted, and the number asked by "Найти участок". They show and
+// collect; the caller runs them and the core decides.
 
 #include <QDialog>
 #include <QString>

@@ -25,8 +25,8 @@ Workspace Network(int kind = 4) {
     const auto duct = [](int n, const char* list, double flow) {
         return Section(n, list, flow).Length(n).Round(200).Material("Сталь", 0.1);
     };
-    ws.scheme.Shem.rows = {duct(1, "", 100), duct(2, "1,4", 0),   duct(3, "2,5", 0),
-                           duct(4, "", 100), duct(5, "6,7", 0),   duct(6, "", 100),
+    ws.scheme.Shem.rows = {duct(1, "", 100), duct(2, "1,4", 0), duct(3, "2,5", 0),
+                           duct(4, "", 100), duct(5, "6,7", 0), duct(6, "", 100),
                            duct(7, "", 70)};
     ws.scheme.Mest.rows = {Element(2, 27, "тройник").Joins(2, 1, 4).Numbered(1),
                            Element(5, 27, "тройник").Joins(3, 5, 2).Numbered(2),
@@ -104,7 +104,8 @@ TEST(SectionClipboard, PastesACopiedBranchIntoItsOwnScheme) {
 // Into other schemes: a free number stays, a clashing one goes above every number there is
 // (those kept too); a predecessor not copied leaves the list, and so does its tee.
 TEST(SectionClipboard, RenumbersOnlyWhatClashes) {
-    const std::string kDropped = "Не вставлены местные сопротивления, участки которых не скопированы:";
+    const std::string kDropped =
+        "Не вставлены местные сопротивления, участки которых не скопированы:";
     const std::string kTee5 = "тройник (запись 2)";
     struct Case {
         const char* name;
@@ -164,12 +165,22 @@ TEST(SectionClipboard, RefusesWhatCannotBePasted) {
         {"empty", network, "", {}, "|В буфере обмена нет участков.|"},
         {"broken JSON", network, marker + "{\"Shem\": [", {}, ""},
         {"wrong field", network, marker + R"({"Shem": [{"N_uch": "x"}]})", {}, ""},
-        {"no sections", network, marker + R"({"Param": null, "Shem": [], "Mest": []})", {},
+        {"no sections",
+         network,
+         marker + R"({"Param": null, "Shem": [], "Mest": []})",
+         {},
          "|В буфере обмена нет участков.|"},
         {"foreign text", network, "Пояснительная записка, раздел ОВ\n", {}, ""},
-        {"header alone", network, "N_uch\tL_uch\n\n", {},
+        {"header alone",
+         network,
+         "N_uch\tL_uch\n\n",
+         {},
          "|В буфере обмена только строка названий столбцов, участков нет.|"},
-        {"numbers run out", full, Copied(network, {1}), {}, "|Свободных номеров участков больше нет.|"},
+        {"numbers run out",
+         full,
+         Copied(network, {1}),
+         {},
+         "|Свободных номеров участков больше нет.|"},
         {"list too long", longList, Copied(network, {1}), 1000, ""},
     };
     for (const auto& c : cases) {
@@ -195,7 +206,8 @@ TEST(SectionClipboard, RefusesWhatCannotBePasted) {
 TEST(SpreadsheetRows, CopiedRowsPasteBackAsTheSameSections) {
     Workspace source = Network();
     source.scheme.Shem.rows[0].Rash = 1234.5;
-    source.scheme.Shem.rows[3] = Section(4, "", 100).Length(2.25).Rect(300, 150).Material("Кирпич", 4);
+    source.scheme.Shem.rows[3] =
+        Section(4, "", 100).Length(2.25).Rect(300, 150).Material("Кирпич", 4);
     const std::string table = CopySections(source.scheme, {0, 1, 3}).table;
     EXPECT_EQ(table.substr(0, table.find('\n')),
               "№ участка\tНомера предыдущих участков\tДлина участка (м)\tРасход (м3/ч)\t"
@@ -211,8 +223,8 @@ TEST(SpreadsheetRows, CopiedRowsPasteBackAsTheSameSections) {
     for (std::size_t i = 0; i < 3; ++i) {
         const ShemRecord& was = source.scheme.Shem.rows[std::size_t{i == 2 ? 3u : i}];
         const ShemRecord& is = plan.sections[i];
-        EXPECT_EQ(std::tie(is.N_uch, is.N_pred, is.L_uch, is.Rash, is.Konfig, is.Mater, is.Ke,
-                           is.D, is.A, is.B),
+        EXPECT_EQ(std::tie(is.N_uch, is.N_pred, is.L_uch, is.Rash, is.Konfig, is.Mater, is.Ke, is.D,
+                           is.A, is.B),
                   std::tie(was.N_uch, was.N_pred, was.L_uch, was.Rash, was.Konfig, was.Mater,
                            was.Ke, was.D, was.A, was.B));
     }
@@ -225,16 +237,16 @@ TEST(SpreadsheetRows, NamesEveryRefusedCell) {
     const std::string text =
         "n_uch\tномера предыдущих участков\tДЛИНА\tРасход (м3/ч)\tКонфигурация\tmater\tD\tA\t"
         "B\tПримечание\n"
-        "10\t\t2,5\t1 200,5\tкруг.\tсталь\t250\t\t\tстояк\n"   // 2: goes in
-        "11\t10; 1\t3.5\t-5\t\tдерево\t200\t\t\t\n"             // 3: flow, material; 1 joined
-        "12\t10\tx\t100\tквадрат\t\t\t300\t0\t\n"               // 4: length, shape, height
-        "3\t\t1\t\tпрям.\t\t\t300\t200\t\n"                     // 5: number in the scheme
-        "13\t3\t1\t10\t\t\t100\t\t\t\tлишнее\n"                 // 6: names row 5; stray cell
-        "14\t15\t1\t10\t\t\t100\n"                              // 7: a loop with 8
-        "15\t14\t1\t10\t\t\t100\n"                              // 8
-        "16\t99\t1,5\t10\t\t\t0\n"                              // 9: no section 99; diameter
-        "10\t\t1\t1\t\t\t100\n"                                 // 10: number used at line 2
-        "17\t17\t2.5\t0\t\t\t100\n";                            // 11: itself
+        "10\t\t2,5\t1 200,5\tкруг.\tсталь\t250\t\t\tстояк\n"  // 2: goes in
+        "11\t10; 1\t3.5\t-5\t\tдерево\t200\t\t\t\n"           // 3: flow, material; 1 joined
+        "12\t10\tx\t100\tквадрат\t\t\t300\t0\t\n"             // 4: length, shape, height
+        "3\t\t1\t\tпрям.\t\t\t300\t200\t\n"                   // 5: number in the scheme
+        "13\t3\t1\t10\t\t\t100\t\t\t\tлишнее\n"               // 6: names row 5; stray cell
+        "14\t15\t1\t10\t\t\t100\n"                            // 7: a loop with 8
+        "15\t14\t1\t10\t\t\t100\n"                            // 8
+        "16\t99\t1,5\t10\t\t\t0\n"                            // 9: no section 99; diameter
+        "10\t\t1\t1\t\t\t100\n"                               // 10: number used at line 2
+        "17\t17\t2.5\t0\t\t\t100\n";                          // 11: itself
     const PastePlan plan = PlanSpreadsheetPaste(ws, text, RowOf(ws, 3), Materials());
     ASSERT_FALSE(plan.refusal);
     std::vector<std::string> refused;
@@ -283,7 +295,8 @@ TEST(SpreadsheetRows, ReadsColumnsByAnyOfTheirNames) {
     } cases[] = {
         {"field names", "N_UCH\tl_uch\n7\t1,5\n", {}},
         {"grid titles", "\"№\nучас-\nтка\"\t\"Длина  участ\n (м)\"\n7\t1.5\n", {}},
-        {"plain words, one twice", "номер\tДЛИНА\tдлина\n7\t1,5\t9\n",
+        {"plain words, one twice",
+         "номер\tДЛИНА\tдлина\n7\t1,5\t9\n",
          {"1 длина: столбец назван дважды, читается первый"}},
         {"a spreadsheet's file", "\xEF\xBB\xBFНомер\tДлина участка (м)\r\n7\t1 ,5\r\n\r\n", {}},
     };

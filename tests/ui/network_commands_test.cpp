@@ -4,13 +4,13 @@
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
-#include <QMimeData>
 #include <QDialog>
 #include <QDoubleSpinBox>
 #include <QGraphicsView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMimeData>
 #include <QPainter>
 #include <QPixmap>
 #include <QPushButton>
@@ -258,7 +258,7 @@ class NetworkCommandsTest : public QObject {
         QCOMPARE(offered, QStringList({"Добавить участок за ним", "Добавить ответвление",
                                        "Вставить участок в разрыв", "Удалить участок",
                                        "Удалить ветвь", "Присоединить к участку...", "",
-                                       "&Копировать участки", "Вст&авить участки"}));
+                                       "Копи&ровать участки", "Вст&авить участки"}));
         menu->close();
 
         menu = rightClick(1);  // section 2
@@ -570,7 +570,8 @@ class NetworkCommandsTest : public QObject {
         after[21] = "";
         QCOMPARE(Lists(ws), after);
         const auto& s = ws.scheme.Shem.rows.back();
-        QCOMPARE(std::make_tuple(s.N_uch, s.L_uch, s.Rash, s.V_uch), std::make_tuple(21, 4.5, 120.0, 6.0));
+        QCOMPARE(std::make_tuple(s.N_uch, s.L_uch, s.Rash, s.V_uch),
+                 std::make_tuple(21, 4.5, 120.0, 6.0));
         QCOMPARE(stack->count(), 1);
         QVERIFY(ui.boxes.empty());
         w.findChild<QAction*>("actUndo")->trigger();
