@@ -6,6 +6,7 @@
 #include <string>
 
 #include "fake_ui.hpp"
+#include "section_rows.hpp"
 #include "session/renumbering.hpp"
 #include "test_support.hpp"
 #include "workspace/predecessors.hpp"
@@ -14,8 +15,10 @@ namespace kvilon {
 namespace {
 
 using testing::Element;
+using testing::Lists;
+using testing::ListsOf;
+using testing::RowOf;
 using testing::Section;
-using Lists = std::map<std::int32_t, std::string>;
 
 // The fan at 3; joints 2 (ends 1 and 4) and 5 (ends 6 and 7). A tee at the joint of 2, a node
 // fitting at 5, and a fabric filter on 1 whose ns holds its fabric, not a section.
@@ -30,19 +33,6 @@ Workspace TwoBranches() {
                            Element(2, 27).Joins(2, 1, 4).Numbered(2),
                            Element(6, 70).Joins(5, 6, 7).Numbered(3)};
     return ws;
-}
-
-std::size_t RowOf(const Workspace& ws, std::int32_t number) {
-    for (std::size_t i = 0; i < ws.scheme.Shem.Size(); ++i)
-        if (ws.scheme.Shem.rows[i].N_uch == number) return i;
-    ADD_FAILURE() << "no section " << number;
-    return 0;
-}
-
-Lists ListsOf(const Workspace& ws) {
-    Lists lists;
-    for (const auto& s : ws.scheme.Shem.rows) lists[s.N_uch] = s.N_pred;
-    return lists;
 }
 
 std::vector<std::int32_t> Records(const Workspace& ws) {

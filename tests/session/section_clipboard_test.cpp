@@ -7,6 +7,7 @@
 #include <string>
 
 #include "fake_ui.hpp"
+#include "section_rows.hpp"
 #include "session/spreadsheet_rows.hpp"
 #include "test_support.hpp"
 
@@ -14,8 +15,10 @@ namespace kvilon {
 namespace {
 
 using testing::Element;
+using testing::Lists;
+using testing::ListsOf;
+using testing::RowOf;
 using testing::Section;
-using Lists = std::map<std::int32_t, std::string>;
 
 // The fan at 3; joint 2 (ends 1, 4) with a tee, joint 5 (ends 6, 7) with a node fitting on 6,
 // a grille on 7 and a tee on 5 whose trunk is 3.
@@ -33,19 +36,6 @@ Workspace Network(int kind = 4) {
                            Element(6, 70, "узел").Joins(5, 6, 7).Numbered(3),
                            Element(7, 1, "решетка").Numbered(4)};
     return ws;
-}
-
-std::size_t RowOf(const Workspace& ws, std::int32_t number) {
-    for (std::size_t i = 0; i < ws.scheme.Shem.Size(); ++i)
-        if (ws.scheme.Shem.rows[i].N_uch == number) return i;
-    ADD_FAILURE() << "no section " << number;
-    return 0;
-}
-
-Lists ListsOf(const Workspace& ws) {
-    Lists lists;
-    for (const auto& s : ws.scheme.Shem.rows) lists[s.N_uch] = s.N_pred;
-    return lists;
 }
 
 // "cod:N_uch/ns/np/no" of every local resistance in table order.
