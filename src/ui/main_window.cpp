@@ -154,9 +154,10 @@ void MainWindow::BuildMenu() {
     scheme->addAction(history_->RedoAction());
     scheme->addSeparator();
     // Only on the sections tab and the diagram: elsewhere the keys stay the fields' and grids'.
-    copy_ = action(scheme, "Копи&ровать участки", "actCopySections", QKeySequence::Copy,
+    // Not the platform's copy and paste keys, which add Shift+Insert, the diagram's own.
+    copy_ = action(scheme, "Копи&ровать участки", "actCopySections", QKeySequence("Ctrl+C"),
                    [this] { CopySections(); });
-    paste_ = action(scheme, "Вст&авить участки", "actPasteSections", QKeySequence::Paste,
+    paste_ = action(scheme, "Вст&авить участки", "actPasteSections", QKeySequence("Ctrl+V"),
                     [this] { PasteSections(); });
     // The keys also when the window lost its activation (keyPressEvent).
     addActions({copy_, paste_});
