@@ -29,6 +29,14 @@ std::string Refusal(const std::string& line) {
     return "|" + line + "|";
 }
 
+// A refusal found once the plan is half made: nothing of it is kept.
+void Refuse(PastePlan& plan, std::string text) {
+    const bool fromSpreadsheet = plan.fromSpreadsheet;
+    plan = PastePlan{};
+    plan.fromSpreadsheet = fromSpreadsheet;
+    plan.refusal = std::move(text);
+}
+
 }  // namespace
 
 CopiedSections CopySections(const Scheme& scheme, const std::vector<std::size_t>& rows) {
@@ -117,8 +125,8 @@ PastePlan PlanOwnPaste(const Workspace& ws, std::string_view text,
         // A list whose numbers stay keeps the way it was typed.
         if (changed) s.N_pred = JoinNumbers(list);
         if (width && s.N_pred.size() > width) {
-            plan.refusal = "|Список предыдущих участков участка № " + std::to_string(s.N_uch) +
-                           " (" + s.N_pred + ")|длиннее " + std::to_string(width) + " знаков.|";
+            Refuse(plan, "|Список предыдущих участков участка № " + std::to_string(s.N_uch) + " (" +
+                             s.N_pred + ")|длиннее " + std::to_string(width) + " знаков.|");
             return plan;
         }
         plan.sections.push_back(std::move(s));
@@ -197,9 +205,9 @@ void JoinPasted(const Workspace& ws, std::optional<std::size_t> selected, PasteP
     list.insert(list.end(), roots.begin(), roots.end());
     const std::string text = JoinNumbers(list);
     if (const std::size_t width = PredecessorsWidth(); width && text.size() > width) {
-        plan.refusal = "|Список предыдущих участков участка № " + std::to_string(joint.N_uch) +
-                       " (" + text + ")|длиннее " + std::to_string(width) + " знаков.|" +
-                       "Выберите другой участок, к которому присоединить вставляемые.|";
+        Refuse(plan, "|Список предыдущих участков участка № " + std::to_string(joint.N_uch) + " (" +
+                         text + ")|длиннее " + std::to_string(width) + " знаков.|" +
+                         "Выберите другой участок, к которому присоединить вставляемые.|");
         return;
     }
     plan.joint = selected;

@@ -179,6 +179,7 @@ TEST(SectionClipboard, RefusesWhatCannotBePasted) {
         const auto chosen = c.chosen ? std::optional(RowOf(ws, *c.chosen)) : std::nullopt;
         const PastePlan plan = PlanPaste(ws, c.text, chosen, Materials());
         ASSERT_TRUE(plan.refusal);
+        EXPECT_TRUE(plan.sections.empty() && plan.notes.empty());
         if (!c.refusal.empty()) {
             EXPECT_EQ(*plan.refusal, c.refusal);
         }
