@@ -1,5 +1,5 @@
-// "Перенумеровать сеть" with its preview, "Найти участок" and the diagram's edits of the
-// network in the main window.
+// "Перенумеровать сеть" with its preview, "Найти участок", the diagram's edits of the network
+// and sections copied and pasted, in the main window.
 
 #include <QAction>
 #include <QApplication>
@@ -460,6 +460,10 @@ class NetworkCommandsTest : public QObject {
             QTest::mouseClick(grid->viewport(), Qt::LeftButton, keys,
                               grid->visualRect(grid->model()->index(row, 0)).center());
         };
+        QAction* copy = w.findChild<QAction*>("actCopySections");
+        QAction* paste = w.findChild<QAction*>("actPasteSections");
+        QCOMPARE(grid->contextMenuPolicy(), Qt::ActionsContextMenu);
+        QCOMPARE(grid->actions(), QList<QAction*>({copy, paste}));
         click(0);  // sections 1, 2, 4 and 6
         for (int row : {1, 3, 5}) click(row, Qt::ControlModifier);
         QTest::keyClick(grid, Qt::Key_C, Qt::ControlModifier);
@@ -497,8 +501,7 @@ class NetworkCommandsTest : public QObject {
         // Elsewhere Ctrl+C and Ctrl+V stay the fields' and grids' own.
         w.ShowTab(MainTab::CalculationTable);
         QApplication::processEvents();
-        QVERIFY(!w.findChild<QAction*>("actCopySections")->isEnabled());
-        QVERIFY(!w.findChild<QAction*>("actPasteSections")->isEnabled());
+        QVERIFY(!copy->isEnabled() && !paste->isEnabled());
     }
 
     // A spreadsheet's rows on the diagram: the preview lists the rows that go in and names
