@@ -77,6 +77,15 @@ class NetworkCommandsTest : public QObject {
         return w;
     }
 
+    // The same on a tab.
+    std::unique_ptr<MainWindow> ShownOn(FakeUserInterface& ui, MainTab tab) {
+        auto w = Shown(ui);
+        if (!w) return nullptr;
+        w->ShowTab(tab);
+        QApplication::processEvents();
+        return w;
+    }
+
   private slots:
     void cleanup() { files_.reset(); }
 
@@ -228,11 +237,9 @@ class NetworkCommandsTest : public QObject {
     // and records nothing.
     void diagramEditsUndone() {
         FakeUserInterface ui;
-        const auto window = Shown(ui);
+        const auto window = ShownOn(ui, MainTab::NetworkDiagram);
         QVERIFY(window);
         MainWindow& w = *window;
-        w.ShowTab(MainTab::NetworkDiagram);
-        QApplication::processEvents();
         Workspace& ws = w.session().workspace();
         const kvilon::Scheme saved = ws.scheme;
         const auto before = Lists(ws);
@@ -446,11 +453,9 @@ class NetworkCommandsTest : public QObject {
     // stayed behind is left out and named; the sections join 3. One step, undone whole.
     void copiedSectionsPastedAndUndone() {
         FakeUserInterface ui;
-        const auto window = Shown(ui);
+        const auto window = ShownOn(ui, MainTab::Sections);
         QVERIFY(window);
         MainWindow& w = *window;
-        w.ShowTab(MainTab::Sections);
-        QApplication::processEvents();
         Workspace& ws = w.session().workspace();
         const kvilon::Scheme saved = ws.scheme;
         QUndoStack* stack = w.history().Stack();
@@ -509,11 +514,9 @@ class NetworkCommandsTest : public QObject {
     // step. Text that names no column is refused with a message.
     void spreadsheetRowsPreviewed() {
         FakeUserInterface ui;
-        const auto window = Shown(ui);
+        const auto window = ShownOn(ui, MainTab::NetworkDiagram);
         QVERIFY(window);
         MainWindow& w = *window;
-        w.ShowTab(MainTab::NetworkDiagram);
-        QApplication::processEvents();
         Workspace& ws = w.session().workspace();
         const auto before = Lists(ws);
         QUndoStack* stack = w.history().Stack();
