@@ -29,9 +29,10 @@ enum class Col {
     Velocity,
     Diameter,
     Width,
-    Height
+    Height,
+    Floor
 };
-constexpr std::size_t kColumnCount = 10;
+constexpr std::size_t kColumnCount = 11;
 
 struct ColumnName {
     Col column;
@@ -50,6 +51,7 @@ constexpr ColumnName kColumns[kColumnCount] = {
     {Col::Diameter, "D", 8, "Диаметр"},
     {Col::Width, "A", 9, "Ширина"},
     {Col::Height, "B", 10, "Высота"},
+    {Col::Floor, "n_etaz", 28, "Этаж"},
 };
 
 std::size_t Index(Col c) {
@@ -336,6 +338,19 @@ class RowChecker {
                 in.material = static_cast<std::size_t>(at - names.begin());
         }
 
+        // Natural ventilation only: the other kinds store no floor.
+        const std::string floor = Cell(row, Col::Floor);
+        if (!floor.empty() && IsNaturalKind(ws_.state.calcKind)) {
+            const auto& floors = ws_.scheme.Etaz.rows;
+            const auto at = std::find_if(floors.begin(), floors.end(), [&](const EtazRecord& e) {
+                return EqualsNoCase(Trim(e.n_etaz), floor);
+            });
+            if (at == floors.end())
+                Refuse(row, Col::Floor, "такого этажа нет в схеме");
+            else
+                in.floor = at->n_etaz;
+        }
+
         // The section dialog's own checks, each refused field set aside to find the next.
         SectionInput probe = in;
         for (std::size_t guard = 0; guard < kColumnCount; ++guard) {
@@ -462,7 +477,8 @@ std::string SectionRowsText(const std::vector<ShemRecord>& sections) {
                                                  NumberText(s.L_uch),      NumberText(s.Rash),
                                                  CsvField(s.Konfig, '\t'), CsvField(s.Mater, '\t'),
                                                  NumberText(s.V_uch),      NumberText(s.D),
-                                                 NumberText(s.A),          NumberText(s.B)};
+                                                 NumberText(s.A),          NumberText(s.B),
+                                                 CsvField(s.n_etaz, '\t')};
         for (std::size_t k = 0; k < kColumnCount; ++k) text += (k ? "\t" : "") + cells[k];
         text += '\n';
     }

@@ -1,8 +1,8 @@
 #pragma once
 // Sections as rows of a spreadsheet: tab-separated, under a header naming the columns by the
 // titles of the sections grid (in one line or as the grid breaks them), by field name
-// (N_uch, N_pred, L_uch, Rash, Konfig, Mater, V_uch, D, A, B) or by a plain word ("Длина"),
-// without regard to case. Numbers take a decimal comma or point.
+// (N_uch, N_pred, L_uch, Rash, Konfig, Mater, V_uch, D, A, B, n_etaz) or by a plain word
+// ("Длина"), without regard to case. Numbers take a decimal comma or point.
 
 #include <cstddef>
 #include <optional>

@@ -203,8 +203,8 @@ TEST(SpreadsheetRows, CopiedRowsPasteBackAsTheSameSections) {
     EXPECT_EQ(table.substr(0, table.find('\n')),
               "№ участка\tНомера предыдущих участков\tДлина участка (м)\tРасход (м3/ч)\t"
               "Конфигурация\tМатериал воздуховода\tСкорость среды (м/с)\tДиаметр (мм)\t"
-              "Ширина сечения (мм)\tВысота сечения (мм)");
-    EXPECT_NE(table.find("\n2\t1, 4\t2\t0\tкруг.\tСталь\t0\t200\t0\t0\n"), std::string::npos);
+              "Ширина сечения (мм)\tВысота сечения (мм)\tУчасток располож. на уровне этажа");
+    EXPECT_NE(table.find("\n2\t1, 4\t2\t0\tкруг.\tСталь\t0\t200\t0\t0\t\n"), std::string::npos);
     Workspace ws;
     ws.state.calcKind = 4;
     const PastePlan plan = PlanSpreadsheetPaste(ws, table, {}, Materials());
@@ -304,6 +304,30 @@ TEST(SpreadsheetRows, ReadsColumnsByAnyOfTheirNames) {
         ASSERT_EQ(plan.sections.size(), 1u);
         EXPECT_EQ(plan.sections[0].N_uch, 7);
         EXPECT_EQ(plan.sections[0].L_uch, 1.5);
+    }
+}
+
+// A floor is read in natural ventilation, where it must be one of the scheme's; the other
+// kinds store none, as the section dialog does.
+TEST(SpreadsheetRows, ReadsFloorsInNaturalVentilationOnly) {
+    const std::string text = "N_uch\tL_uch\tRash\tD\tЭтаж\n1\t2\t50\t100\t1\n2\t2\t50\t100\t9\n";
+    const struct {
+        int kind;
+        std::vector<std::string> floors, refused;
+    } cases[] = {{2, {"1", ""}, {"3 Этаж: такого этажа нет в схеме"}}, {4, {"", ""}, {}}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.kind);
+        Workspace ws;
+        ws.state.calcKind = c.kind;
+        ws.scheme.Etaz.rows = testing::Floors({"подвал", "1", "2"}, 3);
+        const PastePlan plan = PlanSpreadsheetPaste(ws, text, {}, Materials());
+        std::vector<std::string> refused, floors;
+        for (const auto& cell : plan.refused)
+            refused.push_back(std::to_string(cell.line) + " " + cell.column + ": " + cell.why);
+        EXPECT_EQ(refused, c.refused);
+        for (const auto& s : plan.sections) floors.push_back(s.n_etaz);
+        floors.resize(2);
+        EXPECT_EQ(floors, c.floors);
     }
 }
 
