@@ -6,6 +6,7 @@
 #include <QHeaderView>
 #include <QItemSelectionModel>
 #include <QLabel>
+#include <QListWidget>
 #include <QMenu>
 #include <QPushButton>
 #include <QTableView>
@@ -34,6 +35,22 @@ CalculationTab::CalculationTab(Session& session, QWidget* parent)
     outdated_->setObjectName("resultsOutdated");
     outdated_->setStyleSheet("color: #c00000; font-weight: bold;");
     outdated_->setVisible(false);
+    livePanel_ = new QFrame(this);
+    livePanel_->setObjectName("livePanel");
+    liveNote_ = new QLabel(QString::fromUtf8(kLastGoodNote), livePanel_);
+    liveNote_->setObjectName("liveNote");
+    liveNote_->setWordWrap(true);
+    liveLines_ = new QListWidget(livePanel_);
+    liveLines_->setObjectName("liveLines");
+    liveLines_->setStyleSheet("QListWidget { color: #c00000; }");
+    liveLines_->setFocusPolicy(Qt::NoFocus);
+    // A few lines in sight; a long list of input errors scrolls.
+    liveLines_->setMaximumHeight(liveLines_->fontMetrics().height() * 5 + 8);
+    auto* liveLayout = new QVBoxLayout(livePanel_);
+    liveLayout->setContentsMargins(0, 0, 0, 0);
+    liveLayout->addWidget(liveLines_);
+    liveLayout->addWidget(liveNote_);
+    livePanel_->setVisible(false);
     auto* line = new QFrame(this);
     line->setFrameShape(QFrame::HLine);
     lossSummary_ = new QLabel(this);
@@ -88,6 +105,7 @@ CalculationTab::CalculationTab(Session& session, QWidget* parent)
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(outdated_);
     layout->addWidget(grid_);
+    layout->addWidget(livePanel_);
     layout->addWidget(line);
     layout->addWidget(lossSummary_);
     layout->addSpacing(8);
@@ -96,7 +114,9 @@ CalculationTab::CalculationTab(Session& session, QWidget* parent)
 
 void CalculationTab::Refresh(const MainView& view) {
     const bool outdated = session_.ResultsOutdated();
+    const LivePanel& live = session_.LiveState();
     model_->SetOutdated(outdated);
+    model_->ShowRows(session_.CalcTableRows());
     model_->Reload();
     const auto& visible = view.calcColumns;
     for (int c = 0; c < model_->columnCount(); ++c)
@@ -105,7 +125,11 @@ void CalculationTab::Refresh(const MainView& view) {
     compensationButton_->setVisible(view.compensation);
     compensationAction_->setVisible(view.compensation);
     compensateAllAction_->setVisible(view.compensation);
-    outdated_->setVisible(outdated);
+    outdated_->setVisible(outdated && !live.shown);
+    liveLines_->clear();
+    for (const std::string& text : live.lines) liveLines_->addItem(QString::fromStdString(text));
+    liveNote_->setText(QString::fromStdString(live.note));
+    livePanel_->setVisible(live.shown);
     lossSummary_->setText(QString::fromStdString(session_.LossSummary()));
 }
 

@@ -10,6 +10,7 @@
 
 class QAction;
 class QLabel;
+class QListWidget;
 class QMenu;
 class QTableView;
 
@@ -47,6 +48,10 @@ class CalculationTab : public QWidget {
     QTableView* grid_;
     QLabel* lossSummary_;
     QLabel* outdated_;
+    // Under the table while a live calculation fails: its red lines and what the table shows.
+    QWidget* livePanel_;
+    QLabel* liveNote_;
+    QListWidget* liveLines_;
     QWidget* compensationButton_;
     QAction* compensationAction_;
     QAction* compensateAllAction_;

@@ -57,13 +57,17 @@ const std::vector<ShemColumn>& SectionGridColumns() {
 
 SchemeGridModel::SchemeGridModel(const Workspace& ws, const std::vector<ShemColumn>& columns,
                                  bool colours, QObject* parent)
-    : QAbstractTableModel(parent), ws_(ws), columns_(columns), colours_(colours) {
+    : QAbstractTableModel(parent),
+      ws_(ws),
+      rows_(&ws.scheme.Shem),
+      columns_(columns),
+      colours_(colours) {
     for (const auto& c : columns_)
         fieldIndex_.push_back(c.field ? ws_.scheme.Shem.FieldIndex(c.field) : -1);
 }
 
 int SchemeGridModel::rowCount(const QModelIndex& parent) const {
-    return parent.isValid() ? 0 : static_cast<int>(ws_.scheme.Shem.Size());
+    return parent.isValid() ? 0 : static_cast<int>(rows_->Size());
 }
 
 int SchemeGridModel::columnCount(const QModelIndex& parent) const {
@@ -72,7 +76,7 @@ int SchemeGridModel::columnCount(const QModelIndex& parent) const {
 
 QVariant SchemeGridModel::data(const QModelIndex& index, int role) const {
     if (!index.isValid() || index.row() >= rowCount()) return {};
-    const auto& s = ws_.scheme.Shem.rows[static_cast<std::size_t>(index.row())];
+    const auto& s = rows_->rows[static_cast<std::size_t>(index.row())];
     const auto& col = columns_[static_cast<std::size_t>(index.column())];
     const int kind = ws_.state.calcKind;
     const bool greyed = outdated_ && colours_ && col.kind != K::Hidden &&
