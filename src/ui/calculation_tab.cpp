@@ -121,7 +121,7 @@ void CalculationTab::Refresh(const MainView& view) {
     const auto& visible = view.calcColumns;
     for (int c = 0; c < model_->columnCount(); ++c)
         grid_->setColumnHidden(c, std::find(visible.begin(), visible.end(), c) == visible.end());
-    FitColumnsToContents(grid_, *model_);
+    FitColumns();
     compensationButton_->setVisible(view.compensation);
     compensationAction_->setVisible(view.compensation);
     compensateAllAction_->setVisible(view.compensation);
@@ -131,6 +131,16 @@ void CalculationTab::Refresh(const MainView& view) {
     liveNote_->setText(QString::fromStdString(live.note));
     livePanel_->setVisible(live.shown);
     lossSummary_->setText(QString::fromStdString(session_.LossSummary()));
+}
+
+void CalculationTab::FitColumns() {
+    fitPending_ = !isVisible();
+    if (!fitPending_) FitColumnsToContents(grid_, *model_);
+}
+
+void CalculationTab::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    if (fitPending_) FitColumns();
 }
 
 void CalculationTab::SelectRow(std::size_t row) {

@@ -36,7 +36,12 @@ class CalculationTab : public QWidget {
     // The user moved to another section's row.
     void CurrentRowChanged(int row);
 
+  protected:
+    void showEvent(QShowEvent* event) override;
+
   private:
+    // The columns as wide as their widest values; put off while the tab is out of sight.
+    void FitColumns();
     void Calculate();
     void PrintFull();
     void Correction();
@@ -52,6 +57,7 @@ class CalculationTab : public QWidget {
     QWidget* livePanel_;
     QLabel* liveNote_;
     QListWidget* liveLines_;
+    bool fitPending_ = false;
     QWidget* compensationButton_;
     QAction* compensationAction_;
     QAction* compensateAllAction_;
