@@ -23,8 +23,7 @@ std::vector<double ShemRecord::*> ResultMembers(int kind) {
     std::vector<double ShemRecord::*> members;
     const auto& descriptors = ShemRecord::Descriptors();
     for (const ShemColumn& column : CalcTableColumnList()) {
-        if (column.kind != ShemColumn::Kind::Field || !IsResultColumn(kind, column.field))
-            continue;
+        if (column.kind != ShemColumn::Kind::Field || !IsResultColumn(kind, column.field)) continue;
         for (const auto& d : descriptors)
             if (const auto* m = std::get_if<double ShemRecord::*>(&d.member);
                 m && EqualsNoCase(d.info.name, column.field))

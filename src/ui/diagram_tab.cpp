@@ -11,10 +11,10 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPushButton>
-#include <QStyleOptionGraphicsItem>
 #include <QScrollBar>
 #include <QSplitter>
 #include <QStyle>
+#include <QStyleOptionGraphicsItem>
 #include <QVBoxLayout>
 #include <QWheelEvent>
 #include <algorithm>
@@ -40,7 +40,7 @@ class DiagramPictureItem : public QGraphicsItem {
   public:
     explicit DiagramPictureItem(const Diagram& diagram) : diagram_(diagram) {
         setAcceptedMouseButtons(Qt::NoButton);  // clicks are the view's; drags pan
-        setFlag(ItemUsesExtendedStyleOption);     // for the exposed rectangle
+        setFlag(ItemUsesExtendedStyleOption);   // for the exposed rectangle
     }
     void Resize() {
         prepareGeometryChange();
@@ -228,7 +228,8 @@ void DiagramTab::Refresh() {
     // A scheme's labels, kept from refresh to refresh; forgotten past any scheme's count.
     constexpr std::size_t kKeptWidths = 200000;
     if (labelWidths_.size() > kKeptWidths) labelWidths_.clear();
-    metrics.textWidth = [&widths = labelWidths_, measure = metrics.textWidth](std::string_view text) {
+    metrics.textWidth = [&widths = labelWidths_,
+                         measure = metrics.textWidth](std::string_view text) {
         auto [at, added] = widths.try_emplace(std::string(text), 0.0);
         if (added) at->second = measure(text);
         return at->second;

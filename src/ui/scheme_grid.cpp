@@ -4,8 +4,8 @@
 #include <array>
 
 #include <QBrush>
-#include <QHash>
 #include <QColor>
+#include <QHash>
 #include <QHeaderView>
 #include <QIcon>
 

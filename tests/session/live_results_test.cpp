@@ -49,8 +49,9 @@ TEST(LiveFailure, RedLinesOrWhyItStopped) {
     invalid.results.AddResultLine("Нет участка № 999 !", true);
     invalid.results.AddResultLine("", false);
     invalid.results.AddResultLine("Проверьте правильность ввода схемы !", true);
-    EXPECT_EQ(FailureLines(invalid),
-              (std::vector<std::string>{"Нет участка № 999 !", "Проверьте правильность ввода схемы !"}));
+    EXPECT_EQ(
+        FailureLines(invalid),
+        (std::vector<std::string>{"Нет участка № 999 !", "Проверьте правильность ввода схемы !"}));
     const CalcResult heads{CalcOutcome::Heads, {}, kHeadsFailure, MainTab::Sections};
     EXPECT_EQ(FailureLines(heads), kHeadsFailure);
     CalcResult calculated{CalcOutcome::Calculated, {}, {}, MainTab::CalculationTable};

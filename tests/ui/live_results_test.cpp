@@ -71,8 +71,9 @@ class LiveResultsTest : public QObject {
         w.ShowTab(MainTab::CalculationTable);
         QVERIFY(panel->isVisible());
         QVERIFY(!outdated->isVisible());  // the panel says it
-        QVERIFY(!lines->findItems(QString("Номер участка %1 повторяется в схеме !").arg(taken),
-                                  Qt::MatchExactly)
+        QVERIFY(!lines
+                     ->findItems(QString("Номер участка %1 повторяется в схеме !").arg(taken),
+                                 Qt::MatchExactly)
                      .isEmpty());
         QVERIFY(greyed());
         QCOMPARE(grid->model()->data(head).toString(), goodHead);
