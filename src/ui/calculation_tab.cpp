@@ -50,6 +50,10 @@ CalculationTab::CalculationTab(Session& session, QWidget* parent)
     liveLayout->setContentsMargins(0, 0, 0, 0);
     liveLayout->addWidget(liveLines_);
     liveLayout->addWidget(liveNote_);
+    QFont boldNote = liveNote_->font();
+    boldNote.setBold(true);
+    liveNote_->setFont(boldNote);
+    livePanel_->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Maximum);
     livePanel_->setVisible(false);
     auto* line = new QFrame(this);
     line->setFrameShape(QFrame::HLine);
@@ -104,7 +108,7 @@ CalculationTab::CalculationTab(Session& session, QWidget* parent)
     buttons->addWidget(calc);
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(outdated_);
-    layout->addWidget(grid_);
+    layout->addWidget(grid_, 1);
     layout->addWidget(livePanel_);
     layout->addWidget(line);
     layout->addWidget(lossSummary_);
