@@ -54,7 +54,6 @@ class LiveResults {
 
   private:
     bool on_ = false;
-    bool failed_ = false;
     LivePanel panel_;
     Table<ShemRecord> good_;
     Table<ShemRecord> shown_;

@@ -125,7 +125,8 @@ class Session {
     // names the step when the change alone does not say what it was. True when a step was
     // recorded (and, with live results on, calculated).
     bool Checkpoint(std::string what = {});
-    // Undo and redo: a recorded state put back, the calculation outdated.
+    // Undo and redo: a recorded state put back, the calculation outdated (calculated again
+    // with live results on).
     void RestoreEdit(const SchemeState& state);
 
     // Add a local resistance of a catalogue code: its kind, or none (a group header opens
@@ -133,7 +134,8 @@ class Session {
     const KindDescriptor* KindToAdd(int code);
     // Change the element at `index`: its kind, or none (no element; a kind not built yet says so).
     const KindDescriptor* KindToChange(std::size_t index);
-    // After an element dialog, closed either way: the calculation is outdated.
+    // After an element dialog, closed either way: the calculation is outdated (calculated
+    // again with live results on, whether or not the dialog changed anything).
     void ElementsEdited() {
         ws_.state.needsRecalc = true;
         if (!Checkpoint()) CalculateLive();
