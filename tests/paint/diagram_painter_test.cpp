@@ -72,6 +72,29 @@ TEST(DiagramPainter, PicturesShowTheColoursOfTheResults) {
     EXPECT_EQ(CountColour(Painted(Calculated("office-supply.sxm", false)), qRgb(200, 0, 0)), 0);
 }
 
+// The window paints only the part in sight: painted tile by tile as a scrolled view exposes
+// them, with the tiles' edges across everything drawn, the picture is the same to the pixel
+// as when every tile paints everything.
+TEST(DiagramPainter, ExposedPartIsPaintedAsWhenAllIsPainted) {
+    for (const char* name : {"office-supply.sxm", "workshop-aspiration.sxm"}) {
+        const Diagram d = Calculated(name);
+        const QSize size = DiagramPictureSize(d).toSize();
+        const auto tiled = [&](bool exposedOnly) {
+            QImage image(size, QImage::Format_RGB32);
+            image.fill(Qt::black);
+            for (int y = 0; y < size.height(); y += 41)
+                for (int x = 0; x < size.width(); x += 73) {
+                    const QRect part(x, y, 73, 41);
+                    QPainter p(&image);
+                    p.setClipRect(part);
+                    PaintDiagram(p, d, exposedOnly ? QRectF(part) : QRectF());
+                }
+            return image;
+        };
+        EXPECT_EQ(tiled(true), tiled(false)) << name;
+    }
+}
+
 TEST(DiagramPainter, SvgIsReadableWithItsTexts) {
     const Diagram d = Calculated("residential-gravity.sxm");
     const QString path = QDir::temp().filePath(QStringLiteral("kvilon-diagram-test.svg"));
