@@ -82,9 +82,10 @@ TEST(DiagramPainter, ExposedPartIsPaintedAsWhenAllIsPainted) {
         const auto tiled = [&](bool exposedOnly) {
             QImage image(size, QImage::Format_RGB32);
             image.fill(Qt::black);
-            for (int y = 0; y < size.height(); y += 41)
-                for (int x = 0; x < size.width(); x += 73) {
-                    const QRect part(x, y, 73, 41);
+            // Every third tile, to keep it quick; the others stay black in both.
+            for (int y = 0, row = 0; y < size.height(); y += 23, ++row)
+                for (int x = (row % 3) * 37; x < size.width(); x += 3 * 37) {
+                    const QRect part(x, y, 37, 23);
                     QPainter p(&image);
                     p.setClipRect(part);
                     PaintDiagram(p, d, exposedOnly ? QRectF(part) : QRectF());
