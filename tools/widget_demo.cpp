@@ -18,7 +18,11 @@
 //   widget_demo table SCHEME OUT.png [STOPPED.png]   (the calculation table at 1024x700 after
 //                                    a calculation, a row with a coloured head selected;
 //                                    then after a run stopped by a negative length)
+//   widget_demo live SCHEME OUT.png   (the calculation table at 1024x700 with live results on,
+//                                     after an edit that makes the run fail: the red lines
+//                                     under the greyed last good results)
 
+#include <QAction>
 #include <QApplication>
 #include <QClipboard>
 #include <QDialog>
@@ -256,6 +260,20 @@ int TableDemo(const QString& scheme, const QString& out, const QString& stopped)
     return window.grab().save(stopped) ? 0 : 1;
 }
 
+int LiveDemo(const QString& scheme, const QString& out) {
+    DemoWindow demo;
+    if (!demo.Start(scheme, {1024, 700}, kvilon::MainTab::CalculationTable)) return 1;
+    kvilon::MainWindow& window = *demo.window;
+    window.findChild<QAction*>("actLiveResults")->trigger();
+    auto& rows = window.session().workspace().scheme.Shem.rows;
+    rows.front().L_uch = -5;
+    rows.back().N_pred = "999";
+    window.session().Checkpoint();
+    window.Refresh();
+    QApplication::processEvents();
+    return window.grab().save(out) ? 0 : 1;
+}
+
 // The preview dialog that `action` opens, drawn where it opens over the main window on `tab`,
 // in one picture.
 int PreviewDemo(const QString& scheme, const QString& out, kvilon::MainTab tab,
@@ -315,6 +333,7 @@ int main(int argc, char** argv) {
     if (what == "menus" && argc > 3) return MenusDemo(arg, QString::fromLocal8Bit(argv[3]));
     if (what == "tab" && argc > 4)
         return TabDemo(arg, std::atoi(argv[3]), QString::fromLocal8Bit(argv[4]));
+    if (what == "live" && argc > 3) return LiveDemo(arg, QString::fromLocal8Bit(argv[3]));
     if (what == "renumber" && argc > 3)
         return PreviewDemo(arg, QString::fromLocal8Bit(argv[3]), MainTab::NetworkDiagram,
                            "actRenumber");

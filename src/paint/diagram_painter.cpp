@@ -194,14 +194,37 @@ QPen DuctPen(const DiagramItem& item) {
     return QPen(item.fault ? kFault : kInk, 1.6, Qt::SolidLine, Qt::FlatCap);
 }
 
-void PaintTree(QPainter& p, const Diagram& d) {
+// Whether anything of the item can fall in `visible` (an empty one: everything is in sight).
+bool InSight(const DiagramItem& item, const QRectF& visible, double reach) {
+    if (visible.isEmpty()) return true;
+    const DiagramBox& b = item.box;
+    double left = b.x, top = b.y, right = b.x + b.width, bottom = b.y + b.height;
+    for (const auto& pt : item.joint) {
+        left = std::min(left, pt.x);
+        right = std::max(right, pt.x);
+        top = std::min(top, pt.y);
+        bottom = std::max(bottom, pt.y);
+    }
+    return QRectF(QPointF(left, top), QPointF(right, bottom))
+        .adjusted(-reach, -reach, reach, reach)
+        .intersects(visible);
+}
+
+void PaintTree(QPainter& p, const Diagram& d, const QRectF& visible) {
     const DiagramMetrics m = PaintMetrics();
+    // Wider than any pen and symbol reaches out of an item's box and joint.
+    const double reach = m.symbolSize + 4;
+    std::vector<const DiagramItem*> items;
+    items.reserve(d.items.size());
     for (const auto& item : d.items)
-        if (item.fill != CellColour::Normal)
-            p.fillRect(R(item.box), item.fill == CellColour::Red ? kRed : kYellow);
+        if (InSight(item, visible, reach)) items.push_back(&item);
+    for (const DiagramItem* item : items)
+        if (item->fill != CellColour::Normal)
+            p.fillRect(R(item->box), item->fill == CellColour::Red ? kRed : kYellow);
     // Joints and ducts, the main line last so that it stays on top.
     for (bool main : {false, true})
-        for (const auto& item : d.items) {
+        for (const DiagramItem* i : items) {
+            const DiagramItem& item = *i;
             if (item.mainLine != main || item.column < 0) continue;
             p.setPen(DuctPen(item));
             p.setBrush(Qt::NoBrush);
@@ -210,7 +233,8 @@ void PaintTree(QPainter& p, const Diagram& d) {
             if (!joint.isEmpty()) p.drawPolyline(joint);
             p.drawLine(P(item.ductStart), P(item.ductEnd));
         }
-    for (const auto& item : d.items) {
+    for (const DiagramItem* i : items) {
+        const DiagramItem& item = *i;
         if (item.kind != DiagramItem::Kind::Section || item.column < 0) continue;
         const QColor ink = item.mainLine ? kMainLine : item.fault ? kFault : kInk;
         p.setPen(Qt::NoPen);
@@ -219,13 +243,14 @@ void PaintTree(QPainter& p, const Diagram& d) {
         for (const auto& s : item.symbols) DrawSymbol(p, s.kind, P(s.at), m.symbolSize, kInk);
     }
     for (const auto& s : d.junctions)
-        DrawSymbol(p, s.kind, P(s.at), m.symbolSize, s.fault ? kFault : kInk);
-    for (const auto& item : d.items)
-        for (std::size_t k = 0; k < item.labels.size(); ++k) {
-            const auto& label = item.labels[k];
-            const bool red = label.alert || item.fault;
+        if (visible.isEmpty() || visible.adjusted(-reach, -reach, reach, reach).contains(P(s.at)))
+            DrawSymbol(p, s.kind, P(s.at), m.symbolSize, s.fault ? kFault : kInk);
+    for (const DiagramItem* item : items)
+        for (std::size_t k = 0; k < item->labels.size(); ++k) {
+            const auto& label = item->labels[k];
+            const bool red = label.alert || item->fault;
             p.setFont(PaintFont(k == 0 || label.alert));
-            p.setPen(red && item.fill != CellColour::Red ? kFault : kInk);
+            p.setPen(red && item->fill != CellColour::Red ? kFault : kInk);
             p.drawText(R(label.box), Qt::AlignLeft | Qt::AlignVCenter, Q(label.text));
         }
 }
@@ -258,7 +283,7 @@ QPointF DiagramTreeOrigin(const Diagram& d) {
     return {kMargin, kMargin + HeaderHeight(d)};
 }
 
-void PaintDiagram(QPainter& p, const Diagram& d) {
+void PaintDiagram(QPainter& p, const Diagram& d, const QRectF& exposed) {
     p.save();
     p.setRenderHint(QPainter::Antialiasing);
     p.setRenderHint(QPainter::TextAntialiasing);
@@ -266,7 +291,7 @@ void PaintDiagram(QPainter& p, const Diagram& d) {
     p.translate(kMargin, kMargin);
     PaintHeader(p, d);
     p.translate(DiagramTreeOrigin(d) - QPointF(kMargin, kMargin));
-    PaintTree(p, d);
+    PaintTree(p, d, exposed.translated(-DiagramTreeOrigin(d)));
     p.restore();
 }
 

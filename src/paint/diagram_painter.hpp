@@ -6,6 +6,7 @@
 #include <QFont>
 #include <QPainter>
 #include <QPointF>
+#include <QRectF>
 #include <QSizeF>
 #include <QString>
 #include <functional>
@@ -25,7 +26,8 @@ DiagramMetrics PaintMetrics();
 QSizeF DiagramPictureSize(const Diagram& diagram);
 // Where the tree's own coordinates (the items' boxes) start in the picture.
 QPointF DiagramTreeOrigin(const Diagram& diagram);
-void PaintDiagram(QPainter& painter, const Diagram& diagram);
+// Only what may fall in `exposed` (picture coordinates; empty: the whole picture).
+void PaintDiagram(QPainter& painter, const Diagram& diagram, const QRectF& exposed = {});
 
 // A picture painted into the bytes of a file (empty when it cannot be made): a PNG on white,
 // an SVG whose view box is `size`.

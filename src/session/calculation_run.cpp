@@ -47,16 +47,21 @@ void PrepareCalculation(Workspace& ws) {
 }
 
 CalcOutcome CalculationRun::Calculate(const FloorsForm& floors) {
+    const CalcResult result = Run(floors);
+    ShowCalcOutcome(ui_, result);
+    return result.status;
+}
+
+CalcResult CalculationRun::Run(const FloorsForm& floors) {
     PrepareCalculation(ws_, floors);
     CalcContext ctx = Context();
-    const CalcResult result = RunCalculation(ctx);
-    ShowCalcOutcome(ui_, result);
-    const CalcOutcome outcome = result.status;
-    const bool calculated = outcome == CalcOutcome::Calculated;
+    CalcResult result = RunCalculation(ctx);
+    const bool calculated = result.status == CalcOutcome::Calculated;
     calculatedKind_ = calculated ? ws_.state.calcKind : -1;
     resultsOutdated_ = !calculated;
     lossSummary_ = calculated && !IsNaturalKind(ws_.state.calcKind) ? values_.summary : "";
-    return outcome;
+    live_.Ran(result, ws_.scheme.Shem);
+    return result;
 }
 
 void CalculationRun::PrintShort() {
@@ -122,6 +127,7 @@ void CalculationRun::SchemeCreated() {
     calculatedKind_ = -1;
     resultsOutdated_ = false;
     lossSummary_.clear();
+    live_.Reset(ws_.scheme.Shem);
 }
 
 }  // namespace kvilon

@@ -9,6 +9,7 @@
 #include "reports/calculation_reports.hpp"
 #include "reports/documents.hpp"
 #include "session/floors_form.hpp"
+#include "session/live_results.hpp"
 #include "support/report_stream.hpp"
 #include "workspace/user_interface.hpp"
 #include "workspace/workspace.hpp"
@@ -32,6 +33,11 @@ class CalculationRun {
 
     // RunCalculation: "Расчет", or entering the calculation table while it is outdated.
     CalcOutcome Calculate(const FloorsForm& floors);
+    // The same run with nothing shown: what it has to tell is left to the caller.
+    CalcResult Run(const FloorsForm& floors);
+    // Live results: every run, asked for or not, leaves its mark there.
+    LiveResults& Live() { return live_; }
+    const LiveResults& Live() const { return live_; }
     // "Печать": the short report of the tables as they are.
     void PrintShort();
     // "Печать расчета": the full report, calculating first when no record stream is open.
@@ -84,6 +90,7 @@ class CalculationRun {
     ReportPictures pictures_;
     const ReportTypesetter* typesetter_ = nullptr;
     bool resultsOutdated_ = false;
+    LiveResults live_;
 };
 
 }  // namespace kvilon

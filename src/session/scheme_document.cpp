@@ -61,17 +61,21 @@ std::string WriteFailureLine(const WriteResult& written) {
     return LoadFailureDetail(Status::Failure(written.Reason())) + ".";
 }
 
-std::string LastSchemeFromConfig(std::string_view text) {
+std::string ConfigValue(std::string_view text, std::string_view key) {
     while (!text.empty()) {
         const std::size_t end = std::min(text.find('\n'), text.size());
         std::string_view line = text.substr(0, end);
         text.remove_prefix(std::min(end + 1, text.size()));
         if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
         const auto eq = line.find('=');
-        if (eq != std::string_view::npos && TrimView(line.substr(0, eq)) == "name_shema")
+        if (eq != std::string_view::npos && TrimView(line.substr(0, eq)) == key)
             return Trim(line.substr(eq + 1));
     }
     return {};
+}
+
+std::string LastSchemeFromConfig(std::string_view text) {
+    return ConfigValue(text, "name_shema");
 }
 
 std::string ConfigText(const std::string& path) {

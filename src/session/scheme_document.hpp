@@ -35,6 +35,8 @@ bool WriteLastScheme(const std::filesystem::path& programFolder, const std::stri
 // The same for the file's text: the path it remembers (empty when none), and the text
 // that remembers a path.
 std::string LastSchemeFromConfig(std::string_view text);
+// The value of `key` in a config file's "key=value" lines; empty when it has none.
+std::string ConfigValue(std::string_view text, std::string_view key);
 std::string ConfigText(const std::string& path);
 // Before a file is written over: true when it does not exist or the user agrees.
 bool OverwriteAgreed(UserInterface& ui, const std::string& path);

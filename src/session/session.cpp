@@ -89,6 +89,7 @@ bool Session::Start(const std::optional<std::string>& schemeFromCommandLine) {
     }
     fs::create_directories(ReportsFolder(ws_.state) / "TEMP", ec);
     ResetState();
+    run_.Live().Switch(ReadLiveResultsOption(ConfigFolder(ws_.state)));
     std::string last = ReadLastScheme(ConfigFolder(ws_.state));
     if (!fs::exists(folder / kTemplateFile, ec)) {
         ui_.ShowMessageBox(
@@ -149,7 +150,7 @@ void Session::SaveAs() {
 }
 
 CalcOutcome Session::Calculate() {
-    Checkpoint();
+    Record({});
     const CalcOutcome outcome = run_.Calculate(floors_);
     Rebase();
     return outcome;
@@ -173,12 +174,34 @@ void Session::SaveFullReportPdf() {
     Rebase();
 }
 
-void Session::Checkpoint(std::string what) {
+bool Session::Checkpoint(std::string what) {
+    if (!Record(std::move(what))) return false;
+    CalculateLive();
+    return true;
+}
+
+bool Session::Record(std::string what) {
     auto now = CaptureState(ws_, floors_, base_.get());
-    if (base_ && !SameState(*base_, *now) && editListener_.recorded)
+    const bool changed = base_ && !SameState(*base_, *now);
+    if (changed && editListener_.recorded)
         editListener_.recorded(
             EditStep{what.empty() ? DescribeEdit(*base_, *now) : std::move(what), base_, now});
     base_ = std::move(now);
+    return changed;
+}
+
+void Session::CalculateLive() {
+    if (!run_.Live().On() || !document_.TabAreaVisible()) return;
+    run_.Run(floors_);
+    Rebase();  // the results are no change of the user's
+}
+
+void Session::SetLiveResults(bool on) {
+    run_.Live().Switch(on);
+    WriteLiveResultsOption(ConfigFolder(ws_.state), on);
+    if (!on) return;
+    Record({});
+    CalculateLive();
 }
 
 std::optional<std::size_t> Session::Renumber(const RenumberPlan& plan,
@@ -254,6 +277,7 @@ void Session::AfterOpening(const std::string& fileBefore) {
 void Session::RestoreEdit(const SchemeState& state) {
     RestoreState(state, ws_, floors_);
     Rebase();
+    CalculateLive();
 }
 
 bool Session::StoreFirstTab(const FirstTabFields& shown) {

@@ -103,6 +103,17 @@ class Session {
         run_.SetReportTypesetter(typesetter);
     }
 
+    // "Пересчитывать автоматически", remembered in the user's config folder. With it on,
+    // every recorded change, undo and redo, and element dialog is followed by a calculation
+    // that shows no window (see LiveResults); turning it on calculates at once.
+    bool LiveResultsOn() const { return run_.Live().On(); }
+    void SetLiveResults(bool on);
+    // The panel under the calculation table and the rows the table shows.
+    const LivePanel& LiveState() const { return run_.Live().Panel(); }
+    const Table<ShemRecord>& CalcTableRows() {
+        return run_.Live().Shown(ws_.scheme.Shem, ws_.state.calcKind);
+    }
+
     // Undo history. The window is told of every change recorded and of a history that starts
     // anew (a scheme opened or created); it keeps the steps.
     struct EditListener {
@@ -112,9 +123,11 @@ class Session {
     void SetEditListener(EditListener listener) { editListener_ = std::move(listener); }
     // Records what the user changed since the last record as one step. Called after every
     // command that may change the scheme; a calculation's results are not a change. `what`
-    // names the step when the change alone does not say what it was.
-    void Checkpoint(std::string what = {});
-    // Undo and redo: a recorded state put back, the calculation outdated.
+    // names the step when the change alone does not say what it was. True when a step was
+    // recorded (and, with live results on, calculated).
+    bool Checkpoint(std::string what = {});
+    // Undo and redo: a recorded state put back, the calculation outdated (calculated again
+    // with live results on).
     void RestoreEdit(const SchemeState& state);
 
     // Add a local resistance of a catalogue code: its kind, or none (a group header opens
@@ -122,10 +135,11 @@ class Session {
     const KindDescriptor* KindToAdd(int code);
     // Change the element at `index`: its kind, or none (no element; a kind not built yet says so).
     const KindDescriptor* KindToChange(std::size_t index);
-    // After an element dialog, closed either way: the calculation is outdated.
+    // After an element dialog, closed either way: the calculation is outdated (calculated
+    // again with live results on, whether or not the dialog changed anything).
     void ElementsEdited() {
         ws_.state.needsRecalc = true;
-        Checkpoint();
+        if (!Checkpoint()) CalculateLive();
     }
     // "Коррекция" on a row of the calculation table: the dialog as it opens, or nothing
     // when Shem is empty.
@@ -192,6 +206,10 @@ class Session {
     void ExportCalcTableAs(const std::string& extension, const std::string& filter,
                            const std::function<WriteResult(const std::filesystem::path&)>& write);
     void ResetState();
+    // Records the change since the last record as a step, without a live calculation.
+    bool Record(std::string what);
+    // With live results on and a scheme open: the calculation run without a window.
+    void CalculateLive();
     // A change made by `change` (false: none) recorded as one step named `step`.
     bool Step(const char* step, const std::function<bool()>& change);
     // The tables hold the results of a calculation of the kind shown, made after the last edit.

@@ -188,6 +188,15 @@ std::string FormatFloatFixed(double x) {
 std::string FormatFloatGeneral(double x, int digits) {
     if (std::isnan(x) || std::isinf(x)) return "0";
     if (x == 0) return "0";
+    // The usual case at once (every cell of the grids): fifteen digits in fixed notation are
+    // what %.15g gives.
+    if (digits == 15) {
+        char buf[32];
+        const auto done = std::to_chars(buf, buf + sizeof buf, x, std::chars_format::general, 15);
+        const std::string_view text(buf, static_cast<std::size_t>(done.ptr - buf));
+        if (done.ec == std::errc() && text.find('e') == std::string_view::npos)
+            return std::string(text);
+    }
     if (digits < 1) digits = 1;
     if (digits > 17) digits = 17;
     char buf[64];

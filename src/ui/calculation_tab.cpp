@@ -6,6 +6,7 @@
 #include <QHeaderView>
 #include <QItemSelectionModel>
 #include <QLabel>
+#include <QListWidget>
 #include <QMenu>
 #include <QPushButton>
 #include <QTableView>
@@ -34,6 +35,26 @@ CalculationTab::CalculationTab(Session& session, QWidget* parent)
     outdated_->setObjectName("resultsOutdated");
     outdated_->setStyleSheet("color: #c00000; font-weight: bold;");
     outdated_->setVisible(false);
+    livePanel_ = new QFrame(this);
+    livePanel_->setObjectName("livePanel");
+    liveNote_ = new QLabel(QString::fromUtf8(kLastGoodNote), livePanel_);
+    liveNote_->setObjectName("liveNote");
+    liveNote_->setWordWrap(true);
+    liveLines_ = new QListWidget(livePanel_);
+    liveLines_->setObjectName("liveLines");
+    liveLines_->setStyleSheet("QListWidget { color: #c00000; }");
+    liveLines_->setFocusPolicy(Qt::NoFocus);
+    // A few lines in sight; a long list of input errors scrolls.
+    liveLines_->setMaximumHeight(liveLines_->fontMetrics().height() * 5 + 8);
+    auto* liveLayout = new QVBoxLayout(livePanel_);
+    liveLayout->setContentsMargins(0, 0, 0, 0);
+    liveLayout->addWidget(liveLines_);
+    liveLayout->addWidget(liveNote_);
+    QFont boldNote = liveNote_->font();
+    boldNote.setBold(true);
+    liveNote_->setFont(boldNote);
+    livePanel_->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Maximum);
+    livePanel_->setVisible(false);
     auto* line = new QFrame(this);
     line->setFrameShape(QFrame::HLine);
     lossSummary_ = new QLabel(this);
@@ -87,7 +108,8 @@ CalculationTab::CalculationTab(Session& session, QWidget* parent)
     buttons->addWidget(calc);
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(outdated_);
-    layout->addWidget(grid_);
+    layout->addWidget(grid_, 1);
+    layout->addWidget(livePanel_);
     layout->addWidget(line);
     layout->addWidget(lossSummary_);
     layout->addSpacing(8);
@@ -96,17 +118,33 @@ CalculationTab::CalculationTab(Session& session, QWidget* parent)
 
 void CalculationTab::Refresh(const MainView& view) {
     const bool outdated = session_.ResultsOutdated();
+    const LivePanel& live = session_.LiveState();
     model_->SetOutdated(outdated);
+    model_->ShowRows(session_.CalcTableRows());
     model_->Reload();
     const auto& visible = view.calcColumns;
     for (int c = 0; c < model_->columnCount(); ++c)
         grid_->setColumnHidden(c, std::find(visible.begin(), visible.end(), c) == visible.end());
-    FitColumnsToContents(grid_, *model_);
+    FitColumns();
     compensationButton_->setVisible(view.compensation);
     compensationAction_->setVisible(view.compensation);
     compensateAllAction_->setVisible(view.compensation);
-    outdated_->setVisible(outdated);
+    outdated_->setVisible(outdated && !live.shown);
+    liveLines_->clear();
+    for (const std::string& text : live.lines) liveLines_->addItem(QString::fromStdString(text));
+    liveNote_->setText(QString::fromStdString(live.note));
+    livePanel_->setVisible(live.shown);
     lossSummary_->setText(QString::fromStdString(session_.LossSummary()));
+}
+
+void CalculationTab::FitColumns() {
+    fitPending_ = !isVisible();
+    if (!fitPending_) FitColumnsToContents(grid_, *model_);
+}
+
+void CalculationTab::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    if (fitPending_) FitColumns();
 }
 
 void CalculationTab::SelectRow(std::size_t row) {

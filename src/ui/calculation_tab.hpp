@@ -10,6 +10,7 @@
 
 class QAction;
 class QLabel;
+class QListWidget;
 class QMenu;
 class QTableView;
 
@@ -35,7 +36,12 @@ class CalculationTab : public QWidget {
     // The user moved to another section's row.
     void CurrentRowChanged(int row);
 
+  protected:
+    void showEvent(QShowEvent* event) override;
+
   private:
+    // The columns as wide as their widest values; put off while the tab is out of sight.
+    void FitColumns();
     void Calculate();
     void PrintFull();
     void Correction();
@@ -47,6 +53,11 @@ class CalculationTab : public QWidget {
     QTableView* grid_;
     QLabel* lossSummary_;
     QLabel* outdated_;
+    // Under the table while a live calculation fails: its red lines and what the table shows.
+    QWidget* livePanel_;
+    QLabel* liveNote_;
+    QListWidget* liveLines_;
+    bool fitPending_ = false;
     QWidget* compensationButton_;
     QAction* compensationAction_;
     QAction* compensateAllAction_;

@@ -14,6 +14,7 @@
 #include <QScrollBar>
 #include <QSplitter>
 #include <QStyle>
+#include <QStyleOptionGraphicsItem>
 #include <QVBoxLayout>
 #include <QWheelEvent>
 #include <algorithm>
@@ -39,14 +40,16 @@ class DiagramPictureItem : public QGraphicsItem {
   public:
     explicit DiagramPictureItem(const Diagram& diagram) : diagram_(diagram) {
         setAcceptedMouseButtons(Qt::NoButton);  // clicks are the view's; drags pan
+        setFlag(ItemUsesExtendedStyleOption);   // for the exposed rectangle
     }
     void Resize() {
         prepareGeometryChange();
         rect_ = QRectF(QPointF(0, 0), DiagramPictureSize(diagram_));
     }
     QRectF boundingRect() const override { return rect_; }
-    void paint(QPainter* painter, const QStyleOptionGraphicsItem*, QWidget*) override {
-        PaintDiagram(*painter, diagram_);
+    void paint(QPainter* painter, const QStyleOptionGraphicsItem* option, QWidget*) override {
+        // A large network is mostly out of sight.
+        PaintDiagram(*painter, diagram_, option->exposedRect);
     }
 
   private:
@@ -221,7 +224,17 @@ DiagramTab::DiagramTab(Session& session, QWidget* parent) : QWidget(parent), ses
 }
 
 void DiagramTab::Refresh() {
-    diagram_ = session_.NetworkDiagram(PaintMetrics());
+    DiagramMetrics metrics = PaintMetrics();
+    // A scheme's labels, kept from refresh to refresh; forgotten past any scheme's count.
+    constexpr std::size_t kKeptWidths = 200000;
+    if (labelWidths_.size() > kKeptWidths) labelWidths_.clear();
+    metrics.textWidth = [&widths = labelWidths_,
+                         measure = metrics.textWidth](std::string_view text) {
+        auto [at, added] = widths.try_emplace(std::string(text), 0.0);
+        if (added) at->second = measure(text);
+        return at->second;
+    };
+    diagram_ = session_.NetworkDiagram(metrics);
     origin_ = DiagramTreeOrigin(diagram_);
     picture_->Resize();
     scene_->setSceneRect(QRectF(QPointF(0, 0), DiagramPictureSize(diagram_)));

@@ -7,6 +7,8 @@
 #include <QWidget>
 #include <cstddef>
 #include <optional>
+#include <string>
+#include <unordered_map>
 
 #include "diagram/network_diagram.hpp"
 #include "session/session.hpp"
@@ -82,6 +84,8 @@ class DiagramTab : public QWidget {
     bool fitPending_ = true;
     bool autoFit_ = true;
     QList<QAction*> editActions_;
+    // The labels' widths as measured: most labels are the same from one refresh to the next.
+    std::unordered_map<std::string, double> labelWidths_;
 };
 
 }  // namespace kvilon

@@ -194,6 +194,13 @@ void MainWindow::BuildMenu() {
         RefreshGrids();
     });
     addAction(calculate_);  // F9 also when the window lost its activation (keyPressEvent)
+    live_ = calculation->addAction(QString::fromUtf8(kLiveResultsTitle));
+    live_->setObjectName("actLiveResults");
+    live_->setCheckable(true);
+    connect(live_, &QAction::triggered, this, [this](bool on) {
+        session_->SetLiveResults(on);
+        RefreshGrids();
+    });
     auto* help = menuBar()->addMenu("&Помощь");
     action(help, "&Содержание", "actHelp", {}, [this] {
         session_->SetHelpContext("main");
@@ -256,6 +263,7 @@ void MainWindow::Refresh() {
     previousPage_ = tabs_->currentWidget();
     tabs_->setVisible(view.tabArea);
     calculate_->setEnabled(view.tabArea);
+    live_->setChecked(session_->LiveResultsOn());
     renumber_->setEnabled(view.tabArea);
     find_->setEnabled(view.tabArea);
     saveReport_->setEnabled(view.tabArea);

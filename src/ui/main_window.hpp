@@ -83,6 +83,7 @@ class MainWindow : public QMainWindow {
     UndoHistory* history_ = nullptr;
     QWidget* previousPage_ = nullptr;
     QAction* calculate_ = nullptr;
+    QAction* live_ = nullptr;
     QAction* renumber_ = nullptr;
     QAction* find_ = nullptr;
     QList<QAction*> networkEdits_;

@@ -1,7 +1,11 @@
 #include "ui/scheme_grid.hpp"
 
+#include <algorithm>
+#include <array>
+
 #include <QBrush>
 #include <QColor>
+#include <QHash>
 #include <QHeaderView>
 #include <QIcon>
 
@@ -65,13 +69,17 @@ const std::vector<ShemColumn>& SectionGridColumns() {
 
 SchemeGridModel::SchemeGridModel(const Workspace& ws, const std::vector<ShemColumn>& columns,
                                  bool colours, QObject* parent)
-    : QAbstractTableModel(parent), ws_(ws), columns_(columns), colours_(colours) {
+    : QAbstractTableModel(parent),
+      ws_(ws),
+      rows_(&ws.scheme.Shem),
+      columns_(columns),
+      colours_(colours) {
     for (const auto& c : columns_)
         fieldIndex_.push_back(c.field ? ws_.scheme.Shem.FieldIndex(c.field) : -1);
 }
 
 int SchemeGridModel::rowCount(const QModelIndex& parent) const {
-    return parent.isValid() ? 0 : static_cast<int>(ws_.scheme.Shem.Size());
+    return parent.isValid() ? 0 : static_cast<int>(rows_->Size());
 }
 
 int SchemeGridModel::columnCount(const QModelIndex& parent) const {
@@ -80,7 +88,7 @@ int SchemeGridModel::columnCount(const QModelIndex& parent) const {
 
 QVariant SchemeGridModel::data(const QModelIndex& index, int role) const {
     if (!index.isValid() || index.row() >= rowCount()) return {};
-    const auto& s = ws_.scheme.Shem.rows[static_cast<std::size_t>(index.row())];
+    const auto& s = rows_->rows[static_cast<std::size_t>(index.row())];
     const auto& col = columns_[static_cast<std::size_t>(index.column())];
     const int kind = ws_.state.calcKind;
     const bool greyed = outdated_ && colours_ && col.kind != K::Hidden &&
@@ -156,15 +164,67 @@ QTableView* MakeSchemeGrid(SchemeGridModel* model, QWidget* parent) {
     return view;
 }
 
+namespace {
+
+// A text's advance as the sum of its characters', each measured once: a quick way to find
+// the few widest values of a column among thousands.
+class AdvanceEstimate {
+  public:
+    explicit AdvanceEstimate(const QFont& font) : metrics_(font) { ascii_.fill(-1); }
+    int operator()(const QString& text) {
+        int width = 0;
+        for (const QChar c : text) width += Advance(c);
+        return width;
+    }
+
+  private:
+    int Advance(QChar c) {
+        const char16_t u = c.unicode();
+        if (u < ascii_.size()) {
+            int& a = ascii_[u];
+            if (a < 0) a = metrics_.horizontalAdvance(c);
+            return a;
+        }
+        auto at = other_.find(u);
+        if (at == other_.end()) at = other_.insert(u, metrics_.horizontalAdvance(c));
+        return *at;
+    }
+
+    QFontMetrics metrics_;
+    std::array<int, 128> ascii_;
+    QHash<char16_t, int> other_;
+};
+
+}  // namespace
+
 void FitColumnsToContents(QTableView* view, const SchemeGridModel& model) {
     // Every row counts, not only those in sight: a value further down is not cut either.
-    view->verticalHeader()->setResizeContentsPrecision(-1);
+    // Only the widest few by estimate are measured as the view measures a cell (with the
+    // grid line): measuring every cell took most of a refresh of a large table.
+    view->verticalHeader()->setResizeContentsPrecision(-1);  // for the view's own fits
+    constexpr std::size_t kMeasured = 4;
+    constexpr int kWithIcon = 1 << 20;  // an icon outweighs any text
     const QFontMetrics titleMetrics(view->horizontalHeader()->font());
-    const QAbstractItemView* cells = view;  // the table view hides the per-column hint
+    AdvanceEstimate estimate(view->font());
+    std::vector<std::pair<int, int>> widest;  // estimate and row, widest first
     for (int c = 0; c < model.columnCount(); ++c) {
         if (view->isColumnHidden(c)) continue;
-        view->setColumnWidth(
-            c, std::max(TitleWidth(model.Column(c), titleMetrics), cells->sizeHintForColumn(c)));
+        widest.clear();
+        for (int r = 0; r < model.rowCount(); ++r) {
+            const QModelIndex index = model.index(r, c);
+            int width = estimate(model.data(index, Qt::DisplayRole).toString());
+            if (model.data(index, Qt::DecorationRole).isValid()) width += kWithIcon;
+            if (widest.size() == kMeasured && width <= widest.back().first) continue;
+            if (widest.size() == kMeasured) widest.pop_back();
+            const auto at = std::find_if(widest.begin(), widest.end(),
+                                         [&](const auto& w) { return w.first < width; });
+            widest.insert(at, {width, r});
+        }
+        int width = TitleWidth(model.Column(c), titleMetrics);
+        for (const auto& [_, r] : widest)
+            width = std::max(width, view->sizeHintForIndex(model.index(r, c)).width() +
+                                        (view->showGrid() ? 1 : 0));
+        view->setColumnWidth(c, width);
     }
 }
 

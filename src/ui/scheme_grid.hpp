@@ -29,6 +29,8 @@ class SchemeGridModel : public QAbstractTableModel {
 
     // The tables changed under the grid.
     void Reload();
+    // The rows shown: the section table (the default) or one made to be shown in its place.
+    void ShowRows(const Table<ShemRecord>& rows) { rows_ = &rows; }
     // The result columns drawn greyed and without colour marks: the values are not the
     // scheme's (the last calculation stopped).
     void SetOutdated(bool outdated) { outdated_ = outdated; }
@@ -36,6 +38,7 @@ class SchemeGridModel : public QAbstractTableModel {
 
   private:
     const Workspace& ws_;
+    const Table<ShemRecord>* rows_;
     const std::vector<ShemColumn>& columns_;
     std::vector<int> fieldIndex_;
     bool colours_;

@@ -72,6 +72,30 @@ TEST(DiagramPainter, PicturesShowTheColoursOfTheResults) {
     EXPECT_EQ(CountColour(Painted(Calculated("office-supply.sxm", false)), qRgb(200, 0, 0)), 0);
 }
 
+// The window paints only the part in sight: painted tile by tile as a scrolled view exposes
+// them, with the tiles' edges across everything drawn, the picture is the same to the pixel
+// as when every tile paints everything.
+TEST(DiagramPainter, ExposedPartIsPaintedAsWhenAllIsPainted) {
+    for (const char* name : {"office-supply.sxm", "workshop-aspiration.sxm"}) {
+        const Diagram d = Calculated(name);
+        const QSize size = DiagramPictureSize(d).toSize();
+        const auto tiled = [&](bool exposedOnly) {
+            QImage image(size, QImage::Format_RGB32);
+            image.fill(Qt::black);
+            // Every third tile, to keep it quick; the others stay black in both.
+            for (int y = 0, row = 0; y < size.height(); y += 23, ++row)
+                for (int x = (row % 3) * 37; x < size.width(); x += 3 * 37) {
+                    const QRect part(x, y, 37, 23);
+                    QPainter p(&image);
+                    p.setClipRect(part);
+                    PaintDiagram(p, d, exposedOnly ? QRectF(part) : QRectF());
+                }
+            return image;
+        };
+        EXPECT_EQ(tiled(true), tiled(false)) << name;
+    }
+}
+
 TEST(DiagramPainter, SvgIsReadableWithItsTexts) {
     const Diagram d = Calculated("residential-gravity.sxm");
     const QString path = QDir::temp().filePath(QStringLiteral("kvilon-diagram-test.svg"));

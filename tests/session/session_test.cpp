@@ -462,6 +462,80 @@ TEST_F(SessionTest, DiagramShowsResultsOfTheCurrentCalculationOnly) {
     EXPECT_FALSE(withResults());
 }
 
+// With "Пересчитывать автоматически" every change is calculated without a window: a failing
+// one keeps the last good results in the calculation table and lists its red lines; the
+// next passing one hides them and the results are live again. Undo and an element dialog
+// closed calculate too; the option is remembered for the next start.
+TEST_F(SessionTest, LiveResultsFollowAFailingThenAPassingChange) {
+    fs::copy_file(fs::path(KVILON_EXAMPLES) / "office-supply.sxm", folder / "o.sxm");
+    std::vector<EditStep> steps;
+    session->SetEditListener({[&](EditStep s) { steps.push_back(std::move(s)); }, [] {}});
+    ASSERT_TRUE(session->Start((folder / "o.sxm").string()));
+    Workspace& ws = session->workspace();
+    auto& shem = ws.scheme.Shem;
+    auto withResults = [&] { return session->NetworkDiagram({}).withResults; };
+    auto nothingShown = [&] {
+        EXPECT_TRUE(ui.boxes.empty());
+        EXPECT_EQ(ui.resultsShown, 0);
+        EXPECT_TRUE(ui.tabs.empty());
+    };
+    EXPECT_FALSE(session->LiveResultsOn());
+    session->SetLiveResults(true);  // calculated at once
+    EXPECT_TRUE(withResults());
+    EXPECT_FALSE(session->LiveState().shown);
+    const Table<ShemRecord> good = shem;
+
+    const std::string predecessors = shem.rows[0].N_pred;
+    shem.rows[0].N_pred = "999";
+    shem.rows[1].L_uch += 5;
+    ASSERT_TRUE(session->Checkpoint());
+    nothingShown();
+    EXPECT_TRUE(session->LiveState().shown);
+    const auto& lines = session->LiveState().lines;
+    EXPECT_NE(std::find(lines.begin(), lines.end(), "Проверьте правильность ввода схемы !"),
+              lines.end());
+    EXPECT_TRUE(session->ResultsOutdated());
+    EXPECT_FALSE(withResults());
+    const auto& shown = session->CalcTableRows();
+    ASSERT_EQ(shown.Size(), good.Size());
+    EXPECT_EQ(shown.rows[1].L_uch, good.rows[1].L_uch + 5);
+    EXPECT_EQ(shown.rows[1].ptr, good.rows[1].ptr);
+    EXPECT_EQ(shown.rows[1].napor, good.rows[1].napor);
+
+    shem.rows[0].N_pred = predecessors;
+    ASSERT_TRUE(session->Checkpoint());
+    nothingShown();
+    EXPECT_FALSE(session->LiveState().shown);
+    EXPECT_FALSE(session->ResultsOutdated());
+    EXPECT_TRUE(withResults());
+    EXPECT_EQ(&session->CalcTableRows(), &shem);
+    EXPECT_NE(shem.rows[1].ptr, good.rows[1].ptr);  // the longer section's own loss
+    ASSERT_EQ(steps.size(), 2u);
+
+    session->RestoreEdit(*steps[0].before);
+    EXPECT_FALSE(ws.state.needsRecalc);
+    EXPECT_EQ(shem, good);
+    session->ElementsEdited();  // closed without a change: no step, still calculated
+    EXPECT_FALSE(ws.state.needsRecalc);
+    EXPECT_EQ(steps.size(), 2u);
+    nothingShown();
+
+    // "Расчет" asked for shows its windows as ever.
+    EXPECT_EQ(session->Calculate(), CalcOutcome::Calculated);
+    EXPECT_EQ(ui.resultsShown, 1);
+
+    Session next(ui, folder);
+    ASSERT_TRUE(next.Start());
+    EXPECT_TRUE(next.LiveResultsOn());
+    next.SetLiveResults(false);
+    auto& row = next.workspace().scheme.Shem.rows[1];
+    const double loss = row.ptr;
+    row.L_uch += 1;
+    EXPECT_TRUE(next.Checkpoint());
+    EXPECT_EQ(row.ptr, loss);  // not calculated
+    EXPECT_FALSE(ReadLiveResultsOption(folder));
+}
+
 // The loss summary and the outdated mark belong to the scheme and the run they were made for:
 // a stopped run leaves the stored values as they were but marks them as not the scheme's;
 // another scheme, a new one, a failed load and natural ventilation show no summary.

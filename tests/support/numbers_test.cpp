@@ -4,6 +4,8 @@
 
 #include <cfloat>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <random>
 
 namespace kvilon {
@@ -114,6 +116,31 @@ TEST(Formats, GeneralFloatText) {
         {0.1 + 0.2, "0.3"},
     };
     for (const auto& c : cases) EXPECT_EQ(FormatFloatGeneral(c.x), c.text) << c.x;
+}
+
+// Fifteen significant digits as %.15g gives them, the exponent written "E-5", "E20": over
+// values of every size and sign, near the switch to the exponent too.
+TEST(Formats, GeneralFloatTextIsFifteenDigitG) {
+    const auto reference = [](double x) {
+        char buf[64];
+        std::snprintf(buf, sizeof buf, "%.15g", x);
+        std::string s = buf;
+        const auto e = s.find('e');
+        if (e == std::string::npos) return s;
+        const int exponent = std::atoi(s.c_str() + e + 1);
+        return s.substr(0, e) + "E" + std::to_string(exponent);
+    };
+    std::mt19937_64 random(11);
+    std::uniform_real_distribution<double> mantissa(-10, 10);
+    std::uniform_int_distribution<int> exponent(-7, 17);
+    for (int i = 0; i < 200000; ++i) {
+        double x = mantissa(random) * std::pow(10.0, exponent(random));
+        if (i % 3 == 0) x = std::round(x * 1000) / 1000;
+        if (x == 0) continue;
+        ASSERT_EQ(FormatFloatGeneral(x), reference(x)) << x;
+    }
+    for (double x : {9.999999999999995e14, 9.9999999999999995e-5, 0.000099999999999999, -1e-4})
+        EXPECT_EQ(FormatFloatGeneral(x), reference(x)) << x;
 }
 
 TEST(Formats, FloatsFitSixteenCharacters) {

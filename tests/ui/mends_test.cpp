@@ -333,8 +333,12 @@ class MendsTest : public QObject {
         QTableView* table = Table(&w);
         const QFontMetrics metrics(table->font());
         int checked = 0;
+        const QAbstractItemView* cells = table;  // the table view hides the per-column hint
         for (int c = 0; c < table->model()->columnCount(); ++c) {
             if (table->isColumnHidden(c)) continue;
+            // As wide as the view's own measure of every cell (the fit measures a few).
+            QVERIFY2(table->columnWidth(c) >= cells->sizeHintForColumn(c),
+                     qPrintable(QString::number(c)));
             for (int r = 0; r < table->model()->rowCount(); ++r) {
                 const QString text = table->model()->index(r, c).data().toString();
                 QVERIFY2(metrics.horizontalAdvance(text) + 4 <= table->columnWidth(c),
