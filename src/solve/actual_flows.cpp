@@ -168,6 +168,8 @@ ActualFlows SolveActualFlows(const Workspace& ws, const SolveRequest& request) {
         out.refused = std::move(first);
         return invalid({"Расчет схемы не выполнен."});
     }
+    out.designFlow = static_cast<double>(values.q_obsh);
+    out.designPressure = natural ? 0 : static_cast<double>(values.Poter);
     auto& rows = work.scheme.Shem.rows;
     const std::size_t n = rows.size();
     std::vector<double> designFlow(n);

@@ -39,6 +39,9 @@ struct ActualFlows {
     double fanFlow = 0, fanPressure = 0;
     std::optional<double> fanPower;
     bool onCurve = false;
+    // What the network needs at its design flows: their total and the main line's loss (0 for
+    // natural ventilation, which has no main line).
+    double designFlow = 0, designPressure = 0;
     int iterations = 0;
     double maxMismatch = 0;               // Pa, the worst open end's head left over
     std::vector<SolvedSection> sections;  // table order
