@@ -20,46 +20,6 @@ constexpr const char* kMarker = "kvilon_side";
 constexpr const char* kFan = "fan";
 constexpr const char* kClosed = "closed";
 
-// A part kept as text goes out as the value it holds.
-void WriteValue(JsonWriter& w, const Json& v) {
-    switch (v.type()) {
-        case Json::value_t::object:
-            w.BeginObject();
-            for (const auto& [key, member] : v.items()) {
-                w.Key(key);
-                WriteValue(w, member);
-            }
-            w.EndObject();
-            break;
-        case Json::value_t::array:
-            w.BeginArray();
-            for (const auto& item : v) WriteValue(w, item);
-            w.EndArray();
-            break;
-        case Json::value_t::string:
-            w.String(v.get_ref<const std::string&>());
-            break;
-        case Json::value_t::boolean:
-            w.Boolean(v.get<bool>());
-            break;
-        case Json::value_t::number_integer:
-            w.Integer(v.get<std::int64_t>());
-            break;
-        case Json::value_t::number_unsigned:
-            if (v.get<std::uint64_t>() <= std::uint64_t(std::numeric_limits<std::int64_t>::max()))
-                w.Integer(v.get<std::int64_t>());
-            else
-                w.Number(v.get<double>());
-            break;
-        case Json::value_t::number_float:
-            w.Number(v.get<double>());
-            break;
-        default:
-            w.Null();
-            break;
-    }
-}
-
 std::string FileNotRead(const std::string& why) {
     return "Дополнительные данные не прочитаны: " + why + ".";
 }
@@ -151,7 +111,7 @@ void WriteSideJson(JsonWriter& w, const SchemeExtras& extras) {
     }
     for (const auto& [name, text] : extras.otherParts) {
         w.Key(name);
-        WriteValue(w, Json::parse(text, nullptr, false));
+        WriteJsonValue(w, Json::parse(text, nullptr, false));
     }
     w.EndObject();
 }
