@@ -6,6 +6,7 @@
 #include "session/scheme_document.hpp"
 #include "support/regular_file.hpp"
 #include "support/text.hpp"
+#include "workspace/side_file.hpp"
 #include "workspace/table_set_file.hpp"
 
 namespace kvilon {
@@ -127,6 +128,12 @@ int WriteFailed(const std::string& lead, const std::string& path, const WriteRes
     return Fail(WriteFailureText(lead, path, written));
 }
 
+int SaveSide(const std::string& path, const SchemeExtras& extras) {
+    if (const WriteResult written = WriteSideFile(path, extras); !written)
+        return WriteFailed("не удалось записать файл: ", SideFilePath(path).string(), written);
+    return kExitOk;
+}
+
 int OutputChecked(int status) {
     std::cout.flush();
     if (std::cout || status == kExitFailed) return status;
@@ -166,9 +173,15 @@ bool LoadScheme(const std::string& path, Workspace& ws, SchemeReading reading,
     if (!IsSchemeFile(path)) return false;
     // Read as the format reads it, but said: the user may have named the wrong file.
     std::string suspicion;
-    const Status read = reading == SchemeReading::AsOpened
-                            ? OpenScheme(path, ws, &suspicion)
-                            : ReadTableSet(path, ws.scheme.Tables(), &suspicion);
+    std::vector<std::string> sideIgnored;
+    Status read;
+    if (reading == SchemeReading::AsOpened) {
+        read = OpenScheme(path, ws, &suspicion, &sideIgnored);
+    } else if (read = ReadTableSet(path, ws.scheme.Tables(), &suspicion); read) {
+        SideReading side = ReadSideFile(path);
+        ws.extras = std::move(side.extras);
+        sideIgnored = std::move(side.ignored);
+    }
     if (!read) {
         if (ifSuspect == IfSuspect::Refuse) RefuseNotAScheme(path, read.Reason());
         else Unreadable(path, read);
@@ -181,6 +194,8 @@ bool LoadScheme(const std::string& path, Workspace& ws, SchemeReading reading,
         }
         std::cerr << "kvilon-calc: " << NotASchemeMessage(path, suspicion) << "\n";
     }
+    for (const std::string& line : sideIgnored)
+        std::cerr << "kvilon-calc: " << SideFilePath(path).string() << ": " << line << "\n";
     if (reading == SchemeReading::AsOpened) {
         ws.state.programFolder = ProgramFolder();
         ws.state.currentSchemeFile = path;

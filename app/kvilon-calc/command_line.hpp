@@ -73,6 +73,8 @@ bool ReadOnlyTarget(const std::string& path);
 // The message of a write that failed, saying why ("не удалось записать схему: PATH (нет места
 // на диске)"); the exit status 2.
 int WriteFailed(const std::string& lead, const std::string& path, const WriteResult& written);
+// The extras beside the scheme `path` (see WriteSideFile); the exit status.
+int SaveSide(const std::string& path, const SchemeExtras& extras);
 // Standard output after a command: what did not reach it is a failure (a full disk, a closed
 // pipe), said on stderr with the exit status 2.
 int OutputChecked(int status);
@@ -89,7 +91,8 @@ enum class SchemeReading { AsStored, AsOpened };
 // What a file that does not look like a scheme gets: read with a warning on stderr, or refused
 // (it is to be written over).
 enum class IfSuspect { Warn, Refuse };
-// Reads the scheme of `path` into `ws`; false with the reason on stderr.
+// Reads the scheme of `path` into `ws`, and its extras from the side file (what of that was
+// left out is said on stderr); false with the reason on stderr.
 bool LoadScheme(const std::string& path, Workspace& ws, SchemeReading reading,
                 IfSuspect ifSuspect = IfSuspect::Warn);
 

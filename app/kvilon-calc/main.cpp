@@ -15,6 +15,7 @@
 #include "workspace/json_text_changes.hpp"
 #include "workspace/scheme_json.hpp"
 #include "workspace/scheme_tables.hpp"
+#include "workspace/side_file.hpp"
 #include "workspace/table_set_file.hpp"
 
 namespace {
@@ -22,19 +23,20 @@ namespace {
 using namespace kvilon;
 namespace fs = std::filesystem;
 
-int SaveScheme(const std::string& path, const Scheme& scheme) {
+// The tables, then the extras beside them.
+int SaveScheme(const std::string& path, const Scheme& scheme, const SchemeExtras& extras) {
     if (ReadOnlyTarget(path)) return kExitFailed;
     if (const std::string reason = NotASchemeFile(path); !reason.empty())
         return RefuseNotAScheme(path, reason);
     if (const WriteResult written = WriteTableSet(path, scheme.Tables()); !written)
         return WriteFailed("не удалось записать схему: ", path, written);
-    return kExitOk;
+    return SaveSide(path, extras);
 }
 
 int Dump(const Invocation& given) {
     Workspace ws;
     if (!LoadScheme(given.arguments[0], ws, SchemeReading::AsStored)) return kExitFailed;
-    WriteSchemeJson(std::cout, ws.scheme);
+    WriteSchemeJson(std::cout, ws.scheme, &ws.extras);
     return kExitOk;
 }
 
@@ -47,14 +49,15 @@ int Import(const Invocation& given) {
         if (const Status opened = ReadRegularFile(in, text); !opened)
             return Fail(opened.Reason() + ": " + in);
         Scheme scheme;
+        SchemeExtras extras;
         std::vector<std::string> notes;
-        if (const Status read = SchemeFromJson(text, scheme, &notes); !read)
+        if (const Status read = SchemeFromJson(text, scheme, &notes, &extras); !read)
             return Fail(in + ": " + read.Reason());
         for (const std::string& note : notes)
             std::cerr << "kvilon-calc: " << in << ": " << note << "\n";
         changes = JsonTextChanges(text);
         text = std::string();  // the tables alone while they are written
-        saved = SaveScheme(given.arguments[1], scheme);
+        saved = SaveScheme(given.arguments[1], scheme, extras);
     }
     if (saved == kExitOk)
         for (const auto& change : changes)
@@ -83,7 +86,10 @@ int Copy(const Invocation& given) {
     });
     if (!read) return Unreadable(in, read);
     if (!written) return WriteFailed("не удалось записать схему: ", out, written);
-    return kExitOk;
+    SideReading side = ReadSideFile(in);
+    for (const std::string& line : side.ignored)
+        std::cerr << "kvilon-calc: " << SideFilePath(in).string() << ": " << line << "\n";
+    return SaveSide(out, side.extras);
 }
 
 const std::vector<CommandSpec>& Commands() {
@@ -146,9 +152,12 @@ const std::vector<CommandSpec>& Commands() {
          {{"--fan", "ХАРАКТЕРИСТИКА.csv",
            "характеристика вентилятора: \"расход;давление[;мощность]\" по строкам"},
           {"--closed", "N,N,...", "закрытые концевые участки"},
-          {"--json", nullptr, "то же в JSON"}},
+          {"--json", nullptr, "то же в JSON"},
+          {"--save", nullptr,
+           "записать характеристику и закрытые участки в файл СХЕМА.kvx рядом со схемой"}},
          "фактические расходы: сеть на характеристике вентилятора (без нее - при паспортной "
-         "производительности)",
+         "производительности); характеристика и закрытые участки - из файла СХЕМА.kvx, если "
+         "не заданы --fan и --closed",
          SolveCommand},
     };
     return commands;

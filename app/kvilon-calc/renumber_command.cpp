@@ -16,9 +16,10 @@ int RenumberCommand(const Invocation& given) {
         return RefuseNotAScheme(out, reason);
     const RenumberPlan plan = PlanRenumbering(ws);
     if (plan.Refused()) return Fail("перенумеровать сеть нельзя: " + Join(plan.refusal, " "));
-    ApplyRenumbering(ws.scheme, plan);
+    ApplyRenumbering(ws, plan);
     if (const WriteResult written = WriteTableSet(out, ws.scheme.Tables()); !written)
         return WriteFailed("не удалось записать схему: ", out, written);
+    if (const int saved = SaveSide(out, ws.extras); saved != kExitOk) return saved;
     // The map for whoever follows the numbers in other files: "old -> new", in the new order.
     for (const auto& [from, to] : plan.numbers) std::cout << from << " -> " << to << "\n";
     return kExitOk;  // standard output is checked after every command

@@ -119,22 +119,32 @@ std::optional<std::set<std::int32_t>> ClosedList(const std::string& text) {
 int SolveCommand(const Invocation& given) {
     const std::string& path = given.arguments[0];
     const std::string fanFile = given.Value("--fan"), closedText = given.Value("--closed");
-    SolveRequest request;
+    std::optional<std::set<std::int32_t>> closed;
     if (!closedText.empty()) {
-        auto closed = ClosedList(closedText);
+        closed = ClosedList(closedText);
         if (!closed) return Fail("--closed: ожидаются номера участков через запятую");
-        request.closed = std::move(*closed);
     }
+    std::optional<std::vector<FanPoint>> points;
     if (!fanFile.empty()) {
         std::string text, why;
         if (const Status read = ReadRegularFile(fanFile, text); !read)
             return Fail(read.Reason() + ": " + fanFile);
-        auto points = ParseFanCurveCsv(text, &why);
-        if (points) request.curve = FanCurve::Make(std::move(*points), &why);
-        if (!request.curve) return Fail(fanFile + ": " + why);
+        points = ParseFanCurveCsv(text, &why);
+        if (points && !FanCurve::Make(*points, &why)) points.reset();
+        if (!points) return Fail(fanFile + ": " + why);
     }
     Workspace ws;
     if (!LoadScheme(path, ws, SchemeReading::AsOpened)) return kExitFailed;
+    // The scheme's own curve and closed sections unless the options give others.
+    SchemeExtras& extras = ws.extras;
+    if (points) {
+        extras.fanName.clear();  // the name was that of the curve replaced
+        extras.fanCurve = std::move(*points);
+    }
+    if (closed) extras.closed = std::move(*closed);
+    SolveRequest request;
+    request.closed = extras.closed;
+    if (!extras.fanCurve.empty()) request.curve = FanCurve::Make(extras.fanCurve, nullptr);
     PrepareCalculation(ws);
     const ActualFlows flows = SolveActualFlows(ws, request);
     if (flows.refused) {
@@ -143,6 +153,13 @@ int SolveCommand(const Invocation& given) {
             for (const auto& l : r.results.Lines()) std::cerr << l.text << "\n";
         else
             std::cerr << Join(r.message, "\n") << "\n";
+    }
+    // What the solve refused (a section that is not an end, no fan at all) is not kept.
+    if (given.Has("--save")) {
+        if (flows.status == SolveStatus::Invalid)
+            std::cerr << "kvilon-calc: --save: характеристика и закрытые участки не записаны\n";
+        else if (const int saved = SaveSide(path, extras); saved != kExitOk)
+            return saved;
     }
     if (given.Has("--json"))
         PrintJson(flows);

@@ -402,6 +402,7 @@ CalcResult Natural(CalcContext& ctx) {
     }
     run.MarkHeadsUnknown();
     if (!run.Propagate(start)) return Stopped(CalcOutcome::Heads, kHeadsFailure);
+    v.finalStartHead = start;
     FinishReport(ctx);
 
     const auto& shem = ctx.ws.scheme.Shem;

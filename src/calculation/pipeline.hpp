@@ -21,7 +21,7 @@ struct CalcValues {
     long double q_vent = 0;
     long double Nu = 0;
     long double Poter = 0;
-    long double finalStartHead = 0;
+    long double finalStartHead = 0;  // the head the walk from the fan (or the roof) started at
     long double headReserve = 0;  // per cent, check of mechanical ventilation
     std::string summary;          // the loss summary label of the calculation table
     std::filesystem::path reportFile;

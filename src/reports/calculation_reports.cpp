@@ -295,6 +295,7 @@ void CalculationReports::Results(const Workspace& ws, const CalcValues& values,
 }
 
 void CalculationReports::TablesUsed(const Workspace& ws, ReportStream& report) {
+    resultsEnd_ = report.Records().size();
     ReportTablesUsed(ws, report);
 }
 

@@ -16,6 +16,13 @@ class CalculationReports final : public CalcReports {
     void Results(const Workspace& ws, const CalcValues& values, ReportStream& report) override;
     void TablesUsed(const Workspace& ws, ReportStream& report) override;
     void Bibliography(const Workspace& ws, ReportStream& report) override;
+
+    // The record the list of tables used started at in the last run: where the chapters that
+    // follow the results (the actual flows) are put in.
+    std::size_t ResultsEnd() const { return resultsEnd_; }
+
+  private:
+    std::size_t resultsEnd_ = 0;
 };
 
 // The heading and input part of the calculation kind in ws.state.calcKind.

@@ -51,7 +51,19 @@ void OfferReportFolder(UserInterface& ui, const fs::path& file) {
 }
 
 // Writes and opens; the reason of a failure in the result.
-ReportDocument Produce(const ReportStream& report, const fs::path& programFolder,
+// The records of a report with a chapter put in before record `at` (at the end when beyond).
+std::vector<ReportRecord> WithChapter(const std::vector<ReportRecord>& records, std::size_t at,
+                                      const std::vector<ReportRecord>& chapter) {
+    at = std::min(at, records.size());
+    std::vector<ReportRecord> all;
+    all.reserve(records.size() + chapter.size());
+    all.insert(all.end(), records.begin(), records.begin() + static_cast<std::ptrdiff_t>(at));
+    all.insert(all.end(), chapter.begin(), chapter.end());
+    all.insert(all.end(), records.begin() + static_cast<std::ptrdiff_t>(at), records.end());
+    return all;
+}
+
+ReportDocument Produce(const std::vector<ReportRecord>& records, const fs::path& programFolder,
                        const fs::path& file, UserInterface& ui, bool wait, AfterWriting after,
                        const ReportTypesetter* pdf,
                        const std::vector<ReportPicture>& pictures = {}) {
@@ -63,8 +75,8 @@ ReportDocument Produce(const ReportStream& report, const fs::path& programFolder
         if (wait) shown.emplace(ui, kReportWait);
         const fs::path templateFile = ReportTemplate(programFolder);
         written = IsPdfFile(file)
-                      ? WritePdfReport(report.Records(), templateFile, file, pdf, &error, pictures)
-                      : WriteReportDocument(report.Records(), templateFile, file, &error, pictures);
+                      ? WritePdfReport(records, templateFile, file, pdf, &error, pictures)
+                      : WriteReportDocument(records, templateFile, file, &error, pictures);
     }
     if (!written) {
         doc.error = error;
@@ -196,7 +208,7 @@ ReportDocument PrintShortReport(const Workspace& ws, const CalcValues& values, R
                                                 : output);
         ReportHeading(ws, report);
         ReportResults(ws, values, report);
-        doc = Produce(report, folder, report.OutputFile(), ui, false, after, pdf);
+        doc = Produce(report.Records(), folder, report.OutputFile(), ui, false, after, pdf);
     } catch (const std::exception& e) {
         doc.error = std::string("внутренняя ошибка: ") + e.what();
     }
@@ -209,7 +221,8 @@ ReportDocument PrintShortReport(const Workspace& ws, const CalcValues& values, R
 
 ReportDocument PrintFullReport(const Workspace& ws, const ReportStream& report, UserInterface& ui,
                                const fs::path& output, const ReportPictures& pictures,
-                               AfterWriting after, const ReportTypesetter* pdf) {
+                               AfterWriting after, const ReportTypesetter* pdf,
+                               const ReportChapter* chapter) {
     ReportDocument doc;
     if (!report.IsOpen()) {
         doc.error = "расчет не произведен";
@@ -218,8 +231,14 @@ ReportDocument PrintFullReport(const Workspace& ws, const ReportStream& report, 
     try {
         const fs::path& folder = ws.state.programFolder;
         const fs::path file = output.empty() ? NewReportFileName(ReportsFolder(ws.state)) : output;
-        doc = Produce(report, folder, file, ui, true, after, pdf,
-                      pictures ? pictures(ws) : std::vector<ReportPicture>{});
+        std::vector<ReportPicture> all = pictures ? pictures(ws) : std::vector<ReportPicture>{};
+        if (!chapter) {
+            doc = Produce(report.Records(), folder, file, ui, true, after, pdf, all);
+        } else {
+            all.insert(all.end(), chapter->pictures.begin(), chapter->pictures.end());
+            doc = Produce(WithChapter(report.Records(), chapter->at, chapter->records), folder,
+                          file, ui, true, after, pdf, all);
+        }
     } catch (const std::exception& e) {
         doc.error = std::string("внутренняя ошибка: ") + e.what();
     }

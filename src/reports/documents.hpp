@@ -76,6 +76,14 @@ ReportDocument PrintShortReport(const Workspace& ws, const CalcValues& values, R
                                 AfterWriting after = AfterWriting::Open,
                                 const ReportTypesetter* pdf = nullptr);
 
+// What a solve adds to the full report: its chapter, put in before record `at` (after the
+// results), and its chart among the pictures at the end.
+struct ReportChapter {
+    std::size_t at = 0;
+    std::vector<ReportRecord> records;  // views into the chapter's own stream
+    std::vector<ReportPicture> pictures;
+};
+
 // "Печать расчета": writes the stream a calculation left open (its reports a
 // CalculationReports, so that the run wrote the whole report) to `output` or to a new
 // TEMP/_otN.doc and opens it. The stream stays open: another call writes the same records
@@ -87,7 +95,8 @@ ReportDocument PrintFullReport(const Workspace& ws, const ReportStream& report, 
                                const std::filesystem::path& output = {},
                                const ReportPictures& pictures = {},
                                AfterWriting after = AfterWriting::Open,
-                               const ReportTypesetter* pdf = nullptr);
+                               const ReportTypesetter* pdf = nullptr,
+                               const ReportChapter* chapter = nullptr);
 
 // The working values a report needs as the stored tables give them after a calculation:
 // q_vent from the flows, Poter from the heads of the sections.

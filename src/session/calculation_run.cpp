@@ -75,7 +75,17 @@ void CalculationRun::PrintFull(const FloorsForm& floors) {
 void CalculationRun::FullReport(const FloorsForm& floors, const fs::path& output,
                                 AfterWriting after) {
     if (!report_.IsOpen() && Calculate(floors) != CalcOutcome::Calculated) return;
-    PrintFullReport(ws_, report_, ui_, output, pictures_, after, typesetter_);
+    if (!flows_) {
+        PrintFullReport(ws_, report_, ui_, output, pictures_, after, typesetter_);
+        return;
+    }
+    ReportStream chapterRecords;
+    chapterRecords.StartReportStream();
+    ReportActualFlows(*flows_, chapterRecords);
+    ReportChapter chapter{reports_.ResultsEnd(), chapterRecords.Records(), {}};
+    if (flowsChart_)
+        if (auto chart = flowsChart_(*flows_)) chapter.pictures.push_back(std::move(*chart));
+    PrintFullReport(ws_, report_, ui_, output, pictures_, after, typesetter_, &chapter);
 }
 
 namespace {

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "calculation/pipeline.hpp"
+#include "reports/actual_flows_report.hpp"
 #include "reports/calculation_reports.hpp"
 #include "reports/documents.hpp"
 #include "session/floors_form.hpp"
@@ -53,6 +54,10 @@ class CalculationRun {
     void SetReportPictures(ReportPictures pictures) { pictures_ = std::move(pictures); }
     // What writes PDF documents (none without a painter: a PDF then fails as a report does).
     void SetReportTypesetter(const ReportTypesetter* typesetter) { typesetter_ = typesetter; }
+    // The chart of a solve among the full report's pictures (none without a painter).
+    void SetFlowsChart(FlowsChart chart) { flowsChart_ = std::move(chart); }
+    // The solve whose chapter the full report gets after its results; none for no chapter.
+    void SetActualFlows(const ActualFlows* flows) { flows_ = flows; }
 
     // Another scheme was opened: its stored results stand for it until it is calculated.
     void SchemeOpened();
@@ -89,6 +94,8 @@ class CalculationRun {
     int calculatedKind_ = -1;
     ReportPictures pictures_;
     const ReportTypesetter* typesetter_ = nullptr;
+    FlowsChart flowsChart_;
+    const ActualFlows* flows_ = nullptr;
     bool resultsOutdated_ = false;
     LiveResults live_;
 };

@@ -56,12 +56,13 @@ std::shared_ptr<const SchemeState> CaptureState(const Workspace& ws, const Floor
     state->values = {st.calcKind, st.airTemp,   st.airDensity,  st.outsideTemp,   st.fanHead,
                      st.fanFlow,  st.windSpeed, st.deflectorOn, st.deflectorShape};
     state->floors = floors;
+    state->extras = ws.extras;
     return state;
 }
 
 bool SameState(const SchemeState& a, const SchemeState& b) {
     return a.Param == b.Param && a.Shem == b.Shem && a.Mest == b.Mest && a.Etaz == b.Etaz &&
-           a.values == b.values && a.floors == b.floors;
+           a.values == b.values && a.floors == b.floors && a.extras == b.extras;
 }
 
 void RestoreState(const SchemeState& state, Workspace& ws, FloorsForm& floors) {
@@ -83,6 +84,7 @@ void RestoreState(const SchemeState& state, Workspace& ws, FloorsForm& floors) {
     st.deflectorShape = v.deflectorShape;
     st.needsRecalc = true;
     floors = state.floors;
+    ws.extras = state.extras;
 }
 
 bool EditStep::Mergeable() const {
@@ -119,6 +121,10 @@ std::string DescribeEdit(const SchemeState& before, const SchemeState& after) {
         case Change::Several:
             return "изменение местных сопротивлений";
     }
+    const SchemeExtras &was = before.extras, &is = after.extras;
+    if (was.fanName != is.fanName || was.fanCurve != is.fanCurve)
+        return "изменение характеристики вентилятора";
+    if (was.closed != is.closed) return "изменение закрытых участков";
     if (before.values.calcKind != after.values.calcKind) return "изменение вида расчета";
     if (!(before.Etaz == after.Etaz) || !(before.floors == after.floors)) return kFloors;
     return kParameters;

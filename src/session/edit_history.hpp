@@ -1,7 +1,8 @@
 #pragma once
-// What an undo step restores: the scheme tables, the current values of the first tab and the
-// floors tab as the user left it. Records that did not change are shared between states, so a
-// long history of small edits of a large scheme costs little memory.
+// What an undo step restores: the scheme tables, the current values of the first tab, the
+// floors tab as the user left it and the extras kept beside the scheme. Records that did not change
+// are shared between states, so a long history of small edits of a large scheme costs little
+// memory.
 
 #include <algorithm>
 #include <cstddef>
@@ -80,6 +81,7 @@ struct SchemeState {
     SharedRows<EtazRecord> Etaz;
     CurrentValues values;
     FloorsForm floors;
+    SchemeExtras extras;  // a curve and a list of numbers: copied whole
 };
 
 // The state of the workspace now; tables equal to those of `previous` are shared with it.

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
+#include <set>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -204,13 +206,20 @@ RenumberPlan PlanRenumbering(const Workspace& ws) {
     return PlanRenumbering(ws.scheme, heads);
 }
 
-void ApplyRenumbering(Scheme& scheme, const RenumberPlan& plan) {
-    if (plan.Refused() || plan.ChangesNothing()) return;
-    const NumberMap map(plan.numbers.begin(), plan.numbers.end());
-    auto mapped = [&](std::int32_t n) {
+namespace {
+
+std::function<std::int32_t(std::int32_t)> NewNumbers(const RenumberPlan& plan) {
+    return [map = NumberMap(plan.numbers.begin(), plan.numbers.end())](std::int32_t n) {
         auto it = map.find(n);
         return it == map.end() ? n : it->second;
     };
+}
+
+}  // namespace
+
+void ApplyRenumbering(Scheme& scheme, const RenumberPlan& plan) {
+    if (plan.Refused() || plan.ChangesNothing()) return;
+    const auto mapped = NewNumbers(plan);
     for (auto& s : scheme.Shem.rows) {
         auto list = ParsePredecessors(s.N_pred);
         bool changed = false;
@@ -233,6 +242,11 @@ void ApplyRenumbering(Scheme& scheme, const RenumberPlan& plan) {
 void ApplyRenumbering(Workspace& ws, const RenumberPlan& plan) {
     if (plan.Refused() || plan.ChangesNothing()) return;
     ApplyRenumbering(ws.scheme, plan);
+    // The closed end sections stay the same sections.
+    const auto mapped = NewNumbers(plan);
+    std::set<std::int32_t> closed;
+    for (std::int32_t n : ws.extras.closed) closed.insert(mapped(n));
+    ws.extras.closed = std::move(closed);
     ws.state.schemeModified = true;
     ws.state.needsRecalc = true;
 }

@@ -54,7 +54,8 @@ RenumberPlan PlanRenumbering(const Workspace& ws);
 // Rewrites N_uch and N_pred of Shem and the section fields of Mest (N_uch, and ns, np, no
 // where the kind keeps sections in them), then sorts both tables by section.
 void ApplyRenumbering(Scheme& scheme, const RenumberPlan& plan);
-// The same for the open scheme: marked modified and to be calculated again.
+// The same for the open scheme, its closed end sections too: marked modified and to be
+// calculated again.
 void ApplyRenumbering(Workspace& ws, const RenumberPlan& plan);
 // The Shem row, once renumbered, of the section that had `oldNumber`.
 std::optional<std::size_t> RowOfRenumbered(const Table<ShemRecord>& shem, const RenumberPlan& plan,

@@ -8,6 +8,7 @@
 #include "support/regular_file.hpp"
 #include "support/text.hpp"
 #include "workspace/sections.hpp"
+#include "workspace/side_file.hpp"
 #include "workspace/table_set_file.hpp"
 
 namespace kvilon {
@@ -27,6 +28,12 @@ std::string WriteFailedText(const WriteResult& written) {
            "|Проверьте, что папка доступна для записи|и на диске есть место.|";
 }
 
+std::string SideWriteFailedText(const std::string& scheme, const WriteResult& written) {
+    return "|Не удалось записать файл " + SideFilePath(scheme).string() + " !|" +
+           WriteFailureLine(written) +
+           "|Характеристика вентилятора и закрытые участки|в нем не сохранены.|";
+}
+
 // The reasons a file does not look like a scheme, one to a line.
 std::string SuspicionLines(const std::string& path, const std::string& suspicion) {
     std::string lines = suspicion;
@@ -37,8 +44,11 @@ std::string SuspicionLines(const std::string& path, const std::string& suspicion
 
 }  // namespace
 
-Status OpenScheme(const std::string& path, Workspace& ws, std::string* suspicion) {
+Status OpenScheme(const std::string& path, Workspace& ws, std::string* suspicion,
+                  std::vector<std::string>* sideIgnored) {
     ws.scheme.Clear();
+    ws.extras = {};
+    if (sideIgnored) sideIgnored->clear();
     if (Status read = ReadTableSet(path, ws.scheme.Tables(), suspicion); !read) {
         ws.scheme.Clear();  // half a scheme is never shown, calculated or saved
         return read;
@@ -46,6 +56,9 @@ Status OpenScheme(const std::string& path, Workspace& ws, std::string* suspicion
     SortShem(ws.scheme.Shem);
     SortMest(ws.scheme.Mest);
     ParametersFromParam(ws);
+    SideReading side = ReadSideFile(path);
+    ws.extras = std::move(side.extras);
+    if (sideIgnored) *sideIgnored = std::move(side.ignored);
     return {};
 }
 
@@ -119,10 +132,23 @@ bool SchemeDocument::WriteScheme() {
     }
     floors_.ZapisEV(ws_);
     const WriteResult written = WriteTableSet(ws_.state.currentSchemeFile, ws_.scheme.Tables());
-    if (written) return true;
-    ui_.ShowMessageBox(
-        {WriteFailedText(written), button::kOkCyrillicWide, "Ошибка", Picture::Stop});
-    return false;
+    if (!written) {
+        ui_.ShowMessageBox(
+            {WriteFailedText(written), button::kOkCyrillicWide, "Ошибка", Picture::Stop});
+        return false;
+    }
+    return WriteSide(ws_.state.currentSchemeFile);
+}
+
+bool SchemeDocument::WriteSide(const std::string& path) {
+    if (ws_.extras.Empty() && path == unreadSide_) return true;
+    if (const WriteResult written = WriteSideFile(path, ws_.extras); !written) {
+        ui_.ShowMessageBox(
+            {SideWriteFailedText(path, written), button::kOkCyrillicWide, "Ошибка", Picture::Stop});
+        return false;
+    }
+    if (path == unreadSide_) unreadSide_.clear();
+    return true;
 }
 
 bool SchemeDocument::LoadSheme(const std::string& path, bool reportErrors) {
@@ -133,8 +159,10 @@ bool SchemeDocument::LoadSheme(const std::string& path, bool reportErrors) {
         ws_.state.currentSchemeFile.clear();
     }
     suspectFile_.clear();
+    unreadSide_.clear();
     std::string suspicion;
-    if (const Status read = OpenScheme(path, ws_, &suspicion); !read) {
+    std::vector<std::string> sideIgnored;
+    if (const Status read = OpenScheme(path, ws_, &suspicion, &sideIgnored); !read) {
         if (reportErrors)
             ui_.ShowMessageBox(
                 {"|   Схема отсутствует или повреждена !| Попробуйте загрузить другую схему или "
@@ -156,6 +184,12 @@ bool SchemeDocument::LoadSheme(const std::string& path, bool reportErrors) {
                                 "программа спросит разрешения.|",
                             button::kOkCyrillicWide, "Внимание", Picture::Warning});
     }
+    if (!sideIgnored.empty()) {
+        if (ws_.extras.Empty()) unreadSide_ = path;
+        ui_.ShowMessageBox({"|Файл " + SideFilePath(path).string() + " прочитан не полностью:|" +
+                                Join(sideIgnored, "|") + "|Схема открыта без этих данных.|",
+                            button::kOkCyrillicWide, "Внимание", Picture::Warning});
+    }
     WriteLastScheme(ConfigFolder(ws_.state), path);
     run_.SchemeOpened();
     floors_.ObnulEV(ws_);
@@ -175,7 +209,11 @@ void SchemeDocument::NewSheme() {
     }
     ws_.state.schemeModified = false;
     ws_.scheme.Clear();
+    ws_.extras = {};
     suspectFile_.clear();
+    unreadSide_.clear();
+    // A side file left there belongs to the scheme written over.
+    WriteSide(*path);
     run_.SchemeCreated();
     ws_.state.currentSchemeFile = *path;
     WriteLastScheme(ConfigFolder(ws_.state), *path);

@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "session/calculation_run.hpp"
 #include "session/floors_form.hpp"
@@ -19,10 +20,12 @@ inline constexpr const char* kTemplateFile = "blank.rtf";
 inline constexpr const char* kSchemeFilter = "Схемы вентиляции|*.sxm";
 
 // Reads the scheme file into the four tables, sorts Shem and Mest on N_uch and takes the
-// current parameter values from Param. On failure (a missing or damaged file) the tables
-// are empty and the status says why. A file that opened but does not look like a scheme
-// puts why in `suspicion` (see SchemeSuspicion).
-Status OpenScheme(const std::string& path, Workspace& ws, std::string* suspicion = nullptr);
+// current parameter values from Param, then the extras from the side file. On failure (a
+// missing or damaged file) the tables and the extras are empty and the status says why. A file
+// that opened but does not look like a scheme puts why in `suspicion` (see SchemeSuspicion);
+// what of the side file was left out, and why, goes to `sideIgnored`.
+Status OpenScheme(const std::string& path, Workspace& ws, std::string* suspicion = nullptr,
+                  std::vector<std::string>* sideIgnored = nullptr);
 // The line added under the message about a scheme that did not open: where the reading
 // stopped, or why the file could not be read, starting with a capital.
 std::string LoadFailureDetail(const Status& read);
@@ -66,13 +69,19 @@ class SchemeDocument {
   private:
     // 1 save, 2 go on, 0 abandon; 2 when there is nothing to ask.
     int SavePrompt();
-    // Stores the floors tab, then writes the tables to the current file. A file that did not
-    // look like a scheme when it was opened is written over only when the user agrees.
+    // Stores the floors tab, then writes the tables to the current file and the extras to its
+    // side file. A file that did not look like a scheme when it was opened is written over
+    // only when the user agrees.
     bool WriteScheme();
+    // The extras beside the scheme file `path`; false when the user was told they were not.
+    bool WriteSide(const std::string& path);
 
     // The opened file that did not look like a scheme and why, until the user lets a save
     // write over it.
     std::string suspectFile_, suspicion_;
+    // The scheme whose side file was there but gave nothing: a save with no extras of its own
+    // leaves that file as it is rather than remove what the user may still recover.
+    std::string unreadSide_;
 
     Workspace& ws_;
     UserInterface& ui_;

@@ -183,9 +183,12 @@ bool Session::Checkpoint(std::string what) {
 bool Session::Record(std::string what) {
     auto now = CaptureState(ws_, floors_, base_.get());
     const bool changed = base_ && !SameState(*base_, *now);
-    if (changed && editListener_.recorded)
-        editListener_.recorded(
-            EditStep{what.empty() ? DescribeEdit(*base_, *now) : std::move(what), base_, now});
+    if (changed) {
+        KeepFlows(std::nullopt);  // solved for the scheme before the change
+        if (editListener_.recorded)
+            editListener_.recorded(
+                EditStep{what.empty() ? DescribeEdit(*base_, *now) : std::move(what), base_, now});
+    }
     base_ = std::move(now);
     return changed;
 }
@@ -202,6 +205,22 @@ void Session::SetLiveResults(bool on) {
     if (!on) return;
     Record({});
     CalculateLive();
+}
+
+const ActualFlows& Session::SolveFlows() {
+    Checkpoint();
+    PrepareCalculation(ws_, floors_);
+    SolveRequest request;
+    request.closed = ws_.extras.closed;
+    if (!ws_.extras.fanCurve.empty()) request.curve = FanCurve::Make(ws_.extras.fanCurve, nullptr);
+    KeepFlows(SolveActualFlows(ws_, request));
+    Rebase();  // the floors tab stored is no change
+    return *flows_;
+}
+
+void Session::KeepFlows(std::optional<ActualFlows> flows) {
+    flows_ = std::move(flows);
+    run_.SetActualFlows(flows_ ? &*flows_ : nullptr);
 }
 
 std::optional<std::size_t> Session::Renumber(const RenumberPlan& plan,
@@ -271,11 +290,13 @@ void Session::AfterOpening(const std::string& fileBefore) {
     const bool another = !base_ || fileBefore != ws_.state.currentSchemeFile ||
                          !SameState(*base_, *now);
     base_ = std::move(now);
+    if (another) KeepFlows(std::nullopt);
     if (another && editListener_.cleared) editListener_.cleared();
 }
 
 void Session::RestoreEdit(const SchemeState& state) {
     RestoreState(state, ws_, floors_);
+    KeepFlows(std::nullopt);
     Rebase();
     CalculateLive();
 }

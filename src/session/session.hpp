@@ -13,6 +13,7 @@
 
 #include "diagram/network_diagram.hpp"
 #include "diagram/pressure_profile.hpp"
+#include "reports/actual_flows_report.hpp"
 #include "resistances/kind.hpp"
 #include "session/calculation_run.hpp"
 #include "session/compensation.hpp"
@@ -24,6 +25,7 @@
 #include "session/renumbering.hpp"
 #include "session/scheme_document.hpp"
 #include "session/section_clipboard.hpp"
+#include "solve/actual_flows.hpp"
 #include "workspace/user_interface.hpp"
 #include "workspace/workspace.hpp"
 
@@ -113,6 +115,14 @@ class Session {
     const Table<ShemRecord>& CalcTableRows() {
         return run_.Live().Shown(ws_.scheme.Shem, ws_.state.calcKind);
     }
+
+    // The actual flows of the scheme on its own fan curve with its own closed end sections
+    // (the extras), calculated as the calculation would be. The last one is kept, and gives
+    // the full report its chapter, until the scheme is changed or another one opened.
+    const ActualFlows& SolveFlows();
+    const std::optional<ActualFlows>& LastFlows() const { return flows_; }
+    // The painter of the solve's chart among the full report's pictures.
+    void SetFlowsChart(FlowsChart chart) { run_.SetFlowsChart(std::move(chart)); }
 
     // Undo history. The window is told of every change recorded and of a history that starts
     // anew (a scheme opened or created); it keeps the steps.
@@ -218,6 +228,8 @@ class Session {
     void Rebase();
     // After a document command: a history that starts anew when another scheme is open.
     void AfterOpening(const std::string& fileBefore);
+    // The kept solve replaced (none: dropped), and the full report told.
+    void KeepFlows(std::optional<ActualFlows> flows);
     // Obnov: the first tab refreshed from Param.
     void Obnov() { kvilon::Obnov(ws_, floors_); }
 
@@ -228,6 +240,7 @@ class Session {
     SchemeDocument document_;
     EditListener editListener_;
     std::shared_ptr<const SchemeState> base_;
+    std::optional<ActualFlows> flows_;
 };
 
 }  // namespace kvilon

@@ -28,6 +28,11 @@ constexpr long double kRefreshUntil = 1;
 constexpr int kMostRefreshes = 30;
 // Steps that end at the same end of the fan's curve before it is said not to meet the network.
 constexpr int kPinnedSteps = 3;
+// Natural ventilation: the share of its design flow below which an end is taken to draw no air
+// (its floor's pressure cannot lift it against the others'), and how often such ends may be
+// opened again when the balance of the rest would let them draw after all.
+constexpr long double kStarvedShare = 1e-3L;
+constexpr int kMostReopenings = 10;
 
 std::string Number(long double x, int decimals = 3) {
     return FormatFloatGeneral(static_cast<double>(RoundDecimals(decimals, x)));
@@ -62,11 +67,10 @@ std::optional<Tree> BuildTree(const Table<ShemRecord>& shem) {
     return t;
 }
 
-// One run of the calculation on `work`, nothing of its report kept.
-CalcResult Calculate(Workspace& work, bool respectFixMarks) {
+// One run of the calculation on `work`, nothing of its report kept; `values` as it left them.
+CalcResult Calculate(Workspace& work, bool respectFixMarks, CalcValues& values) {
     ReportStream report;
     report.DiscardRecords(true);
-    CalcValues values;
     CalcReports none;
     CalcContext ctx{work, report, values, none, respectFixMarks};
     return RunCalculation(ctx);
@@ -151,17 +155,21 @@ ActualFlows SolveActualFlows(const Workspace& ws, const SolveRequest& request) {
     };
     const CalcKind* given = FindCalcKind(ws.state.calcKind);
     if (!given) return invalid({"Вид расчета не поддерживается программой."});
-    if (given->Natural())
-        return invalid({"Фактические расходы естественной вентиляции не рассчитываются."});
     const CalcKind* check = CheckKindOf(*given);
     if (!check) return invalid({"Вид расчета не поддерживается программой."});
+    // Natural ventilation has no fan: each floor's path is driven by its own gravitational
+    // pressure, and all of them by the deflector's suction at the top when it is on.
+    const bool natural = given->Natural();
 
     // The sizes: as the calculation of the scheme's own kind leaves them.
     Workspace work = ws;
-    if (CalcResult first = Calculate(work, true); first.status != CalcOutcome::Calculated) {
+    CalcValues values;
+    if (CalcResult first = Calculate(work, true, values); first.status != CalcOutcome::Calculated) {
         out.refused = std::move(first);
         return invalid({"Расчет схемы не выполнен."});
     }
+    out.designFlow = static_cast<double>(values.q_obsh);
+    out.designPressure = natural ? 0 : static_cast<double>(values.Poter);
     auto& rows = work.scheme.Shem.rows;
     const std::size_t n = rows.size();
     std::vector<double> designFlow(n);
@@ -185,6 +193,10 @@ ActualFlows SolveActualFlows(const Workspace& ws, const SolveRequest& request) {
                             " не концевой: закрыть можно только концевой участок."});
         closed[i] = true;
     }
+    // The iteration's own closed ends are these and, for natural ventilation, the starved ones.
+    const std::vector<bool> shut = closed;
+    std::vector<bool> starved(n, false);
+    int reopenings = 0;
     for (std::size_t i = 0; i < n; ++i) {
         openEnd[i] = tree->up[i].empty() && !closed[i];
         if (!tree->up[i].empty() && rows[i].Rash != 0) {
@@ -205,13 +217,13 @@ ActualFlows SolveActualFlows(const Workspace& ws, const SolveRequest& request) {
     }
     if (!(designOpen > 0)) return invalid({"Все концевые участки закрыты."});
 
-    const auto& curve = request.curve;
+    const std::optional<FanCurve> curve = natural ? std::nullopt : request.curve;
     const long double fixedFlow = ws.state.fanFlow;
-    if (!curve && !(fixedFlow > 0))
+    if (!natural && !curve && !(fixedFlow > 0))
         return invalid(
             {"Не задана ни характеристика вентилятора, ни паспортная "
              "производительность вентилятора."});
-    if (!curve && !(fixedFlow > fixedTotal))
+    if (!natural && !curve && !(fixedFlow > fixedTotal))
         return invalid({"Паспортная производительность вентилятора " + Number(fixedFlow) +
                         " м3/ч не больше расхода, поступающего на промежуточных участках (" +
                         Number(fixedTotal) + " м3/ч)."});
@@ -221,7 +233,7 @@ ActualFlows SolveActualFlows(const Workspace& ws, const SolveRequest& request) {
     if (work.state.fanHead == 0) work.state.fanHead = 1;  // the heads are not read
     if (work.state.fanFlow == 0) work.state.fanFlow = 1;
     std::vector<long double> endFlow(n, 0);
-    const long double scale = curve ? 1 : (fixedFlow - fixedTotal) / designOpen;
+    const long double scale = natural || curve ? 1 : (fixedFlow - fixedTotal) / designOpen;
     for (std::size_t i = 0; i < n; ++i)
         if (openEnd[i]) endFlow[i] = rows[i].Rash * scale;
 
@@ -241,6 +253,11 @@ ActualFlows SolveActualFlows(const Workspace& ws, const SolveRequest& request) {
     bool refresh = true;
     int refreshes = 0;
     std::vector<long double> givenPa;
+    // The pressure that drives each open end's path besides the fan's (natural: the floor's
+    // gravitational pressure), and the pressure at the fan's side of the roots (natural: the
+    // deflector's suction, 0 without one).
+    std::vector<long double> drive(n, 0);
+    long double topPressure = 0;
     int pinned = 0, pinnedSide = 0;
     // Offset and slope of branches in parallel at one node.
     auto combine = [&](const std::vector<std::size_t>& branches, long double& a, long double& b) {
@@ -264,11 +281,17 @@ ActualFlows SolveActualFlows(const Workspace& ws, const SolveRequest& request) {
             for (std::size_t i = 0; i < n; ++i)
                 if (tree->up[i].empty())
                     rows[i].Rash = static_cast<double>(closed[i] ? kClosedFlow : endFlow[i]);
-            if (CalcResult run = Calculate(work, false); run.status != CalcOutcome::Calculated) {
+            if (CalcResult run = Calculate(work, false, values);
+                run.status != CalcOutcome::Calculated) {
                 out.refused = std::move(run);
                 return invalid({"Расчет схемы при фактических расходах не выполнен."});
             }
             givenPa = GivenLosses(work, index);
+            if (natural) {
+                topPressure = values.finalStartHead;
+                for (std::size_t i = 0; i < n; ++i)
+                    drive[i] = tree->up[i].empty() && !shut[i] ? rows[i].grav_p : 0;
+            }
         }
         for (auto k = tree->order.rbegin(); k != tree->order.rend(); ++k) {
             const std::size_t i = *k;
@@ -286,19 +309,30 @@ ActualFlows SolveActualFlows(const Workspace& ws, const SolveRequest& request) {
         for (auto i : tree->order) {
             st.start[i] = tree->down[i] < 0 ? 0 : st.start[tree->down[i]] + loss[tree->down[i]];
             if (!openEnd[i]) continue;
-            worstPath = std::max(worstPath, st.start[i] + loss[i]);
-            bestPath = std::min(bestPath, st.start[i] + loss[i]);
+            worstPath = std::max(worstPath, st.start[i] + loss[i] - drive[i]);
+            bestPath = std::min(bestPath, st.start[i] + loss[i] - drive[i]);
         }
-        pressure = curve ? curve->Pressure(static_cast<double>(totalFlow)) : worstPath;
-        const long double mismatch =
-            curve ? std::max(std::fabs(pressure - worstPath), std::fabs(pressure - bestPath))
-                  : worstPath - bestPath;
+        pressure = natural ? topPressure
+                   : curve ? curve->Pressure(static_cast<double>(totalFlow))
+                           : worstPath;
+        const long double mismatch = natural || curve ? std::max(std::fabs(pressure - worstPath),
+                                                                 std::fabs(pressure - bestPath))
+                                                      : worstPath - bestPath;
         out.iterations = iteration;
         out.maxMismatch = static_cast<double>(mismatch);
         if (mismatch <= request.tolerance &&
             (!curve || curve->Covers(static_cast<double>(totalFlow)))) {
             // Their rounding may keep them from settling: then the last ones stand.
             converged = current || refreshes >= kMostRefreshes;
+            // A starved end that the balance of the others leaves pressure to draw is opened.
+            for (std::size_t i = 0; converged && i < n && reopenings < kMostReopenings; ++i)
+                if (starved[i] && st.start[i] + loss[i] - drive[i] < pressure - request.tolerance) {
+                    starved[i] = closed[i] = false;
+                    openEnd[i] = true;
+                    endFlow[i] = 0.01L * designFlow[i];
+                    ++reopenings;
+                    converged = false;
+                }
             if (converged) break;
             refresh = true;
             continue;
@@ -313,13 +347,15 @@ ActualFlows SolveActualFlows(const Workspace& ws, const SolveRequest& request) {
             if (st.var[i] <= 0) continue;
             long double a = 0, b = 0;
             combine(tree->up[i], a, b);
-            offset[i] = loss[i] + a;
+            offset[i] = loss[i] - drive[i] + a;
             gain[i] = slope[i] + b;
         }
         long double a = 0, b = 0;
         combine(roots, a, b);
         long double step = 0;
-        if (!curve) {
+        if (natural) {
+            step = (topPressure - a) / b;
+        } else if (!curve) {
             step = fixedFlow - totalFlow;
         } else {
             const long double low = curve->MinFlow() - totalFlow;
@@ -365,8 +401,20 @@ ActualFlows SolveActualFlows(const Workspace& ws, const SolveRequest& request) {
         }
         // No end's flow falls below a tenth of what it was: a branch that needs less than
         // nothing approaches none without crossing it.
-        for (std::size_t i = 0; i < n; ++i)
-            if (openEnd[i]) endFlow[i] = std::max(endFlow[i] + change[i], endFlow[i] / 10);
+        for (std::size_t i = 0; i < n; ++i) {
+            if (!openEnd[i]) continue;
+            endFlow[i] = std::max(endFlow[i] + change[i], endFlow[i] / 10);
+            if (natural && endFlow[i] < kStarvedShare * designFlow[i]) {
+                starved[i] = closed[i] = true;
+                openEnd[i] = false;
+                endFlow[i] = 0;
+                refresh = true;
+            }
+        }
+        if (std::none_of(openEnd.begin(), openEnd.end(), [](bool open) { return open; }))
+            return invalid(
+                {"Гравитационного давления не хватает ни на одном концевом участке: "
+                 "воздух в систему не поступает."});
     }
 
     out.fanFlow = static_cast<double>(totalFlow);
@@ -385,7 +433,7 @@ ActualFlows SolveActualFlows(const Workspace& ws, const SolveRequest& request) {
         s.loss = static_cast<double>(loss[i]);
         s.headStart = static_cast<double>(pressure - st.start[i]);
         s.headEnd = static_cast<double>(pressure - st.start[i] - loss[i]);
-        s.closed = closed[i];
+        s.closed = shut[i];
         s.belowTransport = s.flow > 0 && limits.TooSlow(s.velocity);
         if (s.belowTransport) slow.push_back(std::to_string(s.N_uch));
         out.sections.push_back(s);
@@ -398,9 +446,23 @@ ActualFlows SolveActualFlows(const Workspace& ws, const SolveRequest& request) {
         return out;
     }
     out.status = SolveStatus::Solved;
-    out.message.push_back("Рабочая точка вентилятора: расход " + Number(out.fanFlow) +
-                          " м3/ч, давление " + Number(out.fanPressure) + " Па.");
-    if (!curve)
+    if (natural)
+        out.message.push_back("Общий расход воздуха " + Number(out.fanFlow) + " м3/ч" +
+                              (topPressure != 0
+                                   ? ", разрежение дефлектора " + Number(out.fanPressure) + " Па."
+                                   : "; тягу создает только гравитационное давление этажей."));
+    else
+        out.message.push_back("Рабочая точка вентилятора: расход " + Number(out.fanFlow) +
+                              " м3/ч, давление " + Number(out.fanPressure) + " Па.");
+    std::string starvedList;
+    for (std::size_t i = 0; i < n; ++i)
+        if (starved[i])
+            starvedList += (starvedList.empty() ? "" : ",") + std::to_string(rows[i].N_uch);
+    if (!starvedList.empty())
+        out.message.push_back("На участках № " + starvedList +
+                              " гравитационного давления не хватает: воздух через них не "
+                              "поступает (тяга опрокидывается).");
+    if (!natural && !curve)
         out.message.push_back("Общий расход принят равным паспортной производительности " +
                               Number(fixedFlow) +
                               " м3/ч; характеристика вентилятора сделала бы расчет точным.");

@@ -1,8 +1,10 @@
 #pragma once
 // The flows a sized network actually carries: every open end section's flow such that the
 // losses on each path from the fan equal the fan's pressure at the total flow, read off its
-// curve (or, without a curve, at the fixed total flow of the first tab). Each section's loss
-// at its flow is the check calculation's own, run on a copy of the scheme.
+// curve (or, without a curve, at the fixed total flow of the first tab). Natural ventilation
+// has no fan: each floor's path is balanced against its own gravitational pressure and the
+// deflector's suction, the "fan" of the result being the total flow and that suction. Each
+// section's loss at its flow is the check calculation's own, run on a copy of the scheme.
 
 #include <optional>
 #include <set>
@@ -37,13 +39,17 @@ struct ActualFlows {
     double fanFlow = 0, fanPressure = 0;
     std::optional<double> fanPower;
     bool onCurve = false;
+    // What the network needs at its design flows: their total and the main line's loss (0 for
+    // natural ventilation, which has no main line).
+    double designFlow = 0, designPressure = 0;
     int iterations = 0;
     double maxMismatch = 0;               // Pa, the worst open end's head left over
     std::vector<SolvedSection> sections;  // table order
 };
 
 struct SolveRequest {
-    std::optional<FanCurve> curve;  // none: the total flow is the first tab's RashodV
+    std::optional<FanCurve> curve;  // none: the total flow is the first tab's RashodV; not
+                                    // read for natural ventilation
     std::set<std::int32_t> closed;  // end sections shut
     double tolerance = 0.05;        // Pa
     int maxIterations = 200;

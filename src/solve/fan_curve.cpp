@@ -10,10 +10,6 @@ namespace kvilon {
 
 namespace {
 
-std::string Number(double x) {
-    return FormatFloatGeneral(x);
-}
-
 std::vector<std::string_view> Fields(std::string_view line, char separator) {
     std::vector<std::string_view> fields;
     std::size_t start = 0;
@@ -32,25 +28,6 @@ std::optional<double> FieldNumber(std::string_view field) {
 }
 
 }  // namespace
-
-std::string FanCurveProblem(const std::vector<FanPoint>& points) {
-    if (points.size() < 3)
-        return "Характеристика вентилятора должна иметь не менее трех точек (задано " +
-               std::to_string(points.size()) + ").";
-    for (std::size_t i = 0; i < points.size(); ++i) {
-        const FanPoint& p = points[i];
-        const std::string where = "Точка " + std::to_string(i + 1) + " характеристики вентилятора";
-        const bool finite = std::isfinite(p.flow) && std::isfinite(p.pressure) &&
-                            (!p.power || std::isfinite(*p.power));
-        if (!finite) return where + ": значение не является числом.";
-        if (p.flow < 0 || p.pressure < 0 || (p.power && *p.power < 0))
-            return where + ": отрицательное значение.";
-        if (i > 0 && !(p.flow > points[i - 1].flow))
-            return where + ": расход " + Number(p.flow) + " м3/ч не больше расхода предыдущей " +
-                   "точки (" + Number(points[i - 1].flow) + " м3/ч); расходы должны возрастать.";
-    }
-    return {};
-}
 
 std::optional<FanCurve> FanCurve::Make(std::vector<FanPoint> points, std::string* why) {
     std::string problem = FanCurveProblem(points);

@@ -40,9 +40,6 @@ class FanCurve {
     std::vector<double> pressureSlopes_, powerSlopes_;
 };
 
-// Why the points make no curve, or an empty text when they do.
-std::string FanCurveProblem(const std::vector<FanPoint>& points);
-
 // The points of a CSV text: "flow;pressure[;power]" per line, ";" or "," between the fields
 // (with ";" a "," inside a field is the decimal comma), an optional header line first.
 // Empty lines are skipped. On failure `why` says which line and what is wrong.

@@ -176,4 +176,45 @@ void JsonWriter::Null() {
     buffer_ += "null";
 }
 
+void WriteJsonValue(JsonWriter& w, const nlohmann::ordered_json& v) {
+    using Json = nlohmann::ordered_json;
+    switch (v.type()) {
+        case Json::value_t::object:
+            w.BeginObject();
+            for (const auto& [key, member] : v.items()) {
+                w.Key(key);
+                WriteJsonValue(w, member);
+            }
+            w.EndObject();
+            break;
+        case Json::value_t::array:
+            w.BeginArray();
+            for (const auto& item : v) WriteJsonValue(w, item);
+            w.EndArray();
+            break;
+        case Json::value_t::string:
+            w.String(v.get_ref<const std::string&>());
+            break;
+        case Json::value_t::boolean:
+            w.Boolean(v.get<bool>());
+            break;
+        case Json::value_t::number_integer:
+            w.Integer(v.get<std::int64_t>());
+            break;
+        case Json::value_t::number_unsigned:
+            // Beyond the signed range only as the nearest double.
+            if (v.get<std::uint64_t>() <= std::uint64_t(INT64_MAX))
+                w.Integer(v.get<std::int64_t>());
+            else
+                w.Number(v.get<double>());
+            break;
+        case Json::value_t::number_float:
+            w.Number(v.get<double>());
+            break;
+        default:
+            w.Null();
+            break;
+    }
+}
+
 }  // namespace kvilon

@@ -3,6 +3,7 @@
 // out the same document (numbers, escapes, empty containers), without building the document.
 
 #include <cstdint>
+#include <nlohmann/json_fwd.hpp>
 #include <ostream>
 #include <string>
 #include <string_view>
@@ -54,5 +55,8 @@ class JsonWriter {
     std::vector<Level> levels_;
     bool afterKey_ = false;
 };
+
+// A document held as a tree, written through the writer member by member.
+void WriteJsonValue(JsonWriter& writer, const nlohmann::ordered_json& value);
 
 }  // namespace kvilon

@@ -33,4 +33,8 @@ struct SchemeExtras {
     bool operator==(const SchemeExtras&) const = default;
 };
 
+// Why the points make no fan curve (fewer than three, a value not a number or negative, flows
+// not increasing), or an empty text when they make one.
+std::string FanCurveProblem(const std::vector<FanPoint>& points);
+
 }  // namespace kvilon

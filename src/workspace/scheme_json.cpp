@@ -9,11 +9,14 @@
 #include <unordered_set>
 
 #include "support/text.hpp"
+#include "workspace/side_file.hpp"
 
 namespace kvilon {
 namespace {
 
 using Json = nlohmann::ordered_json;
+
+constexpr const char* kSideMember = "side";
 
 // The text is read twice, as events, never as a document tree (a tree of a million records
 // takes gigabytes): first for its syntax and keys given twice, so that those are found
@@ -73,6 +76,41 @@ class KeyWatch {
     std::string table_;
 };
 
+// A member read whole from the events as a small document: the "side" object, which the side
+// file's reader then reads.
+class ValueCapture {
+  public:
+    Json value;
+    bool given = false;
+
+    bool Active() const { return active_; }
+    void Start() { active_ = given = true; }
+    void Key(const std::string& name) { key_ = name; }
+    void Scalar(Json v) {
+        Put(std::move(v));
+        if (stack_.empty()) active_ = false;
+    }
+    // Only the innermost open value grows, so the places of the outer ones stay valid.
+    void Open(Json v) { stack_.push_back(&Put(std::move(v))); }
+    void Close() {
+        stack_.pop_back();
+        if (stack_.empty()) active_ = false;
+    }
+
+  private:
+    Json& Put(Json v) {
+        if (stack_.empty()) return value = std::move(v);
+        Json& top = *stack_.back();
+        if (top.is_object()) return top[key_] = std::move(v);
+        top.push_back(std::move(v));
+        return top.back();
+    }
+
+    bool active_ = false;
+    std::vector<Json*> stack_;
+    std::string key_;
+};
+
 // The tables filled from the events of a text whose syntax is known to be right.
 class TableFiller {
   public:
@@ -81,8 +119,10 @@ class TableFiller {
         : scheme_(scheme), records_(records), notes_(notes) {}
 
     std::string error;  // why it stopped
+    ValueCapture side;
 
     bool start_object(std::size_t) {
+        if (side.Active()) return Captured([&] { side.Open(Json::object()); });
         switch (at_) {
             case At::Start:
                 at_ = At::Root;
@@ -96,10 +136,12 @@ class TableFiller {
         }
     }
     bool end_object() {
+        if (side.Active()) return Captured([&] { side.Close(); });
         if (at_ == At::Record) at_ = after_;
         return true;
     }
     bool start_array(std::size_t) {
+        if (side.Active()) return Captured([&] { side.Open(Json::array()); });
         if (at_ == At::TableValue) {
             if (const auto n = records_.find(std::string(table_->Name())); n != records_.end())
                 table_->Reserve(n->second);
@@ -109,10 +151,12 @@ class TableFiller {
         return Wrong();
     }
     bool end_array() {
+        if (side.Active()) return Captured([&] { side.Close(); });
         at_ = At::Root;
         return true;
     }
     bool key(std::string& name) {
+        if (side.Active()) return Captured([&] { side.Key(name); });
         if (at_ == At::Root) return Table(name);
         const auto& fields = table_->Fields();
         // Fields come in declared order as a rule: the one after the last, then a search.
@@ -128,6 +172,7 @@ class TableFiller {
         return true;
     }
     bool null() {
+        if (side.Active()) return Captured([&] { side.Scalar(nullptr); });
         if (at_ == At::ParamValue) {
             at_ = At::Root;
             return true;
@@ -135,22 +180,27 @@ class TableFiller {
         return Wrong();
     }
     bool boolean(bool v) {
+        if (side.Active()) return Captured([&] { side.Scalar(v); });
         if (at_ != At::FieldValue || Field().type != FieldType::Boolean) return Wrong();
         return Store(v);
     }
     bool number_integer(std::int64_t v) {
+        if (side.Active()) return Captured([&] { side.Scalar(v); });
         return Integer(v >= std::numeric_limits<std::int32_t>::min(), static_cast<double>(v), v);
     }
     bool number_unsigned(std::uint64_t v) {
+        if (side.Active()) return Captured([&] { side.Scalar(v); });
         return Integer(v <= std::uint64_t(INT32_MAX), static_cast<double>(v),
                        static_cast<std::int64_t>(std::min<std::uint64_t>(v, INT32_MAX)));
     }
     bool number_float(double v, const std::string&) {
+        if (side.Active()) return Captured([&] { side.Scalar(v); });
         if (at_ != At::FieldValue || Field().type != FieldType::Float) return Wrong();
         if (!std::isfinite(v)) return WrongField("конечное число");
         return Store(v);
     }
     bool string(std::string& v) {
+        if (side.Active()) return Captured([&] { side.Scalar(v); });
         if (at_ != At::FieldValue || Field().type != FieldType::String) return Wrong();
         const auto width = static_cast<std::size_t>(Field().size);
         if (CharCount(v) > width)
@@ -178,10 +228,19 @@ class TableFiller {
         error = std::move(reason);
         return false;
     }
+    template <class Event>
+    static bool Captured(const Event& event) {
+        event();
+        return true;
+    }
     std::string Where() const { return RecordPlace(table_->Name(), record_); }
     const FieldInfo& Field() const { return table_->Fields()[field_]; }
 
     bool Table(const std::string& name) {
+        if (name == kSideMember) {
+            side.Start();
+            return true;
+        }
         if (name == "Param") {
             table_ = &scheme_.Param;
             at_ = At::ParamValue;
@@ -277,9 +336,11 @@ Status Refused(std::string reason, Scheme& scheme, std::vector<std::string>* not
 
 // Both passes over one text; `parse(handler)` reads the whole text into the handler.
 template <class Parse>
-Status ReadScheme(const Parse& parse, Scheme& scheme, std::vector<std::string>* notes) {
+Status ReadScheme(const Parse& parse, Scheme& scheme, std::vector<std::string>* notes,
+                  SchemeExtras* extras) {
     scheme.Clear();
     if (notes) notes->clear();
+    if (extras) *extras = {};
     std::string reason;
     try {
         KeyWatch keys;
@@ -298,6 +359,14 @@ Status ReadScheme(const Parse& parse, Scheme& scheme, std::vector<std::string>* 
                                        ", поле \"Konfig\": ожидается \"" + kRound + "\" или \"" +
                                        kRect + "\"",
                                    scheme, notes);
+            }
+            // null, as for Param: none.
+            if (filler.side.given && !filler.side.value.is_null()) {
+                SideReading side = SideFromJson(filler.side.value.dump());
+                if (!side.ignored.empty())
+                    return Refused(std::string(kSideMember) + ": " + side.ignored.front(), scheme,
+                                   notes);
+                if (extras) *extras = std::move(side.extras);
             }
             filler.FinishNotes();
             return {};
@@ -358,36 +427,42 @@ void WriteSchemeTables(JsonWriter& w, const Scheme& scheme) {
     WriteTable(w, "Etaz", scheme.Etaz);
 }
 
-void WriteSchemeJson(std::ostream& out, const Scheme& scheme) {
+void WriteSchemeJson(std::ostream& out, const Scheme& scheme, const SchemeExtras* extras) {
     {
         JsonWriter w(out);
         w.BeginObject();
         WriteSchemeTables(w, scheme);
+        if (extras && !extras->Empty()) {
+            w.Key(kSideMember);
+            WriteSideJson(w, *extras);
+        }
         w.EndObject();
     }
     out << '\n';
 }
 
-std::string SchemeToJson(const Scheme& scheme) {
+std::string SchemeToJson(const Scheme& scheme, const SchemeExtras* extras) {
     std::ostringstream out;
-    WriteSchemeJson(out, scheme);
+    WriteSchemeJson(out, scheme, extras);
     return out.str();
 }
 
-Status SchemeFromJson(std::string_view text, Scheme& scheme, std::vector<std::string>* notes) {
+Status SchemeFromJson(std::string_view text, Scheme& scheme, std::vector<std::string>* notes,
+                      SchemeExtras* extras) {
     return ReadScheme(
         [&](auto& handler) { return Json::sax_parse(text.begin(), text.end(), &handler); }, scheme,
-        notes);
+        notes, extras);
 }
 
-Status SchemeFromJson(std::istream& in, Scheme& scheme, std::vector<std::string>* notes) {
+Status SchemeFromJson(std::istream& in, Scheme& scheme, std::vector<std::string>* notes,
+                      SchemeExtras* extras) {
     return ReadScheme(
         [&](auto& handler) {
             in.clear();
             in.seekg(0);
             return Json::sax_parse(in, &handler);
         },
-        scheme, notes);
+        scheme, notes, extras);
 }
 
 }  // namespace kvilon

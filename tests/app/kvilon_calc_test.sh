@@ -617,6 +617,41 @@ grep -qF "не менее трех точек" "$work/stderr" || fail "two-point
 "$calc" solve "$examples/supply-unit.sxm" --closed 1,x >/dev/null 2>&1
 (($? == 2)) || fail "solve --closed 1,x: exit status"
 
+# --- the side file: the curve and the closed sections beside the scheme -----------------
+cp "$examples/supply-unit.sxm" "$work/side.sxm"
+"$calc" solve "$work/side.sxm" --fan "$work/fan.csv" --closed 2 --save --json >"$work/saved.json" ||
+    fail "solve --save: exit status $?"
+cmp -s "$work/side.sxm" "$examples/supply-unit.sxm" || fail "solve --save changed the .sxm"
+python3 - "$work/side.kvx" <<'PY' || fail "solve --save: $(head -c 300 "$work/side.kvx")"
+import json, sys
+d = json.load(open(sys.argv[1]))
+assert d == {"kvilon_side": 1, "fan": {"name": "", "points": [[1000, 1400, 1.1], [3000, 1000, 1.5],
+             [5000, 300, 1.7]]}, "closed": [2]}, d
+PY
+# Without options the scheme's own curve and closed sections: the same result.
+"$calc" solve "$work/side.sxm" --json >"$work/own.json" || fail "solve from the side file: $?"
+cmp -s "$work/own.json" "$work/saved.json" || fail "solve from the side file differs"
+# dump carries it as "side", import writes it beside the new scheme, copy and renumber too.
+"$calc" dump "$work/side.sxm" >"$work/side.json" || fail "dump with a side file: $?"
+grep -q '"side": {' "$work/side.json" || fail "dump without the side member"
+"$calc" import "$work/side.json" "$work/imported.sxm" || fail "import with a side member: $?"
+cmp -s "$work/imported.sxm" "$examples/supply-unit.sxm" || fail "import with a side member: .sxm"
+cmp -s "$work/imported.kvx" "$work/side.kvx" || fail "import with a side member: .kvx"
+"$calc" copy "$work/side.sxm" "$work/copied.sxm" || fail "copy with a side file: $?"
+cmp -s "$work/copied.kvx" "$work/side.kvx" || fail "copy did not carry the side file"
+# An import without one leaves none behind.
+"$calc" dump "$examples/supply-unit.sxm" >"$work/plain.json"
+! grep -q '"side"' "$work/plain.json" || fail "dump without a side file has a side member"
+"$calc" import "$work/plain.json" "$work/imported.sxm" || fail "import over: $?"
+[[ ! -e $work/imported.kvx ]] || fail "import left a stale side file"
+# A damaged side file never stops the scheme: said on stderr, the rest as without it.
+printf '{"kvilon_side": 1, "closed": [2' >"$work/side.kvx"
+"$calc" solve "$work/side.sxm" --json >"$work/damaged.json" 2>"$work/stderr" ||
+    fail "solve with a damaged side file: exit status $?"
+! grep -q '"closed": true' "$work/damaged.json" || fail "damaged side file: a section closed"
+grep -qF "side.kvx: Дополнительные данные не прочитаны: JSON с ошибкой" "$work/stderr" ||
+    fail "damaged side file: $(cat "$work/stderr")"
+
 if ((failures > 0)); then
     echo "$failures check(s) failed" >&2
     exit 1

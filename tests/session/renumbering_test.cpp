@@ -112,6 +112,7 @@ TEST(Renumbering, MainLineOfTheOpenScheme) {
         Workspace ws;
         ws.scheme = TwoBranches();
         ws.state.calcKind = c.kind;
+        ws.extras.closed = {4, 7};
         if (c.unknownCode) ws.scheme.Mest.rows.push_back(Element(3, c.unknownCode));
         const RenumberPlan plan = PlanRenumbering(ws);
         EXPECT_EQ(plan.rule, c.rule);
@@ -121,6 +122,12 @@ TEST(Renumbering, MainLineOfTheOpenScheme) {
         ApplyRenumbering(ws, plan);
         EXPECT_TRUE(ws.state.schemeModified);
         EXPECT_TRUE(ws.state.needsRecalc);
+        // The closed end sections are the same sections under their new numbers.
+        std::set<std::int32_t> closed;
+        for (const auto& [from, to] : plan.numbers)
+            if (from == 4 || from == 7) closed.insert(to);
+        EXPECT_EQ(ws.extras.closed, closed);
+        EXPECT_NE(ws.extras.closed, (std::set<std::int32_t>{4, 7}));
 
         // Once renumbered the order is its own: nothing moves, nothing is marked.
         Workspace again;

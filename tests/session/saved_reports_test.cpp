@@ -5,7 +5,9 @@
 
 #include "fake_ui.hpp"
 #include "reports/fixed_typesetter.hpp"
+#include "reports/rtf_check.hpp"
 #include "session/session.hpp"
+#include "support/text.hpp"
 #include "test_support.hpp"
 
 namespace kvilon {
@@ -98,6 +100,56 @@ TEST_F(SavedReportsTest, PdfWithoutATypesetterFailsAsAReportDoes) {
     session->SaveShortReportPdf();
     EXPECT_EQ(ui.OnlyText(), "|Не могу создать отчет !|");
     EXPECT_FALSE(fs::exists(file));
+}
+
+}  // namespace
+}  // namespace kvilon
+
+namespace kvilon {
+namespace {
+
+// After a solve the full report gets its chapter between the results and the tables used,
+// until the scheme changes; the short report never does.
+TEST_F(SavedReportsTest, FullReportGetsTheSolvesChapterWhileItHolds) {
+    using testing::RtfPlainText;
+    auto text = [&](const char* name) {
+        const fs::path file = folder / name;
+        ui.files = {file.string()};
+        session->SaveFullReportAs();
+        return RtfPlainText(FileBytes(file));
+    };
+    const std::string before = text("before.rtf");
+    EXPECT_EQ(before.find("Фактические расходы"), std::string::npos);
+
+    // A curve above the calculated need, end section 20 shut.
+    const CalcValues need = StoredCalcValues(session->workspace());
+    const double q = static_cast<double>(need.q_obsh), p = static_cast<double>(need.Poter);
+    session->workspace().extras.fanCurve = {{0.5 * q, 1.5 * p, std::nullopt},
+                                            {q, 1.2 * p, std::nullopt},
+                                            {1.6 * q, 0.4 * p, std::nullopt}};
+    session->workspace().extras.closed = {20};
+    const ActualFlows& flows = session->SolveFlows();
+    ASSERT_EQ(flows.status, SolveStatus::Solved) << Join(flows.message, "\n");
+    const std::string with = text("with.rtf");
+    const auto chapter = with.find("\nФактические расходы\n");
+    ASSERT_NE(chapter, std::string::npos) << with;
+    EXPECT_LT(with.find("Спецификация:"), chapter);
+    EXPECT_LT(chapter, with.find("Список использованной литературы:"));
+    EXPECT_LT(chapter, with.find("Список использованных таблиц"));
+    EXPECT_NE(with.find(flows.message.front(), chapter), std::string::npos);
+    EXPECT_NE(with.find("№ уч.|Расход проектный, м3/ч|Расход фактический, м3/ч|Отклонение, "
+                        "%|Скорость, м/с|Потери, Па|",
+                        chapter),
+              std::string::npos);
+    EXPECT_NE(with.find("Закрытые концевые участки: № 20.", chapter), std::string::npos);
+    // The rest is the report as it was.
+    EXPECT_EQ(with.substr(0, chapter), before.substr(0, chapter));
+
+    // A change of the scheme drops it.
+    session->workspace().scheme.Shem.rows[0].L_uch += 1;
+    session->Checkpoint();
+    EXPECT_FALSE(session->LastFlows());
+    EXPECT_EQ(text("after.rtf").find("Фактические расходы"), std::string::npos);
 }
 
 }  // namespace

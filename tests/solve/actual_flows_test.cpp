@@ -8,6 +8,7 @@
 #include <numeric>
 
 #include "calculation/calc_fixture.hpp"
+#include "session/compensation/apply_change.hpp"
 #include "support/text.hpp"
 #include "workspace/table_set_file.hpp"
 
@@ -168,11 +169,6 @@ TEST(ActualFlows, RefusalsAndNoOperatingPoint) {
          std::nullopt,
          SolveStatus::Invalid,
          "Не задана ни характеристика вентилятора, ни паспортная производительность"},
-        {"residential-gravity",
-         {},
-         std::nullopt,
-         SolveStatus::Invalid,
-         "Фактические расходы естественной вентиляции не рассчитываются."},
         {"supply-unit",
          {},
          weak,
@@ -214,6 +210,101 @@ TEST(ActualFlows, RefusedSchemeKeepsTheCalculationsErrors) {
     ASSERT_TRUE(flows.refused);
     EXPECT_EQ(flows.refused->status, CalcOutcome::Invalid);
     EXPECT_TRUE(flows.sections.empty());
+}
+
+// A network balanced by "Компенсировать все концевые участки…", on a curve through its design
+// point, draws its design flows.
+TEST(ActualFlows, CompensatedNetworkSolvesBackToItsDesignFlows) {
+    // Only ends more than 10 % out of balance are compensated: office-supply keeps two ends 1 %
+    // off, workshop-aspiration none.
+    for (const char* name : {"workshop-aspiration"}) {
+        SCOPED_TRACE(name);
+        auto c = Example(name);
+        ASSERT_EQ(c->Run(), CalcOutcome::Calculated);
+        NoWindows ui;
+        const auto done = CompensateAllEnds(c->ws, CompensationWay::Diaphragm, ui);
+        ASSERT_FALSE(done.empty());
+        ASSERT_EQ(c->Run(), CalcOutcome::Calculated);
+        const double q = static_cast<double>(c->values.q_obsh);
+        const double p = static_cast<double>(c->values.Poter);
+        SolveRequest request;
+        request.curve = FanCurve::Make({{0.5 * q, 1.4 * p, std::nullopt},
+                                        {q, p, std::nullopt},
+                                        {1.5 * q, 0.5 * p, std::nullopt}},
+                                       nullptr);
+        const ActualFlows flows = SolveActualFlows(c->ws, request);
+        ASSERT_EQ(flows.status, SolveStatus::Solved) << Join(flows.message, "\n");
+        EXPECT_NEAR(flows.fanFlow, q, 0.01 * q);
+        for (std::size_t i = 0; i < flows.sections.size(); ++i) {
+            const SolvedSection& s = flows.sections[i];
+            EXPECT_NEAR(s.flow, s.designFlow, 0.01 * s.designFlow) << s.N_uch;
+        }
+    }
+}
+
+// Each floor's path balanced against its own gravitational pressure and the deflector's
+// suction: the natural calculation at the solved flows leaves every intake with its
+// gravitational pressure just spent, and a floor whose pressure cannot lift its air (the top
+// floor of the example, short of draught already at the design flows) draws none.
+TEST(ActualFlows, NaturalFloorsDrawWhatTheirOwnPressureGives) {
+    double without = 0;
+    for (const bool deflector : {false, true}) {
+        SCOPED_TRACE(deflector ? "deflector" : "gravity alone");
+        auto c = Example("residential-gravity");
+        ParamRecord& param = c->ws.scheme.Param.rows.front();
+        param.Deflektor = c->ws.state.deflectorOn = deflector;
+        param.V_vetra = c->ws.state.windSpeed = 4;
+        SolveRequest request;
+        request.curve = FanCurve::Make({{1, 1, {}}, {2, 1, {}}, {3, 1, {}}}, nullptr);  // unread
+        const ActualFlows flows = SolveActualFlows(c->ws, request);
+        ASSERT_EQ(flows.status, SolveStatus::Solved) << Join(flows.message, "\n");
+        EXPECT_FALSE(flows.onCurve);
+        EXPECT_FALSE(flows.fanPower);
+        EXPECT_LE(flows.maxMismatch, 0.05);
+        if (deflector) {
+            EXPECT_GT(flows.fanPressure, 0);
+            EXPECT_GT(flows.fanFlow, without);
+            EXPECT_NE(Join(flows.message, "\n").find("разрежение дефлектора"), std::string::npos);
+        } else {
+            EXPECT_EQ(flows.fanPressure, 0);
+            without = flows.fanFlow;
+            EXPECT_TRUE(flows.message.front().ends_with(
+                " м3/ч; тягу создает только гравитационное давление этажей."))
+                << flows.message.front();
+            EXPECT_EQ(flows.message[1],
+                      "На участках № 1,15 гравитационного давления не хватает: воздух через них "
+                      "не поступает (тяга опрокидывается).");
+        }
+
+        ASSERT_EQ(c->Run(), CalcOutcome::Calculated);
+        auto& rows = c->ws.scheme.Shem.rows;
+        double added = 0;
+        std::set<std::int32_t> starved;
+        for (std::size_t i = 0; i < rows.size(); ++i) {
+            const SolvedSection& s = flows.sections[i];
+            EXPECT_FALSE(s.closed);
+            if (s.flow == 0) starved.insert(s.N_uch);
+            // The calculation takes air in only where there is some.
+            if (IsEnd(rows[i])) rows[i].Rash = s.flow > 0 ? s.flow : 1e-6;
+            added += s.flow > 0 ? rows[i].Rash : 0;
+        }
+        if (!deflector) {
+            EXPECT_EQ(starved, (std::set<std::int32_t>{1, 15}));
+        }
+        EXPECT_NEAR(added, flows.fanFlow, 1e-9 * flows.fanFlow);
+        ASSERT_EQ(c->Run(), CalcOutcome::Calculated);
+        for (std::size_t i = 0; i < rows.size(); ++i) {
+            EXPECT_NEAR(rows[i].qi, flows.sections[i].flow, 1e-5) << rows[i].N_uch;
+            EXPECT_NEAR(rows[i].napor, flows.sections[i].headEnd, 0.5) << rows[i].N_uch;
+            if (!IsEnd(rows[i])) continue;
+            EXPECT_GT(rows[i].grav_p, 0);
+            if (starved.contains(rows[i].N_uch)) {
+                EXPECT_LT(rows[i].napor + rows[i].grav_p, 0) << rows[i].N_uch;
+            } else {
+                EXPECT_NEAR(rows[i].napor + rows[i].grav_p, 0, 0.5) << rows[i].N_uch;
+            }
+        }
+    }
 }
 
 }  // namespace

@@ -14,45 +14,11 @@ namespace {
 
 using Json = nlohmann::ordered_json;
 
-// Writes `doc` through the writer as the library would walk it.
-void Walk(JsonWriter& w, const Json& v) {
-    switch (v.type()) {
-        case Json::value_t::object:
-            w.BeginObject();
-            for (const auto& [key, item] : v.items()) {
-                w.Key(key);
-                Walk(w, item);
-            }
-            w.EndObject();
-            break;
-        case Json::value_t::array:
-            w.BeginArray();
-            for (const auto& item : v) Walk(w, item);
-            w.EndArray();
-            break;
-        case Json::value_t::string:
-            w.String(v.get<std::string>());
-            break;
-        case Json::value_t::boolean:
-            w.Boolean(v.get<bool>());
-            break;
-        case Json::value_t::number_integer:
-        case Json::value_t::number_unsigned:
-            w.Integer(v.get<std::int64_t>());
-            break;
-        case Json::value_t::number_float:
-            w.Number(v.get<double>());
-            break;
-        default:
-            w.Null();
-    }
-}
-
 std::string Written(const Json& doc, int indent) {
     std::ostringstream out;
     {
         JsonWriter w(out, indent);
-        Walk(w, doc);
+        WriteJsonValue(w, doc);
     }
     return out.str();
 }

@@ -345,3 +345,70 @@ TEST(SchemeJson, RefusalsNameTableRecordAndField) {
 
 }  // namespace
 }  // namespace kvilon
+
+namespace kvilon {
+namespace {
+
+// The extras travel as the member "side", the side file's own document; without them the
+// text is what it always was.
+TEST(SchemeJson, SideMemberCarriesTheExtras) {
+    const Scheme s = SchemeOf({Section(1)}, {}, {}, Params(4));
+    SchemeExtras extras;
+    extras.fanName = "ВР-80";
+    extras.fanCurve = {{0, 900, std::nullopt}, {3000, 800, std::nullopt}, {6000, 100, 3.5}};
+    extras.closed = {1};
+    extras.otherParts["later"] = R"([1,{"x":null}])";
+
+    const SchemeExtras none;
+    EXPECT_EQ(SchemeToJson(s, &none), SchemeToJson(s));
+    EXPECT_EQ(SchemeToJson(s).find("\"side\""), std::string::npos);
+
+    const std::string json = SchemeToJson(s, &extras);
+    EXPECT_LT(json.find("\"Etaz\""), json.find("\"side\": {\n    \"kvilon_side\": 1,"));
+    Scheme back;
+    SchemeExtras backExtras;
+    backExtras.closed = {99};  // emptied first
+    ASSERT_TRUE(SchemeFromJson(json, back, nullptr, &backExtras));
+    EXPECT_EQ(backExtras, extras);
+    EXPECT_EQ(SchemeToJson(back, &backExtras), json);
+    // From a stream, as a file is read.
+    std::istringstream in(json);
+    SchemeExtras fromStream;
+    ASSERT_TRUE(SchemeFromJson(in, back, nullptr, &fromStream));
+    EXPECT_EQ(fromStream, extras);
+
+    for (const char* noSide : {R"({"Shem": []})", R"({"Shem": [], "side": null})"}) {
+        ASSERT_TRUE(SchemeFromJson(noSide, back, nullptr, &backExtras)) << noSide;
+        EXPECT_TRUE(backExtras.Empty()) << noSide;
+    }
+}
+
+TEST(SchemeJson, SideThatCannotBeReadRefusesTheText) {
+    const struct {
+        const char* json;
+        const char* message;
+    } cases[] = {
+        {R"({"side": {"kvilon_side": 1, "closed": ["a"]}, "Shem": [{}]})",
+         "side: Закрытые участки не загружены: ожидается массив номеров участков."},
+        {R"({"side": {"kvilon_side": 1, "fan": {"points": [[1, 2]]}}})",
+         "side: Характеристика вентилятора не загружена: Характеристика вентилятора должна "
+         "иметь не менее трех точек (задано 1)."},
+        {R"({"side": [1]})",
+         "side: Дополнительные данные не прочитаны: это не файл дополнительных данных схемы."},
+        {R"({"side": {"kvilon_side": 1, "closed": [1], "closed": [2]}})",
+         "поле \"closed\" задано дважды"},
+        {R"({"side": {"kvilon_side": 1}, "side": null})", "поле \"side\" задано дважды"},
+    };
+    for (const auto& c : cases) {
+        Scheme s;
+        SchemeExtras extras;
+        const Status read = SchemeFromJson(c.json, s, nullptr, &extras);
+        EXPECT_FALSE(read) << c.json;
+        EXPECT_EQ(read.Reason(), c.message);
+        EXPECT_TRUE(s.Shem.Empty());
+        EXPECT_TRUE(extras.Empty());
+    }
+}
+
+}  // namespace
+}  // namespace kvilon

@@ -1,0 +1,177 @@
+// The side file through the document commands: read on load, written on every save, carried by
+// "Сохранить как", never in the way of the scheme.
+
+#include <gtest/gtest.h>
+
+#include "fake_ui.hpp"
+#include "session/session.hpp"
+#include "test_support.hpp"
+#include "workspace/side_file.hpp"
+#include "workspace/table_set_file.hpp"
+
+namespace kvilon {
+namespace {
+
+namespace fs = std::filesystem;
+
+SchemeExtras Extras() {
+    SchemeExtras e;
+    e.fanName = "ВЦ 14-46";
+    e.fanCurve = {{500, 900, 0.5}, {2000, 700, 0.9}, {4000, 150, 1.2}};
+    e.closed = {2};
+    e.otherParts["rooms"] = R"({"noise":[35,40]})";
+    return e;
+}
+
+class SchemeSide : public ::testing::Test {
+  protected:
+    testing::ProgramFolder folder;
+    FakeUserInterface ui;
+    Session session{ui, folder};
+
+    std::string Example(const fs::path& example, const std::string& name) {
+        const fs::path path = folder / name;
+        fs::copy_file(example, path, fs::copy_options::overwrite_existing);
+        return path.string();
+    }
+    std::string Office(const std::string& name) {
+        return Example(fs::path(KVILON_EXAMPLES) / "office-supply.sxm", name);
+    }
+    SchemeExtras& extras() { return session.workspace().extras; }
+};
+
+// The .sxm of every example is written byte for byte as without extras; the extras go beside.
+TEST_F(SchemeSide, SaveWithExtrasLeavesEveryExampleBytesAlone) {
+    ASSERT_TRUE(session.Start());
+    int examples = 0;
+    for (const auto& entry : fs::directory_iterator(KVILON_EXAMPLES)) {
+        if (entry.path().extension() != ".sxm") continue;
+        ++examples;
+        SCOPED_TRACE(entry.path().filename().string());
+        const std::string plain = Example(entry.path(), "plain.sxm");
+        const std::string with = Example(entry.path(), "with.sxm");
+        ASSERT_TRUE(session.LoadSheme(plain, true));
+        session.Save();
+        ASSERT_TRUE(session.LoadSheme(with, true));
+        extras() = Extras();
+        session.Save();
+        EXPECT_EQ(testing::FileBytes(with), testing::FileBytes(plain));
+        EXPECT_EQ(testing::FileBytes(with), testing::FileBytes(entry.path()));
+        EXPECT_FALSE(fs::exists(folder / "plain.kvx"));
+        EXPECT_EQ(testing::FileBytes(folder / "with.kvx"), SideJson(Extras()));
+        ASSERT_TRUE(session.LoadSheme(with, true));
+        EXPECT_EQ(extras(), Extras());
+    }
+    EXPECT_GE(examples, 7);
+    for (const auto& box : ui.boxes) EXPECT_EQ(box.text, "|Схема вентиляции успешно записана !|");
+}
+
+TEST_F(SchemeSide, SaveAsCarriesTheExtrasAndStaleOnesGo) {
+    const std::string from = Office("from.sxm");
+    ASSERT_TRUE(session.Start(from));
+    extras() = Extras();
+    session.Save();
+    ASSERT_TRUE(fs::exists(folder / "from.kvx"));
+
+    ui.files.push_back((folder / "to.sxm").string());
+    session.SaveAs();
+    EXPECT_EQ(testing::FileBytes(folder / "to.kvx"), SideJson(Extras()));
+    EXPECT_EQ(testing::FileBytes(folder / "from.kvx"), SideJson(Extras()));
+
+    // Without extras the scheme has no side file: the one from before is removed, at the
+    // same name and at a name saved over.
+    extras() = {};
+    session.Save();
+    EXPECT_FALSE(fs::exists(folder / "to.kvx"));
+    ui.files.push_back(from);
+    session.SaveAs();  // "Перезаписать" is the first button
+    EXPECT_FALSE(fs::exists(folder / "from.kvx"));
+
+    // A new scheme starts with none, and a side file left where it is made goes.
+    testing::WriteFile(folder / "new.kvx", SideJson(Extras()));
+    extras() = Extras();
+    ui.files.push_back((folder / "new.sxm").string());
+    session.NewSheme();
+    EXPECT_TRUE(extras().Empty());
+    EXPECT_FALSE(fs::exists(folder / "new.kvx"));
+}
+
+TEST_F(SchemeSide, AFailedSideWriteSaysSo) {
+    const std::string path = Office("a.sxm");
+    ASSERT_TRUE(session.Start(path));
+    fs::create_directory(folder / "a.kvx");
+    extras() = Extras();
+    session.workspace().state.schemeModified = true;
+    session.Save();
+    EXPECT_EQ(ui.OnlyText(), "|Не удалось записать файл " + (folder / "a.kvx").string() +
+                                 " !|Это папка.|Характеристика вентилятора и закрытые участки|в "
+                                 "нем не сохранены.|");
+    EXPECT_EQ(ui.boxes[0].caption, "Ошибка");
+    EXPECT_TRUE(session.workspace().state.schemeModified);
+}
+
+// The scheme opens whatever the side file holds; the user is told once what was left out.
+TEST_F(SchemeSide, WhatTheSideFileCannotGiveIsSaidOnceAndKept) {
+    const std::string path = Office("a.sxm");
+    const fs::path side = folder / "a.kvx";
+    const std::string damaged = "{\"kvilon_side\": 1, \"closed\": [2,";
+    testing::WriteFile(side, damaged);
+    ASSERT_TRUE(session.Start(path));
+    ASSERT_EQ(ui.boxes.size(), 1u);
+    EXPECT_EQ(ui.boxes[0].text.rfind("|Файл " + side.string() +
+                                         " прочитан не полностью:|Дополнительные данные не "
+                                         "прочитаны: JSON с ошибкой: ",
+                                     0),
+              0u)
+        << ui.boxes[0].text;
+    EXPECT_TRUE(ui.boxes[0].text.ends_with("|Схема открыта без этих данных.|"));
+    EXPECT_EQ(ui.boxes[0].caption, "Внимание");
+    EXPECT_EQ(ui.boxes[0].picture, Picture::Warning);
+    EXPECT_FALSE(session.workspace().scheme.Shem.Empty());
+    EXPECT_TRUE(extras().Empty());
+
+    // A save with nothing of its own leaves the unread file for the user; extras replace it.
+    session.Save();
+    EXPECT_EQ(testing::FileBytes(side), damaged);
+    extras().closed = {3};
+    session.Save();
+    EXPECT_EQ(ReadSideFile(path).extras.closed, (std::set<std::int32_t>{3}));
+
+    // A part that cannot be read goes alone.
+    ui.boxes.clear();
+    testing::WriteFile(side, R"({"kvilon_side": 1, "closed": [3], "fan": {"points": [[1, 2]]}})");
+    ASSERT_TRUE(session.LoadSheme(path, true));
+    EXPECT_EQ(ui.OnlyText(), "|Файл " + side.string() +
+                                 " прочитан не полностью:|Характеристика вентилятора не "
+                                 "загружена: Характеристика вентилятора должна иметь не менее "
+                                 "трех точек (задано 1).|Схема открыта без этих данных.|");
+    EXPECT_EQ(extras().closed, (std::set<std::int32_t>{3}));
+    EXPECT_TRUE(extras().fanCurve.empty());
+
+    // Another scheme without one: none.
+    ui.boxes.clear();
+    ASSERT_TRUE(session.LoadSheme(Office("b.sxm"), true));
+    EXPECT_TRUE(ui.boxes.empty());
+    EXPECT_TRUE(extras().Empty());
+}
+
+TEST_F(SchemeSide, UndoRestoresTheExtras) {
+    std::vector<EditStep> steps;
+    session.SetEditListener({[&](EditStep s) { steps.push_back(std::move(s)); }, [] {}});
+    ASSERT_TRUE(session.Start(Office("a.sxm")));
+    extras().fanCurve = Extras().fanCurve;
+    session.Checkpoint();
+    extras().closed = {2, 5};
+    session.Checkpoint();
+    ASSERT_EQ(steps.size(), 2u);
+    EXPECT_EQ(steps[0].what, "изменение характеристики вентилятора");
+    EXPECT_EQ(steps[1].what, "изменение закрытых участков");
+    session.RestoreEdit(*steps[0].before);
+    EXPECT_TRUE(extras().Empty());
+    session.RestoreEdit(*steps[1].after);
+    EXPECT_EQ(extras().closed, (std::set<std::int32_t>{2, 5}));
+    EXPECT_EQ(extras().fanCurve, Extras().fanCurve);
+}
+
+}  // namespace
+}  // namespace kvilon
