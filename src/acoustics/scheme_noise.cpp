@@ -97,6 +97,16 @@ class NoiseWalk {
                 room && IsEndSection(shem_[i]))
                 result.rooms.push_back(RoomOf(i, *room, done));
         }
+        for (const RoomInput& room : inputs_.rooms) {
+            const auto at = index_.find(room.N_uch);
+            const char* why = at == index_.end() ? "нет такого участка"
+                              : !IsEndSection(shem_[at->second]) ? "участок не концевой"
+                              : !done[at->second] ? "участок не связан с вентилятором"
+                                                  : nullptr;
+            if (why)
+                result.notes.push_back("помещение участка " + std::to_string(room.N_uch) + ": " +
+                                       why + ", не учтено");
+        }
         return result;
     }
 

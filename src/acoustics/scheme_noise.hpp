@@ -63,6 +63,8 @@ struct SchemeNoise {
     FanDuty duty{};
     std::vector<SectionNoise> sections{};  // table order
     std::vector<RoomNoise> rooms{};        // table order of their sections
+    // Rooms of the inputs that serve no end section of the scheme, said and left out.
+    std::vector<std::string> notes{};
 
     const SectionNoise* Section(std::int32_t number) const;
 };

@@ -99,6 +99,17 @@ TEST(SchemeNoise, PathsInFlowOrderSectionsInTableOrder) {
         EXPECT_NEAR(room.lp[b], two.lwEnd[b] + RoomTerm(2, 1.5, 20), 1e-12);
     EXPECT_DOUBLE_EQ(room.dba, AWeightedLevel(room.lp));
     EXPECT_EQ(room.nr, NrRating(room.lp));
+    EXPECT_TRUE(noise.notes.empty());
+
+    // A room only where an end section is.
+    NoiseInputs misplaced = RoomOnTwo();
+    misplaced.rooms.push_back({.N_uch = 1, .absorptionArea = 10});
+    misplaced.rooms.push_back({.N_uch = 9, .absorptionArea = 10});
+    const SchemeNoise left = NoiseOfScheme(Branching(), misplaced, kDuty);
+    EXPECT_EQ(left.rooms.size(), 1u);
+    EXPECT_EQ(left.notes,
+              (std::vector<std::string>{"помещение участка 1: участок не концевой, не учтено",
+                                        "помещение участка 9: нет такого участка, не учтено"}));
 }
 
 TEST(SchemeNoise, FanSpectrumTypedOrAssumed) {
