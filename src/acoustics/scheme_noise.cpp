@@ -63,6 +63,7 @@ class NoiseWalk {
         for (std::size_t i = 0; i < shem_.size(); ++i)
             for (std::int32_t n : ParsePredecessors(shem_[i].N_pred))
                 if (auto c = index_.find(n); c != index_.end()) children_[i].push_back(c->second);
+        for (const MestRecord& m : mest_) mestOf_[m.N_uch].push_back(&m);
     }
 
     SchemeNoise Run() {
@@ -88,6 +89,7 @@ class NoiseWalk {
             if (done[i]) continue;  // a loop or a section listed twice
             const Spectrum in = parent ? done[*parent]->lwEnd : result.fan;
             done[i] = SectionOf(i, parent, in);
+            parent_[i] = parent;
             for (std::size_t c : children_[i]) todo.push_back({c, i});
         }
         for (std::size_t i = 0; i < shem_.size(); ++i) {
@@ -118,14 +120,13 @@ class NoiseWalk {
         out.N_uch = s.N_uch;
         const std::vector<std::size_t>& siblings = parent ? children_.at(*parent) : roots_;
         if (siblings.size() > 1) out.elements.push_back(Junction(i, parent, siblings, f));
-        for (const MestRecord& m : mest_) {
-            if (m.N_uch != s.N_uch) continue;
-            switch (RoleOf(m)) {
+        for (const MestRecord* m : MestOf(s.N_uch)) {
+            switch (RoleOf(*m)) {
                 case AcousticRole::Bend:
-                    out.elements.push_back(Bend(m, f));
+                    out.elements.push_back(Bend(*m, f));
                     break;
                 case AcousticRole::Device:
-                    out.elements.push_back(Device(m, f));
+                    out.elements.push_back(Device(*m, f));
                     break;
                 default:
                     break;
@@ -233,11 +234,11 @@ class NoiseWalk {
         NoiseElement e{.what = NoiseElementKind::Terminal,
                        .attenuation = EndReflection(f.area, solidAngle, aspect),
                        .method = "VDI 2081-1 рис. 28"};
-        for (const MestRecord& m : mest_) {
-            if (m.N_uch != s.N_uch || RoleOf(m) != AcousticRole::Terminal) continue;
-            e.code = m.cod;
+        for (const MestRecord* m : MestOf(s.N_uch)) {
+            if (RoleOf(*m) != AcousticRole::Terminal) continue;
+            e.code = m->cod;
             // The outlet's face is the duct's end: the section's area and velocity.
-            e.regenerated = OutletNoise(m.eps, f.velocity, f.area, f.shape.round);
+            e.regenerated = OutletNoise(m->eps, f.velocity, f.area, f.shape.round);
             e.method += ", шум Reynolds (Long 13.27), A от пика вверх";
             break;
         }
@@ -296,9 +297,14 @@ class NoiseWalk {
     }
 
     std::optional<std::size_t> ParentOf(std::size_t i) const {
-        for (const auto& [p, list] : children_)
-            if (std::find(list.begin(), list.end(), i) != list.end()) return p;
-        return std::nullopt;
+        const auto at = parent_.find(i);
+        return at == parent_.end() ? std::nullopt : at->second;
+    }
+
+    const std::vector<const MestRecord*>& MestOf(std::int32_t section) const {
+        static const std::vector<const MestRecord*> none;
+        const auto at = mestOf_.find(section);
+        return at == mestOf_.end() ? none : at->second;
     }
 
     const std::vector<ShemRecord>& shem_;
@@ -308,6 +314,8 @@ class NoiseWalk {
     std::unordered_map<std::int32_t, std::size_t> index_;
     std::unordered_map<std::size_t, std::vector<std::size_t>> children_;
     std::vector<std::size_t> roots_;
+    std::unordered_map<std::size_t, std::optional<std::size_t>> parent_;  // as walked from the fan
+    std::unordered_map<std::int32_t, std::vector<const MestRecord*>> mestOf_;  // in table order
 };
 
 }  // namespace
