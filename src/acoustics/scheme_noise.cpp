@@ -264,8 +264,10 @@ class NoiseWalk {
             for (std::size_t b = 0; b < kBandCount; ++b)
                 curve[b] = room.limit.value + kDbaToBands[b];
         }
-        for (std::size_t b = 0; b < kBandCount; ++b)
+        for (std::size_t b = 0; b < kBandCount; ++b) {
+            r.overLimit[b] = std::max(0.0, r.lp[b] - curve[b]);
             if (r.lp[b] > curve[b]) r.failingBands.push_back(b);
+        }
         r.loudest = Loudest(i, done);
         return r;
     }

@@ -54,6 +54,8 @@ struct RoomNoise {
     NoiseLimit limit{};
     bool ok = true;
     std::vector<std::size_t> failingBands{};  // bands above the limit's curve
+    // dB above the limit's curve per band (0 within it): what a silencer must take away.
+    Spectrum overLimit{};
     std::optional<LoudestSource> loudest{};
 };
 

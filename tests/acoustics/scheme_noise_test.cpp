@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 
@@ -148,6 +149,11 @@ TEST(SchemeNoise, ThrottleDecidesTheRoom) {
     EXPECT_FALSE(gentle.failingBands.empty());
     EXPECT_FALSE(hard.ok);
     EXPECT_FALSE(hard.failingBands.empty());
+    // The insertion loss a silencer would need, in the failing bands only.
+    const Spectrum curve = NrCurve(gentle.nr);
+    for (std::size_t b = 0; b < kBandCount; ++b)
+        EXPECT_DOUBLE_EQ(hard.overLimit[b], std::max(0.0, hard.lp[b] - curve[b])) << kBands[b];
+    EXPECT_GT(hard.overLimit[hard.failingBands[0]], 0);
     ASSERT_TRUE(hard.loudest);
     EXPECT_EQ(hard.loudest->N_uch, 2);
     EXPECT_EQ(hard.loudest->element, 2u);
