@@ -1,6 +1,6 @@
 #pragma once
 // What the noise of a scheme needs beyond its tables: the fan's sound data and, per end
-// section, the room it serves. Kept beside the scheme as the part named "noise", in JSON.
+// section, the room it serves. Kept beside the scheme under the name "noise", in JSON.
 
 #include <cstdint>
 #include <optional>
