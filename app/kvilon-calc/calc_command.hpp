@@ -50,6 +50,8 @@ int ProfileCommand(const Invocation& given);
 int RenumberCommand(const Invocation& given);
 // The flows the network actually carries on its fan's curve (or at its fixed total flow).
 int SolveCommand(const Invocation& given);
+// The noise of the scheme after the calculation, at the design flows.
+int NoiseCommand(const Invocation& given);
 // The pictures of the full report; none in a build without Qt.
 ReportPictures ReportPicturesOfCli();
 // What writes reports as PDF; none in a build without Qt.

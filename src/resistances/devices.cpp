@@ -543,6 +543,7 @@ const KindDescriptor kDevices[] = {
         .epsilon = Expansion,
         .describe = DescribePair,
         .panel = PanelOfPair,
+        .acoustic = AcousticRole::None,
     },
     {
         .code = 59,
@@ -558,6 +559,7 @@ const KindDescriptor kDevices[] = {
         .epsilon = Contraction,
         .describe = DescribePair,
         .panel = PanelOfPair,
+        .acoustic = AcousticRole::None,
     },
     {
         .code = 60,
@@ -574,6 +576,7 @@ const KindDescriptor kDevices[] = {
         .epsilon = Throttle,
         .describe = DescribeThrottle,
         .panel = PanelOfThrottle,
+        .acoustic = AcousticRole::Device,
     },
     {
         .code = 61,
@@ -587,6 +590,7 @@ const KindDescriptor kDevices[] = {
                            {"     h - высота подъема шибера", "     d - диаметр воздуховода"}}),
         .epsilon = GateRound,
         .panel = PanelEpsThird,
+        .acoustic = AcousticRole::Device,
     },
     {
         .code = 62,
@@ -601,6 +605,7 @@ const KindDescriptor kDevices[] = {
              {"     h - высота подъема шибера", "     d - эквивалентный диаметр воздуховода"}}),
         .epsilon = GateRect,
         .panel = PanelEpsThird,
+        .acoustic = AcousticRole::Device,
     },
     {
         .code = 63,
@@ -615,6 +620,7 @@ const KindDescriptor kDevices[] = {
              {"     fo - площадь отверстия диафрагмы", "     f1 - площадь сечения воздуховода"}}),
         .epsilon = Orifice,
         .panel = PanelEpsThird,
+        .acoustic = AcousticRole::Device,
     },
     {
         .code = 64,
@@ -628,6 +634,7 @@ const KindDescriptor kDevices[] = {
         .epsilon = ConicalOrifice,
         .describe = DescribeConicalOrifice,
         .panel = PanelOfConicalOrifice,
+        .acoustic = AcousticRole::Device,
     },
     {
         // Only the typed coefficient, which is always taken.
@@ -640,6 +647,7 @@ const KindDescriptor kDevices[] = {
         .epsilon = Heater,
         .describe = DescribeEpsOnly,
         .panel = PanelOfEpsOnly,
+        .acoustic = AcousticRole::None,
     },
     {
         .code = 66,
@@ -659,6 +667,7 @@ const KindDescriptor kDevices[] = {
         .epsilon = BagFilter,
         .describe = DescribeFilter,
         .panel = PanelOfFilter,
+        .acoustic = AcousticRole::None,
     },
     {
         .code = 77,
@@ -676,6 +685,7 @@ const KindDescriptor kDevices[] = {
         .epsilon = FabricFilter,
         .describe = DescribeFilter,
         .panel = PanelOfFilter,
+        .acoustic = AcousticRole::None,
     },
     {
         .code = 67,
@@ -688,6 +698,7 @@ const KindDescriptor kDevices[] = {
         .epsilon = Cyclone,
         .describe = DescribeEpsOnly,
         .panel = PanelOfEpsOnly,
+        .acoustic = AcousticRole::None,
     },
     {
         // A loss in Pa typed by the user: no coefficient, no reference table.
@@ -704,6 +715,7 @@ const KindDescriptor kDevices[] = {
         .epsilon = GivenLoss,
         .describe = DescribeGivenLoss,
         .panel = PanelOfGivenLoss,
+        .acoustic = AcousticRole::None,
     },
 };
 

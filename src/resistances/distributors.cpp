@@ -69,10 +69,12 @@ const std::vector<std::string> kDiscNotes = {"bo - расстояние от п�
 // ---- The kinds ----------------------------------------------------------------------------
 
 const KindDescriptor kDistributors[] = {
-    FixedKind(
-        21, "Приточный воздухораспределитель ВП-2", {.picture = "21", .name = kVp2}, 3.33,
-        CatalogueText(kVp2, {"   eps=3.33",
-                             "   Примечание:скорость при выходе из ВП должна быть <=5.4 м/с"})),
+    Sounding(
+        AcousticRole::Terminal,
+        FixedKind(21, "Приточный воздухораспределитель ВП-2", {.picture = "21", .name = kVp2}, 3.33,
+                  CatalogueText(
+                      kVp2, {"   eps=3.33",
+                             "   Примечание:скорость при выходе из ВП должна быть <=5.4 м/с"}))),
     {
         // The table's title runs over two lines.
         .code = 22,
@@ -86,11 +88,15 @@ const KindDescriptor kDistributors[] = {
                            kDiscNotes}),
         .epsilon = ByDiscDistance,
         .describeTails = {", ", ""},
+        .acoustic = AcousticRole::Terminal,
     },
-    FixedKind(23, kPdv, {.picture = "23"}, 1.03, CatalogueText(kPdv, {"   eps=1.03"})),
-    FixedKind(24, kPdn, {.picture = "24"}, 3, CatalogueText(kPdn, {"   eps=3"})),
-    FixedKind(25, kPp, {.picture = "24"}, 4,
-              CatalogueText(kPp, {"[7] таб. 12.28 стр. 267", "   eps=4"})),
+    Sounding(AcousticRole::Terminal,
+             FixedKind(23, kPdv, {.picture = "23"}, 1.03, CatalogueText(kPdv, {"   eps=1.03"}))),
+    Sounding(AcousticRole::Terminal,
+             FixedKind(24, kPdn, {.picture = "24"}, 3, CatalogueText(kPdn, {"   eps=3"}))),
+    Sounding(AcousticRole::Terminal,
+             FixedKind(25, kPp, {.picture = "24"}, 4,
+                       CatalogueText(kPp, {"[7] таб. 12.28 стр. 267", "   eps=4"}))),
     {
         .code = 26,
         .heading = "Дисковый плафон конструкции МИСИ",
@@ -101,6 +107,7 @@ const KindDescriptor kDistributors[] = {
             Join({{kDiscPlafond.source}, RuledCurveText(kDiscPlafond, "bo/d", "eps"), kDiscNotes}),
         .epsilon = ByDiscDistance,
         .describeTails = {", ", ""},
+        .acoustic = AcousticRole::Terminal,
     },
 };
 

@@ -429,6 +429,7 @@ const KindDescriptor kElbows[] = {
         .tableText =
             Join({{kSharpRound.source}, PlainCurveText(kSharpRound, "alf", "eps"), {kNoteAngle}}),
         .epsilon = SharpRound,
+        .acoustic = AcousticRole::Bend,
     },
     {
         .code = 8,
@@ -441,6 +442,7 @@ const KindDescriptor kElbows[] = {
                            PlainGridText(kSharpRect, "a/b\\alf"),
                            {kNoteHeight, kNoteWidth, kNoteAngle}}),
         .epsilon = SharpRect,
+        .acoustic = AcousticRole::Bend,
     },
     {
         .code = 9,
@@ -454,6 +456,7 @@ const KindDescriptor kElbows[] = {
                            PlainCurveText(kZRound, "l/d", "eps"),
                            {"l - расстояние между осями,м", "d - диаметр воздуховода,м"}}),
         .epsilon = ZRound,
+        .acoustic = AcousticRole::Bend,
     },
     {
         .code = 10,
@@ -467,6 +470,7 @@ const KindDescriptor kElbows[] = {
                            PlainGridText(kZRect, "a/b\\l/b"),
                            {kNoteHeight, kNoteWidth, "     l - расстояние между осями"}}),
         .epsilon = ZRect,
+        .acoustic = AcousticRole::Bend,
     },
     {
         .code = 11,
@@ -481,6 +485,7 @@ const KindDescriptor kElbows[] = {
                            {"     bk - высота прохода", "     bo - ширина сечения",
                             "     l - расстояние между рукавами"}}),
         .epsilon = USquare,
+        .acoustic = AcousticRole::Bend,
     },
     {
         // One table per passage height bk/bo, in the order of kUPassages.
@@ -503,6 +508,7 @@ const KindDescriptor kElbows[] = {
                            {"     bk - высота прохода", kNoteHeight, kNoteWidth, "     bo=b",
                             "     l - расстояние между рукавами"}}),
         .epsilon = URect,
+        .acoustic = AcousticRole::Bend,
     },
     {
         .code = 13,
@@ -514,6 +520,7 @@ const KindDescriptor kElbows[] = {
                            PlainCurveText(kVanes, "r/d", "eps"),
                            {"r - радиус закругления колена", "d - диаметр"}}),
         .epsilon = Vanes,
+        .acoustic = AcousticRole::Bend,
     },
     {
         .code = 14,
@@ -525,6 +532,7 @@ const KindDescriptor kElbows[] = {
                            PlainGridText(kRounded, "r/d\\alf"),
                            {kNoteRadius, kNoteDiameter, kNoteAngle}}),
         .epsilon = BendRound,
+        .acoustic = AcousticRole::Bend,
     },
     {
         .code = 15,
@@ -538,6 +546,7 @@ const KindDescriptor kElbows[] = {
                            PlainCurveText(kRectFactor, "a/b", "C"),
                            {kNoteRadius, kNoteHeight, kNoteWidth, kNoteAngle}}),
         .epsilon = BendRect,
+        .acoustic = AcousticRole::Bend,
     },
     {
         .code = 16,
@@ -549,6 +558,7 @@ const KindDescriptor kElbows[] = {
                            PlainGridText(kStamped, "r/d\\alf"),
                            {kNoteRadius, kNoteDiameter, kNoteAngle}}),
         .epsilon = BendRound,
+        .acoustic = AcousticRole::Bend,
     },
     {
         .code = 17,
@@ -562,6 +572,7 @@ const KindDescriptor kElbows[] = {
                            PlainCurveText(kRectFactor, "a/b", "C"),
                            {kNoteRadius, kNoteHeight, kNoteWidth, kNoteAngle}}),
         .epsilon = BendRect,
+        .acoustic = AcousticRole::Bend,
     },
     {
         .code = 18,
@@ -573,6 +584,7 @@ const KindDescriptor kElbows[] = {
                            PlainGridText(kSegmented, "r/d\\alf"),
                            {kNoteRadius, kNoteDiameter, kNoteAngle}}),
         .epsilon = BendRound,
+        .acoustic = AcousticRole::Bend,
     },
     {
         .code = 19,
@@ -585,6 +597,7 @@ const KindDescriptor kElbows[] = {
                   PlainGridText(kStamped, "r/d\\alf"),
                   {kNoteRadius, kNoteDiameter, kNoteAngle, "Найти eps по табл. и умножить на 3"}}),
         .epsilon = SmoothBend,
+        .acoustic = AcousticRole::Bend,
     },
     {
         .code = 20,
@@ -597,6 +610,7 @@ const KindDescriptor kElbows[] = {
                   PlainGridText(kPipeBend, "r/d\\l/d"),
                   {"     r - радиус закругления", kNoteDiameter, "     l - длина отвода"}}),
         .epsilon = PipeBend,
+        .acoustic = AcousticRole::Bend,
     },
 };
 

@@ -101,6 +101,17 @@ struct KindFamily {
 // The throttling devices the compensation sizes, each a kind with the role.
 enum class ThrottleRole { None, Valve, RoundGate, RectGate, Orifice, ConicalOrifice };
 
+// What a kind is to the sound in the duct: the noise of a scheme takes each local resistance
+// by it. Every kind states its own; Unstated is only what a row that forgot it gets.
+enum class AcousticRole {
+    Unstated,
+    None,      // no effect worth counting (transitions, heaters, filters)
+    Bend,      // attenuates by VDI 2081 Table 7 and makes its own flow noise
+    Junction,  // the tees and node fittings; the split itself comes from the network
+    Terminal,  // opens into a room or outdoors: end reflection, its outlet noise
+    Device,    // throttles the flow: its noise from its loss and velocity
+};
+
 // How a kind ties itself to sections.
 enum class KindLayout {
     Single,       // one section (ComboBox1), N_uch
@@ -233,7 +244,14 @@ struct KindDescriptor {
     std::vector<const char*> describeTails{};
     // The panel line of each input, then of the coefficient; empty: one after another.
     std::vector<std::size_t> panelLines{};
+    AcousticRole acoustic = AcousticRole::Unstated;
 };
+
+// A kind made by a family's helper, with its acoustic role stated.
+inline KindDescriptor Sounding(AcousticRole role, KindDescriptor kind) {
+    kind.acoustic = role;
+    return kind;
+}
 
 // The name in the catalogue and in Mest.name: the look's, else the heading.
 const char* NameOf(const KindDescriptor& kind);

@@ -485,6 +485,7 @@ KindDescriptor Node(int code, const char* heading, KindLook look, const char* ti
         .epsilon = NodeEpsilon,
         .describe = DescribeNode,
         .panel = PanelOfNode,
+        .acoustic = AcousticRole::Junction,
     };
 }
 

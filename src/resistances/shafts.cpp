@@ -153,6 +153,7 @@ const KindDescriptor kShafts[] = {
         .tableText = Join({{kSupplyHood.source}, RuledCurveText(kSupplyHood, "h/d", "eps")}),
         .check = CheckHood,
         .epsilon = SupplyHood,
+        .acoustic = AcousticRole::Terminal,
     },
     {
         .code = 2,
@@ -164,6 +165,7 @@ const KindDescriptor kShafts[] = {
         .epsilon = FixedEpsilon,
         .describe = DescribeFixed,
         .panel = PanelOfFixed,
+        .acoustic = AcousticRole::Terminal,
     },
     {
         .code = 3,
@@ -175,6 +177,7 @@ const KindDescriptor kShafts[] = {
         .epsilon = FixedEpsilon,
         .describe = DescribeFixed,
         .panel = PanelOfFixed,
+        .acoustic = AcousticRole::Terminal,
     },
     {
         .code = 4,
@@ -186,6 +189,7 @@ const KindDescriptor kShafts[] = {
         .epsilon = FixedEpsilon,
         .describe = DescribeFixed,
         .panel = PanelOfFixed,
+        .acoustic = AcousticRole::Terminal,
     },
     {
         .code = 5,
@@ -200,6 +204,7 @@ const KindDescriptor kShafts[] = {
                   {"alf - угол расположения жалюзи", "b - ширина решетки", "h - высота решетки"}}),
         .check = CheckGrille,
         .epsilon = Grille,
+        .acoustic = AcousticRole::Terminal,
     },
     {
         .code = 6,
@@ -214,6 +219,7 @@ const KindDescriptor kShafts[] = {
                   {"     h - расстояние от шахты до зонта,м", "     d - диаметр шахты,м2"}}),
         .check = CheckHood,
         .epsilon = ExhaustHood,
+        .acoustic = AcousticRole::Terminal,
     },
     {
         .code = 78,
@@ -225,6 +231,7 @@ const KindDescriptor kShafts[] = {
         .epsilon = FixedEpsilon,
         .describe = DescribeFixed,
         .panel = PanelOfFixed,
+        .acoustic = AcousticRole::Terminal,
     },
 };
 

@@ -628,6 +628,7 @@ KindDescriptor Tee(int code, const char* heading, KindLook look, std::vector<Num
         .epsilon = epsilon,
         .describe = DescribeTee,
         .panel = PanelOfTee,
+        .acoustic = AcousticRole::Junction,
     };
 }
 

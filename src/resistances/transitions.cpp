@@ -199,6 +199,7 @@ KindDescriptor DiffuserKind(int code, const char* heading, KindLook look, const 
         .check = CheckDiffuser,
         .epsilon = Diffuser,
         .describeTails = {", ", ",", ""},
+        .acoustic = AcousticRole::None,
     };
 }
 
@@ -207,6 +208,7 @@ KindDescriptor OutletCollectorKind() {
         57, "Горизонтальный сборник(коллектор) на выходе(только для аспирации)", {.picture = "56"},
         0.5, {"Горизонтальный сборник(коллектор) на выходе(только для аспирации)", "   eps=0.5"});
     kind.epsilon = OutletCollector;
+    kind.acoustic = AcousticRole::None;
     return kind;
 }
 
@@ -229,6 +231,7 @@ const KindDescriptor kTransitions[] = {
         .check = CheckConfuser,
         .epsilon = Confuser,
         .describeTails = {", ", ",", ""},
+        .acoustic = AcousticRole::None,
     },
     {
         .code = 55,
@@ -241,10 +244,13 @@ const KindDescriptor kTransitions[] = {
         .check = CheckNozzle,
         .epsilon = Nozzle,
         .describeTails = {", ", ""},
+        .acoustic = AcousticRole::None,
     },
-    FixedKind(56, "Горизонтальный сборник(коллектор) на входе(только для аспирации)",
-              {.picture = "56"}, 0.8,
-              {"Горизонтальный сборник(коллектор) на входе(только для аспирации)", "   eps=0.8"}),
+    Sounding(AcousticRole::None,
+             FixedKind(56, "Горизонтальный сборник(коллектор) на входе(только для аспирации)",
+                       {.picture = "56"}, 0.8,
+                       {"Горизонтальный сборник(коллектор) на входе(только для аспирации)",
+                        "   eps=0.8"})),
     OutletCollectorKind(),
 };
 

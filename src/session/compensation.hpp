@@ -4,4 +4,5 @@
 // window shows the texts and lists and forwards the user's choices. One header for its users.
 
 #include "session/compensation/apply_change.hpp"
+#include "session/compensation/noise_choice.hpp"
 #include "session/compensation/wizard.hpp"

@@ -196,7 +196,7 @@ done
 # each option, indented alike. Every command refuses a bad option with the same message.
 "$calc" --help >"$work/usage.txt" 2>"$work/stderr" || fail "--help exited with status $?"
 mapfile -t commands < <(sed -nE 's/^  kvilon-calc ([a-z]+) .*/\1/p' "$work/usage.txt")
-[[ "${commands[*]}" == "dump import copy calc report compensate diagram profile renumber solve" ]] ||
+[[ "${commands[*]}" == "dump import copy calc report compensate diagram profile renumber solve noise" ]] ||
     fail "usage lists the commands: ${commands[*]}"
 bad_lines=$(grep -vnE '^(Использование:|  kvilon-calc [a-z]+ .+|      [^ ].*|      (  +|--[a-z-]+ +)[^ ].*|Код завершения: .*|компенсации\), .*)$' \
     "$work/usage.txt")
@@ -651,6 +651,54 @@ printf '{"kvilon_side": 1, "closed": [2' >"$work/side.kvx"
 ! grep -q '"closed": true' "$work/damaged.json" || fail "damaged side file: a section closed"
 grep -qF "side.kvx: Дополнительные данные не прочитаны: JSON с ошибкой" "$work/stderr" ||
     fail "damaged side file: $(cat "$work/stderr")"
+# --- noise: the octave bands from the fan to the rooms ------------------------------------
+for name in "${sources[@]}"; do
+    sxm="$examples/$(basename "$name" .json).sxm"
+    "$calc" noise "$sxm" --json >"$work/noise.json" 2>"$work/stderr" ||
+        fail "noise $sxm: exit status $?"
+    grep -qF "нет звуковых данных вентилятора" "$work/stderr" || fail "noise $sxm: no assumed fan said"
+    python3 - "$work/noise.json" "$sxm" <<'PY' || fail "noise --json $sxm: $(head -c 300 "$work/noise.json")"
+import json, math, subprocess, sys
+d = json.load(open(sys.argv[1]), parse_constant=lambda c: float("nan"))
+assert list(d) == ["bands", "fan", "sections", "rooms"], list(d)
+assert d["bands"] == [63, 125, 250, 500, 1000, 2000, 4000, 8000]
+assert list(d["fan"]) == ["lw", "assumed"] and d["fan"]["assumed"] is True
+assert d["rooms"] == []
+def finite(bands, nulls=False):
+    return len(bands) == 8 and all((nulls and b is None) or math.isfinite(b) for b in bands)
+assert finite(d["fan"]["lw"])
+for s in d["sections"]:
+    assert list(s) == ["N_uch", "elements", "lw_end"] and finite(s["lw_end"])
+    for e in s["elements"]:
+        assert list(e) == ["what", "code", "attenuation", "regenerated"]
+        assert e["what"] in ("duct", "bend", "junction", "device", "terminal")
+        assert finite(e["attenuation"]) and finite(e["regenerated"], True)
+PY
+done
+# Sections in table order; a room with its limit from the inputs' file.
+"$calc" dump "$examples/office-supply.sxm" >"$work/office.json"
+end=$(python3 -c 'import json,sys; print([s["N_uch"] for s in json.load(open(sys.argv[1]))["Shem"] if not s["N_pred"].strip()][0])' "$work/office.json")
+printf '{"fan": {"class": "T", "rpm": 960}, "rooms": [{"N_uch": %s, "absorption": 20, "limit": "NR35"}]}' "$end" >"$work/noise-in.json"
+"$calc" noise "$examples/office-supply.sxm" --noise-data "$work/noise-in.json" --json >"$work/noise.json" 2>"$work/stderr" ||
+    fail "noise --noise-data: exit status $?"
+[[ ! -s $work/stderr ]] || fail "noise with sound data: stderr $(cat "$work/stderr")"
+python3 - "$work/noise.json" "$work/office.json" "$end" <<'PY' || fail "noise --noise-data: $(head -c 300 "$work/noise.json")"
+import json, sys
+d = json.load(open(sys.argv[1]))
+shem = json.load(open(sys.argv[2]))["Shem"]
+assert [s["N_uch"] for s in d["sections"]] == [s["N_uch"] for s in shem]
+assert list(d["fan"]) == ["lw"]
+[room] = d["rooms"]
+assert room["N_uch"] == int(sys.argv[3]) and room["limit"] == "NR35"
+assert list(room) == ["N_uch", "lp", "dba", "nr", "limit", "ok"]
+assert room["ok"] == (room["nr"] <= 35)
+[section] = [s for s in d["sections"] if s["N_uch"] == room["N_uch"]]
+assert [e["what"] for e in section["elements"]][-2:] == ["terminal", "room"]
+PY
+printf '{"rooms": [{"N_uch": 1}]}' >"$work/noise-bad.json"
+"$calc" noise "$examples/office-supply.sxm" --noise-data "$work/noise-bad.json" >/dev/null 2>"$work/stderr"
+(($? == 2)) || fail "noise with refused inputs: exit status"
+grep -qF "нужны площадь звукопоглощения" "$work/stderr" || fail "noise refusal: $(cat "$work/stderr")"
 
 if ((failures > 0)); then
     echo "$failures check(s) failed" >&2

@@ -9,6 +9,7 @@
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <set>
 #include <sstream>
 #include <string>
@@ -61,6 +62,31 @@ TEST(KindRegistry, EveryThrottleDeviceIsOneKind) {
         ASSERT_NE(Kinds().WithRole(role), nullptr);
         EXPECT_FALSE(Kinds().WithRole(role)->tables.empty());
     }
+}
+
+// The noise of a scheme reads each element by its acoustic role: every kind states one, and
+// the ones it is asked for are the families that have them.
+TEST(KindRegistry, EveryKindStatesWhatItIsAcoustically) {
+    std::map<AcousticRole, int> count;
+    for (const KindDescriptor* kind : AllKinds()) {
+        EXPECT_NE(kind->acoustic, AcousticRole::Unstated) << kind->code;
+        ++count[kind->acoustic];
+        // Every throttling device the compensation sizes makes noise as one.
+        if (kind->role != ThrottleRole::None) {
+            EXPECT_EQ(kind->acoustic, AcousticRole::Device);
+        }
+        if (kind->layout == KindLayout::Tee || kind->layout == KindLayout::Node) {
+            EXPECT_EQ(kind->acoustic, AcousticRole::Junction) << kind->code;
+        }
+        if (kind->family->symbol == SymbolKind::Elbow) {
+            EXPECT_EQ(kind->acoustic, AcousticRole::Bend) << kind->code;
+        }
+    }
+    EXPECT_EQ(AllKinds().size(), 81u);
+    EXPECT_EQ(count[AcousticRole::Bend], 14);
+    EXPECT_EQ(count[AcousticRole::Junction], 18);
+    EXPECT_EQ(count[AcousticRole::Device], 5);
+    EXPECT_EQ(count[AcousticRole::Terminal], 7 + 6 + 14);
 }
 
 TEST(KindRegistry, EveryKindHasItsFunctionsAndWhatTheyRead) {

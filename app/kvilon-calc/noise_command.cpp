@@ -1,0 +1,176 @@
+// kvilon-calc noise: the fan's sound along the network after the calculation, section by
+// section, and the level in each room an end section serves.
+
+#include <cmath>
+#include <cstdio>
+#include <iostream>
+#include <string>
+
+#include "acoustics/scheme_noise.hpp"
+#include "calc_command.hpp"
+#include "support/json_writer.hpp"
+#include "support/regular_file.hpp"
+
+namespace kvilon {
+
+namespace {
+
+void Bands(JsonWriter& json, const Spectrum& levels) {
+    json.BeginArray();
+    for (double l : levels) json.Number(l);
+    json.EndArray();
+}
+
+void Bands(JsonWriter& json, const PartialSpectrum& levels) {
+    json.BeginArray();
+    for (const auto& l : levels) {
+        if (l)
+            json.Number(*l);
+        else
+            json.Null();
+    }
+    json.EndArray();
+}
+
+void PrintJson(const SchemeNoise& noise) {
+    JsonWriter json(std::cout);
+    json.BeginObject();
+    json.Key("bands");
+    json.BeginArray();
+    for (double f : kBands) json.Integer(static_cast<int>(f));
+    json.EndArray();
+    json.Key("fan");
+    json.BeginObject();
+    json.Key("lw");
+    Bands(json, noise.fan);
+    if (noise.fanAssumed) {
+        json.Key("assumed");
+        json.Boolean(true);
+    }
+    json.EndObject();
+    json.Key("sections");
+    json.BeginArray();
+    for (const SectionNoise& s : noise.sections) {
+        json.BeginObject();
+        json.Key("N_uch");
+        json.Integer(s.N_uch);
+        json.Key("elements");
+        json.BeginArray();
+        for (const NoiseElement& e : s.elements) {
+            json.BeginObject();
+            json.Key("what");
+            json.String(NoiseElementName(e.what));
+            json.Key("code");
+            json.Integer(e.code);
+            json.Key("attenuation");
+            Bands(json, e.attenuation);
+            json.Key("regenerated");
+            Bands(json, e.regenerated);
+            json.EndObject();
+        }
+        json.EndArray();
+        json.Key("lw_end");
+        Bands(json, s.lwEnd);
+        json.EndObject();
+    }
+    json.EndArray();
+    json.Key("rooms");
+    json.BeginArray();
+    for (const RoomNoise& r : noise.rooms) {
+        json.BeginObject();
+        json.Key("N_uch");
+        json.Integer(r.N_uch);
+        json.Key("lp");
+        Bands(json, r.lp);
+        json.Key("dba");
+        json.Number(r.dba);
+        json.Key("nr");
+        json.Integer(r.nr);
+        json.Key("limit");
+        json.String(LimitText(r.limit));
+        json.Key("ok");
+        json.Boolean(r.ok);
+        json.EndObject();
+    }
+    json.EndArray();
+    json.EndObject();
+    json.Flush();
+    std::cout << "\n";
+}
+
+// "41.3": levels one decimal, a zero shown as one.
+std::string Level(double l) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%.1f", l);
+    return text;
+}
+
+std::string Row(const Spectrum& levels) {
+    std::string row;
+    for (double l : levels) row += ";" + Level(l);
+    return row;
+}
+
+std::string Row(const PartialSpectrum& levels) {
+    std::string row;
+    for (const auto& l : levels) row += ";" + (l ? Level(*l) : std::string());
+    return row;
+}
+
+void PrintTable(const SchemeNoise& noise) {
+    std::cout << "Участок;Элемент;Код;Что;63;125;250;500;1000;2000;4000;8000\n";
+    std::cout << ";вентилятор;;Lw" << Row(noise.fan) << "\n";
+    for (const SectionNoise& s : noise.sections) {
+        for (const NoiseElement& e : s.elements) {
+            const std::string head = std::to_string(s.N_uch) + ";" + NoiseElementName(e.what) +
+                                     ";" + (e.code ? std::to_string(e.code) : "") + ";";
+            std::cout << head << "снижение" << Row(e.attenuation) << "\n";
+            if (e.what != NoiseElementKind::Room)
+                std::cout << head << "шум" << Row(e.regenerated) << "\n";
+        }
+        std::cout << s.N_uch << ";;;Lw в конце" << Row(s.lwEnd) << "\n";
+    }
+    for (const RoomNoise& r : noise.rooms)
+        std::cout << "\nПомещение участка " << r.N_uch << ": Lp" << Row(r.lp) << "; "
+                  << Level(r.dba) << " дБА; NR" << r.nr << "; норма " << LimitText(r.limit)
+                  << (r.ok ? " выполнена" : " превышена") << "\n";
+}
+
+}  // namespace
+
+int NoiseCommand(const Invocation& given) {
+    NoiseInputs inputs;
+    if (const std::string file = given.Value("--noise-data"); !file.empty()) {
+        std::string text;
+        if (const Status read = ReadRegularFile(file, text); !read)
+            return Fail(read.Reason() + ": " + file);
+        if (const Status parsed = NoiseInputsFromJson(text, inputs); !parsed)
+            return Fail(file + ": " + parsed.Reason());
+    }
+    Workspace ws;
+    if (!LoadScheme(given.arguments[0], ws, SchemeReading::AsOpened)) return kExitFailed;
+    HeadlessRun run(ws, HeadlessRun::Report::None);
+    const CalcResult result = run.Run();
+    if (result.status != CalcOutcome::Calculated) {
+        PrintStopReason(result);
+        return kExitStopped;
+    }
+    // The design flows: the fan at the total flow and the main line's loss.
+    const NoiseConditions conditions{.airDensity = ws.state.airDensity,
+                                     .fanFlow = static_cast<double>(run.values.q_obsh),
+                                     .fanPressure = static_cast<double>(run.values.Poter)};
+    const SchemeNoise noise = NoiseOfScheme(ws.scheme, inputs, conditions);
+    if (noise.fanAssumed)
+        std::cerr << "kvilon-calc: нет звуковых данных вентилятора; принят спектр VDI 2081 "
+                     "радиального вентилятора с загнутыми назад лопатками, 1450 мин-1, при "
+                  << std::lround(conditions.fanFlow) << " м3/ч и "
+                  << std::lround(conditions.fanPressure) << " Па\n";
+    for (const std::string& note : noise.notes) std::cerr << "kvilon-calc: " << note << "\n";
+    if (given.Has("--json"))
+        PrintJson(noise);
+    else
+        PrintTable(noise);
+    return kExitOk;
+}
+
+}  // namespace kvilon

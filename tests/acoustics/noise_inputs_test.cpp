@@ -1,0 +1,91 @@
+// The noise inputs in their JSON form: what goes in comes back, and what cannot be
+// calculated with is refused with where it is.
+
+#include "acoustics/noise_inputs.hpp"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace kvilon {
+namespace {
+
+TEST(NoiseInputs, JsonRoundTrip) {
+    NoiseInputs in;
+    in.fan = FanSoundInput{.fanClass = FanClass::AxialDiffuser, .rpm = 2900, .blades = 9};
+    in.rooms = {
+        {.N_uch = 4, .volume = 60, .reverberationTime = 0.6, .limit = {NoiseLimit::Kind::Nr, 35}},
+        {.N_uch = 7,
+         .absorptionArea = 20,
+         .distance = 2.5,
+         .mount = TerminalMount::Free,
+         .outlets = 2,
+         .limit = {NoiseLimit::Kind::DbA, 37.5},
+         .use = "Кабинет"}};
+    in.uses = {{"Кабинет", {NoiseLimit::Kind::DbA, 37.5}}};
+    NoiseInputs back;
+    ASSERT_TRUE(NoiseInputsFromJson(NoiseInputsToJson(in), back));
+    EXPECT_EQ(back, in);
+
+    in.fan->spectrum = Spectrum{80, 81, 82, 83, 84, 85, 86, 87.25};
+    in.uses = UsualRoomUses();
+    ASSERT_TRUE(NoiseInputsFromJson(NoiseInputsToJson(in), back));
+    EXPECT_EQ(back, in);
+
+    // Nothing given: no sound data, no rooms, the usual room uses.
+    ASSERT_TRUE(NoiseInputsFromJson("{}", back));
+    EXPECT_EQ(back, NoiseInputs{});
+    EXPECT_FALSE(back.fan);
+}
+
+TEST(NoiseInputs, Limits) {
+    const struct {
+        const char* text;
+        bool valid;
+    } cases[] = {{"NR35", true}, {"35 dBA", true}, {"NR 35", false}, {"35dBA", false},
+                 {"NR", false},  {"NR-5", false},  {"NRx", false},   {"", false}};
+    for (const auto& c : cases) {
+        const auto limit = ParseLimit(c.text);
+        EXPECT_EQ(limit.has_value(), c.valid) << c.text;
+        if (limit) {
+            EXPECT_EQ(LimitText(*limit), c.text);
+        }
+    }
+}
+
+TEST(NoiseInputs, Refusals) {
+    const struct {
+        const char* json;
+        const char* reason;
+    } cases[] = {
+        {"[1]", "шум: ожидается объект"},
+        {"{\"fan\": {\"lw\": [1, 2, 3]}}", "шум: вентилятор: \"lw\" - восемь уровней 63...8000 Гц"},
+        {"{\"fan\": {\"class\": \"X\"}}", "шум: вентилятор: неизвестное значение \"X\""},
+        {"{\"fan\": {\"rpm\": 0}}", "шум: вентилятор: \"rpm\" должно быть числом больше нуля"},
+        {"{\"rooms\": [{\"volume\": 50}]}", "шум: помещение: нет номера участка \"N_uch\""},
+        {"{\"rooms\": [{\"N_uch\": 3, \"volume\": 50, \"limit\": \"NR30\"}]}",
+         "шум: помещение участка 3: нужны площадь звукопоглощения или объем и время "
+         "реверберации"},
+        {"{\"rooms\": [{\"N_uch\": 3, \"absorption\": 20, \"distance\": -1, \"limit\": \"NR30\"}]}",
+         "шум: помещение участка 3: \"distance\" должно быть числом больше нуля"},
+        {"{\"rooms\": [{\"N_uch\": 3, \"absorption\": 20, \"limit\": \"quiet\"}]}",
+         "шум: помещение участка 3: норма \"quiet\" не в виде \"NR35\" или \"35 dBA\""},
+        {"{\"rooms\": [{\"N_uch\": 3, \"absorption\": 20, \"limit\": \"NR30\"}, "
+         "{\"N_uch\": 3, \"absorption\": 9, \"limit\": \"NR30\"}]}",
+         "шум: помещение участка 3 задано дважды"},
+        {"{\"rooms\": [{\"N_uch\": 3, \"absorption\": 20, \"limit\": \"NR30\", \"terminal\": "
+         "\"wall\"}]}",
+         "шум: помещение участка 3: неизвестное значение \"wall\""},
+    };
+    for (const auto& c : cases) {
+        NoiseInputs inputs;
+        inputs.rooms.push_back({.N_uch = 99});
+        const Status read = NoiseInputsFromJson(c.json, inputs);
+        EXPECT_FALSE(read) << c.json;
+        EXPECT_EQ(read.Reason(), c.reason) << c.json;
+        ASSERT_EQ(inputs.rooms.size(), 1u) << "a refusal leaves the inputs as they were";
+    }
+}
+
+}  // namespace
+}  // namespace kvilon
