@@ -700,6 +700,30 @@ printf '{"rooms": [{"N_uch": 1}]}' >"$work/noise-bad.json"
 (($? == 2)) || fail "noise with refused inputs: exit status"
 grep -qF "нужны площадь звукопоглощения" "$work/stderr" || fail "noise refusal: $(cat "$work/stderr")"
 
+# The sound data kept beside the scheme (its side file's part "noise") are read without
+# --noise-data; with a fan curve there too the levels follow the actual flows.
+cp "$examples/office-supply.sxm" "$work/loud.sxm"
+python3 - "$work/noise-in.json" "$work/loud.kvx" <<'PY'
+import json, sys
+json.dump({"kvilon_side": 1, "noise": json.load(open(sys.argv[1]))}, open(sys.argv[2], "w"))
+PY
+"$calc" noise "$work/loud.sxm" --json >"$work/noise-side.json" 2>"$work/stderr" ||
+    fail "noise from the side file: exit status $?"
+cmp -s "$work/noise-side.json" "$work/noise.json" || fail "noise from the side file differs from --noise-data"
+python3 - "$work/noise-side.json" "$work/loud.kvx" <<'PY'
+import json, sys
+d = json.load(open(sys.argv[1]))
+side = json.load(open(sys.argv[2]))
+side["fan"] = {"name": "", "points": [[0.1, 2000, None], [2000, 1500, None], [20000, 100, None]]}
+json.dump(side, open(sys.argv[2], "w"))
+PY
+"$calc" noise "$work/loud.sxm" --json >"$work/noise-curve.json" 2>"$work/stderr" ||
+    fail "noise with a fan curve: exit status $?"
+! cmp -s "$work/noise-curve.json" "$work/noise.json" || fail "noise with a fan curve: the design flows' levels"
+printf '{"kvilon_side": 1, "noise": {"rooms": [{"N_uch": 1}]}}' >"$work/loud.kvx"
+"$calc" noise "$work/loud.sxm" --json >/dev/null 2>"$work/stderr" || fail "noise with bad kept data: exit status $?"
+grep -qF "loud.kvx: данные по шуму не прочитаны" "$work/stderr" || fail "noise with bad kept data: $(cat "$work/stderr")"
+
 if ((failures > 0)); then
     echo "$failures check(s) failed" >&2
     exit 1
