@@ -50,6 +50,8 @@ int ProfileCommand(const Invocation& given);
 int RenumberCommand(const Invocation& given);
 // The flows the network actually carries on its fan's curve (or at its fixed total flow).
 int SolveCommand(const Invocation& given);
+// The network balanced by its duct sizes; with --apply written back.
+int BalanceCommand(const Invocation& given);
 // The pictures of the full report; none in a build without Qt.
 ReportPictures ReportPicturesOfCli();
 // What writes reports as PDF; none in a build without Qt.
