@@ -18,6 +18,10 @@ namespace {
 constexpr double kNone = -std::numeric_limits<double>::infinity();
 // Below a thousandth of a pascal (the calculation's rounding) a path has not moved.
 constexpr double kSlack = 1e-6;
+// End paths the repair may look at: tens of milliseconds.
+constexpr std::size_t kRepairBudget = 4000000;
+// A trial calculation counted against that budget.
+constexpr std::size_t kTrialCost = 2000;
 
 // The network as a tree from its roots (the fan) to the end sections, with the end sections
 // in walk order so that each section's ends are one run of them.
@@ -70,10 +74,10 @@ double Perimeter(const DuctSize& z) {
     return static_cast<double>(DuctSurface(z.d, z.a, z.b, 1));
 }
 
-// The sizes a section may take, smallest first: its shape's standard series without the
-// sizes a larger one of no larger perimeter beats (less loss for no more metal), within
-// the velocity limits; the nearest one when none is.
-std::vector<DuctSize> CandidatesOf(const ShemRecord& s, const VelocityLimits& limits) {
+}  // namespace
+
+std::vector<DuctSize> SizeCandidates(const ShemRecord& s, int calcKind) {
+    const auto limits = VelocityLimitsOf(EntryOfKind(calcKind));
     std::vector<DuctSize> all;
     if (s.Konfig == kRound)
         for (double d : StandardDiameters()) all.push_back({d, 0, 0});
@@ -98,6 +102,8 @@ std::vector<DuctSize> CandidatesOf(const ShemRecord& s, const VelocityLimits& li
     return within;
 }
 
+namespace {
+
 // The candidate a section starts from: its design size, or the nearest larger one.
 std::size_t StartIndex(const std::vector<DuctSize>& candidates, const DuctSize& design) {
     for (std::size_t k = 0; k < candidates.size(); ++k)
@@ -110,7 +116,7 @@ std::size_t StartIndex(const std::vector<DuctSize>& candidates, const DuctSize& 
 // A change of sizes priced by a trial: the new losses of the sections it touches.
 struct Step {
     std::size_t row = 0;
-    std::size_t to = 0;  // candidate index
+    std::size_t from = 0, to = 0;  // candidate indexes
     std::vector<double> delta;  // per Touched(row)
     bool ok = false;
 };
@@ -119,7 +125,6 @@ class Search {
   public:
     Search(const Tree& tree, const TrialLosses& trials, const Workspace& before)
         : tree_(tree), trials_(trials), rows_(before.scheme.Shem.rows) {
-        const auto limits = VelocityLimitsOf(EntryOfKind(before.state.calcKind));
         const std::size_t n = rows_.size();
         candidates_.resize(n);
         x_.assign(n, 0);
@@ -127,7 +132,7 @@ class Search {
         for (std::size_t i = 0; i < n; ++i) {
             sizes_[i] = SizeOf(rows_[i]);
             if (!SizeIsFree(rows_[i])) continue;
-            candidates_[i] = CandidatesOf(rows_[i], limits);
+            candidates_[i] = SizeCandidates(rows_[i], before.state.calcKind);
             if (candidates_[i].empty()) continue;
             x_[i] = StartIndex(candidates_[i], sizes_[i]);
             sizes_[i] = candidates_[i][x_[i]];
@@ -177,7 +182,7 @@ class Search {
             }
             std::vector<Step> missing;
             for (std::size_t row : shared)
-                if (!cached[row]) missing.push_back({row, x_[row] + 1, {}, false});
+                if (!cached[row]) missing.push_back({row, x_[row], x_[row] + 1, {}, false});
             Price(missing);
             for (Step& s : missing) cached[s.row] = std::move(s);
             const Step* best = nullptr;
@@ -214,7 +219,7 @@ class Search {
             std::vector<Step> steps;
             for (std::size_t row : rows) {
                 ++version[row];
-                if (Movable(row, -1)) steps.push_back({row, x_[row] - 1, {}, false});
+                if (Movable(row, -1)) steps.push_back({row, x_[row], x_[row] - 1, {}, false});
             }
             Price(steps);
             for (Step& s : steps) {
@@ -240,7 +245,131 @@ class Search {
         }
     }
 
+
+    // The end sections still beyond the tolerance, taken one exchange at a time: a section
+    // one size smaller, one larger, or both at once on sections that do not read each
+    // other's sizes (loss moved onto a short path, or the main line eased), the fewest ends
+    // beyond and then the least metal first, no path above `cap`. `budget` bounds the end
+    // paths looked at, so that a large network stops in time.
+    void Repair(double cap, double tolerance, std::size_t budget) {
+        while (budget > 0) {
+            const Effect now = EffectOf(nullptr, nullptr, tolerance);
+            if (now.beyond == 0) return;
+            std::vector<std::size_t> rows = LineTo(Longest());
+            for (std::size_t e = 0; e < path_.size(); ++e)
+                if (Beyond(e, now.worst, poter_[tree_.ends[e]], path_[e], tolerance))
+                    for (std::size_t r : LineTo(e))
+                        if (std::find(rows.begin(), rows.end(), r) == rows.end()) rows.push_back(r);
+            std::vector<Step> shrink, grow;
+            for (std::size_t r : rows) {
+                if (Movable(r, -1)) shrink.push_back({r, x_[r], x_[r] - 1, {}, false});
+                if (Movable(r, +1)) grow.push_back({r, x_[r], x_[r] + 1, {}, false});
+            }
+            Price(shrink);
+            Price(grow);
+            std::optional<Step> bestA, bestB;
+            int bestBeyond = now.beyond;
+            double bestMetal = 0;
+            // `b` priced with `a` taken when their sizes meet in a local resistance.
+            auto consider = [&](const Step& a, const Step* b) {
+                if (!a.ok || (b && !b->ok)) return;
+                std::optional<Step> second;
+                if (b) second = *b;
+                if (b && Reads(a.row, b->row)) {
+                    budget = budget > kTrialCost ? budget - kTrialCost : 0;
+                    Take(a);
+                    std::vector<Step> again{{b->row, x_[b->row], b->to, {}, false}};
+                    Price(again);
+                    Take(a, -1);
+                    if (!again[0].ok) return;
+                    second = std::move(again[0]);
+                }
+                budget = budget > path_.size() ? budget - path_.size() : 0;
+                const Effect after = EffectOf(a, second ? &*second : nullptr, tolerance);
+                if (after.worst > cap + kSlack) return;
+                double metal = Surface(a.row, a.to) - Surface(a.row, x_[a.row]);
+                if (b) metal += Surface(b->row, b->to) - Surface(b->row, x_[b->row]);
+                if (after.beyond < bestBeyond ||
+                    (after.beyond == bestBeyond && bestA && metal < bestMetal)) {
+                    bestBeyond = after.beyond;
+                    bestMetal = metal;
+                    bestA = a;
+                    bestB = std::move(second);
+                }
+            };
+            for (const Step& a : shrink) consider(a, nullptr);
+            for (const Step& a : grow) consider(a, nullptr);
+            for (const Step& a : shrink)
+                for (const Step& b : grow)
+                    if (budget > 0 && a.row != b.row) consider(a, &b);
+            if (!bestA) return;
+            Take(*bestA);
+            if (bestB) Take(*bestB);
+        }
+    }
+
   private:
+    struct Effect {
+        double worst = 0;  // the largest path
+        int beyond = 0;    // ends beyond the tolerance
+    };
+
+    // Whether the loss of a section touched by one row reads the size of the other.
+    bool Reads(std::size_t a, std::size_t b) const {
+        const auto& d = trials_.Dependents(a);
+        return std::find(d.begin(), d.end(), b) != d.end();
+    }
+
+    // The end (walk position) of the largest path.
+    std::size_t Longest() const {
+        return static_cast<std::size_t>(std::max_element(path_.begin(), path_.end()) -
+                                        path_.begin());
+    }
+
+    // The sections from the end at walk position e to its root.
+    std::vector<std::size_t> LineTo(std::size_t e) const {
+        std::vector<std::size_t> line;
+        for (long r = static_cast<long>(tree_.ends[e]); r >= 0; r = tree_.parent[r])
+            line.push_back(static_cast<std::size_t>(r));
+        return line;
+    }
+
+    // An end's excess head over its start head, in per cent, against the tolerance.
+    static bool Beyond(std::size_t, double worst, double own, double path, double tolerance) {
+        const double napor = worst - path, napor1 = napor + own;
+        return napor1 > 0 && napor / napor1 * 100 > tolerance;
+    }
+
+    double OwnAfter(std::size_t row, const Step* a, const Step* b) const {
+        double own = poter_[row];
+        for (const Step* s : {a, b}) {
+            if (!s) continue;
+            const auto& touched = trials_.Touched(s->row);
+            for (std::size_t j = 0; j < touched.size(); ++j)
+                if (touched[j] == row) own += s->delta[j];
+        }
+        return own;
+    }
+
+    // The largest path and the ends beyond the tolerance after one or two steps.
+    Effect EffectOf(const Step& a, const Step* b, double tolerance) const {
+        return EffectOf(&a, b, tolerance);
+    }
+    Effect EffectOf(const Step* a, const Step* b, double tolerance) const {
+        std::vector<double> after(path_);
+        for (const Step* s : {a, b}) {
+            if (!s) continue;
+            const auto [from, to] = Span(*s);
+            for (std::size_t e = from; e < to; ++e) after[e] += AddedTo(*s, e);
+        }
+        Effect effect;
+        for (double p : after) effect.worst = std::max(effect.worst, p);
+        for (std::size_t e = 0; e < after.size(); ++e)
+            if (Beyond(e, effect.worst, OwnAfter(tree_.ends[e], a, b), after[e], tolerance))
+                ++effect.beyond;
+        return effect;
+    }
+
     struct Reach {
         double worst = kNone;  // the largest path the step reaches, after it
         double rise = 0;       // the most it adds to one path
@@ -306,13 +435,14 @@ class Search {
         return worst;
     }
 
-    void Take(const Step& s) {
+    // The step taken (or with `sign` -1 taken back, the size it came from being one away).
+    void Take(const Step& s, int sign = 1) {
         const auto [from, to] = Span(s);
-        for (std::size_t e = from; e < to; ++e) path_[e] += AddedTo(s, e);
+        for (std::size_t e = from; e < to; ++e) path_[e] += sign * AddedTo(s, e);
         const auto& touched = trials_.Touched(s.row);
-        for (std::size_t j = 0; j < touched.size(); ++j) poter_[touched[j]] += s.delta[j];
-        x_[s.row] = s.to;
-        sizes_[s.row] = candidates_[s.row][s.to];
+        for (std::size_t j = 0; j < touched.size(); ++j) poter_[touched[j]] += sign * s.delta[j];
+        x_[s.row] = sign > 0 ? s.to : s.from;
+        sizes_[s.row] = candidates_[s.row][x_[s.row]];
     }
 
     const Tree& tree_;
@@ -402,6 +532,9 @@ BalancePlan PlanBalance(const Workspace& ws, const BalanceOptions& options) {
         cap = search.WorstPath();
     }
     search.Condense(cap);
+    search.Repair(cap, options.tolerance, kRepairBudget);
+    // What the exchanges left room for, below the fan pressure they reached.
+    search.Condense(search.WorstPath());
     plan.sizes = search.Sizes();
     if (!trials.CalculateAll(plan.sizes, plan.after))
         return Invalid(std::move(plan), "расчет схемы не выполнен");

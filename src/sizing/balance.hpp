@@ -70,6 +70,11 @@ struct BalancePlan {
 
 BalancePlan PlanBalance(const Workspace& ws, const BalanceOptions& options);
 
+// The sizes the search gives a calculated section, smallest first: its shape's standard
+// series without those a larger size of no larger perimeter beats, within the kind's
+// velocity limits (the nearest one when none is).
+std::vector<DuctSize> SizeCandidates(const ShemRecord& calculated, int calcKind);
+
 // The end rows and what they tell of a calculated table: the excess head over the start head
 // of each end section (per cent), nothing for the others.
 std::vector<std::optional<double>> EndImbalances(const Table<ShemRecord>& shem);
