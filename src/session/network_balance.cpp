@@ -1,5 +1,6 @@
 #include "session/network_balance.hpp"
 
+#include <algorithm>
 #include <unordered_map>
 
 #include "support/text.hpp"
@@ -29,16 +30,30 @@ NetworkBalance BalanceNetwork(const Workspace& ws, const BalanceOptions& options
     if (plan.status == BalancePlan::Status::Invalid) return b;
 
     b.result = std::move(plan.after);
+    // A device rarely takes exactly the excess head (a hole of whole millimetres): what it
+    // takes beyond raises the fan pressure a little, and an end of small loss may then be
+    // beyond the tolerance in turn. A few rounds settle it.
     NoWindows ui;
-    const auto done = CompensateEnds(b.result.ws, plan.beyondTolerance, way, ui);
-    if (!done.empty() && CalculateQuietly(b.result).status != CalcOutcome::Calculated) {
-        b.status = BalancePlan::Status::Invalid;
-        b.message = "расчет схемы с устройствами не выполнен";
-        return b;
-    }
     std::unordered_map<std::int32_t, std::string> devices;
-    for (const EndCompensation& e : done)
-        if (!e.added.empty()) devices[e.section] = e.added;
+    std::vector<std::size_t> ends = plan.beyondTolerance, named;
+    for (int round = 0; round < 3 && !ends.empty(); ++round) {
+        for (const EndCompensation& e : CompensateEnds(b.result.ws, ends, way, ui))
+            if (!e.added.empty()) devices.try_emplace(e.section, e.added);
+        named.insert(named.end(), ends.begin(), ends.end());
+        if (CalculateQuietly(b.result).status != CalcOutcome::Calculated) {
+            b.status = BalancePlan::Status::Invalid;
+            b.message = "расчет схемы с устройствами не выполнен";
+            return b;
+        }
+        const auto imbalance = EndImbalances(b.result.ws.scheme.Shem);
+        ends.clear();
+        for (std::size_t i = 0; i < imbalance.size(); ++i)
+            if (imbalance[i] && *imbalance[i] > options.tolerance &&
+                !devices.contains(b.result.ws.scheme.Shem.rows[i].N_uch))
+                ends.push_back(i);
+    }
+    std::sort(named.begin(), named.end());
+    named.erase(std::unique(named.begin(), named.end()), named.end());
 
     b.before = TotalsOf(plan.before, options);
     b.after = TotalsOf(b.result, options);
@@ -59,7 +74,8 @@ NetworkBalance BalanceNetwork(const Workspace& ws, const BalanceOptions& options
         if (auto it = devices.find(r.N_uch); it != devices.end()) r.device = it->second;
         b.sections.push_back(std::move(r));
     }
-    b.message = Verdict(b.result.ws.scheme.Shem, plan.beyondTolerance);
+    b.status = named.empty() ? BalancePlan::Status::Balanced : BalancePlan::Status::DevicesNeeded;
+    b.message = Verdict(b.result.ws.scheme.Shem, named);
     return b;
 }
 
