@@ -30,13 +30,18 @@ NetworkBalance BalanceNetwork(const Workspace& ws, const BalanceOptions& options
     if (plan.status == BalancePlan::Status::Invalid) return b;
 
     b.result = std::move(plan.after);
-    // A device rarely takes exactly the excess head (a hole of whole millimetres): what it
-    // takes beyond raises the fan pressure a little, and an end of small loss may then be
-    // beyond the tolerance in turn. A few rounds settle it.
+    // A device rarely takes exactly the head it is sized for (a hole of whole millimetres):
+    // what it takes beyond the excess raises the fan pressure a little, and an end of small
+    // loss may then be beyond the tolerance in turn. A few rounds settle it.
     NoWindows ui;
     std::unordered_map<std::int32_t, std::string> devices;
     std::vector<std::size_t> ends = plan.beyondTolerance, named;
     for (int round = 0; round < 3 && !ends.empty(); ++round) {
+        // Each device aims at the middle of the tolerance, not at its edge.
+        for (std::size_t row : ends) {
+            ShemRecord& s = b.result.ws.scheme.Shem.rows[row];
+            s.napor -= s.napor1 * options.tolerance / 200;
+        }
         for (const EndCompensation& e : CompensateEnds(b.result.ws, ends, way, ui))
             if (!e.added.empty()) devices.try_emplace(e.section, e.added);
         named.insert(named.end(), ends.begin(), ends.end());
