@@ -75,7 +75,6 @@ assert abs(surface(after["Shem"]) - balance["after"]["surface"]) < 1e-6
 assert abs(balance["before"]["poter"] - design["totals"]["Poter"]) < 1e-6
 assert abs(balance["after"]["poter"] - after["totals"]["Poter"]) < 1e-6
 assert balance["after"]["devices"] == len(devices)
-cods = [m["cod"] for m in after["Mest"]]
 assert len(after["Mest"]) == len(design["Mest"]) + len(devices)
 PY
         fail "$name: the balanced scheme"
