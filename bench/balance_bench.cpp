@@ -12,8 +12,8 @@ namespace {
 using namespace kvilon;
 
 void BM_Balance(benchmark::State& state) {
-    const Workspace ws = bench::GeneratedNetwork(static_cast<int>(state.range(0)), 0,
-                                                 state.range(1) != 0);
+    const Workspace ws =
+        bench::GeneratedNetwork(static_cast<int>(state.range(0)), 0, state.range(1) != 0);
     BalanceOptions options;
     if (state.range(2) != 0) options.energy = EnergyPrice{6, 4000, 15, 0.6};
     std::size_t beyond = 0;

@@ -26,9 +26,7 @@ struct DuctGroup {
     long double length = 0;
 
     bool Round() const { return d != 0; }
-    long double Area() const {
-        return DuctSurface(d, a, b, length);
-    }
+    long double Area() const { return DuctSurface(d, a, b, length); }
     std::string Size() const {
         return Round() ? FormatFloatGeneral(d)
                        : FormatFloatGeneral(a) + " x " + FormatFloatGeneral(b);

@@ -32,8 +32,8 @@ struct NetworkBalance {
 };
 
 // The ways a device may be chosen in.
-inline constexpr CompensationWay kBalanceWays[] = {
-    CompensationWay::Diaphragm, CompensationWay::Valve, CompensationWay::Gate};
+inline constexpr CompensationWay kBalanceWays[] = {CompensationWay::Diaphragm,
+                                                   CompensationWay::Valve, CompensationWay::Gate};
 
 NetworkBalance BalanceNetwork(const Workspace& ws, const BalanceOptions& options,
                               CompensationWay way);

@@ -26,9 +26,9 @@ constexpr std::size_t kTrialCost = 2000;
 // The network as a tree from its roots (the fan) to the end sections, with the end sections
 // in walk order so that each section's ends are one run of them.
 struct Tree {
-    std::vector<long> parent;  // downstream section; -1 for a root
-    std::vector<std::size_t> order;  // each section after the one downstream of it
-    std::vector<std::size_t> ends;   // rows
+    std::vector<long> parent;         // downstream section; -1 for a root
+    std::vector<std::size_t> order;   // each section after the one downstream of it
+    std::vector<std::size_t> ends;    // rows
     std::vector<std::size_t> lo, hi;  // ends[lo, hi) lie upstream of a row (or are it)
 };
 
@@ -117,7 +117,7 @@ std::size_t StartIndex(const std::vector<DuctSize>& candidates, const DuctSize& 
 struct Step {
     std::size_t row = 0;
     std::size_t from = 0, to = 0;  // candidate indexes
-    std::vector<double> delta;  // per Touched(row)
+    std::vector<double> delta;     // per Touched(row)
     bool ok = false;
 };
 
@@ -146,7 +146,8 @@ class Search {
         BalanceState state;
         if (!trials_.CalculateAll(sizes_, state)) return false;
         poter_.resize(rows_.size());
-        for (std::size_t i = 0; i < rows_.size(); ++i) poter_[i] = state.ws.scheme.Shem.rows[i].poter;
+        for (std::size_t i = 0; i < rows_.size(); ++i)
+            poter_[i] = state.ws.scheme.Shem.rows[i].poter;
         std::vector<double> prefix(rows_.size(), 0);
         for (std::size_t row : tree_.order)
             prefix[row] = poter_[row] + (tree_.parent[row] < 0 ? 0 : prefix[tree_.parent[row]]);
@@ -244,7 +245,6 @@ class Search {
             offer(trials_.Dependents(top.row));
         }
     }
-
 
     // The end sections still beyond the tolerance, taken one exchange at a time: a section
     // one size smaller, one larger, or both at once on sections that do not read each
@@ -431,7 +431,8 @@ class Search {
 
     double WorstAfter(const Step& s) const {
         double worst = 0;
-        for (std::size_t e = 0; e < path_.size(); ++e) worst = std::max(worst, path_[e] + AddedTo(s, e));
+        for (std::size_t e = 0; e < path_.size(); ++e)
+            worst = std::max(worst, path_[e] + AddedTo(s, e));
         return worst;
     }
 
@@ -459,8 +460,7 @@ double PathMax(const Tree& tree, const Table<ShemRecord>& shem) {
     std::vector<double> prefix(shem.rows.size(), 0);
     double worst = 0;
     for (std::size_t row : tree.order) {
-        prefix[row] =
-            shem.rows[row].poter + (tree.parent[row] < 0 ? 0 : prefix[tree.parent[row]]);
+        prefix[row] = shem.rows[row].poter + (tree.parent[row] < 0 ? 0 : prefix[tree.parent[row]]);
         worst = std::max(worst, prefix[row]);
     }
     return worst;

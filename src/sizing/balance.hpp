@@ -37,8 +37,8 @@
 namespace kvilon {
 
 struct EnergyPrice {
-    double price = 0;       // руб/кВт·ч
-    double hours = 0;       // a year
+    double price = 0;  // руб/кВт·ч
+    double hours = 0;  // a year
     double years = 0;
     double efficiency = 0;  // of the fan, 0..1
 };
@@ -60,11 +60,11 @@ struct BalanceTotals {
 struct BalancePlan {
     enum class Status { Balanced, DevicesNeeded, Invalid };
     Status status = Status::Invalid;
-    std::string message;  // why Invalid
-    CalcResult refusal;   // the calculation's own words when it refused
-    std::vector<DuctSize> sizes;  // per Shem row, chosen or kept
-    BalanceState before;          // the velocity design
-    BalanceState after;           // at the chosen sizes, before any device
+    std::string message;                       // why Invalid
+    CalcResult refusal;                        // the calculation's own words when it refused
+    std::vector<DuctSize> sizes;               // per Shem row, chosen or kept
+    BalanceState before;                       // the velocity design
+    BalanceState after;                        // at the chosen sizes, before any device
     std::vector<std::size_t> beyondTolerance;  // end rows a device has to take
 };
 

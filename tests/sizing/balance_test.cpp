@@ -149,10 +149,11 @@ TEST(Balance, ComesCloseToTheExhaustiveSearch) {
             if (best.empty()) best = Exhaustive(plan.before);
             const Outcome greedy = OutcomeOf(plan.after, tolerance);
             const double gap = (greedy.surface - best[t].surface) / best[t].surface * 100;
-            std::printf("[ balance ] %s, tolerance %g %%: surface %.3f m2 (exhaustive %.3f, gap "
-                        "%.1f %%), ends beyond %d (exhaustive %d)\n",
-                        net.name, tolerance, greedy.surface, best[t].surface, gap, greedy.beyond,
-                        best[t].beyond);
+            std::printf(
+                "[ balance ] %s, tolerance %g %%: surface %.3f m2 (exhaustive %.3f, gap "
+                "%.1f %%), ends beyond %d (exhaustive %d)\n",
+                net.name, tolerance, greedy.surface, best[t].surface, gap, greedy.beyond,
+                best[t].beyond);
             EXPECT_LE(greedy.poter, plan.before.values.Poter + 1e-9) << net.name;
             const auto limits = VelocityLimitsOf(EntryOfKind(net.kind));
             const auto& before = plan.before.ws.scheme.Shem.rows;
@@ -221,9 +222,9 @@ TEST(Balance, CandidatesKeepTheVelocityLimitsAndDropBeatenSizes) {
         int kind;
         double first, last;  // diameters
     } cases[] = {
-        {1000, 3, 125, 180},   // aspiration: 10 to 25 m/s
-        {1000, 1, 180, 2000},  // ventilation: up to 12 m/s
-        {10, 3, 100, 100},     // too slow at any size: the smallest
+        {1000, 3, 125, 180},      // aspiration: 10 to 25 m/s
+        {1000, 1, 180, 2000},     // ventilation: up to 12 m/s
+        {10, 3, 100, 100},        // too slow at any size: the smallest
         {500000, 1, 2000, 2000},  // too fast at any size: the largest
     };
     for (const auto& k : cases) {
@@ -243,8 +244,7 @@ TEST(Balance, RefusesWhatItCannotSize) {
         std::function<void(Calc&)> build;
         const char* message;
     } cases[] = {
-        {"check kind", 4,
-         [](Calc& c) { c.Section(1, "", 500).D = 200; },
+        {"check kind", 4, [](Calc& c) { c.Section(1, "", 500).D = 200; },
          "увязка подбором сечений выполняется только для расчета нового воздуховода"},
         {"refused by the calculation", 0, [](Calc& c) { c.Section(1, "7", 500); },
          "расчет схемы не выполнен"},
@@ -268,8 +268,8 @@ TEST(Balance, RefusesWhatItCannotSize) {
 // With the fan energy priced, larger ducts pay for themselves: more metal, less pressure.
 TEST(Balance, EnergyPriceMovesTowardLargerDuctsAndLowerPressure) {
     Calc c(0);
-    ASSERT_TRUE(ReadTableSet(std::string(KVILON_EXAMPLES) + "/office-supply.sxm",
-                             c.ws.scheme.Tables()));
+    ASSERT_TRUE(
+        ReadTableSet(std::string(KVILON_EXAMPLES) + "/office-supply.sxm", c.ws.scheme.Tables()));
     ParametersFromParam(c.ws);
     const BalancePlan plain = PlanBalance(c.ws, {});
     BalanceOptions priced;
