@@ -13,6 +13,9 @@
 //                                        scheme's characteristics ... 5 the network diagram)
 //   widget_demo renumber SCHEME OUT.png   (the main window at 1024x700 with the preview of
 //                                        "Перенумеровать сеть" open over it)
+//   widget_demo balance SCHEME OUT.png [priced]   (the main window at 1024x700 with
+//                                        "Увязка сети подбором сечений…" open over it and
+//                                        its preview; "priced": with an energy price)
 //   widget_demo table SCHEME OUT.png [STOPPED.png]   (the calculation table at 1024x700 after
 //                                    a calculation, a row with a coloured head selected;
 //                                    then after a run stopped by a negative length)
@@ -21,6 +24,7 @@
 #include <QDialog>
 #include <QDirIterator>
 #include <QImage>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPainter>
@@ -276,6 +280,39 @@ int RenumberDemo(const QString& scheme, const QString& out) {
     return saved ? 0 : 1;
 }
 
+// The balance dialog drawn where it opens over the main window, its preview made.
+int BalanceDemo(const QString& scheme, const QString& out, bool priced) {
+    DemoWindow demo;
+    if (!demo.Start(scheme, {1024, 700}, kvilon::MainTab::CalculationTable)) return 1;
+    kvilon::MainWindow& window = *demo.window;
+    bool saved = false;
+    QTimer::singleShot(0, [&] {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* d = qobject_cast<QDialog*>(w); d && d->isVisible()) {
+                if (priced) {
+                    const std::pair<const char*, const char*> typed[] = {{"priceEdit", "6"},
+                                                                         {"hoursEdit", "4000"},
+                                                                         {"yearsEdit", "15"},
+                                                                         {"efficiencyEdit", "0.6"}};
+                    for (const auto& [name, text] : typed)
+                        d->findChild<QLineEdit*>(name)->setText(text);
+                    d->findChild<QPushButton*>("previewButton")->click();
+                }
+                QApplication::processEvents();
+                QImage shot = window.grab().toImage();
+                QPainter painter(&shot);
+                const QImage dialog = d->grab().toImage();
+                painter.drawImage((shot.width() - dialog.width()) / 2,
+                                  (shot.height() - dialog.height()) / 2, dialog);
+                painter.end();
+                saved = shot.save(out);
+                d->reject();
+            }
+    });
+    window.findChild<QAction*>("actBalance")->trigger();
+    return saved ? 0 : 1;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -298,6 +335,9 @@ int main(int argc, char** argv) {
     if (what == "tab" && argc > 4)
         return TabDemo(arg, std::atoi(argv[3]), QString::fromLocal8Bit(argv[4]));
     if (what == "renumber" && argc > 3) return RenumberDemo(arg, QString::fromLocal8Bit(argv[3]));
+    if (what == "balance" && argc > 3)
+        return BalanceDemo(arg, QString::fromLocal8Bit(argv[3]),
+                           argc > 4 && QString(argv[4]) == "priced");
     if (what == "table" && argc > 3)
         return TableDemo(arg, QString::fromLocal8Bit(argv[3]),
                          argc > 4 ? QString::fromLocal8Bit(argv[4]) : QString());

@@ -9,6 +9,7 @@
 #include "session/network_balance.hpp"
 #include "support/json_writer.hpp"
 #include "support/numbers.hpp"
+#include "support/text.hpp"
 #include "workspace/table_set_file.hpp"
 
 namespace kvilon {
@@ -86,88 +87,52 @@ void PrintJson(const NetworkBalance& b, double tolerance) {
     std::cout << "\n";
 }
 
-std::string Percent(const std::optional<double>& x) {
-    return x ? FormatGrouped(1, 0, *x) : std::string();
-}
-
 void PrintTable(const NetworkBalance& b, bool priced) {
-    std::cout << "Участок;Сечение было;Сечение стало;Скорость было, м/с;Скорость стала, м/с;"
-                 "Невязка было, %;Невязка стала, %;Устройство\n";
-    for (const BalanceRow& r : b.sections)
-        std::cout << r.N_uch << ";" << r.sizeBefore << ";" << r.sizeAfter << ";"
-                  << FormatGrouped(2, 0, r.velocityBefore) << ";"
-                  << FormatGrouped(2, 0, r.velocityAfter) << ";" << Percent(r.imbalanceBefore)
-                  << ";" << Percent(r.imbalanceAfter) << ";" << r.device << "\n";
-    std::cout << "\nПлощадь воздуховодов, м2: " << FormatGrouped(3, 0, b.before.surface) << " -> "
-              << FormatGrouped(3, 0, b.after.surface) << "\n"
-              << "Потери по магистрали, Па: " << FormatGrouped(3, 0, b.before.poter) << " -> "
-              << FormatGrouped(3, 0, b.after.poter) << "\n"
-              << "Дросселирующих устройств: " << b.before.devices << " -> " << b.after.devices
+    std::cout << Join(std::vector<std::string>(BalanceColumnTitles().begin(),
+                                               BalanceColumnTitles().end()),
+                      ";")
               << "\n";
-    if (priced)
-        std::cout << "Энергия вентилятора в год, кВт*ч: " << FormatGrouped(1, 0, b.before.energy)
-                  << " -> " << FormatGrouped(1, 0, b.after.energy) << "\n";
+    for (const BalanceCells& row : BalanceRowCells(b))
+        std::cout << Join(std::vector<std::string>(row.begin(), row.end()), ";") << "\n";
+    std::cout << "\n";
+    for (const auto& [title, before, after] : BalanceTotalCells(b, priced))
+        std::cout << title << ": " << before << " -> " << after << "\n";
 }
 
-// A positive number, or nothing when the option was not given; false when it is not one.
-bool PositiveOption(const Invocation& given, const char* name, std::optional<double>& out) {
-    const std::string text = given.Value(name);
-    if (text.empty()) return true;
-    const auto x = ParseFloat(text);
-    if (!x || !(*x > 0)) return false;
-    out = *x;
-    return true;
-}
-
-std::optional<CompensationWay> WayNamed(const std::string& name) {
-    if (name.empty() || name == "diaphragm") return CompensationWay::Diaphragm;
-    if (name == "valve") return CompensationWay::Valve;
-    if (name == "gate") return CompensationWay::Gate;
+// The form as the options typed it; the way by its name.
+std::optional<BalanceForm> FormOf(const Invocation& given) {
+    BalanceForm form;
+    if (const std::string t = given.Value("--tolerance"); !t.empty()) form.tolerance = t;
+    form.price = given.Value("--price");
+    form.hours = given.Value("--hours");
+    form.years = given.Value("--years");
+    form.efficiency = given.Value("--efficiency");
+    form.ductPrice = given.Value("--duct-price");
+    const std::string way = given.Value("--way");
+    constexpr const char* kWayNames[] = {"diaphragm", "valve", "gate"};
+    static_assert(std::size(kWayNames) == std::size(kBalanceWays));
+    if (way.empty()) return form;
+    for (form.way = 0; form.way < std::size(kWayNames); ++form.way)
+        if (way == kWayNames[form.way]) return form;
     return std::nullopt;
-}
-
-// The options of the command, or nothing when they do not go together.
-std::optional<BalanceOptions> OptionsOf(const Invocation& given) {
-    BalanceOptions options;
-    std::optional<double> tolerance, price, hours, years, efficiency, ductPrice;
-    if (!PositiveOption(given, "--tolerance", tolerance) ||
-        !PositiveOption(given, "--price", price) || !PositiveOption(given, "--hours", hours) ||
-        !PositiveOption(given, "--years", years) ||
-        !PositiveOption(given, "--efficiency", efficiency) ||
-        !PositiveOption(given, "--duct-price", ductPrice))
-        return std::nullopt;
-    if (tolerance) {
-        if (*tolerance >= 100) return std::nullopt;
-        options.tolerance = *tolerance;
-    }
-    // The energy is priced with all four or not at all.
-    const int priced = !!price + !!hours + !!years + !!efficiency;
-    if (priced != 0 && priced != 4) return std::nullopt;
-    if (priced == 4) {
-        if (*efficiency > 1 || *hours > 8784) return std::nullopt;
-        options.energy = EnergyPrice{*price, *hours, *years, *efficiency};
-    }
-    if (ductPrice) {
-        if (!options.energy) return std::nullopt;
-        options.ductPrice = *ductPrice;
-    }
-    return options;
 }
 
 }  // namespace
 
 int BalanceCommand(const Invocation& given) {
     const std::string& path = given.arguments[0];
-    const auto options = OptionsOf(given);
-    const auto way = WayNamed(given.Value("--way"));
-    if (!options || !way) return kBadArguments;
+    const auto form = FormOf(given);
+    if (!form) return kBadArguments;
+    const BalanceInput input = BalanceInputOf(*form);
+    if (!input.options) return kBadArguments;
+    const BalanceOptions& options = *input.options;
     const bool apply = given.Has("--apply");
     if (apply && ReadOnlyTarget(path)) return kExitFailed;
     Workspace ws;
     if (!LoadScheme(path, ws, SchemeReading::AsOpened, apply ? IfSuspect::Refuse : IfSuspect::Warn))
         return kExitFailed;
     PrepareCalculation(ws);
-    const NetworkBalance balance = BalanceNetwork(ws, *options, *way);
+    const NetworkBalance balance = BalanceNetwork(ws, options, kBalanceWays[form->way]);
     const bool invalid = balance.status == BalancePlan::Status::Invalid;
     if (invalid && balance.refusal.status != CalcOutcome::Calculated &&
         !(balance.refusal.results.Lines().empty() && balance.refusal.message.empty())) {
@@ -175,9 +140,9 @@ int BalanceCommand(const Invocation& given) {
         PrintStopReason(balance.refusal);
     }
     if (given.Has("--json")) {
-        PrintJson(balance, options->tolerance);
+        PrintJson(balance, options.tolerance);
     } else {
-        if (!invalid) PrintTable(balance, options->energy.has_value());
+        if (!invalid) PrintTable(balance, options.energy.has_value());
         std::cout << (invalid ? "" : "\n") << balance.message << "\n";
     }
     std::cout.flush();

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <unordered_map>
 
+#include "support/numbers.hpp"
 #include "support/text.hpp"
 
 namespace kvilon {
@@ -82,6 +83,99 @@ NetworkBalance BalanceNetwork(const Workspace& ws, const BalanceOptions& options
     b.status = named.empty() ? BalancePlan::Status::Balanced : BalancePlan::Status::DevicesNeeded;
     b.message = Verdict(b.result.ws.scheme.Shem, named);
     return b;
+}
+
+namespace {
+
+// A positive number typed in a field (a decimal comma as the Russian keyboard types it), up
+// to `limit`; nothing when it is empty.
+bool Positive(const std::string& typed, double limit, std::optional<double>& out) {
+    std::string text = Trim(typed);
+    std::replace(text.begin(), text.end(), ',', '.');
+    if (text.empty()) return true;
+    const auto x = ParseFloat(text);
+    if (!x || !(*x > 0) || *x > limit) return false;
+    out = *x;
+    return true;
+}
+
+}  // namespace
+
+BalanceInput BalanceInputOf(const BalanceForm& form) {
+    BalanceInput in;
+    std::optional<double> tolerance, price, hours, years, efficiency, ductPrice;
+    const struct {
+        const std::string& text;
+        double limit;
+        std::optional<double>& value;
+        const char* error;
+    } fields[] = {
+        {form.tolerance, 99.9, tolerance, "Допустимая невязка - число от 0 до 100 %."},
+        {form.price, 1e6, price, "Цена электроэнергии - положительное число."},
+        {form.hours, 8784, hours, "Часов работы в год - число от 0 до 8784."},
+        {form.years, 1000, years, "Лет службы - положительное число."},
+        {form.efficiency, 1, efficiency, "КПД вентилятора - число от 0 до 1."},
+        {form.ductPrice, 1e9, ductPrice, "Цена воздуховода - положительное число."},
+    };
+    for (const auto& f : fields)
+        if (!Positive(f.text, f.limit, f.value)) {
+            in.error = f.error;
+            return in;
+        }
+    BalanceOptions options;
+    if (tolerance) options.tolerance = *tolerance;
+    const int priced = !!price + !!hours + !!years + !!efficiency;
+    if (priced != 0 && priced != 4) {
+        in.error = "Для цены энергии нужны цена, часы в год, годы и КПД вентилятора.";
+        return in;
+    }
+    if (priced == 4) options.energy = EnergyPrice{*price, *hours, *years, *efficiency};
+    if (ductPrice) {
+        if (!options.energy) {
+            in.error = "Цена воздуховода учитывается только вместе с ценой энергии.";
+            return in;
+        }
+        options.ductPrice = *ductPrice;
+    }
+    if (form.way >= std::size(kBalanceWays)) {
+        in.error = "Неизвестное устройство.";
+        return in;
+    }
+    in.options = options;
+    return in;
+}
+
+const BalanceCells& BalanceColumnTitles() {
+    static const BalanceCells titles = {
+        "Участок",           "Сечение было",      "Сечение стало",    "Скорость было, м/с",
+        "Скорость стала, м/с", "Невязка было, %", "Невязка стала, %", "Устройство"};
+    return titles;
+}
+
+std::vector<BalanceCells> BalanceRowCells(const NetworkBalance& b) {
+    auto percent = [](const std::optional<double>& x) {
+        return x ? FormatGrouped(1, 0, *x) : std::string();
+    };
+    std::vector<BalanceCells> rows;
+    for (const BalanceRow& r : b.sections)
+        rows.push_back({std::to_string(r.N_uch), r.sizeBefore, r.sizeAfter,
+                        FormatGrouped(2, 0, r.velocityBefore), FormatGrouped(2, 0, r.velocityAfter),
+                        percent(r.imbalanceBefore), percent(r.imbalanceAfter), r.device});
+    return rows;
+}
+
+std::vector<std::array<std::string, 3>> BalanceTotalCells(const NetworkBalance& b, bool priced) {
+    std::vector<std::array<std::string, 3>> totals = {
+        {"Площадь воздуховодов, м2", FormatGrouped(3, 0, b.before.surface),
+         FormatGrouped(3, 0, b.after.surface)},
+        {"Потери по магистрали, Па", FormatGrouped(3, 0, b.before.poter),
+         FormatGrouped(3, 0, b.after.poter)},
+        {"Дросселирующих устройств", std::to_string(b.before.devices),
+         std::to_string(b.after.devices)}};
+    if (priced)
+        totals.push_back({"Энергия вентилятора в год, кВт*ч", FormatGrouped(1, 0, b.before.energy),
+                          FormatGrouped(1, 0, b.after.energy)});
+    return totals;
 }
 
 void ApplyBalance(Workspace& ws, const NetworkBalance& balance) {

@@ -11,6 +11,7 @@
 
 #include "paint/report_pictures.hpp"
 #include "session/find_section.hpp"
+#include "ui/balance_dialog.hpp"
 #include "ui/button_keys.hpp"
 #include "ui/calculation_tab.hpp"
 #include "ui/diagram_tab.hpp"
@@ -179,6 +180,10 @@ void MainWindow::BuildMenu() {
         RefreshGrids();
     });
     addAction(calculate_);  // F9 also when the window lost its activation (keyPressEvent)
+    action(calculation, "&Увязка сети подбором сечений…", "actBalance", {}, [this] {
+        if (!session_->View().tabArea) return;
+        if (BalanceNetworkAsked(*session_, this)) RefreshGrids();
+    });
     auto* help = menuBar()->addMenu("&Помощь");
     action(help, "&Содержание", "actHelp", {}, [this] {
         session_->SetHelpContext("main");

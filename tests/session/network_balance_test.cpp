@@ -69,5 +69,39 @@ TEST(NetworkBalance, ABalancedNetworkNeedsNoDevice) {
     for (const BalanceRow& r : b.sections) EXPECT_EQ(r.device, "");
 }
 
+// The dialog's fields and kvilon-calc's options: an empty price field prices nothing, the
+// four energy fields go together, the duct price only with them.
+TEST(NetworkBalance, FormValues) {
+    struct Case {
+        BalanceForm form;
+        const char* error;  // empty: accepted
+    } cases[] = {
+        {{}, ""},
+        {{"5", "", "", "", "", "", 0}, ""},
+        {{"10", "6", "4000", "15", "0.6", "", 2}, ""},
+        {{"10", "6", "4000", "15", "0.6", "900", 1}, ""},
+        {{"0", "", "", "", "", "", 0}, "Допустимая невязка - число от 0 до 100 %."},
+        {{"100", "", "", "", "", "", 0}, "Допустимая невязка - число от 0 до 100 %."},
+        {{"x", "", "", "", "", "", 0}, "Допустимая невязка - число от 0 до 100 %."},
+        {{"10", "6", "", "", "", "", 0},
+         "Для цены энергии нужны цена, часы в год, годы и КПД вентилятора."},
+        {{"10", "6", "9000", "15", "0.6", "", 0}, "Часов работы в год - число от 0 до 8784."},
+        {{"10", "6", "4000", "15", "60", "", 0}, "КПД вентилятора - число от 0 до 1."},
+        {{"10", "", "", "", "", "900", 0},
+         "Цена воздуховода учитывается только вместе с ценой энергии."},
+        {{"10", "", "", "", "", "", 3}, "Неизвестное устройство."},
+    };
+    for (const auto& k : cases) {
+        const BalanceInput in = BalanceInputOf(k.form);
+        EXPECT_EQ(in.error, k.error) << k.form.tolerance << " " << k.form.price;
+        EXPECT_EQ(in.options.has_value(), std::string(k.error).empty());
+    }
+    const BalanceInput priced = BalanceInputOf({" 7,5 ", "6", "4000", "15", "0.6", "900", 0});
+    ASSERT_TRUE(priced.options && priced.options->energy);
+    EXPECT_EQ(priced.options->tolerance, 7.5);
+    EXPECT_EQ(priced.options->energy->efficiency, 0.6);
+    EXPECT_EQ(priced.options->ductPrice, 900);
+}
+
 }  // namespace
 }  // namespace kvilon
