@@ -27,11 +27,13 @@ QTableWidget* PreviewGrid(QWidget* parent, const char* name) {
     table->verticalHeader()->hide();
     table->setEditTriggers(QAbstractItemView::NoEditTriggers);
     table->setSelectionBehavior(QAbstractItemView::SelectRows);
+    table->setWordWrap(false);
     return table;
 }
 
 void Fill(QTableWidget* table, int row, int column, const std::string& text, bool number) {
     auto* item = new QTableWidgetItem(Text(text));
+    item->setToolTip(item->text());  // a device's name may be longer than its column
     item->setTextAlignment((number ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter);
     table->setItem(row, column, item);
 }
