@@ -38,6 +38,7 @@
 #include <QTimer>
 #include <cstdlib>
 #include <fstream>
+#include <functional>
 #include <memory>
 
 #include "resistances/catalogue.hpp"
@@ -257,47 +258,18 @@ int TableDemo(const QString& scheme, const QString& out, const QString& stopped)
     return window.grab().save(stopped) ? 0 : 1;
 }
 
-// The preview dialog drawn where it opens over the main window, in one picture.
-int RenumberDemo(const QString& scheme, const QString& out) {
+// The dialog `action` opens drawn where it opens over the main window, in one picture;
+// `prepare` first works the dialog.
+int DialogOverWindow(const QString& scheme, const QString& out, kvilon::MainTab tab,
+                     const char* action, const std::function<void(QDialog*)>& prepare = {}) {
     DemoWindow demo;
-    if (!demo.Start(scheme, {1024, 700}, kvilon::MainTab::NetworkDiagram)) return 1;
+    if (!demo.Start(scheme, {1024, 700}, tab)) return 1;
     kvilon::MainWindow& window = *demo.window;
     bool saved = false;
     QTimer::singleShot(0, [&] {
         for (QWidget* w : QApplication::topLevelWidgets())
             if (auto* d = qobject_cast<QDialog*>(w); d && d->isVisible()) {
-                QImage shot = window.grab().toImage();
-                QPainter painter(&shot);
-                const QImage dialog = d->grab().toImage();
-                painter.drawImage((shot.width() - dialog.width()) / 2,
-                                  (shot.height() - dialog.height()) / 2, dialog);
-                painter.end();
-                saved = shot.save(out);
-                d->reject();
-            }
-    });
-    window.findChild<QAction*>("actRenumber")->trigger();
-    return saved ? 0 : 1;
-}
-
-// The balance dialog drawn where it opens over the main window, its preview made.
-int BalanceDemo(const QString& scheme, const QString& out, bool priced) {
-    DemoWindow demo;
-    if (!demo.Start(scheme, {1024, 700}, kvilon::MainTab::CalculationTable)) return 1;
-    kvilon::MainWindow& window = *demo.window;
-    bool saved = false;
-    QTimer::singleShot(0, [&] {
-        for (QWidget* w : QApplication::topLevelWidgets())
-            if (auto* d = qobject_cast<QDialog*>(w); d && d->isVisible()) {
-                if (priced) {
-                    const std::pair<const char*, const char*> typed[] = {{"priceEdit", "6"},
-                                                                         {"hoursEdit", "4000"},
-                                                                         {"yearsEdit", "15"},
-                                                                         {"efficiencyEdit", "0.6"}};
-                    for (const auto& [name, text] : typed)
-                        d->findChild<QLineEdit*>(name)->setText(text);
-                    d->findChild<QPushButton*>("previewButton")->click();
-                }
+                if (prepare) prepare(d);
                 QApplication::processEvents();
                 QImage shot = window.grab().toImage();
                 QPainter painter(&shot);
@@ -309,8 +281,22 @@ int BalanceDemo(const QString& scheme, const QString& out, bool priced) {
                 d->reject();
             }
     });
-    window.findChild<QAction*>("actBalance")->trigger();
+    window.findChild<QAction*>(action)->trigger();
     return saved ? 0 : 1;
+}
+
+// The balance dialog with its preview; `priced` with an energy price typed and previewed.
+int BalanceDemo(const QString& scheme, const QString& out, bool priced) {
+    return DialogOverWindow(
+        scheme, out, kvilon::MainTab::CalculationTable, "actBalance", [priced](QDialog* d) {
+            if (!priced) return;
+            const std::pair<const char*, const char*> typed[] = {{"priceEdit", "6"},
+                                                                 {"hoursEdit", "4000"},
+                                                                 {"yearsEdit", "15"},
+                                                                 {"efficiencyEdit", "0.6"}};
+            for (const auto& [name, text] : typed) d->findChild<QLineEdit*>(name)->setText(text);
+            d->findChild<QPushButton*>("previewButton")->click();
+        });
 }
 
 }  // namespace
@@ -334,7 +320,9 @@ int main(int argc, char** argv) {
     if (what == "menus" && argc > 3) return MenusDemo(arg, QString::fromLocal8Bit(argv[3]));
     if (what == "tab" && argc > 4)
         return TabDemo(arg, std::atoi(argv[3]), QString::fromLocal8Bit(argv[4]));
-    if (what == "renumber" && argc > 3) return RenumberDemo(arg, QString::fromLocal8Bit(argv[3]));
+    if (what == "renumber" && argc > 3)
+        return DialogOverWindow(arg, QString::fromLocal8Bit(argv[3]), MainTab::NetworkDiagram,
+                                "actRenumber");
     if (what == "balance" && argc > 3)
         return BalanceDemo(arg, QString::fromLocal8Bit(argv[3]),
                            argc > 4 && QString(argv[4]) == "priced");

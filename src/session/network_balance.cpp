@@ -146,9 +146,14 @@ BalanceInput BalanceInputOf(const BalanceForm& form) {
 }
 
 const BalanceCells& BalanceColumnTitles() {
-    static const BalanceCells titles = {
-        "Участок",           "Сечение было",      "Сечение стало",    "Скорость было, м/с",
-        "Скорость стала, м/с", "Невязка было, %", "Невязка стала, %", "Устройство"};
+    static const BalanceCells titles = {"Участок",
+                                        "Сечение было",
+                                        "Сечение стало",
+                                        "Скорость было, м/с",
+                                        "Скорость стала, м/с",
+                                        "Невязка было, %",
+                                        "Невязка стала, %",
+                                        "Устройство"};
     return titles;
 }
 

@@ -16,15 +16,6 @@ fresh() {
     echo "$work/$1.sxm"
 }
 
-# run_status WANT WHAT COMMAND...: stdout to $work/out, stderr to $work/err.
-run_status() {
-    local want=$1 what=$2
-    shift 2
-    "$@" >"$work/out" 2>"$work/err"
-    local got=$?
-    ((got == want)) || fail "$what: exit status $got, expected $want ($(head -c 300 "$work/err"))"
-}
-
 for name in office-supply workshop-aspiration dust-aspiration shop-supply lab-exhaust; do
     scheme=$(fresh "$name")
     "$calc" calc "$scheme" --json >"$work/design.json" || fail "$name: velocity design"
@@ -94,15 +85,15 @@ assert larger, "no section larger"
 PY
 
 # The text form, the device way and the tolerance.
-run_status 1 "valves" "$calc" balance "$(fresh workshop-aspiration)" --way valve --tolerance 5
+expect_status 1 "valves" "$calc" balance "$(fresh workshop-aspiration)" --way valve --tolerance 5
 grep -q "дроссель-клапан" "$work/out" || fail "valves: $(head -c 300 "$work/out")"
 grep -q "^Площадь воздуховодов, м2: " "$work/out" || fail "valves: totals"
-run_status 0 "a wide tolerance" "$calc" balance "$(fresh dust-aspiration)" --tolerance 30
+expect_status 0 "a wide tolerance" "$calc" balance "$(fresh dust-aspiration)" --tolerance 30
 grep -q "^сеть увязана подбором сечений$" "$work/out" || fail "wide tolerance: message"
 
 # A check kind is not sized: 1, with the status "invalid"; nothing written.
 scheme=$(fresh supply-unit)
-run_status 1 "check kind" "$calc" balance "$scheme" --json --apply
+expect_status 1 "check kind" "$calc" balance "$scheme" --json --apply
 grep -q '"status": "invalid"' "$work/out" || fail "check kind: status"
 cmp -s "$scheme" "$examples/supply-unit.sxm" || fail "check kind: scheme written"
 
@@ -111,12 +102,12 @@ scheme=$(fresh office-supply)
 for args in "--price 6" "--price 6 --hours 4000 --years 15 --efficiency 60" "--tolerance 0" \
     "--tolerance x" "--way search" "--duct-price 900"; do
     # shellcheck disable=SC2086
-    run_status 2 "balance $args" "$calc" balance "$scheme" $args
+    expect_status 2 "balance $args" "$calc" balance "$scheme" $args
 done
-run_status 2 "missing scheme" "$calc" balance "$work/none.sxm"
+expect_status 2 "missing scheme" "$calc" balance "$work/none.sxm"
 chmod a-w "$scheme"
 if [[ ! -w $scheme ]]; then
-    run_status 2 "read-only scheme" "$calc" balance "$scheme" --apply
+    expect_status 2 "read-only scheme" "$calc" balance "$scheme" --apply
     grep -q "только для чтения" "$work/err" || fail "read-only: $(cat "$work/err")"
 fi
 cmp -s "$scheme" "$examples/office-supply.sxm" || fail "refused runs wrote the scheme"
