@@ -18,8 +18,8 @@ namespace {
 constexpr double kNone = -std::numeric_limits<double>::infinity();
 // Below a thousandth of a pascal (the calculation's rounding) a path has not moved.
 constexpr double kSlack = 1e-6;
-// End paths the repair may look at: tens of milliseconds.
-constexpr std::size_t kRepairBudget = 4000000;
+// End paths the repair may look at, trials counted as many: tens of milliseconds.
+constexpr std::size_t kRepairBudget = 3000000;
 // A trial calculation counted against that budget.
 constexpr std::size_t kTrialCost = 2000;
 
@@ -267,6 +267,8 @@ class Search {
             }
             Price(shrink);
             Price(grow);
+            const std::size_t priced = kTrialCost * (shrink.size() + grow.size());
+            budget = budget > priced ? budget - priced : 0;
             std::optional<Step> bestA, bestB;
             int bestBeyond = now.beyond;
             double bestMetal = 0;
