@@ -14,16 +14,20 @@
 //    Sections take the next smaller size, best metal saved per pascal added to the worst
 //    path first, as long as no path through them rises above the cap. Smaller ducts add
 //    loss to the short paths until each reaches the cap or its sizes run out.
-// 3. The end sections still beyond the tolerance are left to a throttling device.
+// 3. Repair: while end sections are beyond the tolerance, the exchange that leaves the fewest
+//    of them (then the least metal) is taken: one section a size smaller or larger, or one
+//    smaller and another larger (loss moved onto a short path, or the main line eased), no
+//    path above the cap. Condensing again below the fan pressure reached takes what is left.
+// 4. The end sections still beyond the tolerance are left to a throttling device.
 // Every trial size is priced by the calculation itself on a small copy (TrialLosses); after
 // a step only the trials that read the changed size are redone, so the work grows with the
 // sections times the sizes they pass through.
 //
-// Optimality: each step is greedy, so the result is a local optimum: no single section can
-// take its next smaller size without a path rising above the cap. It is not the least metal
-// in general (the choice is a knapsack over the paths); on networks of up to eight sections
-// the tests compare it with the exhaustive search over the same sizes and find it within a
-// few per cent of the least surface.
+// Optimality: each phase is greedy, so the result is a local optimum, not the least metal in
+// general (the choice is a knapsack over the paths). The tests compare it with the exhaustive
+// search over the same sizes on networks of up to eight sections: on all of them it leaves as
+// many end sections beyond the tolerance as the exhaustive search (the test allows one more),
+// and its surface is within 12 % of the least (0 to 7.5 % on all but one).
 
 #include <cstddef>
 #include <optional>
