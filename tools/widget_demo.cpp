@@ -15,6 +15,9 @@
 //                                        "Перенумеровать сеть" open over it)
 //   widget_demo paste SCHEME OUT.png   (the same with the preview of a spreadsheet's rows
 //                                      pasted on the sections tab)
+//   widget_demo balance SCHEME OUT.png [priced]   (the main window at 1024x700 with
+//                                        "Увязка сети подбором сечений…" open over it and
+//                                        its preview; "priced": with an energy price)
 //   widget_demo table SCHEME OUT.png [STOPPED.png]   (the calculation table at 1024x700 after
 //                                    a calculation, a row with a coloured head selected;
 //                                    then after a run stopped by a negative length)
@@ -28,6 +31,7 @@
 #include <QDialog>
 #include <QDirIterator>
 #include <QImage>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPainter>
@@ -41,6 +45,7 @@
 #include <QTimer>
 #include <cstdlib>
 #include <fstream>
+#include <functional>
 #include <memory>
 
 #include "resistances/catalogue.hpp"
@@ -274,10 +279,10 @@ int LiveDemo(const QString& scheme, const QString& out) {
     return window.grab().save(out) ? 0 : 1;
 }
 
-// The preview dialog that `action` opens, drawn where it opens over the main window on `tab`,
-// in one picture.
-int PreviewDemo(const QString& scheme, const QString& out, kvilon::MainTab tab,
-                const char* action) {
+// The dialog `action` opens drawn where it opens over the main window, in one picture;
+// `prepare` first works the dialog.
+int DialogOverWindow(const QString& scheme, const QString& out, kvilon::MainTab tab,
+                     const char* action, const std::function<void(QDialog*)>& prepare = {}) {
     DemoWindow demo;
     if (!demo.Start(scheme, {1024, 700}, tab)) return 1;
     kvilon::MainWindow& window = *demo.window;
@@ -285,6 +290,8 @@ int PreviewDemo(const QString& scheme, const QString& out, kvilon::MainTab tab,
     QTimer::singleShot(0, [&] {
         for (QWidget* w : QApplication::topLevelWidgets())
             if (auto* d = qobject_cast<QDialog*>(w); d && d->isVisible()) {
+                if (prepare) prepare(d);
+                QApplication::processEvents();
                 QImage shot = window.grab().toImage();
                 QPainter painter(&shot);
                 const QImage dialog = d->grab().toImage();
@@ -309,7 +316,21 @@ int PasteDemo(const QString& scheme, const QString& out) {
         "103\t101\tшесть\t120\tкруг.\t160\t\t\t\n"
         "104\t999\t3\t-80\tовал\t\t\t\t\n"
         "102\t\t1,5\t90\tкруг.\t0\t\t\tсанузел\n"));
-    return PreviewDemo(scheme, out, kvilon::MainTab::Sections, "actPasteSections");
+    return DialogOverWindow(scheme, out, kvilon::MainTab::Sections, "actPasteSections");
+}
+
+// The balance dialog with its preview; `priced` with an energy price typed and previewed.
+int BalanceDemo(const QString& scheme, const QString& out, bool priced) {
+    return DialogOverWindow(
+        scheme, out, kvilon::MainTab::CalculationTable, "actBalance", [priced](QDialog* d) {
+            if (!priced) return;
+            const std::pair<const char*, const char*> typed[] = {{"priceEdit", "6"},
+                                                                 {"hoursEdit", "4000"},
+                                                                 {"yearsEdit", "15"},
+                                                                 {"efficiencyEdit", "0.6"}};
+            for (const auto& [name, text] : typed) d->findChild<QLineEdit*>(name)->setText(text);
+            d->findChild<QPushButton*>("previewButton")->click();
+        });
 }
 
 }  // namespace
@@ -335,8 +356,11 @@ int main(int argc, char** argv) {
         return TabDemo(arg, std::atoi(argv[3]), QString::fromLocal8Bit(argv[4]));
     if (what == "live" && argc > 3) return LiveDemo(arg, QString::fromLocal8Bit(argv[3]));
     if (what == "renumber" && argc > 3)
-        return PreviewDemo(arg, QString::fromLocal8Bit(argv[3]), MainTab::NetworkDiagram,
-                           "actRenumber");
+        return DialogOverWindow(arg, QString::fromLocal8Bit(argv[3]), MainTab::NetworkDiagram,
+                                "actRenumber");
+    if (what == "balance" && argc > 3)
+        return BalanceDemo(arg, QString::fromLocal8Bit(argv[3]),
+                           argc > 4 && QString(argv[4]) == "priced");
     if (what == "paste" && argc > 3) return PasteDemo(arg, QString::fromLocal8Bit(argv[3]));
     if (what == "table" && argc > 3)
         return TableDemo(arg, QString::fromLocal8Bit(argv[3]),

@@ -52,6 +52,8 @@ int RenumberCommand(const Invocation& given);
 int SolveCommand(const Invocation& given);
 // The noise of the scheme after the calculation, at the design flows.
 int NoiseCommand(const Invocation& given);
+// The network balanced by its duct sizes; with --apply written back.
+int BalanceCommand(const Invocation& given);
 // The pictures of the full report; none in a build without Qt.
 ReportPictures ReportPicturesOfCli();
 // What writes reports as PDF; none in a build without Qt.

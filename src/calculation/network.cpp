@@ -13,10 +13,6 @@ namespace {
 
 constexpr int kMaxRounds = 10001;
 
-bool CarriesImbalance(const ShemRecord& s) {
-    return s.Rash != 0 && Trim(s.N_pred).empty();
-}
-
 std::vector<std::vector<std::int32_t>> ParsedLists(const Table<ShemRecord>& shem) {
     std::vector<std::vector<std::int32_t>> lists;
     lists.reserve(shem.rows.size());
@@ -25,6 +21,10 @@ std::vector<std::vector<std::int32_t>> ParsedLists(const Table<ShemRecord>& shem
 }
 
 }  // namespace
+
+bool CarriesImbalance(const ShemRecord& s) {
+    return s.Rash != 0 && Trim(s.N_pred).empty();
+}
 
 SectionIndex::SectionIndex(const Table<ShemRecord>& shem) {
     for (std::size_t i = 0; i < shem.rows.size(); ++i) byNumber_[shem.rows[i].N_uch].push_back(i);

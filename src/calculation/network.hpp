@@ -30,6 +30,10 @@ class SectionIndex {
 // Sections that cannot be resolved (loops) keep their Rash. Parallel to the table.
 std::vector<long double> AccumulateFlows(const Table<ShemRecord>& shem);
 
+// An end section: air taken in (or given out) and no section before it. Only these carry an
+// imbalance (nev).
+bool CarriesImbalance(const ShemRecord& s);
+
 // Head at the start of section `index`: napor1, napor, nev.
 void SetSectionHead(ShemRecord& section, long double head);
 

@@ -12,6 +12,7 @@
 #include "resistances/kind.hpp"
 #include "support/numbers.hpp"
 #include "support/text.hpp"
+#include "workspace/duct_sizes.hpp"
 
 namespace kvilon {
 
@@ -25,9 +26,7 @@ struct DuctGroup {
     long double length = 0;
 
     bool Round() const { return d != 0; }
-    long double Area() const {
-        return Round() ? 3.14L * d / 1000 * length : 2 * length * (a / 1000.0L + b / 1000.0L);
-    }
+    long double Area() const { return DuctSurface(d, a, b, length); }
     std::string Size() const {
         return Round() ? FormatFloatGeneral(d)
                        : FormatFloatGeneral(a) + " x " + FormatFloatGeneral(b);

@@ -426,6 +426,26 @@ bool Session::CompensateAllEnds() {
     return true;
 }
 
+std::optional<NetworkBalance> Session::BalancePreview(const BalanceForm& form) {
+    const BalanceInput input = BalanceInputOf(form);
+    if (!input.options) {
+        ui_.ShowMessageBox(
+            {"|" + input.error + "|", button::kOkCyrillic, kBalanceTitle, Picture::Warning});
+        return std::nullopt;
+    }
+    return BalanceNetwork(ws_, *input.options, kBalanceWays[form.way]);
+}
+
+bool Session::BalanceApplied(const NetworkBalance& balance) {
+    if (balance.status == BalancePlan::Status::Invalid) return false;
+    Step(kBalanceStep, [&] {
+        ApplyBalance(ws_, balance);
+        return true;
+    });
+    Calculate();
+    return true;
+}
+
 void Session::ExportCalcTable() {
     ExportCalcTableAs(".csv", "Таблицы CSV|*.csv", [this](const fs::path& file) {
         return WriteCalcTableCsv(ws_, CsvLocale::Russian, file);

@@ -21,6 +21,7 @@
 #include "session/edit_history.hpp"
 #include "session/first_tab.hpp"
 #include "session/floors_form.hpp"
+#include "session/network_balance.hpp"
 #include "session/network_edits.hpp"
 #include "session/renumbering.hpp"
 #include "session/scheme_document.hpp"
@@ -164,6 +165,11 @@ class Session {
     // "Компенсировать все концевые участки…": one way on every end section with excess
     // head, one recalculation, a report. True when the scheme changed.
     bool CompensateAllEnds();
+    // "Увязка сети подбором сечений…": the balance of the form's values, for the preview;
+    // nothing when a value is wrong (said in a message box).
+    std::optional<NetworkBalance> BalancePreview(const BalanceForm& form);
+    // "Применить" on the preview: sizes fixed, devices added, recalculated; one step.
+    bool BalanceApplied(const NetworkBalance& balance);
     // "Экспорт в CSV…": the calculation table as shown, to a file the user names.
     void ExportCalcTable();
     // The same as an Excel workbook, with the local resistances on a second sheet.

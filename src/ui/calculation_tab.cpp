@@ -13,6 +13,7 @@
 #include <QVBoxLayout>
 #include <algorithm>
 
+#include "ui/balance_dialog.hpp"
 #include "ui/compensation_dialog.hpp"
 #include "ui/correction_dialog.hpp"
 #include "ui/frozen_column.hpp"
@@ -94,6 +95,9 @@ CalculationTab::CalculationTab(Session& session, QWidget* parent)
         if (session_.CompensateAllEnds()) emit Changed();
     });
     compensateAllAction_->setObjectName("compensateAll");
+    menuAction("Увязка сети подбором сечений…", [this] {
+        if (BalanceNetworkAsked(session_, this)) emit Changed();
+    })->setObjectName("balanceNetwork");
     menuAction("Экспорт в CSV…", [this] { session_.ExportCalcTable(); })
         ->setObjectName("exportCsv");
     menuAction("Экспорт в Excel (xlsx)…", [this] { session_.ExportCalcTableXlsx(); })

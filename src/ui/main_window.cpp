@@ -13,6 +13,7 @@
 
 #include "paint/report_pictures.hpp"
 #include "session/find_section.hpp"
+#include "ui/balance_dialog.hpp"
 #include "ui/button_keys.hpp"
 #include "ui/calculation_tab.hpp"
 #include "ui/diagram_tab.hpp"
@@ -200,6 +201,10 @@ void MainWindow::BuildMenu() {
     connect(live_, &QAction::triggered, this, [this](bool on) {
         session_->SetLiveResults(on);
         RefreshGrids();
+    });
+    action(calculation, "&Увязка сети подбором сечений…", "actBalance", {}, [this] {
+        if (!session_->View().tabArea) return;
+        if (BalanceNetworkAsked(*session_, this)) RefreshGrids();
     });
     auto* help = menuBar()->addMenu("&Помощь");
     action(help, "&Содержание", "actHelp", {}, [this] {

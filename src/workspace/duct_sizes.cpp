@@ -84,18 +84,35 @@ bool IsStandardDiameter(double d) {
     return std::find(std::begin(kDiameters), std::end(kDiameters), d) != std::end(kDiameters);
 }
 
-RectSize StandardRectSize(const std::string& material, long double area) {
+namespace {
+
+std::span<const RectRow> FamilyOf(const std::string& material) {
     const std::string name = UpperCase(material);
-    std::span<const RectRow> family = kGeneral;
-    if (name.find("АСБОЦЕМЕНТ") != std::string::npos)
-        family = kAsbestosCement;
-    else if (name.find("ВИНИПЛАСТ") != std::string::npos)
-        family = kVinylPlastic;
-    else if (name.find("КИРПИЧ") != std::string::npos)
-        family = kBrick;
+    if (name.find("АСБОЦЕМЕНТ") != std::string::npos) return kAsbestosCement;
+    if (name.find("ВИНИПЛАСТ") != std::string::npos) return kVinylPlastic;
+    if (name.find("КИРПИЧ") != std::string::npos) return kBrick;
+    return kGeneral;
+}
+
+}  // namespace
+
+RectSize StandardRectSize(const std::string& material, long double area) {
+    const std::span<const RectRow> family = FamilyOf(material);
     for (const auto& row : family)
         if (row.area >= area) return {row.a, row.b};
     return {family.back().a, family.back().b};
+}
+
+std::vector<RectSize> StandardRectSizes(const std::string& material) {
+    std::vector<RectSize> sizes;
+    for (const auto& row : FamilyOf(material)) sizes.push_back({row.a, row.b});
+    std::stable_sort(sizes.begin(), sizes.end(),
+                     [](RectSize x, RectSize y) { return x.a * x.b < y.a * y.b; });
+    return sizes;
+}
+
+long double DuctSurface(double d, double a, double b, long double length) {
+    return d != 0 ? 3.14L * d / 1000 * length : 2 * length * (a / 1000.0L + b / 1000.0L);
 }
 
 bool IsStandardRect(double a, double b) {

@@ -5,6 +5,7 @@
 
 #include <span>
 #include <string>
+#include <vector>
 
 namespace kvilon {
 
@@ -20,7 +21,12 @@ struct RectSize {
 };
 // The first size of the material's family whose area covers the one required (m2).
 RectSize StandardRectSize(const std::string& material, long double area);
+// The material's family, smallest area first.
+std::vector<RectSize> StandardRectSizes(const std::string& material);
 // A size of any family, or of the panel series, in either orientation.
 bool IsStandardRect(double a, double b);
+
+// The metal of a duct (m2): perimeter by length; round when d is not 0, else a x b (mm).
+long double DuctSurface(double d, double a, double b, long double length);
 
 }  // namespace kvilon

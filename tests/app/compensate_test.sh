@@ -9,15 +9,6 @@ set -u
 
 source "$(dirname "$0")/e2e_common.sh"
 
-# expect_status STATUS WHAT COMMAND...: runs the command, stdout to $work/out, stderr to $work/err.
-expect_status() {
-    local want=$1 what=$2
-    shift 2
-    "$@" >"$work/out" 2>"$work/err"
-    local got=$?
-    ((got == want)) || fail "$what: exit status $got, expected $want ($(head -c 300 "$work/err"))"
-}
-
 fresh() {
     cp "$examples/$1.sxm" "$work/$1.sxm"
     echo "$work/$1.sxm"

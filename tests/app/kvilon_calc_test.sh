@@ -196,7 +196,7 @@ done
 # each option, indented alike. Every command refuses a bad option with the same message.
 "$calc" --help >"$work/usage.txt" 2>"$work/stderr" || fail "--help exited with status $?"
 mapfile -t commands < <(sed -nE 's/^  kvilon-calc ([a-z]+) .*/\1/p' "$work/usage.txt")
-[[ "${commands[*]}" == "dump import copy calc report compensate diagram profile renumber solve noise" ]] ||
+[[ "${commands[*]}" == "dump import copy calc report compensate diagram profile renumber solve noise balance" ]] ||
     fail "usage lists the commands: ${commands[*]}"
 bad_lines=$(grep -vnE '^(Использование:|  kvilon-calc [a-z]+ .+|      [^ ].*|      (  +|--[a-z-]+ +)[^ ].*|Код завершения: .*|компенсации\), .*)$' \
     "$work/usage.txt")

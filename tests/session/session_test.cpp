@@ -759,6 +759,39 @@ TEST_F(SessionTest, EditHistoryRecordsChangesNotResults) {
     EXPECT_EQ(steps.size(), 6u);
 }
 
+// "Увязка сети подбором сечений…": a wrong value is said and nothing changes; "Применить"
+// is one step of the history, which puts the velocity design back.
+TEST_F(SessionTest, BalanceAppliedIsOneStep) {
+    fs::copy_file(fs::path(KVILON_EXAMPLES) / "workshop-aspiration.sxm", folder / "w.sxm");
+    std::vector<EditStep> steps;
+    session->SetEditListener({[&](EditStep s) { steps.push_back(std::move(s)); }, [] {}});
+    ASSERT_TRUE(session->Start((folder / "w.sxm").string()));
+    Workspace& ws = session->workspace();
+    const kvilon::Scheme opened = ws.scheme;
+    BalanceForm form;
+    form.tolerance = "200";
+    EXPECT_FALSE(session->BalancePreview(form));
+    EXPECT_EQ(ui.OnlyText(), "|Допустимая невязка - число от 0 до 100 %.|");
+    form.tolerance = "10";
+    const auto balance = session->BalancePreview(form);
+    ASSERT_TRUE(balance);
+    EXPECT_EQ(ws.scheme.Shem, opened.Shem);  // a preview changes nothing
+    EXPECT_EQ(ws.scheme.Mest, opened.Mest);
+    ASSERT_TRUE(session->BalanceApplied(*balance));
+    ASSERT_EQ(steps.size(), 1u);
+    EXPECT_EQ(steps[0].what, kBalanceStep);
+    EXPECT_FALSE(ws.state.needsRecalc);
+    for (std::size_t i = 0; i < ws.scheme.Shem.Size(); ++i) {
+        EXPECT_EQ(ws.scheme.Shem.rows[i].zad, "d");
+        EXPECT_EQ(SizeText(ws.scheme.Shem.rows[i]), balance->sections[i].sizeAfter);
+    }
+    EXPECT_EQ(ws.scheme.Mest.Size(), opened.Mest.Size() + balance->after.devices);
+    session->RestoreEdit(*steps[0].before);
+    EXPECT_EQ(ws.scheme.Mest, opened.Mest);
+    for (std::size_t i = 0; i < ws.scheme.Shem.Size(); ++i)
+        EXPECT_EQ(ws.scheme.Shem.rows[i].zad, opened.Shem.rows[i].zad);
+}
+
 }  // namespace
 }  // namespace kvilon
 

@@ -1,5 +1,5 @@
-// "Перенумеровать сеть" with its preview, "Найти участок", the diagram's edits of the network
-// and sections copied and pasted, in the main window.
+// "Перенумеровать сеть" with its preview, "Найти участок", "Увязка сети подбором сечений…",
+// the diagram's edits of the network and sections copied and pasted, in the main window.
 
 #include <QAction>
 #include <QApplication>
@@ -148,6 +148,48 @@ class NetworkCommandsTest : public QObject {
         QVERIFY(ws.scheme.Mest == saved.Mest);
         w.findChild<QAction*>("actRedo")->trigger();
         QCOMPARE(Numbers(ws), std::vector<int>({1, 2, 3, 4, 5, 6, 7}));
+    }
+
+    // "Увязка сети подбором сечений…": the preview on opening, a wrong value said and nothing
+    // to apply, "Применить" one step named in the menu, undone to the sizes as they were.
+    void balancePreviewedAppliedAndUndone() {
+        FakeUserInterface ui;
+        const auto window = Shown(ui);
+        QVERIFY(window);
+        MainWindow& w = *window;
+        Workspace& ws = w.session().workspace();
+        const kvilon::Scheme saved = ws.scheme;
+        QUndoStack* stack = w.history().Stack();
+        int rows = 0, totals = 0;
+        bool refusedDisables = false;
+        WhenDialogOpens([&](QDialog* d) {
+            rows = d->findChild<QTableWidget*>("balanceTable")->rowCount();
+            totals = d->findChild<QTableWidget*>("totalsTable")->rowCount();
+            auto* tolerance = d->findChild<QLineEdit*>("toleranceEdit");
+            auto* apply = d->findChild<QPushButton*>("applyButton");
+            tolerance->selectAll();
+            QTest::keyClicks(tolerance, "200");
+            d->findChild<QPushButton*>("previewButton")->click();
+            refusedDisables = !apply->isEnabled();
+            tolerance->selectAll();
+            QTest::keyClicks(tolerance, "10");
+            d->findChild<QPushButton*>("previewButton")->click();
+            apply->click();
+        });
+        w.findChild<QAction*>("actBalance")->trigger();
+        QCOMPARE(rows, 7);
+        QCOMPARE(totals, 3);
+        QVERIFY(refusedDisables);
+        QCOMPARE(ui.boxes.size(), std::size_t(1));
+        QCOMPARE(ui.boxes[0].text, std::string("|Допустимая невязка - число от 0 до 100 %.|"));
+        QCOMPARE(stack->count(), 1);
+        QCOMPARE(w.findChild<QAction*>("actUndo")->text(),
+                 QString("&Отменить увязку сети подбором сечений"));
+        for (const auto& s : ws.scheme.Shem.rows) QCOMPARE(s.zad, std::string("d"));
+        w.findChild<QAction*>("actUndo")->trigger();
+        QVERIFY(ws.scheme.Mest == saved.Mest);
+        for (std::size_t i = 0; i < saved.Shem.Size(); ++i)
+            QCOMPARE(ws.scheme.Shem.rows[i].zad, saved.Shem.rows[i].zad);
     }
 
     // A network that cannot be renumbered is refused before any preview.

@@ -100,15 +100,22 @@ bool NeedsCompensation(const ShemRecord& s) {
 
 std::vector<EndCompensation> CompensateAllEnds(Workspace& ws, CompensationWay way,
                                                UserInterface& ui) {
+    std::vector<std::size_t> rows;
+    for (std::size_t row = 0; row < ws.scheme.Shem.Size(); ++row)
+        if (NeedsCompensation(ws.scheme.Shem.rows[row])) rows.push_back(row);
+    return CompensateEnds(ws, rows, way, ui);
+}
+
+std::vector<EndCompensation> CompensateEnds(Workspace& ws, const std::vector<std::size_t>& rows,
+                                            CompensationWay way, UserInterface& ui) {
     // A change on one section leaves the results of the others as they are, so each
     // section's entry comes from the same calculation. The devices are numbered on from the
     // highest n_zap in the order of the sections and sorted in once: the table one
     // ApplyWay after another would leave, without sorting it for every section.
     std::vector<EndCompensation> done;
     std::vector<MestRecord> devices;
-    for (std::size_t row = 0; row < ws.scheme.Shem.Size(); ++row) {
-        const ShemRecord& s = ws.scheme.Shem.rows[row];
-        if (!NeedsCompensation(s)) continue;
+    for (std::size_t row : rows) {
+        const ShemRecord& s = ws.scheme.Shem.rows.at(row);
         EndCompensation e{s.N_uch, s.napor, ""};
         if (auto plan = PlanWay(CompensationInputOf(ws, row), way, 0, ui)) {
             e.added = std::move(plan->text);

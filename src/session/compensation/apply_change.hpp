@@ -35,6 +35,9 @@ struct EndCompensation {
 };
 std::vector<EndCompensation> CompensateAllEnds(Workspace& ws, CompensationWay way,
                                                UserInterface& ui);
+// The same on the given Shem rows only (in table order).
+std::vector<EndCompensation> CompensateEnds(Workspace& ws, const std::vector<std::size_t>& rows,
+                                            CompensationWay way, UserInterface& ui);
 // The end sections the main window's button would compensate.
 bool NeedsCompensation(const ShemRecord& s);
 
