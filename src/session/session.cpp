@@ -175,6 +175,7 @@ void Session::SaveFullReportPdf() {
 
 void Session::Checkpoint(std::string what) {
     auto now = CaptureState(ws_, floors_, base_.get());
+    if (base_ && !SameState(*base_, *now)) solved_.reset();
     if (base_ && !SameState(*base_, *now) && editListener_.recorded)
         editListener_.recorded(
             EditStep{what.empty() ? DescribeEdit(*base_, *now) : std::move(what), base_, now});
@@ -242,7 +243,29 @@ void Session::AfterOpening(const std::string& fileBefore) {
     const bool another = !base_ || fileBefore != ws_.state.currentSchemeFile ||
                          !SameState(*base_, *now);
     base_ = std::move(now);
+    if (another) solved_.reset();
     if (another && editListener_.cleared) editListener_.cleared();
+}
+
+bool Session::WriteFan(const FanForm& form) {
+    const SchemeExtras before = ws_.extras;
+    if (!WriteFanForm(ws_, form, ui_)) return false;
+    if (ws_.extras != before) solved_.reset();
+    Checkpoint("Вентилятор");
+    return true;
+}
+
+ActualFlowsRun Session::SolveActual(const std::set<std::int32_t>& closed) {
+    if (closed != ws_.extras.closed) {
+        ws_.extras.closed = closed;
+        ws_.state.schemeModified = true;
+    }
+    ActualFlowsRun run = RunActualFlows(ws_, closed, ui_);
+    if (run.flows.status == SolveStatus::Solved)
+        solved_ = run.flows;
+    else
+        solved_.reset();
+    return run;
 }
 
 void Session::RestoreEdit(const SchemeState& state) {
@@ -419,7 +442,9 @@ Diagram Session::NetworkDiagram(const DiagramMetrics& metrics) const {
     DiagramOptions options;
     options.withResults = ResultsCurrent();
     options.metrics = metrics;
-    return BuildDiagram(ws_.scheme, kind, options);
+    Diagram diagram = BuildDiagram(ws_.scheme, kind, options);
+    if (DeviationColours()) ColourByDeviation(diagram, *solved_);
+    return diagram;
 }
 
 bool Session::ResultsCurrent() const {

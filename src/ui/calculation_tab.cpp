@@ -73,6 +73,8 @@ CalculationTab::CalculationTab(Session& session, QWidget* parent)
         if (session_.CompensateAllEnds()) emit Changed();
     });
     compensateAllAction_->setObjectName("compensateAll");
+    menuAction("Фактические расходы…", [this] { emit ActualFlowsWanted(); })
+        ->setObjectName("actualFlows");
     menuAction("Экспорт в CSV…", [this] { session_.ExportCalcTable(); })
         ->setObjectName("exportCsv");
     menuAction("Экспорт в Excel (xlsx)…", [this] { session_.ExportCalcTableXlsx(); })

@@ -1,5 +1,6 @@
 #include "ui/diagram_tab.hpp"
 
+#include <QCheckBox>
 #include <QApplication>
 #include <QFontInfo>
 #include <QGraphicsItem>
@@ -214,6 +215,15 @@ DiagramTab::DiagramTab(Session& session, QWidget* parent) : QWidget(parent), ses
     mainLine->setToolTip("Профиль давления по главной линии");
     connect(mainLine, &QPushButton::clicked, this, [this] { SelectRow(std::nullopt); });
     buttons->addWidget(mainLine);
+    deviation_ = new QCheckBox("Отклонение фактических расходов", this);
+    deviation_->setObjectName("deviationColours");
+    deviation_->setToolTip("Концевые участки в цветах отклонения фактического расхода от "
+                           "проектного (после расчета фактических расходов)");
+    connect(deviation_, &QCheckBox::toggled, this, [this](bool on) {
+        session_.SetDeviationColours(on);
+        Refresh();
+    });
+    buttons->addWidget(deviation_);
     buttons->addStretch();
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(split);
@@ -221,6 +231,7 @@ DiagramTab::DiagramTab(Session& session, QWidget* parent) : QWidget(parent), ses
 }
 
 void DiagramTab::Refresh() {
+    deviation_->setEnabled(session_.HasSolve());
     diagram_ = session_.NetworkDiagram(PaintMetrics());
     origin_ = DiagramTreeOrigin(diagram_);
     picture_->Resize();

@@ -12,6 +12,7 @@
 #include "session/session.hpp"
 
 class QAction;
+class QCheckBox;
 class QGraphicsRectItem;
 class QMenu;
 class QGraphicsScene;
@@ -82,6 +83,7 @@ class DiagramTab : public QWidget {
     bool fitPending_ = true;
     bool autoFit_ = true;
     QList<QAction*> editActions_;
+    QCheckBox* deviation_;
 };
 
 }  // namespace kvilon
