@@ -29,22 +29,21 @@ T* Child(QWidget* w, const char* name) {
     return c;
 }
 
-// Types a row into the points table: a new row, then each cell edited with the keyboard.
+// Types a row into the points table as a user does: "Добавить точку" opens the new row's
+// first cell, Tab goes on to the next one, Return ends the row.
 void TypeRow(FanDialog& d, const QStringList& cells) {
     auto* table = Child<QTableWidget>(&d, "fanPoints");
     table->setCurrentCell(table->rowCount() - 1, 0);
     Child<QPushButton>(&d, "addPoint")->click();
-    const int row = table->currentRow();
     for (int c = 0; c < cells.size(); ++c) {
-        table->setCurrentCell(row, c);
-        table->editItem(table->item(row, c));
-        QWidget* editor = nullptr;
+        QLineEdit* editor = nullptr;
         for (auto* e : table->findChildren<QLineEdit*>())
             if (e->isVisible()) editor = e;
         QVERIFY(editor);
         QTest::keyClicks(editor, cells[c]);
-        QTest::keyClick(editor, Qt::Key_Return);
+        QTest::keyClick(editor, c + 1 < cells.size() ? Qt::Key_Tab : Qt::Key_Return);
     }
+    QCoreApplication::processEvents();  // Return commits the last cell queued
 }
 
 // The office example opened in a session of its own program folder.
