@@ -12,7 +12,7 @@ std::vector<ChartPoint> NetworkCharacteristic(const Workspace& ws,
                                               const std::set<std::int32_t>& closed,
                                               const std::vector<double>& flows,
                                               const std::function<bool()>& step) {
-    std::vector<ChartPoint> points{{0, 0}};
+    std::vector<ChartPoint> points;
     Workspace at = ws;
     SolveRequest request;
     request.closed = closed;

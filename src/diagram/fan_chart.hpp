@@ -31,10 +31,13 @@ struct ChartAxis {
 struct FanChart {
     std::vector<ChartPoint> fan;        // the curve sampled between its first and last point
     std::vector<ChartPoint> fanPoints;  // the points it was given
-    std::vector<ChartPoint> network;    // rising from (0, 0)
+    // Rising with the flow; above zero at the least flow where fixed losses in Pa are on the
+    // way, so it is drawn from its first sample rather than from the origin.
+    std::vector<ChartPoint> network;
     std::optional<ChartPoint> operating, design;
     bool operatingOnCurve = false;
     ChartAxis flow, pressure;
+    std::string placeholder = "График появится после расчета фактических расходов";  // when empty
     bool Empty() const { return fan.empty() && network.empty() && !operating && !design; }
 };
 

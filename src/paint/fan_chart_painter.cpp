@@ -103,17 +103,22 @@ void PaintFanChart(QPainter& p, const FanChart& chart, const QRectF& area) {
     p.setPen(kInk);
     if (chart.Empty()) {
         p.drawText(area, Qt::AlignCenter | Qt::TextWordWrap,
-                   "График появится после расчета фактических расходов");
+                   QString::fromStdString(chart.placeholder));
         p.restore();
         return;
     }
     // The legend in one row above the plot, each entry after the one before.
     double x = area.left() + kLeft;
-    const double legendY = area.top() + fm.ascent() + 6;
+    double legendY = area.top() + fm.ascent() + 6;
     auto entry = [&](const QColor& colour, const char* text, bool line) {
         const QString t = QString::fromUtf8(text);
+        const double width = 28 + fm.horizontalAdvance(t);
+        if (x + width > area.right() - kRight && x > area.left() + kLeft) {  // a row of its own
+            x = area.left() + kLeft;
+            legendY += fm.height() + 4;
+        }
         Legend(p, QPointF(x, legendY), colour, t, line);
-        x += 28 + fm.horizontalAdvance(t) + 18;
+        x += width + 18;
     };
     if (!chart.fan.empty()) entry(kFan, "Вентилятор", true);
     if (!chart.network.empty()) entry(kNetwork, "Сеть", true);

@@ -4,7 +4,6 @@
 
 #include "calculation/pipeline.hpp"
 #include "support/numbers.hpp"
-#include "support/report_stream.hpp"
 #include "support/text.hpp"
 
 namespace kvilon {
@@ -22,20 +21,27 @@ bool IsEnd(const ShemRecord& s) {
 // The scheme's own calculation on a copy: its table holds the design flows and losses.
 std::optional<ChartPoint> DesignOf(const Workspace& ws) {
     Workspace work = ws;
-    ReportStream report;
-    report.DiscardRecords(true);
-    CalcValues values;
-    CalcReports none;
-    CalcContext ctx{work, report, values, none, true};
-    if (RunCalculation(ctx).status != CalcOutcome::Calculated) return std::nullopt;
+    if (RunCalculationOnly(work).status != CalcOutcome::Calculated) return std::nullopt;
     return DesignPoint(work.scheme.Shem);
 }
 
 }  // namespace
 
 std::vector<ActualFlowsRow> ActualFlowsRows(const Table<ShemRecord>& shem,
-                                            const ActualFlows& flows) {
+                                            const ActualFlows& flows,
+                                            const std::set<std::int32_t>& closed) {
     std::vector<ActualFlowsRow> rows;
+    if (flows.sections.empty()) {
+        for (const ShemRecord& s : shem.rows) {
+            ActualFlowsRow row;
+            row.N_uch = s.N_uch;
+            row.end = IsEnd(s);
+            row.closed = row.end && closed.count(s.N_uch) > 0;
+            row.cells[0] = std::to_string(s.N_uch);
+            rows.push_back(std::move(row));
+        }
+        return rows;
+    }
     for (std::size_t i = 0; i < flows.sections.size(); ++i) {
         const SolvedSection& s = flows.sections[i];
         ActualFlowsRow row;
@@ -86,7 +92,7 @@ ActualFlowsRun RunActualFlows(const Workspace& ws, const std::set<std::int32_t>&
     };
 
     run.flows = SolveActualFlows(ws, request);
-    run.rows = ActualFlowsRows(ws.scheme.Shem, run.flows);
+    run.rows = ActualFlowsRows(ws.scheme.Shem, run.flows, closed);
     stepped();
     const auto design = going ? DesignOf(ws) : std::nullopt;
     stepped();

@@ -45,9 +45,12 @@ struct ActualFlowsRun {
     FanChart chart;
 };
 
-// The table of a solve: a row per section in table order.
+// The table of a solve: a row per section in table order. A solve without sections (the
+// scheme refused, every end shut) still lists them with their shut marks and no values, so
+// that the user can open an end again.
 std::vector<ActualFlowsRow> ActualFlowsRows(const Table<ShemRecord>& shem,
-                                            const ActualFlows& flows);
+                                            const ActualFlows& flows,
+                                            const std::set<std::int32_t>& closed);
 
 // Those of `closed` that are end sections of the scheme now (a section removed or given
 // branches since it was shut is open).

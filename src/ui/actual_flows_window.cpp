@@ -43,11 +43,11 @@ ActualFlowsWindow::ActualFlowsWindow(Session& session, QWidget* parent)
     table_ = new QTableWidget(0, 1 + static_cast<int>(kActualFlowsColumns.size()), this);
     table_->setObjectName("actualFlows");
     QStringList headers{"Закрыт"};
-    // Two lines a heading: the quantity over its unit, so that the columns stay narrow.
-    for (const char* c : kActualFlowsColumns) headers << QString::fromUtf8(c).replace(", ", ",\n");
+    // A word a line in the headings, so that the columns stay as narrow as their numbers.
+    for (const char* c : kActualFlowsColumns) headers << QString::fromUtf8(c).replace(' ', '\n');
     table_->setHorizontalHeaderLabels(headers);
     table_->horizontalHeader()->setDefaultAlignment(Qt::AlignCenter);
-    table_->horizontalHeader()->setMinimumHeight(44);
+    table_->horizontalHeader()->setMinimumHeight(60);
     table_->verticalHeader()->hide();
     table_->verticalHeader()->setDefaultSectionSize(22);
     table_->setEditTriggers(QAbstractItemView::NoEditTriggers);

@@ -147,7 +147,9 @@ void FanDialog::Edited() {
     if (problem.empty())
         if (auto points = FanFormPoints(form, nullptr); points && !points->empty())
             curve = FanCurve::Make(*points, nullptr);
-    chart_->SetChart(MakeFanChart(curve, nullptr, {}, std::nullopt));
+    FanChart chart = MakeFanChart(curve, nullptr, {}, std::nullopt);
+    chart.placeholder = "Кривая появится, когда точки таблицы зададут характеристику";
+    chart_->SetChart(std::move(chart));
 }
 
 void FanDialog::AddRow() {

@@ -46,21 +46,22 @@ TEST(FanChart, TheNetworksCharacteristicRisesThroughTheOperatingPoint) {
     const ActualFlows solved = e.Solve();
     ASSERT_EQ(solved.status, SolveStatus::Solved);
     const auto at = NetworkCharacteristic(e.c.ws, {}, {solved.fanFlow});
-    ASSERT_EQ(at.size(), 2u);
-    EXPECT_EQ(at[0], (ChartPoint{0, 0}));
-    EXPECT_NEAR(at[1].pressure, solved.fanPressure, 0.1);
+    ASSERT_EQ(at.size(), 1u);
+    EXPECT_EQ(at[0].flow, solved.fanFlow);
+    EXPECT_NEAR(at[0].pressure, solved.fanPressure, 0.1);
 
     const auto flows = CharacteristicFlows(e.curve, &solved, std::nullopt);
     ASSERT_EQ(flows.size(), static_cast<std::size_t>(kNetworkSamples));
     EXPECT_NEAR(flows.back(), 1.1 * e.curve->MaxFlow(), 1e-9);
     const auto open = NetworkCharacteristic(e.c.ws, {}, flows);
-    ASSERT_EQ(open.size(), flows.size() + 1);
+    ASSERT_EQ(open.size(), flows.size());
+    EXPECT_GT(open[0].pressure, 0);
     for (std::size_t i = 1; i < open.size(); ++i) EXPECT_GT(open[i].pressure, open[i - 1].pressure);
 
     // A shut end leaves the others to carry the same air: the network needs more at every flow.
     const auto shut = NetworkCharacteristic(e.c.ws, {FirstEnd(e.c.ws)}, flows);
     ASSERT_EQ(shut.size(), open.size());
-    for (std::size_t i = 1; i < open.size(); ++i) EXPECT_GT(shut[i].pressure, open[i].pressure);
+    for (std::size_t i = 0; i < open.size(); ++i) EXPECT_GT(shut[i].pressure, open[i].pressure);
 }
 
 TEST(FanChart, TheDesignPointIsTheTotalFlowAgainstTheMainLinesLoss) {

@@ -59,8 +59,30 @@ TEST(ActualFlowsView, ARunShowsEverySectionTheOperatingPointAndTheDesignNeed) {
     EXPECT_TRUE(Says(run.summary, "Рабочая точка вентилятора: расход "));
     EXPECT_TRUE(Says(run.summary, "Мощность на валу: "));
     ASSERT_TRUE(run.chart.operating && run.chart.design);
-    EXPECT_EQ(run.chart.network.size(), static_cast<std::size_t>(kNetworkSamples + 1));
+    EXPECT_EQ(run.chart.network.size(), static_cast<std::size_t>(kNetworkSamples));
     EXPECT_TRUE(ui.boxes.empty());
+}
+
+TEST(ActualFlowsView, ARefusedSolveStillListsTheEndsToOpen) {
+    const Workspace ws = OfficeWithCurve();
+    std::set<std::int32_t> ends;
+    for (const auto& s : ws.scheme.Shem.rows)
+        if (Trim(s.N_pred).empty()) ends.insert(s.N_uch);
+    FakeUserInterface ui;
+    const ActualFlowsRun run = RunActualFlows(ws, ends, ui);
+    EXPECT_EQ(run.flows.status, SolveStatus::Invalid);
+    EXPECT_TRUE(Says(run.summary, "Все концевые участки закрыты."));
+    ASSERT_EQ(run.rows.size(), ws.scheme.Shem.Size());
+    for (const ActualFlowsRow& row : run.rows) {
+        EXPECT_EQ(row.closed, ends.count(row.N_uch) > 0);
+        EXPECT_EQ(row.cells[2], "");
+    }
+    EXPECT_TRUE(run.chart.network.empty());
+    // Only the ends of the scheme as it is now are shut: not a number gone, not a junction.
+    const auto junction = std::find_if(ws.scheme.Shem.rows.begin(), ws.scheme.Shem.rows.end(),
+                                       [](const ShemRecord& s) { return !Trim(s.N_pred).empty(); });
+    EXPECT_EQ(ShutEnds(ws.scheme.Shem, {*ends.begin(), 9999, junction->N_uch}),
+              (std::set<std::int32_t>{*ends.begin()}));
 }
 
 TEST(ActualFlowsView, WithoutACurveTheTotalFlowIsThePassportOne) {
@@ -93,7 +115,7 @@ TEST(ActualFlowsView, LargeNetworksShowProgressAndACancelCutsTheChartShort) {
     ui.cancelAt = 4;  // after the solve, the design point and two flows of the characteristic
     const ActualFlowsRun run = RunActualFlows(ws, {}, ui, 0);
     EXPECT_EQ(run.flows.status, SolveStatus::Solved);
-    EXPECT_EQ(run.chart.network.size(), 3u);  // (0, 0) and two flows
+    EXPECT_EQ(run.chart.network.size(), 2u);  // two flows
     EXPECT_EQ(ui.modes.front(), 1);
     EXPECT_EQ(ui.modes.back(), -1);
     EXPECT_EQ(ui.modes.size(), 6u);
