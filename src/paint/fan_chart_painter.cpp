@@ -63,8 +63,9 @@ void DrawAxes(QPainter& p, const Plot& plot) {
     p.drawText(QPointF(box.left() - kLeft + 4, box.top() - 8),
                QString::fromStdString(plot.chart.pressure.caption));
     const QString flow = QString::fromStdString(plot.chart.flow.caption);
-    p.drawText(QPointF(box.right() - fm.horizontalAdvance(flow), box.bottom() + 2 * fm.height() + 6),
-               flow);
+    p.drawText(
+        QPointF(box.right() - fm.horizontalAdvance(flow), box.bottom() + 2 * fm.height() + 6),
+        flow);
 }
 
 void Line(QPainter& p, const Plot& plot, const std::vector<ChartPoint>& points,
@@ -152,8 +153,8 @@ void PaintFanChart(QPainter& p, const FanChart& chart, const QRectF& area) {
 }
 
 QByteArray FanChartPng(const FanChart& chart, QSize size) {
-    return PaintedPng(size,
-                      [&](QPainter& p) { PaintFanChart(p, chart, QRectF(QPointF(0, 0), QSizeF(size))); });
+    return PaintedPng(
+        size, [&](QPainter& p) { PaintFanChart(p, chart, QRectF(QPointF(0, 0), QSizeF(size))); });
 }
 
 WriteResult WriteFanChartImage(const FanChart& chart, const QString& path) {

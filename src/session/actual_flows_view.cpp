@@ -27,8 +27,7 @@ std::optional<ChartPoint> DesignOf(const Workspace& ws) {
 
 }  // namespace
 
-std::vector<ActualFlowsRow> ActualFlowsRows(const Table<ShemRecord>& shem,
-                                            const ActualFlows& flows,
+std::vector<ActualFlowsRow> ActualFlowsRows(const Table<ShemRecord>& shem, const ActualFlows& flows,
                                             const std::set<std::int32_t>& closed) {
     std::vector<ActualFlowsRow> rows;
     if (flows.sections.empty()) {
@@ -114,8 +113,8 @@ ActualFlowsRun RunActualFlows(const Workspace& ws, const std::set<std::int32_t>&
 
     std::vector<ChartPoint> network;
     if (run.flows.status != SolveStatus::Invalid && going)
-        network = NetworkCharacteristic(ws, closed, CharacteristicFlows(request.curve, &run.flows, design),
-                                        stepped);
+        network = NetworkCharacteristic(
+            ws, closed, CharacteristicFlows(request.curve, &run.flows, design), stepped);
     if (progress) ui.ShowProgress(-1, 0, 0, "", false);
     run.chart = MakeFanChart(request.curve, &run.flows, std::move(network), design);
     return run;

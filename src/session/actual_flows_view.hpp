@@ -34,8 +34,8 @@ struct ActualFlowsRow {
 };
 
 inline constexpr std::array<const char*, 6> kActualFlowsColumns = {
-    "№ уч.", "Расход проектный, м3/ч", "Расход фактический, м3/ч", "Отклонение, %",
-    "Скорость, м/с", "Потери, Па"};
+    "№ уч.",         "Расход проектный, м3/ч", "Расход фактический, м3/ч",
+    "Отклонение, %", "Скорость, м/с",          "Потери, Па"};
 
 struct ActualFlowsRun {
     ActualFlows flows;
@@ -48,8 +48,7 @@ struct ActualFlowsRun {
 // The table of a solve: a row per section in table order. A solve without sections (the
 // scheme refused, every end shut) still lists them with their shut marks and no values, so
 // that the user can open an end again.
-std::vector<ActualFlowsRow> ActualFlowsRows(const Table<ShemRecord>& shem,
-                                            const ActualFlows& flows,
+std::vector<ActualFlowsRow> ActualFlowsRows(const Table<ShemRecord>& shem, const ActualFlows& flows,
                                             const std::set<std::int32_t>& closed);
 
 // Those of `closed` that are end sections of the scheme now (a section removed or given

@@ -46,8 +46,8 @@ std::optional<std::vector<CatalogueFan>> ParseFanCatalogue(std::string_view text
         if (fan.name.empty()) return fail(where + ": пустое название");
         if (!names.insert(fan.name).second) return fail("название \"" + fan.name + "\" дважды");
         for (const auto& point : item["points"]) {
-            const bool power = point.is_object() && point.contains("power") &&
-                               !point["power"].is_null();
+            const bool power =
+                point.is_object() && point.contains("power") && !point["power"].is_null();
             if (!point.is_object() || !point.contains("flow") || !point["flow"].is_number() ||
                 !point.contains("pressure") || !point["pressure"].is_number() ||
                 (power && !point["power"].is_number()))
@@ -103,9 +103,11 @@ bool FanCatalogue::Put(const std::string& typedName, const std::vector<FanPoint>
     const auto same = std::find_if(fans_.begin(), fans_.end(),
                                    [&](const CatalogueFan& fan) { return fan.name == name; });
     if (same != fans_.end()) {
-        if (ui.ShowMessageBox({"|Вентилятор \"" + name + "\" уже есть в справочнике.|"
-                               "Заменить его характеристику?|",
-                               {"   Заменить   ", "   Отмена   "}, kFanCatalogueTitle,
+        if (ui.ShowMessageBox({"|Вентилятор \"" + name +
+                                   "\" уже есть в справочнике.|"
+                                   "Заменить его характеристику?|",
+                               {"   Заменить   ", "   Отмена   "},
+                               kFanCatalogueTitle,
                                Picture::Question}) != 1)
             return false;
         same->points = points;
@@ -134,9 +136,9 @@ bool FanCatalogue::Write(UserInterface& ui) const {
     std::error_code ec;
     std::filesystem::create_directories(folder_, ec);
     const WriteResult written = WriteFileReplacing(Path(), FanCatalogueText(fans_));
-    return !WarnIf(ui, !written.Ok(),
-                   WriteFailureText("не удалось записать справочник вентиляторов",
-                                    Path().string(), written));
+    return !WarnIf(
+        ui, !written.Ok(),
+        WriteFailureText("не удалось записать справочник вентиляторов", Path().string(), written));
 }
 
 }  // namespace kvilon

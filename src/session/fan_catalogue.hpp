@@ -28,8 +28,7 @@ struct CatalogueFan {
 std::string FanCatalogueText(const std::vector<CatalogueFan>& fans);
 // The fans of a file's text, or why it is not a catalogue: not JSON, a member missing or of
 // another type, a name empty or twice, points that make no curve.
-std::optional<std::vector<CatalogueFan>> ParseFanCatalogue(std::string_view text,
-                                                           std::string* why);
+std::optional<std::vector<CatalogueFan>> ParseFanCatalogue(std::string_view text, std::string* why);
 
 class FanCatalogue {
   public:

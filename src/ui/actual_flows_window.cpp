@@ -21,9 +21,12 @@ constexpr int kVelocityColumn = 5;
 
 QBrush Mark(CellColour colour) {
     switch (colour) {
-        case CellColour::Yellow: return QColor(Qt::yellow);
-        case CellColour::Red: return QColor(Qt::red);
-        case CellColour::Normal: break;
+        case CellColour::Yellow:
+            return QColor(Qt::yellow);
+        case CellColour::Red:
+            return QColor(Qt::red);
+        case CellColour::Normal:
+            break;
     }
     return {};
 }
@@ -123,7 +126,8 @@ void ActualFlowsWindow::Show() {
             table_->setItem(r, static_cast<int>(c) + 1, item);
         }
         table_->item(r, kDeviationColumn)->setBackground(Mark(row.deviation));
-        if (row.belowTransport) table_->item(r, kVelocityColumn)->setBackground(Mark(CellColour::Red));
+        if (row.belowTransport)
+            table_->item(r, kVelocityColumn)->setBackground(Mark(CellColour::Red));
     }
     table_->resizeColumnsToContents();
     chart_->SetChart(run_.chart);

@@ -73,8 +73,9 @@ CalculationTab::CalculationTab(Session& session, QWidget* parent)
         if (session_.CompensateAllEnds()) emit Changed();
     });
     compensateAllAction_->setObjectName("compensateAll");
-    menuAction("Фактические расходы…", [this] { emit ActualFlowsWanted(); })
-        ->setObjectName("actualFlows");
+    menuAction("Фактические расходы…", [this] {
+        emit ActualFlowsWanted();
+    })->setObjectName("actualFlows");
     menuAction("Экспорт в CSV…", [this] { session_.ExportCalcTable(); })
         ->setObjectName("exportCsv");
     menuAction("Экспорт в Excel (xlsx)…", [this] { session_.ExportCalcTableXlsx(); })

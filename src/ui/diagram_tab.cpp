@@ -1,7 +1,7 @@
 #include "ui/diagram_tab.hpp"
 
-#include <QCheckBox>
 #include <QApplication>
+#include <QCheckBox>
 #include <QFontInfo>
 #include <QGraphicsItem>
 #include <QGraphicsRectItem>
@@ -217,8 +217,9 @@ DiagramTab::DiagramTab(Session& session, QWidget* parent) : QWidget(parent), ses
     buttons->addWidget(mainLine);
     deviation_ = new QCheckBox("Отклонение фактических расходов", this);
     deviation_->setObjectName("deviationColours");
-    deviation_->setToolTip("Концевые участки в цветах отклонения фактического расхода от "
-                           "проектного (после расчета фактических расходов)");
+    deviation_->setToolTip(
+        "Концевые участки в цветах отклонения фактического расхода от "
+        "проектного (после расчета фактических расходов)");
     connect(deviation_, &QCheckBox::toggled, this, [this](bool on) {
         session_.SetDeviationColours(on);
         Refresh();

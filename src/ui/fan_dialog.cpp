@@ -93,10 +93,10 @@ FanDialog::FanDialog(Session& session, QWidget* parent)
     });
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
     auto* buttons = new QHBoxLayout;
-    buttons->addWidget(new QLabel(
-        "Между точками характеристика монотонна (без выбросов); за крайними точками не "
-        "продолжается.",
-        this));
+    buttons->addWidget(
+        new QLabel("Между точками характеристика монотонна (без выбросов); за крайними точками не "
+                   "продолжается.",
+                   this));
     buttons->addStretch();
     buttons->addWidget(write);
     buttons->addWidget(cancel);
@@ -131,9 +131,10 @@ void FanDialog::Show(const FanForm& form) {
     table_->setRowCount(static_cast<int>(form.rows.size()));
     for (int r = 0; r < table_->rowCount(); ++r)
         for (int c = 0; c < 3; ++c)
-            table_->setItem(r, c,
-                            new QTableWidgetItem(QString::fromStdString(
-                                form.rows[static_cast<std::size_t>(r)][static_cast<std::size_t>(c)])));
+            table_->setItem(
+                r, c,
+                new QTableWidgetItem(QString::fromStdString(
+                    form.rows[static_cast<std::size_t>(r)][static_cast<std::size_t>(c)])));
     filling_ = false;
     Edited();
 }

@@ -24,8 +24,8 @@ struct Example {
         design = c.values;
         const double q = static_cast<double>(design.q_obsh);
         const double p = static_cast<double>(design.Poter);
-        curve = FanCurve::Make({{0.4 * q, 1.6 * p, 2.0}, {q, 1.2 * p, 3.0}, {1.6 * q, 0.5 * p, 3.5}},
-                               nullptr);
+        curve = FanCurve::Make(
+            {{0.4 * q, 1.6 * p, 2.0}, {q, 1.2 * p, 3.0}, {1.6 * q, 0.5 * p, 3.5}}, nullptr);
     }
     ActualFlows Solve(std::set<std::int32_t> closed = {}) const {
         SolveRequest request;

@@ -17,8 +17,8 @@ using testing::Calc;
 // The office example with a falling curve through 1.2 times its design loss.
 Workspace OfficeWithCurve() {
     Calc c(0);
-    EXPECT_TRUE(ReadTableSet(std::string(KVILON_EXAMPLES) + "/office-supply.sxm",
-                             c.ws.scheme.Tables()));
+    EXPECT_TRUE(
+        ReadTableSet(std::string(KVILON_EXAMPLES) + "/office-supply.sxm", c.ws.scheme.Tables()));
     ParametersFromParam(c.ws);
     Workspace ws = c.ws;
     EXPECT_EQ(c.Run(), CalcOutcome::Calculated);

@@ -95,8 +95,9 @@ TEST_F(FanCatalogueFile, RefusalsAndQuestionsLeaveTheFileAsItWas) {
     ui.answers = {2, 2};  // "Отмена" to replacing and to deleting
     EXPECT_FALSE(catalogue.Put("A", kNoPower, ui));
     EXPECT_FALSE(catalogue.Delete("A", ui));
-    EXPECT_EQ(ui.boxes[2].text, "|Вентилятор \"A\" уже есть в справочнике.|"
-                                "Заменить его характеристику?|");
+    EXPECT_EQ(ui.boxes[2].text,
+              "|Вентилятор \"A\" уже есть в справочнике.|"
+              "Заменить его характеристику?|");
     EXPECT_EQ(ui.boxes[3].text, "|    Удалить вентилятор \"A\" из справочника? |");
     EXPECT_EQ(FileBytes(catalogue.Path()), written);
     EXPECT_EQ(catalogue.Find("A")->points, kCurve);

@@ -76,8 +76,9 @@ using FanCsvImport = InTempFolder;
 
 TEST_F(FanCsvImport, AFileGivesItsPointsOrItsReason) {
     FakeUserInterface ui;
-    WriteFile(folder / "ВР-86.csv", "Расход;Давление;Мощность\r\n1000;800;0,5\r\n2000;700\r\n"
-                                    "3000,25;450;0,8\r\n");
+    WriteFile(folder / "ВР-86.csv",
+              "Расход;Давление;Мощность\r\n1000;800;0,5\r\n2000;700\r\n"
+              "3000,25;450;0,8\r\n");
     const auto form = ImportFanCsv(folder / "ВР-86.csv", ui);
     ASSERT_TRUE(form);
     EXPECT_EQ(form->name, "ВР-86");

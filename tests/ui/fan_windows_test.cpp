@@ -79,8 +79,9 @@ class FanWindowsTest : public QObject {
         TypeRow(d, {"1000", "800", "0,5"});
         TypeRow(d, {"2000", "700"});
         auto* problem = Child<QLabel>(&d, "fanProblem");
-        QCOMPARE(problem->text(),
-                 QString("Характеристика вентилятора должна иметь не менее трех точек (задано 2)."));
+        QCOMPARE(
+            problem->text(),
+            QString("Характеристика вентилятора должна иметь не менее трех точек (задано 2)."));
         QVERIFY(Child<FanChartView>(&d, "fanChart")->Chart().fan.empty());
         // Flows not increasing: said beside the table and refused by "Записать".
         TypeRow(d, {"1500", "450"});
