@@ -64,12 +64,7 @@ std::optional<Tree> BuildTree(const Table<ShemRecord>& shem) {
 
 // One run of the calculation on `work`, nothing of its report kept.
 CalcResult Calculate(Workspace& work, bool respectFixMarks) {
-    ReportStream report;
-    report.DiscardRecords(true);
-    CalcValues values;
-    CalcReports none;
-    CalcContext ctx{work, report, values, none, respectFixMarks};
-    return RunCalculation(ctx);
+    return RunCalculationOnly(work, respectFixMarks);
 }
 
 const CalcKind* CheckKindOf(const CalcKind& kind) {
