@@ -28,6 +28,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
+#include <QCheckBox>
 #include <QDialog>
 #include <QDirIterator>
 #include <QImage>
@@ -41,6 +42,7 @@
 #include <QScrollBar>
 #include <QSvgRenderer>
 #include <QTableView>
+#include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <cstdlib>
@@ -48,14 +50,17 @@
 #include <functional>
 #include <memory>
 
+#include "paint/fan_chart_painter.hpp"
 #include "resistances/catalogue.hpp"
 #include "resistances/kind.hpp"
 #include "session/calculation_run.hpp"
 #include "session/scheme_document.hpp"
+#include "ui/actual_flows_window.hpp"
 #include "ui/button_keys.hpp"
 #include "ui/compensation_dialog.hpp"
 #include "ui/correction_dialog.hpp"
 #include "ui/element_dialog.hpp"
+#include "ui/fan_dialog.hpp"
 #include "ui/help_window.hpp"
 #include "ui/info_windows.hpp"
 #include "ui/main_window.hpp"
@@ -230,6 +235,73 @@ int MenusDemo(const QString& scheme, const QString& out) {
 }
 
 // The main window at 1024x700 on the tab numbered `tab`.
+// A falling curve of five points through 1.2 times the design loss at the design flow, with
+// the shaft power, given to the opened scheme.
+bool GiveDemoCurve(kvilon::Session& session) {
+    session.Calculate();
+    const auto design = kvilon::DesignPoint(session.workspace().scheme.Shem);
+    if (!design) return false;
+    const double q = design->flow, p = design->pressure;
+    session.workspace().extras.fanName = "ВР-80-75 №5";
+    session.workspace().extras.fanCurve = {{0.4 * q, 1.6 * p, 2.1},
+                                           {0.7 * q, 1.45 * p, 2.6},
+                                           {q, 1.2 * p, 3.0},
+                                           {1.3 * q, 0.9 * p, 3.3},
+                                           {1.6 * q, 0.5 * p, 3.5}};
+    return true;
+}
+
+// The fan dialog on the scheme's curve at 1024 x 700, a bad row typed when `bad`.
+int FanDemo(const QString& scheme, const QString& out, bool bad) {
+    DemoWindow demo;
+    if (!demo.Start(scheme, {1024, 700}, kvilon::MainTab::Parameters)) return 1;
+    if (!GiveDemoCurve(demo.window->session())) return 1;
+    kvilon::FanDialog dialog(demo.window->session());
+    if (bad) {
+        auto* table = dialog.findChild<QTableWidget*>("fanPoints");
+        table->item(2, 0)->setText("900");
+    }
+    dialog.resize(1024, 700);
+    dialog.show();
+    QApplication::processEvents();
+    return dialog.grab().save(out) ? 0 : 1;
+}
+
+// The actual flows window at 1024 x 700 with the first `shut` end sections closed; its chart
+// alone beside OUT as OUT-chart.png (the picture of files and reports).
+int ActualDemo(const QString& scheme, const QString& out, int shut) {
+    DemoWindow demo;
+    if (!demo.Start(scheme, {1024, 700}, kvilon::MainTab::CalculationTable)) return 1;
+    kvilon::Session& session = demo.window->session();
+    if (!GiveDemoCurve(session)) return 1;
+    for (const auto& s : session.workspace().scheme.Shem.rows)
+        if (shut > 0 && s.N_pred.find_first_not_of(' ') == std::string::npos) {
+            session.workspace().extras.closed.insert(s.N_uch);
+            --shut;
+        }
+    kvilon::ActualFlowsWindow window(session);
+    window.resize(1024, 700);
+    window.show();
+    QApplication::processEvents();
+    if (!window.grab().save(out)) return 1;
+    QString chart = out;
+    chart.replace(QRegularExpression("\\.png$"), "-chart.png");
+    return kvilon::WriteFanChartImage(window.Run().chart, chart) ? 0 : 1;
+}
+
+// The diagram tab with the end sections coloured by the deviation of a solve at 1024 x 700.
+int DeviationDemo(const QString& scheme, const QString& out) {
+    DemoWindow demo;
+    if (!demo.Start(scheme, {1024, 700}, kvilon::MainTab::CalculationTable)) return 1;
+    kvilon::MainWindow& window = *demo.window;
+    if (!GiveDemoCurve(window.session())) return 1;
+    window.session().SolveActual({});
+    window.ShowTab(kvilon::MainTab::NetworkDiagram);
+    window.findChild<QCheckBox*>("deviationColours")->setChecked(true);
+    QApplication::processEvents();
+    return window.grab().save(out) ? 0 : 1;
+}
+
 int TabDemo(const QString& scheme, int tab, const QString& out) {
     DemoWindow demo;
     if (!demo.Start(scheme, {1024, 700}, static_cast<kvilon::MainTab>(tab))) return 1;
@@ -349,6 +421,11 @@ int main(int argc, char** argv) {
                            {size.value(0).toInt(), size.value(1).toInt()});
     }
     if (what == "correction") return CorrectionDemo(arg, argc > 3 ? std::atoi(argv[3]) : 0);
+    if (what == "fan" && argc > 3)
+        return FanDemo(arg, QString::fromLocal8Bit(argv[3]), argc > 4 && QString(argv[4]) == "bad");
+    if (what == "actual" && argc > 3)
+        return ActualDemo(arg, QString::fromLocal8Bit(argv[3]), argc > 4 ? std::atoi(argv[4]) : 0);
+    if (what == "deviation" && argc > 3) return DeviationDemo(arg, QString::fromLocal8Bit(argv[3]));
     if (what == "compensation" && argc > 4)
         return CompensationDemo(arg, std::atoi(argv[3]), std::atoi(argv[4]));
     if (what == "menus" && argc > 3) return MenusDemo(arg, QString::fromLocal8Bit(argv[3]));

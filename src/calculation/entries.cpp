@@ -456,4 +456,13 @@ CalcResult RunCalculation(CalcContext& ctx) {
     return outcome;
 }
 
+CalcResult RunCalculationOnly(Workspace& work, bool respectFixMarks) {
+    ReportStream report;
+    report.DiscardRecords(true);
+    CalcValues values;
+    CalcReports none;
+    CalcContext ctx{work, report, values, none, respectFixMarks};
+    return RunCalculation(ctx);
+}
+
 }  // namespace kvilon

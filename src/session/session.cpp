@@ -294,6 +294,25 @@ void Session::AfterOpening(const std::string& fileBefore) {
     if (another && editListener_.cleared) editListener_.cleared();
 }
 
+bool Session::WriteFan(const FanForm& form) {
+    const SchemeExtras before = ws_.extras;
+    if (!WriteFanForm(ws_, form, ui_)) return false;
+    if (ws_.extras != before) KeepFlows(std::nullopt);
+    Checkpoint("Вентилятор");
+    return true;
+}
+
+ActualFlowsRun Session::SolveActual(const std::set<std::int32_t>& closed) {
+    if (closed != ws_.extras.closed) {
+        ws_.extras.closed = closed;
+        ws_.state.schemeModified = true;
+        Checkpoint();  // the shut ends are a change of the scheme, one step of the history
+    }
+    ActualFlowsRun run = RunActualFlows(ws_, closed, ui_);
+    KeepFlows(run.flows.status == SolveStatus::Solved ? std::optional(run.flows) : std::nullopt);
+    return run;
+}
+
 void Session::RestoreEdit(const SchemeState& state) {
     RestoreState(state, ws_, floors_);
     KeepFlows(std::nullopt);
@@ -490,7 +509,9 @@ Diagram Session::NetworkDiagram(const DiagramMetrics& metrics) const {
     DiagramOptions options;
     options.withResults = ResultsCurrent();
     options.metrics = metrics;
-    return BuildDiagram(ws_.scheme, kind, options);
+    Diagram diagram = BuildDiagram(ws_.scheme, kind, options);
+    if (DeviationColours()) ColourByDeviation(diagram, *flows_);
+    return diagram;
 }
 
 bool Session::ResultsCurrent() const {

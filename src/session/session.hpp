@@ -15,10 +15,13 @@
 #include "diagram/pressure_profile.hpp"
 #include "reports/actual_flows_report.hpp"
 #include "resistances/kind.hpp"
+#include "session/actual_flows_view.hpp"
 #include "session/calculation_run.hpp"
 #include "session/compensation.hpp"
 #include "session/correction.hpp"
 #include "session/edit_history.hpp"
+#include "session/fan_catalogue.hpp"
+#include "session/fan_form.hpp"
 #include "session/first_tab.hpp"
 #include "session/floors_form.hpp"
 #include "session/network_balance.hpp"
@@ -195,6 +198,21 @@ class Session {
     // section pasted, or nothing when nothing was.
     std::optional<std::size_t> Paste(const PastePlan& plan);
 
+    // The "Вентилятор" dialog as it opens on the scheme's curve, and its "Записать".
+    FanForm FanDialog() const { return FanFormOf(ws_.extras.fanName, ws_.extras.fanCurve); }
+    bool WriteFan(const FanForm& form);
+    // "Импорт из CSV…": the points of the file the user chooses.
+    std::optional<FanForm> ImportFan() { return AskImportFanCsv(ws_.state, ui_); }
+    // The user's catalogue of fans, read now.
+    FanCatalogue OpenFanCatalogue() { return FanCatalogue(MaterialsFolder(ws_.state), ui_); }
+    // "Фактические расходы": the network solved with the scheme's curve and the end sections
+    // `closed`, which become the scheme's shut ones. The diagram may colour by this solve
+    // until the scheme changes.
+    ActualFlowsRun SolveActual(const std::set<std::int32_t>& closed);
+    bool HasSolve() const { return flows_.has_value(); }
+    void SetDeviationColours(bool on) { deviationColours_ = on; }
+    bool DeviationColours() const { return deviationColours_ && flows_; }
+
     MainView View() const;
     // The diagram of the scheme; with the results while the tables hold those of a
     // calculation of the current kind made after the last edit.
@@ -247,6 +265,7 @@ class Session {
     EditListener editListener_;
     std::shared_ptr<const SchemeState> base_;
     std::optional<ActualFlows> flows_;
+    bool deviationColours_ = false;
 };
 
 }  // namespace kvilon

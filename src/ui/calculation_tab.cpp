@@ -98,6 +98,9 @@ CalculationTab::CalculationTab(Session& session, QWidget* parent)
     menuAction("Увязка сети подбором сечений…", [this] {
         if (BalanceNetworkAsked(session_, this)) emit Changed();
     })->setObjectName("balanceNetwork");
+    menuAction("Фактические расходы…", [this] {
+        emit ActualFlowsWanted();
+    })->setObjectName("actualFlows");
     menuAction("Экспорт в CSV…", [this] { session_.ExportCalcTable(); })
         ->setObjectName("exportCsv");
     menuAction("Экспорт в Excel (xlsx)…", [this] { session_.ExportCalcTableXlsx(); })

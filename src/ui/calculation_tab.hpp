@@ -33,6 +33,8 @@ class CalculationTab : public QWidget {
   signals:
     // A calculation ran: every grid of the window is refilled.
     void Changed();
+    // "Фактические расходы…" of the table's menu.
+    void ActualFlowsWanted();
     // The user moved to another section's row.
     void CurrentRowChanged(int row);
 

@@ -1,6 +1,7 @@
 #include "ui/diagram_tab.hpp"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QFontInfo>
 #include <QGraphicsItem>
 #include <QGraphicsRectItem>
@@ -217,6 +218,16 @@ DiagramTab::DiagramTab(Session& session, QWidget* parent) : QWidget(parent), ses
     mainLine->setToolTip("Профиль давления по главной линии");
     connect(mainLine, &QPushButton::clicked, this, [this] { SelectRow(std::nullopt); });
     buttons->addWidget(mainLine);
+    deviation_ = new QCheckBox("Отклонение фактических расходов", this);
+    deviation_->setObjectName("deviationColours");
+    deviation_->setToolTip(
+        "Концевые участки в цветах отклонения фактического расхода от "
+        "проектного (после расчета фактических расходов)");
+    connect(deviation_, &QCheckBox::toggled, this, [this](bool on) {
+        session_.SetDeviationColours(on);
+        Refresh();
+    });
+    buttons->addWidget(deviation_);
     buttons->addStretch();
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(split);
@@ -224,6 +235,7 @@ DiagramTab::DiagramTab(Session& session, QWidget* parent) : QWidget(parent), ses
 }
 
 void DiagramTab::Refresh() {
+    deviation_->setEnabled(session_.HasSolve());
     DiagramMetrics metrics = PaintMetrics();
     // A scheme's labels, kept from refresh to refresh; forgotten past any scheme's count.
     constexpr std::size_t kKeptWidths = 200000;

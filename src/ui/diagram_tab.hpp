@@ -14,6 +14,7 @@
 #include "session/session.hpp"
 
 class QAction;
+class QCheckBox;
 class QGraphicsRectItem;
 class QMenu;
 class QGraphicsScene;
@@ -86,6 +87,7 @@ class DiagramTab : public QWidget {
     QList<QAction*> editActions_;
     // The labels' widths as measured: most labels are the same from one refresh to the next.
     std::unordered_map<std::string, double> labelWidths_;
+    QCheckBox* deviation_;
 };
 
 }  // namespace kvilon

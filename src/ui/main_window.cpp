@@ -14,6 +14,7 @@
 #include "paint/report_pictures.hpp"
 #include "session/find_section.hpp"
 #include "ui/balance_dialog.hpp"
+#include "ui/actual_flows_window.hpp"
 #include "ui/button_keys.hpp"
 #include "ui/calculation_tab.hpp"
 #include "ui/diagram_tab.hpp"
@@ -89,6 +90,7 @@ MainWindow::MainWindow(const std::filesystem::path& programFolder, UserInterface
     connect(sections_, &SectionsTab::Changed, this, [this] { RefreshGrids(); });
     connect(resistances_, &ResistancesTab::Changed, this, [this] { RefreshGrids(); });
     connect(calculation_, &CalculationTab::Changed, this, [this] { RefreshGrids(); });
+    connect(calculation_, &CalculationTab::ActualFlowsWanted, this, &MainWindow::ShowActualFlows);
     connect(sections_, &SectionsTab::CurrentRowChanged, this, [this](int row) {
         if (row >= 0) SelectSection(static_cast<std::size_t>(row), sections_);
     });
@@ -206,6 +208,8 @@ void MainWindow::BuildMenu() {
         if (!session_->View().tabArea) return;
         if (BalanceNetworkAsked(*session_, this)) RefreshGrids();
     });
+    action(calculation, "&Фактические расходы…", "actActualFlows", {},
+           [this] { ShowActualFlows(); });
     auto* help = menuBar()->addMenu("&Помощь");
     action(help, "&Содержание", "actHelp", {}, [this] {
         session_->SetHelpContext("main");
@@ -399,6 +403,13 @@ void MainWindow::RenumberNetwork() {
     // The section chosen stays chosen under its new number.
     if (selected) diagram_->SelectRow(row);
     RefreshGrids();
+}
+
+void MainWindow::ShowActualFlows() {
+    if (!session_->View().tabArea) return;
+    ActualFlowsWindow window(*session_, this);
+    window.exec();
+    RefreshGrids();  // the diagram may colour by the solve
 }
 
 void MainWindow::FindSection() {

@@ -55,6 +55,8 @@ class MainWindow : public QMainWindow {
     void SelectSection(std::size_t row, QWidget* from);
     void RenumberNetwork();
     void FindSection();
+    // "Фактические расходы…": the window over the scheme, the grids refreshed after it.
+    void ShowActualFlows();
     // The diagram's edits of the network on the section chosen.
     void AddSectionAt(AddPlace place);
     void RemoveSections(RemoveWhat what);

@@ -9,6 +9,7 @@
 #include <QRadioButton>
 #include <QVBoxLayout>
 
+#include "ui/fan_dialog.hpp"
 #include "ui/navigation_filter.hpp"
 #include "ui/number_edit.hpp"
 
@@ -53,6 +54,14 @@ ParametersTab::ParametersTab(Session& session, QWidget* parent)
     density_->setObjectName("densityButton");
     density_->setToolTip("Рассчитать плотность\nвоздуха при введенной\nтемпературе");
     grid->addWidget(density_, 4, 0, 1, 3);
+    fan_ = new QPushButton("Вентилятор…", medium);
+    fan_->setObjectName("fanButton");
+    fan_->setToolTip("Характеристика вентилятора: таблица точек, импорт, справочник");
+    grid->addWidget(fan_, 5, 0, 1, 3, Qt::AlignLeft);
+    connect(fan_, &QPushButton::clicked, this, [this] {
+        FanDialog dialog(session_, this);
+        dialog.exec();
+    });
     grid->setColumnStretch(3, 1);
     connect(density_, &QPushButton::clicked, this, [this] {
         session_.DensityButton(fields_[0]->value());
@@ -82,6 +91,7 @@ void ParametersTab::Refresh() {
         units_[i]->setVisible(l.visible[i]);
     }
     density_->setVisible(l.densityButton);
+    fan_->setVisible(!IsNaturalKind(kind));
     filling_ = false;
 }
 

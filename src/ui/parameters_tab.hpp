@@ -33,6 +33,7 @@ class ParametersTab : public QWidget {
     std::array<QDoubleSpinBox*, 4> fields_{};
     std::array<QLabel*, 4> units_{};
     QPushButton* density_;
+    QPushButton* fan_;
 };
 
 }  // namespace kvilon

@@ -1,0 +1,95 @@
+#include "session/fan_form.hpp"
+
+#include <algorithm>
+
+#include "session/file_dialogs.hpp"
+#include "solve/fan_curve.hpp"
+#include "support/numbers.hpp"
+#include "support/regular_file.hpp"
+#include "support/text.hpp"
+
+namespace kvilon {
+
+namespace {
+
+constexpr const char* kColumnNames[3] = {"расход", "давление", "мощность"};
+// A curve's file is a few lines; anything far larger is not one.
+constexpr std::size_t kMaxCsvSize = 1u << 20;
+
+std::optional<double> CellNumber(const std::string& cell) {
+    std::string text = Trim(cell);
+    std::replace(text.begin(), text.end(), ',', '.');
+    return ParseFloat(text);
+}
+
+}  // namespace
+
+FanForm FanFormOf(const std::string& name, const std::vector<FanPoint>& points) {
+    FanForm form{name, {}};
+    for (const FanPoint& p : points)
+        form.rows.push_back({FormatFloatGeneral(p.flow), FormatFloatGeneral(p.pressure),
+                             p.power ? FormatFloatGeneral(*p.power) : std::string()});
+    return form;
+}
+
+std::optional<std::vector<FanPoint>> FanFormPoints(const FanForm& form, std::string* why) {
+    std::vector<FanPoint> points;
+    for (std::size_t r = 0; r < form.rows.size(); ++r) {
+        const FanRowText& row = form.rows[r];
+        if (std::all_of(row.begin(), row.end(), [](const auto& c) { return Trim(c).empty(); }))
+            continue;
+        std::optional<double> values[3];
+        for (int c = 0; c < 3; ++c) {
+            if (c == 2 && Trim(row[c]).empty()) continue;
+            values[c] = CellNumber(row[c]);
+            if (!values[c]) {
+                if (why)
+                    *why = "Строка " + std::to_string(r + 1) + ", " + kColumnNames[c] + ": \"" +
+                           Trim(row[c]) + "\" не является числом.";
+                return std::nullopt;
+            }
+        }
+        points.push_back({*values[0], *values[1], values[2]});
+    }
+    return points;
+}
+
+std::string FanFormProblem(const FanForm& form) {
+    std::string why;
+    const auto points = FanFormPoints(form, &why);
+    if (!points) return why;
+    return points->empty() ? std::string() : FanCurveProblem(*points);
+}
+
+bool WriteFanForm(Workspace& ws, const FanForm& form, UserInterface& ui) {
+    if (const std::string problem = FanFormProblem(form); WarnIf(ui, !problem.empty(), problem))
+        return false;
+    auto points = *FanFormPoints(form, nullptr);
+    const std::string name = points.empty() ? std::string() : Trim(form.name);
+    if (points == ws.extras.fanCurve && name == ws.extras.fanName) return true;
+    ws.extras.fanCurve = std::move(points);
+    ws.extras.fanName = name;
+    ws.state.schemeModified = true;
+    return true;
+}
+
+std::optional<FanForm> ImportFanCsv(const std::filesystem::path& path, UserInterface& ui) {
+    std::string text;
+    const Status read = ReadRegularFile(path, text, kMaxCsvSize + 1);
+    const std::string lead = "Файл " + path.string() + " не прочитан";
+    if (WarnIf(ui, !read, lead + ": " + read.Reason() + ".")) return std::nullopt;
+    if (WarnIf(ui, text.size() > kMaxCsvSize, lead + ": больше 1 МБ.")) return std::nullopt;
+    std::string why;
+    const auto points = ParseFanCurveCsv(text, &why);
+    if (WarnIf(ui, !points, lead + ".|" + why)) return std::nullopt;
+    return FanFormOf(path.stem().string(), *points);
+}
+
+std::optional<FanForm> AskImportFanCsv(WorkspaceState& st, UserInterface& ui) {
+    const auto path = AskOpenFileIn(st, ui, "Импорт характеристики вентилятора",
+                                    "Характеристика вентилятора (*.csv)|*.csv");
+    if (!path) return std::nullopt;
+    return ImportFanCsv(*path, ui);
+}
+
+}  // namespace kvilon

@@ -1,0 +1,218 @@
+// The "Вентилятор" dialog and the "Фактические расходы" window, driven offscreen through their
+// real widgets, and how the main window reaches them.
+
+#include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QTest>
+
+#include "fake_ui.hpp"
+#include "ui/actual_flows_window.hpp"
+#include "ui/diagram_tab.hpp"
+#include "ui/fan_chart_view.hpp"
+#include "ui/fan_dialog.hpp"
+#include "ui/main_window.hpp"
+#include "ui/window_testing.hpp"
+
+using namespace kvilon;
+
+namespace {
+
+template <class T>
+T* Child(QWidget* w, const char* name) {
+    auto* c = w->findChild<T*>(name);
+    if (!c) qFatal("no child %s", name);
+    return c;
+}
+
+// Types a row into the points table as a user does: "Добавить точку" opens the new row's
+// first cell, Tab goes on to the next one, Return ends the row.
+void TypeRow(FanDialog& d, const QStringList& cells) {
+    auto* table = Child<QTableWidget>(&d, "fanPoints");
+    table->setCurrentCell(table->rowCount() - 1, 0);
+    Child<QPushButton>(&d, "addPoint")->click();
+    for (int c = 0; c < cells.size(); ++c) {
+        QLineEdit* editor = nullptr;
+        for (auto* e : table->findChildren<QLineEdit*>())
+            if (e->isVisible()) editor = e;
+        QVERIFY(editor);
+        QTest::keyClicks(editor, cells[c]);
+        QTest::keyClick(editor, c + 1 < cells.size() ? Qt::Key_Tab : Qt::Key_Return);
+    }
+    QCoreApplication::processEvents();  // Return commits the last cell queued
+}
+
+// The office example opened in a session of its own program folder.
+struct Office {
+    testing::ProgramFolder folder;
+    FakeUserInterface ui;
+    Session session{ui, folder.Path()};
+    Office() {
+        const auto path = testing::CopyExample(folder, "office-supply.sxm");
+        if (!session.Start(path)) qFatal("cannot open the example");
+    }
+    // A falling curve through 1.2 times the design loss at the design flow.
+    void GiveCurve() {
+        session.Calculate();
+        const auto design = DesignPoint(session.workspace().scheme.Shem);
+        const double q = design->flow, p = design->pressure;
+        session.workspace().extras.fanCurve = {
+            {0.4 * q, 1.6 * p, 2.0}, {q, 1.2 * p, 3.0}, {1.6 * q, 0.5 * p, 3.5}};
+    }
+};
+
+}  // namespace
+
+class FanWindowsTest : public QObject {
+    Q_OBJECT
+
+  private slots:
+    void fanDialogWritesWhatWasTypedAndRefusesABadCurve() {
+        Office o;
+        FanDialog d(o.session);
+        d.show();
+        QCOMPARE(Child<QTableWidget>(&d, "fanPoints")->rowCount(), 0);
+        TypeRow(d, {"1000", "800", "0,5"});
+        TypeRow(d, {"2000", "700"});
+        auto* problem = Child<QLabel>(&d, "fanProblem");
+        QCOMPARE(
+            problem->text(),
+            QString("Характеристика вентилятора должна иметь не менее трех точек (задано 2)."));
+        QVERIFY(Child<FanChartView>(&d, "fanChart")->Chart().fan.empty());
+        // Flows not increasing: said beside the table and refused by "Записать".
+        TypeRow(d, {"1500", "450"});
+        QVERIFY(problem->text().startsWith("Точка 3 характеристики вентилятора: расход 1500"));
+        Child<QPushButton>(&d, "writeButton")->click();
+        QCOMPARE(o.ui.boxes.size(), std::size_t{1});
+        QVERIFY(d.isVisible());
+        QVERIFY(o.session.workspace().extras.fanCurve.empty());
+
+        auto* table = Child<QTableWidget>(&d, "fanPoints");
+        table->item(2, 0)->setText("3000");
+        QVERIFY(problem->text().isEmpty());
+        QCOMPARE(Child<FanChartView>(&d, "fanChart")->Chart().fanPoints.size(), std::size_t{3});
+        Child<QPushButton>(&d, "writeButton")->click();
+        QCOMPARE(d.result(), int(QDialog::Accepted));
+        const std::vector<FanPoint> written{{1000, 800, 0.5}, {2000, 700, {}}, {3000, 450, {}}};
+        QVERIFY(o.session.workspace().extras.fanCurve == written);
+        QVERIFY(o.session.workspace().state.schemeModified);
+    }
+
+    void fanDialogKeepsCurvesInTheCatalogue() {
+        Office o;
+        {
+            FanDialog d(o.session);
+            d.show();
+            for (const QStringList& row :
+                 {QStringList{"1000", "800"}, {"2000", "700"}, {"3000", "450"}})
+                TypeRow(d, row);
+            Child<QLineEdit>(&d, "fanName")->setText("ВР-80 №5");
+            Child<QPushButton>(&d, "saveFan")->click();
+            QCOMPARE(Child<QComboBox>(&d, "fanCatalogue")->currentText(), QString("ВР-80 №5"));
+            d.reject();
+        }
+        // The next dialog (for any scheme) offers it; picking it fills the table and the name.
+        FanDialog d(o.session);
+        auto* fans = Child<QComboBox>(&d, "fanCatalogue");
+        QCOMPARE(fans->count(), 1);
+        Child<QPushButton>(&d, "pickFan")->click();
+        QCOMPARE(Child<QTableWidget>(&d, "fanPoints")->rowCount(), 3);
+        QCOMPARE(Child<QLineEdit>(&d, "fanName")->text(), QString("ВР-80 №5"));
+        Child<QPushButton>(&d, "writeButton")->click();
+        QCOMPARE(o.session.workspace().extras.fanName, std::string("ВР-80 №5"));
+        o.ui.answers = {1};  // "Удалить"
+        Child<QPushButton>(&d, "deleteFan")->click();
+        QCOMPARE(fans->count(), 0);
+        QVERIFY(o.ui.boxes.back().text.find("Удалить вентилятор") != std::string::npos);
+    }
+
+    void actualFlowsWindowShutsEndsAndSolvesAgain() {
+        Office o;
+        o.GiveCurve();
+        ActualFlowsWindow w(o.session);
+        w.show();
+        auto* table = Child<QTableWidget>(&w, "actualFlows");
+        const auto& shem = o.session.workspace().scheme.Shem.rows;
+        QCOMPARE(table->rowCount(), static_cast<int>(shem.size()));
+        QVERIFY(Child<QLabel>(&w, "actualSummary")->text().contains("Рабочая точка вентилятора"));
+        QVERIFY(w.Run().chart.operating && w.Run().chart.design);
+        const double before = w.Run().flows.fanFlow;
+
+        int end = 0;
+        while (!w.Run().rows[static_cast<std::size_t>(end)].end) ++end;
+        QVERIFY(!(table->item(0, 0)->flags() & Qt::ItemIsUserCheckable) ||
+                w.Run().rows[0].end);  // only end sections can be shut
+        table->item(end, 0)->setCheckState(Qt::Checked);
+        Child<QPushButton>(&w, "solveAgain")->click();
+        QCOMPARE(table->item(end, 4)->text(), QString("закрыт"));
+        QCOMPARE(o.session.workspace().extras.closed,
+                 std::set<std::int32_t>{shem[static_cast<std::size_t>(end)].N_uch});
+        QVERIFY(o.session.workspace().state.schemeModified);
+        // Less open: the operating point moves left on the curve.
+        QVERIFY(w.Run().flows.fanFlow < before);
+
+        // The window opens again with the scheme's shut sections ticked.
+        ActualFlowsWindow again(o.session);
+        QCOMPARE(again.Ticked(), o.session.workspace().extras.closed);
+    }
+
+    void mainWindowReachesTheDialogsAndColoursTheDiagram() {
+        const testing::ProgramFolder folder;
+        FakeUserInterface ui;
+        MainWindow w(folder, &ui);
+        QVERIFY(w.Start(testing::CopyExample(folder, "office-supply.sxm")));
+        w.resize(1024, 700);
+        w.show();
+        auto* fanButton = Child<QPushButton>(&w, "fanButton");
+        w.ShowTab(MainTab::Parameters);
+        QVERIFY(fanButton->isVisible());
+        const int kind = w.session().workspace().state.calcKind;
+        w.session().KindChange(2);  // natural ventilation has no fan
+        w.Refresh();
+        QVERIFY(!fanButton->isVisible());
+        w.session().KindChange(kind);
+        w.Refresh();
+        QVERIFY(fanButton->isVisible());
+
+        testing::WhenDialogOpens([](QDialog* d) {
+            QCOMPARE(d->objectName(), QString("FanDialog"));
+            d->reject();
+        });
+        fanButton->click();
+
+        auto* tab = static_cast<DiagramTab*>(w.TabPage(MainTab::NetworkDiagram));
+        w.ShowTab(MainTab::NetworkDiagram);
+        auto* colours = Child<QCheckBox>(tab, "deviationColours");
+        QVERIFY(!colours->isEnabled());  // no solve yet
+        // Without a curve the network is solved at the passport flow: half the design flow
+        // leaves every end short of air.
+        w.session().Calculate();
+        const auto design = DesignPoint(w.session().workspace().scheme.Shem);
+        QVERIFY(design);
+        w.session().workspace().state.fanFlow = design->flow / 2;
+        w.session().Checkpoint();
+        testing::WhenDialogOpens([](QDialog* d) {
+            QCOMPARE(d->objectName(), QString("ActualFlowsWindow"));
+            d->accept();
+        });
+        Child<QAction>(&w, "actActualFlows")->trigger();
+        QVERIFY2(w.session().HasSolve(), ui.boxes.empty() ? "" : ui.boxes.back().text.c_str());
+        QVERIFY(colours->isEnabled());
+        colours->setChecked(true);
+        const auto& items = tab->diagram().items;
+        QVERIFY(std::any_of(items.begin(), items.end(),
+                            [](const DiagramItem& i) { return i.fill == CellColour::Red; }));
+        QCOMPARE(tab->diagram().legend.back().text,
+                 std::string("фактический расход меньше проектного более чем на 10 %"));
+        colours->setChecked(false);
+        QVERIFY(tab->diagram().legend.empty() ||
+                tab->diagram().legend.back().text.find("фактический") == std::string::npos);
+    }
+};
+
+QTEST_MAIN(FanWindowsTest)
+#include "fan_windows_test.moc"
