@@ -5,6 +5,7 @@
 #include "diagram/network_diagram.hpp"
 #include "diagram/pressure_profile.hpp"
 #include "paint/diagram_painter.hpp"
+#include "paint/fan_chart_painter.hpp"
 #include "paint/profile_painter.hpp"
 
 namespace kvilon {
@@ -39,6 +40,12 @@ std::vector<ReportPicture> PaintReportPictures(const Workspace& ws) {
         pictures.push_back({"Профиль давления", png.toStdString(), psize.width(), psize.height()});
     }
     return pictures;
+}
+
+ReportPicture FanChartPicture(const FanChart& chart) {
+    const QSize size = FanChartPictureSize();
+    return {"Характеристики вентилятора и сети", FanChartPng(chart, size).toStdString(),
+            size.width(), size.height()};
 }
 
 }  // namespace kvilon

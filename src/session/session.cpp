@@ -220,6 +220,7 @@ const ActualFlows& Session::SolveFlows() {
 
 void Session::KeepFlows(std::optional<ActualFlows> flows) {
     flows_ = std::move(flows);
+    chart_.reset();
     run_.SetActualFlows(flows_ ? &*flows_ : nullptr);
 }
 
@@ -310,6 +311,7 @@ ActualFlowsRun Session::SolveActual(const std::set<std::int32_t>& closed) {
     }
     ActualFlowsRun run = RunActualFlows(ws_, closed, ui_);
     KeepFlows(run.flows.status == SolveStatus::Solved ? std::optional(run.flows) : std::nullopt);
+    if (flows_) chart_ = run.chart;
     return run;
 }
 

@@ -210,6 +210,8 @@ class Session {
     // until the scheme changes.
     ActualFlowsRun SolveActual(const std::set<std::int32_t>& closed);
     bool HasSolve() const { return flows_.has_value(); }
+    // The chart of the window's last solve while it is kept (the report's chapter shows it).
+    const FanChart* LastChart() const { return flows_ && chart_ ? &*chart_ : nullptr; }
     void SetDeviationColours(bool on) { deviationColours_ = on; }
     bool DeviationColours() const { return deviationColours_ && flows_; }
 
@@ -265,6 +267,7 @@ class Session {
     EditListener editListener_;
     std::shared_ptr<const SchemeState> base_;
     std::optional<ActualFlows> flows_;
+    std::optional<FanChart> chart_;
     bool deviationColours_ = false;
 };
 

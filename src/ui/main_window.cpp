@@ -51,6 +51,10 @@ MainWindow::MainWindow(const std::filesystem::path& programFolder, UserInterface
     InstallButtonKeys();
     session_ = std::make_unique<Session>(*uiPort_, programFolder);
     session_->SetReportPictures(&PaintReportPictures);
+    session_->SetFlowsChart([this](const ActualFlows&) -> std::optional<ReportPicture> {
+        if (const FanChart* chart = session_->LastChart()) return FanChartPicture(*chart);
+        return std::nullopt;
+    });
     session_->SetReportTypesetter(typesetter_.get());
     ui_.onSwitchTab = [this](MainTab tab) { ShowTab(tab); };
     history_ = new UndoHistory(*session_, [this] { Refresh(); }, this);

@@ -11,6 +11,7 @@
 #include <QTest>
 
 #include "fake_ui.hpp"
+#include "paint/report_pictures.hpp"
 #include "ui/actual_flows_window.hpp"
 #include "ui/diagram_tab.hpp"
 #include "ui/fan_chart_view.hpp"
@@ -202,6 +203,9 @@ class FanWindowsTest : public QObject {
         Child<QAction>(&w, "actActualFlows")->trigger();
         QVERIFY2(w.session().HasSolve(), ui.boxes.empty() ? "" : ui.boxes.back().text.c_str());
         QVERIFY(colours->isEnabled());
+        // The window's chart goes into the full report's chapter of the solve.
+        QVERIFY(w.session().LastChart());
+        QVERIFY(FanChartPicture(*w.session().LastChart()).png.starts_with("\x89PNG"));
         colours->setChecked(true);
         const auto& items = tab->diagram().items;
         QVERIFY(std::any_of(items.begin(), items.end(),
@@ -211,6 +215,10 @@ class FanWindowsTest : public QObject {
         colours->setChecked(false);
         QVERIFY(tab->diagram().legend.empty() ||
                 tab->diagram().legend.back().text.find("фактический") == std::string::npos);
+        // A change of the scheme forgets the solve and its chart.
+        w.session().workspace().scheme.Shem.rows.front().L_uch += 1;
+        w.session().Checkpoint();
+        QVERIFY(!w.session().HasSolve() && !w.session().LastChart());
     }
 };
 
