@@ -7,12 +7,10 @@
 #include <string>
 
 #include "acoustics/scheme_noise.hpp"
-#include "solve/actual_flows.hpp"
-#include "solve/fan_curve.hpp"
-#include "workspace/side_file.hpp"
 #include "calc_command.hpp"
 #include "support/json_writer.hpp"
 #include "support/regular_file.hpp"
+#include "workspace/side_file.hpp"
 
 namespace kvilon {
 
@@ -156,35 +154,21 @@ int NoiseCommand(const Invocation& given) {
     // Without --noise-data the scheme's own sound data, kept beside it; a part that does not
     // read is said and the scheme goes on without it, as a damaged side file does.
     if (file.empty())
-        if (const auto kept = ws.extras.otherParts.find(kNoisePartName);
-            kept != ws.extras.otherParts.end())
-            if (const Status parsed = NoiseInputsFromJson(kept->second, inputs); !parsed) {
-                std::cerr << "kvilon-calc: " << SideFilePath(given.arguments[0]).string()
-                          << ": данные по шуму не прочитаны: " << parsed.Reason() << "\n";
-                inputs = NoiseInputs{};
-            }
+        if (const Status parsed = NoiseInputsOfScheme(ws.extras, inputs); !parsed)
+            std::cerr << "kvilon-calc: " << SideFilePath(given.arguments[0]).string()
+                      << ": данные по шуму не прочитаны: " << parsed.Reason() << "\n";
     HeadlessRun run(ws, HeadlessRun::Report::None);
     const CalcResult result = run.Run();
     if (result.status != CalcOutcome::Calculated) {
         PrintStopReason(result);
         return kExitStopped;
     }
-    // The design flows: the fan at the total flow and the main line's loss; with the fan's
-    // curve, the flows the network actually gets on it.
-    NoiseConditions conditions{.airDensity = ws.state.airDensity,
-                               .fanFlow = static_cast<double>(run.values.q_obsh),
-                               .fanPressure = static_cast<double>(run.values.Poter)};
-    if (!ws.extras.fanCurve.empty()) {
-        SolveRequest request;
-        request.curve = FanCurve::Make(ws.extras.fanCurve, nullptr);
-        request.closed = ws.extras.closed;
-        const ActualFlows flows = SolveActualFlows(ws, request);
-        if (flows.status == SolveStatus::Solved)
-            conditions = ConditionsOf(flows, ws.state.airDensity);
-        else
-            std::cerr << "kvilon-calc: фактические расходы не найдены, шум при проектных "
-                         "расходах\n";
-    }
+    const NoiseDuty duty = NoiseDutyOf(ws, static_cast<double>(run.values.q_obsh),
+                                       static_cast<double>(run.values.Poter));
+    if (duty.flowsNotFound)
+        std::cerr << "kvilon-calc: фактические расходы не найдены, шум при проектных "
+                     "расходах\n";
+    const NoiseConditions& conditions = duty.conditions;
     const SchemeNoise noise = NoiseOfScheme(ws.scheme, inputs, conditions);
     if (noise.fanAssumed)
         std::cerr << "kvilon-calc: нет звуковых данных вентилятора; принят спектр VDI 2081 "

@@ -240,4 +240,22 @@ Status NoiseInputsFromJson(std::string_view text, NoiseInputs& inputs) {
     return {};
 }
 
+Status NoiseInputsOfScheme(const SchemeExtras& extras, NoiseInputs& inputs) {
+    const auto kept = extras.otherParts.find(kNoisePartName);
+    if (kept == extras.otherParts.end()) return {};
+    NoiseInputs read;
+    if (Status parsed = NoiseInputsFromJson(kept->second, read); !parsed) return parsed;
+    inputs = std::move(read);
+    return {};
+}
+
+void KeepNoiseInputs(SchemeExtras& extras, const NoiseInputs& inputs) {
+    // The same data read back from the side file are laid out otherwise: no change.
+    NoiseInputs kept;
+    if (extras.otherParts.count(kNoisePartName) && NoiseInputsOfScheme(extras, kept) &&
+        kept == inputs)
+        return;
+    extras.otherParts[kNoisePartName] = NoiseInputsToJson(inputs);
+}
+
 }  // namespace kvilon

@@ -11,6 +11,7 @@
 #include "acoustics/bands.hpp"
 #include "acoustics/fan_sound.hpp"
 #include "support/status.hpp"
+#include "workspace/scheme_extras.hpp"
 
 namespace kvilon {
 
@@ -81,5 +82,11 @@ struct NoiseInputs {
 std::string NoiseInputsToJson(const NoiseInputs& inputs);
 // Refuses what cannot be calculated with, saying where.
 Status NoiseInputsFromJson(std::string_view text, NoiseInputs& inputs);
+
+// The scheme's own sound data, kept in its side file: `inputs` as given when it keeps none or
+// when its part does not read (refused with the reason).
+Status NoiseInputsOfScheme(const SchemeExtras& extras, NoiseInputs& inputs);
+// Keeps `inputs` as the side file's part; the save writes it.
+void KeepNoiseInputs(SchemeExtras& extras, const NoiseInputs& inputs);
 
 }  // namespace kvilon

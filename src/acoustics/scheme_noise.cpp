@@ -7,6 +7,8 @@
 
 #include "acoustics/path_elements.hpp"
 #include "resistances/kind.hpp"
+#include "solve/fan_curve.hpp"
+#include "support/report_stream.hpp"
 #include "workspace/predecessors.hpp"
 
 namespace kvilon {
@@ -358,6 +360,39 @@ NoiseConditions ConditionsOf(const ActualFlows& flows, double airDensity) {
 SchemeNoise NoiseOfScheme(const Scheme& scheme, const NoiseInputs& inputs,
                           const NoiseConditions& conditions) {
     return NoiseWalk(scheme, inputs, conditions).Run();
+}
+
+NoiseDuty NoiseDutyOf(const Workspace& ws, double designFlow, double designPressure) {
+    NoiseDuty duty;
+    duty.conditions = {
+        .airDensity = ws.state.airDensity, .fanFlow = designFlow, .fanPressure = designPressure};
+    if (ws.extras.fanCurve.empty()) return duty;
+    SolveRequest request;
+    request.curve = FanCurve::Make(ws.extras.fanCurve, nullptr);
+    request.closed = ws.extras.closed;
+    const ActualFlows flows = SolveActualFlows(ws, request);
+    if (flows.status == SolveStatus::Solved) {
+        duty.conditions = ConditionsOf(flows, ws.state.airDensity);
+        duty.actualFlows = true;
+    } else {
+        duty.flowsNotFound = true;
+    }
+    return duty;
+}
+
+CalculatedNoise CalculateNoise(Workspace& ws, const NoiseInputs& inputs) {
+    CalculatedNoise done;
+    ReportStream report;
+    report.DiscardRecords(true);
+    CalcValues values;
+    CalcReports reports;
+    CalcContext ctx{ws, report, values, reports, true};
+    done.result = RunCalculation(ctx);
+    if (done.result.status != CalcOutcome::Calculated) return done;
+    done.duty =
+        NoiseDutyOf(ws, static_cast<double>(values.q_obsh), static_cast<double>(values.Poter));
+    done.noise = NoiseOfScheme(ws.scheme, inputs, done.duty.conditions);
+    return done;
 }
 
 }  // namespace kvilon

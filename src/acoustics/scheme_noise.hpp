@@ -12,6 +12,7 @@
 #include "acoustics/bands.hpp"
 #include "acoustics/fan_sound.hpp"
 #include "acoustics/noise_inputs.hpp"
+#include "calculation/pipeline.hpp"
 #include "solve/actual_flows.hpp"
 #include "workspace/scheme_tables.hpp"
 
@@ -82,8 +83,28 @@ struct NoiseConditions {
 // The duty and velocities of the actual flows.
 NoiseConditions ConditionsOf(const ActualFlows& flows, double airDensity);
 
+// The duty the noise is computed at, as both programs choose it: the design flows (the fan at
+// the total flow and the main line's loss), or, with the fan's curve, the flows the network
+// actually gets on it. A curve that finds no solve leaves the design flows, said by
+// `flowsNotFound`.
+struct NoiseDuty {
+    NoiseConditions conditions{};
+    bool actualFlows = false;
+    bool flowsNotFound = false;
+};
+NoiseDuty NoiseDutyOf(const Workspace& ws, double designFlow, double designPressure);
+
 // `scheme` as the calculation left it (sizes, velocities, coefficients stored).
 SchemeNoise NoiseOfScheme(const Scheme& scheme, const NoiseInputs& inputs,
                           const NoiseConditions& conditions);
+
+// `ws` calculated (its tables keep the results, no report), then its noise at the duty
+// NoiseDutyOf chooses; no noise when the calculation stops.
+struct CalculatedNoise {
+    CalcResult result{};
+    NoiseDuty duty{};
+    std::optional<SchemeNoise> noise{};
+};
+CalculatedNoise CalculateNoise(Workspace& ws, const NoiseInputs& inputs);
 
 }  // namespace kvilon

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "acoustics/noise_inputs.hpp"
 #include "session/file_dialogs.hpp"
 #include "session/first_tab.hpp"
 #include "support/folders.hpp"
@@ -183,6 +184,13 @@ bool SchemeDocument::LoadSheme(const std::string& path, bool reportErrors) {
                                 "Открыто то, что удалось прочитать; перед записью|в этот файл "
                                 "программа спросит разрешения.|",
                             button::kOkCyrillicWide, "Внимание", Picture::Warning});
+    }
+    // Sound data that do not read are said with the side file's other parts, once, and left
+    // out: nothing computes with them afterwards.
+    NoiseInputs noise;
+    if (const Status unread = NoiseInputsOfScheme(ws_.extras, noise); !unread) {
+        ws_.extras.otherParts.erase(kNoisePartName);
+        sideIgnored.push_back("Данные по шуму не загружены: " + unread.Reason() + ".");
     }
     if (!sideIgnored.empty()) {
         if (ws_.extras.Empty()) unreadSide_ = path;

@@ -303,6 +303,28 @@ bool Session::WriteFan(const FanForm& form) {
     return true;
 }
 
+NoiseInputs Session::NoiseData() const {
+    NoiseInputs inputs;
+    (void)NoiseInputsOfScheme(ws_.extras, inputs);  // an unread part was dropped on opening
+    return inputs;
+}
+
+bool Session::WriteNoise(const NoiseInputs& inputs) {
+    return Step("Шум", [&] {
+        const SchemeExtras before = ws_.extras;
+        KeepNoiseInputs(ws_.extras, inputs);
+        if (ws_.extras == before) return false;
+        ws_.state.schemeModified = true;
+        return true;
+    });
+}
+
+CalculatedNoise Session::Noise() const {
+    Workspace copy = ws_;
+    PrepareCalculation(copy, floors_);
+    return CalculateNoise(copy, NoiseData());
+}
+
 ActualFlowsRun Session::SolveActual(const std::set<std::int32_t>& closed) {
     if (closed != ws_.extras.closed) {
         ws_.extras.closed = closed;

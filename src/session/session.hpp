@@ -11,6 +11,7 @@
 #include <string_view>
 #include <vector>
 
+#include "acoustics/scheme_noise.hpp"
 #include "diagram/network_diagram.hpp"
 #include "diagram/pressure_profile.hpp"
 #include "reports/actual_flows_report.hpp"
@@ -201,6 +202,14 @@ class Session {
     // The "Вентилятор" dialog as it opens on the scheme's curve, and its "Записать".
     FanForm FanDialog() const { return FanFormOf(ws_.extras.fanName, ws_.extras.fanCurve); }
     bool WriteFan(const FanForm& form);
+    // The "Шум" dialog's data: the scheme's own, or none kept (a part that did not read was
+    // said and left out when the scheme opened).
+    NoiseInputs NoiseData() const;
+    // Its "Записать": the data kept in the side file, one step of the history; false when
+    // nothing changed.
+    bool WriteNoise(const NoiseInputs& inputs);
+    // The scheme's noise as kvilon-calc computes it, on a copy: the tables stay as they are.
+    CalculatedNoise Noise() const;
     // "Импорт из CSV…": the points of the file the user chooses.
     std::optional<FanForm> ImportFan() { return AskImportFanCsv(ws_.state, ui_); }
     // The user's catalogue of fans, read now.
