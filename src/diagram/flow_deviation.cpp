@@ -32,14 +32,21 @@ void ColourByDeviation(Diagram& diagram, const ActualFlows& solved) {
         item.fill = DeviationColour(DeviationPercent(it->second->designFlow, it->second->flow));
     }
     using S = LegendEntry::Swatch;
+    ReplaceFillLegend(diagram,
+                      {{S::Yellow, {}, "фактический расход больше проектного более чем на 10 %"},
+                       {S::Red, {}, "фактический расход меньше проектного более чем на 10 %"}});
+}
+
+void ReplaceFillLegend(Diagram& diagram, std::vector<LegendEntry> entries) {
+    using S = LegendEntry::Swatch;
     auto& legend = diagram.legend;
     legend.erase(std::remove_if(legend.begin(), legend.end(),
                                 [](const LegendEntry& e) {
                                     return e.swatch == S::Yellow || e.swatch == S::Red;
                                 }),
                  legend.end());
-    legend.push_back({S::Yellow, {}, "фактический расход больше проектного более чем на 10 %"});
-    legend.push_back({S::Red, {}, "фактический расход меньше проектного более чем на 10 %"});
+    legend.insert(legend.end(), std::make_move_iterator(entries.begin()),
+                  std::make_move_iterator(entries.end()));
 }
 
 }  // namespace kvilon

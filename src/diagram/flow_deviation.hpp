@@ -23,4 +23,7 @@ CellColour DeviationColour(std::optional<double> percent);
 // since) and shut ones are left plain.
 void ColourByDeviation(Diagram& diagram, const ActualFlows& solved);
 
+// The legend's lines for the fills (yellow, red) replaced by `entries`: one colouring at a time.
+void ReplaceFillLegend(Diagram& diagram, std::vector<LegendEntry> entries);
+
 }  // namespace kvilon

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "diagram/room_noise_colours.hpp"
 #include "reports/calc_table_csv.hpp"
 #include "reports/calc_table_xlsx.hpp"
 #include "resistances/element_commands.hpp"
@@ -535,6 +536,9 @@ Diagram Session::NetworkDiagram(const DiagramMetrics& metrics) const {
     options.metrics = metrics;
     Diagram diagram = BuildDiagram(ws_.scheme, kind, options);
     if (DeviationColours()) ColourByDeviation(diagram, *flows_);
+    if (NoiseColours())
+        if (const CalculatedNoise noise = Noise(); noise.noise)
+            ColourByRoomNoise(diagram, *noise.noise);
     return diagram;
 }
 

@@ -223,6 +223,11 @@ class Session {
     const FanChart* LastChart() const { return flows_ && chart_ ? &*chart_ : nullptr; }
     void SetDeviationColours(bool on) { deviationColours_ = on; }
     bool DeviationColours() const { return deviationColours_ && flows_; }
+    // The end sections whose room is over its limit coloured (the scheme's noise computed for
+    // every diagram); this colouring wins over the deviation's.
+    void SetNoiseColours(bool on) { noiseColours_ = on; }
+    bool HasNoiseData() const { return ws_.extras.otherParts.count(kNoisePartName) > 0; }
+    bool NoiseColours() const { return noiseColours_ && HasNoiseData(); }
 
     MainView View() const;
     // The diagram of the scheme; with the results while the tables hold those of a
@@ -278,6 +283,7 @@ class Session {
     std::optional<ActualFlows> flows_;
     std::optional<FanChart> chart_;
     bool deviationColours_ = false;
+    bool noiseColours_ = false;
 };
 
 }  // namespace kvilon

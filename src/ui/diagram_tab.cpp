@@ -228,6 +228,16 @@ DiagramTab::DiagramTab(Session& session, QWidget* parent) : QWidget(parent), ses
         Refresh();
     });
     buttons->addWidget(deviation_);
+    noise_ = new QCheckBox("Шум в помещениях", this);
+    noise_->setObjectName("noiseColours");
+    noise_->setToolTip(
+        "Концевые участки, где шум в помещении выше нормы, красным "
+        "(по данным о шуме схемы)");
+    connect(noise_, &QCheckBox::toggled, this, [this](bool on) {
+        session_.SetNoiseColours(on);
+        Refresh();
+    });
+    buttons->addWidget(noise_);
     buttons->addStretch();
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(split);
@@ -236,6 +246,7 @@ DiagramTab::DiagramTab(Session& session, QWidget* parent) : QWidget(parent), ses
 
 void DiagramTab::Refresh() {
     deviation_->setEnabled(session_.HasSolve());
+    noise_->setEnabled(session_.HasNoiseData());
     DiagramMetrics metrics = PaintMetrics();
     // A scheme's labels, kept from refresh to refresh; forgotten past any scheme's count.
     constexpr std::size_t kKeptWidths = 200000;

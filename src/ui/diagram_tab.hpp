@@ -88,6 +88,7 @@ class DiagramTab : public QWidget {
     // The labels' widths as measured: most labels are the same from one refresh to the next.
     std::unordered_map<std::string, double> labelWidths_;
     QCheckBox* deviation_;
+    QCheckBox* noise_;
 };
 
 }  // namespace kvilon

@@ -131,5 +131,32 @@ TEST_F(NoiseData, ComputedAtTheDutyOfTheFanCurve) {
     EXPECT_EQ(ws().scheme.Mest.rows, mest);
 }
 
+// The diagram's toggle: the loud room's end section red while the scheme has sound data.
+TEST_F(NoiseData, DiagramColoursTheRoomsOverTheirLimit) {
+    ASSERT_TRUE(session.Start(Office("a.sxm")));
+    const std::int32_t end = FirstEnd();
+    auto fillOf = [&] {
+        const Diagram diagram = session.NetworkDiagram({});
+        for (const DiagramItem& item : diagram.items)
+            if (item.kind == DiagramItem::Kind::Section && item.number == end) return item.fill;
+        return CellColour::Yellow;
+    };
+    const CellColour plain = fillOf();
+    session.SetNoiseColours(true);
+    EXPECT_FALSE(session.NoiseColours());
+    NoiseInputs in = LoudRoom(end);
+    in.rooms[0].limit = {NoiseLimit::Kind::Nr, 0};
+    ASSERT_TRUE(session.WriteNoise(in));
+    ASSERT_TRUE(session.NoiseColours());
+    EXPECT_EQ(fillOf(), CellColour::Red);
+    in.rooms[0].limit = {NoiseLimit::Kind::Nr, 120};
+    ASSERT_TRUE(session.WriteNoise(in));
+    EXPECT_EQ(fillOf(), CellColour::Normal);
+    session.SetNoiseColours(false);
+    in.rooms[0].limit = {NoiseLimit::Kind::Nr, 0};
+    ASSERT_TRUE(session.WriteNoise(in));
+    EXPECT_EQ(fillOf(), plain);
+}
+
 }  // namespace
 }  // namespace kvilon
