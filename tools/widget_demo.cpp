@@ -21,6 +21,8 @@
 //   widget_demo table SCHEME OUT.png [STOPPED.png]   (the calculation table at 1024x700 after
 //                                    a calculation, a row with a coloured head selected;
 //                                    then after a run stopped by a negative length)
+//   widget_demo noise-diagram SCHEME OUT.png   (the diagram tab at 1024x700 with every end
+//                                     section's room, half of them over a strict limit, coloured)
 //   widget_demo live SCHEME OUT.png   (the calculation table at 1024x700 with live results on,
 //                                     after an edit that makes the run fail: the red lines
 //                                     under the greyed last good results)
@@ -68,6 +70,7 @@
 #include "ui/qt_user_interface.hpp"
 #include "ui/wait_windows.hpp"
 #include "workspace/calc_table_rules.hpp"
+#include "workspace/predecessors.hpp"
 
 namespace {
 
@@ -302,6 +305,26 @@ int DeviationDemo(const QString& scheme, const QString& out) {
     return window.grab().save(out) ? 0 : 1;
 }
 
+int NoiseDiagramDemo(const QString& scheme, const QString& out) {
+    DemoWindow demo;
+    if (!demo.Start(scheme, {1024, 700}, kvilon::MainTab::NetworkDiagram)) return 1;
+    kvilon::MainWindow& window = *demo.window;
+    kvilon::Session& session = window.session();
+    kvilon::NoiseInputs inputs;
+    bool strict = false;
+    for (const kvilon::ShemRecord& s : session.workspace().scheme.Shem.rows)
+        if (kvilon::IsEndSection(s)) {
+            inputs.rooms.push_back({.N_uch = s.N_uch, .volume = 60, .reverberationTime = 0.6});
+            inputs.rooms.back().limit = {kvilon::NoiseLimit::Kind::Nr,
+                                         (strict = !strict) ? 5.0 : 60.0};
+        }
+    session.WriteNoise(inputs);
+    window.ShowTab(kvilon::MainTab::NetworkDiagram);
+    window.findChild<QCheckBox*>("noiseColours")->setChecked(true);
+    QApplication::processEvents();
+    return window.grab().save(out) ? 0 : 1;
+}
+
 int TabDemo(const QString& scheme, int tab, const QString& out) {
     DemoWindow demo;
     if (!demo.Start(scheme, {1024, 700}, static_cast<kvilon::MainTab>(tab))) return 1;
@@ -431,6 +454,8 @@ int main(int argc, char** argv) {
     if (what == "menus" && argc > 3) return MenusDemo(arg, QString::fromLocal8Bit(argv[3]));
     if (what == "tab" && argc > 4)
         return TabDemo(arg, std::atoi(argv[3]), QString::fromLocal8Bit(argv[4]));
+    if (what == "noise-diagram" && argc > 3)
+        return NoiseDiagramDemo(arg, QString::fromLocal8Bit(argv[3]));
     if (what == "live" && argc > 3) return LiveDemo(arg, QString::fromLocal8Bit(argv[3]));
     if (what == "renumber" && argc > 3)
         return DialogOverWindow(arg, QString::fromLocal8Bit(argv[3]), MainTab::NetworkDiagram,

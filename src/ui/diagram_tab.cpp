@@ -218,26 +218,26 @@ DiagramTab::DiagramTab(Session& session, QWidget* parent) : QWidget(parent), ses
     mainLine->setToolTip("Профиль давления по главной линии");
     connect(mainLine, &QPushButton::clicked, this, [this] { SelectRow(std::nullopt); });
     buttons->addWidget(mainLine);
-    deviation_ = new QCheckBox("Отклонение фактических расходов", this);
-    deviation_->setObjectName("deviationColours");
-    deviation_->setToolTip(
-        "Концевые участки в цветах отклонения фактического расхода от "
-        "проектного (после расчета фактических расходов)");
-    connect(deviation_, &QCheckBox::toggled, this, [this](bool on) {
-        session_.SetDeviationColours(on);
-        Refresh();
-    });
-    buttons->addWidget(deviation_);
-    noise_ = new QCheckBox("Шум в помещениях", this);
-    noise_->setObjectName("noiseColours");
-    noise_->setToolTip(
-        "Концевые участки, где шум в помещении выше нормы, красным "
-        "(по данным о шуме схемы)");
-    connect(noise_, &QCheckBox::toggled, this, [this](bool on) {
-        session_.SetNoiseColours(on);
-        Refresh();
-    });
-    buttons->addWidget(noise_);
+    // A colouring of the end sections, switched on the session and shown at once.
+    auto toggle = [&](const char* text, const char* name, const char* tip, auto switchOn) {
+        auto* box = new QCheckBox(text, this);
+        box->setObjectName(name);
+        box->setToolTip(tip);
+        connect(box, &QCheckBox::toggled, this, [this, switchOn](bool on) {
+            (session_.*switchOn)(on);
+            Refresh();
+        });
+        buttons->addWidget(box);
+        return box;
+    };
+    deviation_ = toggle("Отклонение фактических расходов", "deviationColours",
+                        "Концевые участки в цветах отклонения фактического расхода от "
+                        "проектного (после расчета фактических расходов)",
+                        &Session::SetDeviationColours);
+    noise_ = toggle("Шум в помещениях", "noiseColours",
+                    "Концевые участки, где шум в помещении выше нормы, красным "
+                    "(по данным о шуме схемы)",
+                    &Session::SetNoiseColours);
     buttons->addStretch();
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(split);
