@@ -1,0 +1,26 @@
+#include "session/noise_results.hpp"
+
+#include "support/numbers.hpp"
+
+namespace kvilon {
+
+std::vector<NoiseResultRow> NoiseResultRows(const SchemeNoise& noise) {
+    std::vector<NoiseResultRow> rows;
+    for (const RoomNoise& room : noise.rooms) {
+        NoiseResultRow row;
+        row.section = std::to_string(room.N_uch);
+        for (std::size_t b = 0; b < kBandCount; ++b) row.lp[b] = FormatPlain(1, room.lp[b]);
+        row.dba = FormatPlain(1, room.dba);
+        row.nr = "NR" + std::to_string(room.nr);
+        row.limit = LimitText(room.limit);
+        row.ok = room.ok;
+        for (std::size_t b : room.failingBands)
+            row.failing +=
+                (row.failing.empty() ? "" : ", ") + std::to_string(static_cast<int>(kBands[b]));
+        if (!row.failing.empty()) row.failing += " Гц";
+        rows.push_back(std::move(row));
+    }
+    return rows;
+}
+
+}  // namespace kvilon
