@@ -39,13 +39,6 @@ void Totals(JsonWriter& json, const BalanceTotals& t) {
     json.EndObject();
 }
 
-void OptionalNumber(JsonWriter& json, const std::optional<double>& x) {
-    if (x)
-        json.Number(*x);
-    else
-        json.Null();
-}
-
 void PrintJson(const NetworkBalance& b, double tolerance) {
     JsonWriter json(std::cout);
     json.BeginObject();
@@ -74,9 +67,9 @@ void PrintJson(const NetworkBalance& b, double tolerance) {
         json.Key("velocity_after");
         json.Number(r.velocityAfter);
         json.Key("imbalance_before");
-        OptionalNumber(json, r.imbalanceBefore);
+        json.OptionalNumber(r.imbalanceBefore);
         json.Key("imbalance_after");
-        OptionalNumber(json, r.imbalanceAfter);
+        json.OptionalNumber(r.imbalanceAfter);
         json.Key("device");
         json.String(r.device);
         json.EndObject();

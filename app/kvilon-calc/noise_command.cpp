@@ -24,12 +24,7 @@ void Bands(JsonWriter& json, const Spectrum& levels) {
 
 void Bands(JsonWriter& json, const PartialSpectrum& levels) {
     json.BeginArray();
-    for (const auto& l : levels) {
-        if (l)
-            json.Number(*l);
-        else
-            json.Null();
-    }
+    for (const auto& l : levels) json.OptionalNumber(l);
     json.EndArray();
 }
 

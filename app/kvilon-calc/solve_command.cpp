@@ -51,10 +51,7 @@ void PrintJson(const ActualFlows& flows) {
     json.Key("pressure");
     json.Number(flows.fanPressure);
     json.Key("power");
-    if (flows.fanPower)
-        json.Number(*flows.fanPower);
-    else
-        json.Null();
+    json.OptionalNumber(flows.fanPower);
     json.Key("on_curve");
     json.Boolean(flows.onCurve);
     json.EndObject();

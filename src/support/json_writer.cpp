@@ -176,6 +176,13 @@ void JsonWriter::Null() {
     buffer_ += "null";
 }
 
+std::string JsonSyntaxError(const std::exception& error) {
+    // The library's message starts with its own tag in brackets.
+    const std::string what = error.what();
+    const auto tag = what.find("] ");
+    return "JSON с ошибкой: " + (tag == std::string::npos ? what : what.substr(tag + 2));
+}
+
 void WriteJsonValue(JsonWriter& w, const nlohmann::ordered_json& v) {
     using Json = nlohmann::ordered_json;
     switch (v.type()) {

@@ -3,7 +3,9 @@
 // out the same document (numbers, escapes, empty containers), without building the document.
 
 #include <cstdint>
+#include <exception>
 #include <nlohmann/json_fwd.hpp>
+#include <optional>
 #include <ostream>
 #include <string>
 #include <string_view>
@@ -30,6 +32,13 @@ class JsonWriter {
     void Integer(std::int64_t value);
     void Boolean(bool value);
     void Null();
+    // The number, or null when there is none.
+    void OptionalNumber(const std::optional<double>& value) {
+        if (value)
+            Number(*value);
+        else
+            Null();
+    }
 
     // Everything written so far goes to the stream.
     void Flush();
@@ -58,5 +67,7 @@ class JsonWriter {
 
 // A document held as a tree, written through the writer member by member.
 void WriteJsonValue(JsonWriter& writer, const nlohmann::ordered_json& value);
+// A reading's syntax error as the user is told it: the library's message without its tag.
+std::string JsonSyntaxError(const std::exception& error);
 
 }  // namespace kvilon

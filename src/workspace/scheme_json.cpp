@@ -373,10 +373,7 @@ Status ReadScheme(const Parse& parse, Scheme& scheme, std::vector<std::string>* 
         }
         reason = filler.error;
     } catch (const Json::parse_error& e) {
-        // The library's message starts with its own tag in brackets.
-        std::string what = e.what();
-        auto tag = what.find("] ");
-        reason = "JSON с ошибкой: " + (tag == std::string::npos ? what : what.substr(tag + 2));
+        reason = JsonSyntaxError(e);
     } catch (const std::exception& e) {
         reason = std::string("JSON не прочитан: ") + e.what();
     }

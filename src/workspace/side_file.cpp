@@ -5,6 +5,7 @@
 #include <sstream>
 #include <system_error>
 
+#include "support/json_writer.hpp"
 #include "support/regular_file.hpp"
 #include "support/text.hpp"
 
@@ -94,10 +95,7 @@ void WriteSideJson(JsonWriter& w, const SchemeExtras& extras) {
             w.BeginArray();
             w.Number(p.flow);
             w.Number(p.pressure);
-            if (p.power)
-                w.Number(*p.power);
-            else
-                w.Null();
+            w.OptionalNumber(p.power);
             w.EndArray();
         }
         w.EndArray();
@@ -132,11 +130,7 @@ SideReading SideFromJson(std::string_view text) {
     try {
         doc = Json::parse(text);
     } catch (const Json::exception& e) {
-        // The library's message starts with its own tag in brackets.
-        const std::string what = e.what();
-        const auto tag = what.find("] ");
-        read.ignored.push_back(FileNotRead(
-            "JSON с ошибкой: " + (tag == std::string::npos ? what : what.substr(tag + 2))));
+        read.ignored.push_back(FileNotRead(JsonSyntaxError(e)));
         return read;
     }
     if (!doc.is_object() || !doc.contains(kMarker) || !doc[kMarker].is_number_integer() ||
