@@ -209,8 +209,8 @@ std::string NoiseInputsToJson(const NoiseInputs& inputs) {
 
 Status NoiseInputsFromJson(std::string_view text, NoiseInputs& inputs) {
     const Json root = Json::parse(text, nullptr, false);
-    if (root.is_discarded()) return Status::Failure("шум: не JSON");
-    if (!root.is_object()) return Status::Failure("шум: ожидается объект");
+    if (root.is_discarded()) return Status::Failure("не JSON");
+    if (!root.is_object()) return Status::Failure("ожидается объект");
     NoiseInputs read;
     try {
         if (root.contains("fan")) read.fan = FanFrom(root.at("fan"));
@@ -234,7 +234,7 @@ Status NoiseInputsFromJson(std::string_view text, NoiseInputs& inputs) {
             }
         }
     } catch (const Refusal& refusal) {
-        return Status::Failure("шум: " + refusal.reason);
+        return Status::Failure(refusal.reason);
     }
     inputs = std::move(read);
     return {};

@@ -25,33 +25,37 @@ std::string FileNotRead(const std::string& why) {
     return "Дополнительные данные не прочитаны: " + why + ".";
 }
 
-// The fan part, or why it is not one.
+// The fan part, or the line saying why it is not one.
 std::string ReadFan(const Json& fan, SchemeExtras& extras) {
-    if (!fan.is_object()) return "ожидается объект с полями name и points.";
+    const auto notRead = [](const std::string& why) {
+        return "Характеристика вентилятора не загружена: " + why;
+    };
+    if (!fan.is_object()) return notRead("ожидается объект с полями name и points.");
     std::string name;
     std::vector<FanPoint> points;
     for (const auto& [key, value] : fan.items()) {
         if (key == "name") {
-            if (!value.is_string()) return "name: ожидается строка.";
+            if (!value.is_string()) return notRead("name: ожидается строка.");
             name = value.get<std::string>();
         } else if (key == "points") {
-            if (!value.is_array()) return "points: ожидается массив точек.";
+            if (!value.is_array()) return notRead("points: ожидается массив точек.");
             for (const auto& p : value) {
                 const std::string where = "точка " + std::to_string(points.size() + 1);
                 if (!p.is_array() || p.size() < 2 || p.size() > 3 || !p[0].is_number() ||
                     !p[1].is_number() || (p.size() == 3 && !p[2].is_number() && !p[2].is_null()))
-                    return where + ": ожидается [расход, давление, мощность или null].";
+                    return notRead(where + ": ожидается [расход, давление, мощность или null].");
                 FanPoint point{p[0].get<double>(), p[1].get<double>(), std::nullopt};
                 if (p.size() == 3 && p[2].is_number()) point.power = p[2].get<double>();
                 points.push_back(point);
             }
         } else {
-            return "неизвестное поле \"" + OneLineText(key) + "\".";
+            return notRead("неизвестное поле \"" + OneLineText(key) + "\".");
         }
     }
     // A name alone (a fan picked without its curve) is kept; points must make a curve.
     if (!points.empty())
-        if (std::string problem = FanCurveProblem(points); !problem.empty()) return problem;
+        if (std::string problem = FanCurveProblem(points); !problem.empty())
+            return problem + " Характеристика не загружена.";
     extras.fanName = std::move(name);
     extras.fanCurve = std::move(points);
     return {};
@@ -148,7 +152,7 @@ SideReading SideFromJson(std::string_view text) {
         if (key == kMarker) continue;
         if (key == kFan) {
             if (std::string why = ReadFan(value, read.extras); !why.empty())
-                read.ignored.push_back("Характеристика вентилятора не загружена: " + why);
+                read.ignored.push_back(why);
         } else if (key == kClosed) {
             if (!ReadClosed(value, read.extras))
                 read.ignored.push_back(

@@ -78,8 +78,8 @@ TEST_F(NoiseData, APartThatDoesNotReadIsSaidOnceWithTheOthersAndLeftOut) {
         const char* part;
         const char* reason;
     };
-    for (const Case& c : {Case{"7", "шум: ожидается объект"},
-                          Case{R"({"rooms": {}})", "шум: \"rooms\" должно быть списком"}}) {
+    for (const Case& c : {Case{"7", "ожидается объект"},
+                          Case{R"({"rooms": {}})", "\"rooms\" должно быть списком"}}) {
         SCOPED_TRACE(c.part);
         testing::WriteFile(
             side, std::string(R"({"kvilon_side": 1, "closed": [3], "noise": )") + c.part + "}");
