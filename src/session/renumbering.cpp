@@ -7,6 +7,7 @@
 #include <unordered_map>
 #include <unordered_set>
 
+#include "acoustics/noise_inputs.hpp"
 #include "calculation/network.hpp"
 #include "calculation/pipeline.hpp"
 #include "resistances/element_write.hpp"
@@ -239,14 +240,41 @@ void ApplyRenumbering(Scheme& scheme, const RenumberPlan& plan) {
     SortMest(scheme.Mest);
 }
 
+namespace {
+
+// The rooms stay with their sections. A room of no section keeps its number while no renumbered
+// section takes it.
+void RenumberRooms(SchemeExtras& extras, const std::unordered_set<std::int32_t>& existing,
+                   const std::function<std::int32_t(std::int32_t)>& mapped) {
+    NoiseInputs noise;
+    if (!extras.otherParts.count(kNoisePartName) || !NoiseInputsOfScheme(extras, noise)) return;
+    std::unordered_set<std::int32_t> taken;
+    std::vector<RoomInput> rooms;
+    for (RoomInput room : noise.rooms)
+        if (existing.count(room.N_uch)) {
+            room.N_uch = mapped(room.N_uch);
+            taken.insert(room.N_uch);
+            rooms.push_back(room);
+        }
+    for (const RoomInput& room : noise.rooms)
+        if (!existing.count(room.N_uch) && !taken.count(room.N_uch)) rooms.push_back(room);
+    noise.rooms = std::move(rooms);
+    KeepNoiseInputs(extras, noise);
+}
+
+}  // namespace
+
 void ApplyRenumbering(Workspace& ws, const RenumberPlan& plan) {
     if (plan.Refused() || plan.ChangesNothing()) return;
+    std::unordered_set<std::int32_t> existing;
+    for (const ShemRecord& s : ws.scheme.Shem.rows) existing.insert(s.N_uch);
     ApplyRenumbering(ws.scheme, plan);
     // The closed end sections stay the same sections.
     const auto mapped = NewNumbers(plan);
     std::set<std::int32_t> closed;
     for (std::int32_t n : ws.extras.closed) closed.insert(mapped(n));
     ws.extras.closed = std::move(closed);
+    RenumberRooms(ws.extras, existing, mapped);
     ws.state.schemeModified = true;
     ws.state.needsRecalc = true;
 }

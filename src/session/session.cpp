@@ -183,6 +183,9 @@ bool Session::Checkpoint(std::string what) {
 
 bool Session::Record(std::string what) {
     auto now = CaptureState(ws_, floors_, base_.get());
+    // An edit of the sections can leave a shut number on no end section; it goes with the edit.
+    if (base_ && !(base_->Shem == now->Shem) && DropStaleClosed(ws_.extras, ws_.scheme.Shem))
+        now = CaptureState(ws_, floors_, base_.get());
     const bool changed = base_ && !SameState(*base_, *now);
     if (changed) {
         KeepFlows(std::nullopt);  // solved for the scheme before the change

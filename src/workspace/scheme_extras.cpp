@@ -1,8 +1,11 @@
 #include "workspace/scheme_extras.hpp"
 
 #include <cmath>
+#include <unordered_map>
+#include <unordered_set>
 
 #include "support/numbers.hpp"
+#include "workspace/predecessors.hpp"
 
 namespace kvilon {
 
@@ -24,6 +27,21 @@ std::string FanCurveProblem(const std::vector<FanPoint>& points) {
                    "точки (" + number(points[i - 1].flow) + " м3/ч); расходы должны возрастать.";
     }
     return {};
+}
+
+bool DropStaleClosed(SchemeExtras& extras, const Table<ShemRecord>& shem) {
+    if (extras.closed.empty()) return false;
+    std::unordered_map<std::int32_t, const ShemRecord*> byNumber;
+    for (const ShemRecord& s : shem.rows) byNumber.emplace(s.N_uch, &s);
+    std::unordered_set<std::int32_t> feeding;  // numbers named upstream of an existing section
+    for (std::int32_t n : extras.closed)
+        if (const auto at = byNumber.find(n); at != byNumber.end())
+            for (std::int32_t p : ParsePredecessors(at->second->N_pred))
+                if (byNumber.count(p)) feeding.insert(n);
+    const auto before = extras.closed.size();
+    std::erase_if(extras.closed,
+                  [&](std::int32_t n) { return !byNumber.count(n) || feeding.count(n); });
+    return extras.closed.size() != before;
 }
 
 }  // namespace kvilon

@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "workspace/scheme_tables.hpp"
+
 namespace kvilon {
 
 struct FanPoint {
@@ -36,5 +38,9 @@ struct SchemeExtras {
 // Why the points make no fan curve (fewer than three, a value not a number or negative, flows
 // not increasing), or an empty text when they make one.
 std::string FanCurveProblem(const std::vector<FanPoint>& points);
+
+// Drops the shut numbers that no longer name an end section of `shem` (deleted, or a branch
+// added upstream), which the solve would refuse; true when it dropped any.
+bool DropStaleClosed(SchemeExtras& extras, const Table<ShemRecord>& shem);
 
 }  // namespace kvilon

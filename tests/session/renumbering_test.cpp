@@ -6,6 +6,7 @@
 #include <map>
 #include <string>
 
+#include "acoustics/noise_inputs.hpp"
 #include "calculation/network.hpp"
 #include "calculation/pipeline.hpp"
 #include "fake_ui.hpp"
@@ -113,6 +114,10 @@ TEST(Renumbering, MainLineOfTheOpenScheme) {
         ws.scheme = TwoBranches();
         ws.state.calcKind = c.kind;
         ws.extras.closed = {4, 7};
+        NoiseInputs noise;
+        for (auto [n, volume] : {std::pair{4, 40.0}, {7, 70.0}, {99, 990.0}})
+            noise.rooms.push_back({.N_uch = n, .volume = volume, .reverberationTime = 0.6});
+        KeepNoiseInputs(ws.extras, noise);
         if (c.unknownCode) ws.scheme.Mest.rows.push_back(Element(3, c.unknownCode));
         const RenumberPlan plan = PlanRenumbering(ws);
         EXPECT_EQ(plan.rule, c.rule);
@@ -128,6 +133,15 @@ TEST(Renumbering, MainLineOfTheOpenScheme) {
             if (from == 4 || from == 7) closed.insert(to);
         EXPECT_EQ(ws.extras.closed, closed);
         EXPECT_NE(ws.extras.closed, (std::set<std::int32_t>{4, 7}));
+        // So are the rooms they serve; a room of no section keeps its number.
+        NoiseInputs renumbered;
+        ASSERT_TRUE(NoiseInputsOfScheme(ws.extras, renumbered));
+        std::map<std::int32_t, double> volumes;
+        for (const RoomInput& r : renumbered.rooms) volumes[r.N_uch] = r.volume;
+        std::map<std::int32_t, double> expected{{99, 990.0}};
+        for (const auto& [from, to] : plan.numbers)
+            if (from == 4 || from == 7) expected[to] = from * 10.0;
+        EXPECT_EQ(volumes, expected);
 
         // Once renumbered the order is its own: nothing moves, nothing is marked.
         Workspace again;

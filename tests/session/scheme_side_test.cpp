@@ -6,6 +6,8 @@
 #include "fake_ui.hpp"
 #include "session/session.hpp"
 #include "test_support.hpp"
+#include "workspace/predecessors.hpp"
+#include "workspace/sections.hpp"
 #include "workspace/side_file.hpp"
 #include "workspace/table_set_file.hpp"
 
@@ -142,9 +144,9 @@ TEST_F(SchemeSide, WhatTheSideFileCannotGiveIsSaidOnceAndKept) {
     testing::WriteFile(side, R"({"kvilon_side": 1, "closed": [3], "fan": {"points": [[1, 2]]}})");
     ASSERT_TRUE(session.LoadSheme(path, true));
     EXPECT_EQ(ui.OnlyText(), "|Файл " + side.string() +
-                                 " прочитан не полностью:|Характеристика вентилятора не "
-                                 "загружена: Характеристика вентилятора должна иметь не менее "
-                                 "трех точек (задано 1).|Схема открыта без этих данных.|");
+                                 " прочитан не полностью:|Характеристика вентилятора должна "
+                                 "иметь не менее трех точек (задано 1). Характеристика не "
+                                 "загружена.|Схема открыта без этих данных.|");
     EXPECT_EQ(extras().closed, (std::set<std::int32_t>{3}));
     EXPECT_TRUE(extras().fanCurve.empty());
 
@@ -171,6 +173,38 @@ TEST_F(SchemeSide, UndoRestoresTheExtras) {
     session.RestoreEdit(*steps[1].after);
     EXPECT_EQ(extras().closed, (std::set<std::int32_t>{2, 5}));
     EXPECT_EQ(extras().fanCurve, Extras().fanCurve);
+}
+
+// A shut number that no longer names an end section goes with the edit that did it, so the solve
+// is not refused afterwards; undoing the edit brings it back.
+TEST_F(SchemeSide, AnEditDropsTheShutNumbersItLeavesOnNoEndSection) {
+    std::vector<EditStep> steps;
+    session.SetEditListener({[&](EditStep s) { steps.push_back(std::move(s)); }, [] {}});
+    ASSERT_TRUE(session.Start(Office("a.sxm")));
+    auto& rows = session.workspace().scheme.Shem.rows;
+    std::vector<std::size_t> ends;
+    for (std::size_t i = 0; i < rows.size(); ++i)
+        if (IsEndSection(rows[i])) ends.push_back(i);
+    ASSERT_GE(ends.size(), 3u);
+    const std::int32_t gone = rows[ends[0]].N_uch, fed = rows[ends[1]].N_uch,
+                       kept = rows[ends[2]].N_uch;
+    extras().closed = {gone, fed, kept};
+    session.Checkpoint();
+
+    rows[ends[1]].N_pred = std::to_string(kept);  // an end no more
+    session.Checkpoint();
+    EXPECT_EQ(extras().closed, (std::set<std::int32_t>{gone, kept}));
+    DeleteSection(session.workspace(), ends[0]);
+    session.Checkpoint();
+    EXPECT_EQ(extras().closed, (std::set<std::int32_t>{kept}));
+    ASSERT_EQ(steps.size(), 3u);
+    EXPECT_EQ(steps[2].what, "удаление участка № " + std::to_string(gone));
+    session.RestoreEdit(*steps[2].before);
+    EXPECT_EQ(extras().closed, (std::set<std::int32_t>{gone, kept}));
+    // An edit of something else leaves the set alone.
+    session.workspace().state.fanHead += 10;
+    session.Checkpoint();
+    EXPECT_EQ(extras().closed, (std::set<std::int32_t>{gone, kept}));
 }
 
 }  // namespace
