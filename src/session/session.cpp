@@ -211,17 +211,6 @@ void Session::SetLiveResults(bool on) {
     CalculateLive();
 }
 
-const ActualFlows& Session::SolveFlows() {
-    Checkpoint();
-    PrepareCalculation(ws_, floors_);
-    SolveRequest request;
-    request.closed = ws_.extras.closed;
-    if (!ws_.extras.fanCurve.empty()) request.curve = FanCurve::Make(ws_.extras.fanCurve, nullptr);
-    KeepFlows(SolveActualFlows(ws_, request));
-    Rebase();  // the floors tab stored is no change
-    return *flows_;
-}
-
 void Session::KeepFlows(std::optional<ActualFlows> flows) {
     flows_ = std::move(flows);
     chart_.reset();
@@ -330,11 +319,15 @@ CalculatedNoise Session::Noise() const {
 }
 
 ActualFlowsRun Session::SolveActual(const std::set<std::int32_t>& closed) {
+    // Edits not yet recorded go first: recorded after the solve they would drop it.
+    Checkpoint();
     if (closed != ws_.extras.closed) {
         ws_.extras.closed = closed;
         ws_.state.schemeModified = true;
         Checkpoint();  // the shut ends are a change of the scheme, one step of the history
     }
+    PrepareCalculation(ws_, floors_);
+    Rebase();  // the floors tab stored is no change
     ActualFlowsRun run = RunActualFlows(ws_, closed, ui_);
     KeepFlows(run.flows.status == SolveStatus::Solved ? std::optional(run.flows) : std::nullopt);
     if (flows_) chart_ = run.chart;

@@ -121,10 +121,8 @@ class Session {
         return run_.Live().Shown(ws_.scheme.Shem, ws_.state.calcKind);
     }
 
-    // The actual flows of the scheme on its own fan curve with its own closed end sections
-    // (the extras), calculated as the calculation would be. The last one is kept, and gives
-    // the full report its chapter, until the scheme is changed or another one opened.
-    const ActualFlows& SolveFlows();
+    // The last solve of "Фактические расходы" is kept, and gives the full report its chapter,
+    // until the scheme is changed or another one opened.
     const std::optional<ActualFlows>& LastFlows() const { return flows_; }
     // The painter of the solve's chart among the full report's pictures.
     void SetFlowsChart(FlowsChart chart) { run_.SetFlowsChart(std::move(chart)); }

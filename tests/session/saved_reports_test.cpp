@@ -127,8 +127,7 @@ TEST_F(SavedReportsTest, FullReportGetsTheSolvesChapterWhileItHolds) {
     session->workspace().extras.fanCurve = {{0.5 * q, 1.5 * p, std::nullopt},
                                             {q, 1.2 * p, std::nullopt},
                                             {1.6 * q, 0.4 * p, std::nullopt}};
-    session->workspace().extras.closed = {20};
-    const ActualFlows& flows = session->SolveFlows();
+    const ActualFlows flows = session->SolveActual({20}).flows;
     ASSERT_EQ(flows.status, SolveStatus::Solved) << Join(flows.message, "\n");
     const std::string with = text("with.rtf");
     const auto chapter = with.find("\nФактические расходы\n");
