@@ -29,8 +29,14 @@ constexpr Range kPositive{0, kNoEnd, true, "нужно число больше �
 constexpr Range kLimitRange{0, 130, false, "нужно число от 0 до 130"};
 constexpr Range kLevelRange{0, 200, false, "нужно число от 0 до 200 дБ"};
 
+// The decimal comma of a Russian keyboard is a point.
+std::optional<double> TypedNumber(std::string text) {
+    std::replace(text.begin(), text.end(), ',', '.');
+    return ParseFloat(text);
+}
+
 double Number(const std::string& field, const std::string& typed, const Range& range) {
-    const auto x = ParseTypedFloat(typed);
+    const auto x = TypedNumber(typed);
     if (!x || *x < range.low || *x > range.high || (range.aboveLow && *x == range.low))
         throw Refusal{field + ": \"" + Trim(typed) + "\" - " + range.wanted + "."};
     return *x;
@@ -63,13 +69,13 @@ FanSoundInput FanFrom(const NoiseFanFields& f) {
     FanSoundInput fan{.fanClass = f.fanClass};
     const bool estimate = f.source == FanSoundSource::Estimate;
     // With a spectrum the class and speed are kept as far as they read; they decide nothing.
-    if (estimate || ParseTypedFloat(f.rpm).value_or(0) > 0)
+    if (estimate || TypedNumber(f.rpm).value_or(0) > 0)
         fan.rpm = Number("Вентилятор, частота вращения", f.rpm, kPositive);
     if (FanClassUsesBlades(f.fanClass) && !Trim(f.blades).empty() &&
         (estimate || ParseInt32(f.blades).value_or(-1) >= 0))
         fan.blades = Whole("Вентилятор, число лопаток", f.blades, 0,
                            "нужно целое число не меньше нуля");
-    if (f.source == FanSoundSource::Spectrum) {
+    if (f.source == FanSoundSource::Measured) {
         Spectrum lw{};
         for (std::size_t b = 0; b < kBandCount; ++b)
             lw[b] = Number("Вентилятор, уровень " +
@@ -141,7 +147,7 @@ NoiseForm NoiseFormOf(const NoiseInputs& inputs, const Table<ShemRecord>& shem) 
     NoiseForm form;
     if (inputs.fan) {
         const FanSoundInput& fan = *inputs.fan;
-        form.fan.source = fan.spectrum ? FanSoundSource::Spectrum : FanSoundSource::Estimate;
+        form.fan.source = fan.spectrum ? FanSoundSource::Measured : FanSoundSource::Estimate;
         form.fan.fanClass = fan.fanClass;
         form.fan.rpm = FormatFloatGeneral(fan.rpm);
         form.fan.blades = fan.blades > 0 ? std::to_string(fan.blades) : std::string();
@@ -265,7 +271,7 @@ bool NoiseFormEdited(const Session& session, const NoiseForm& form) {
 
 bool NoiseDialogMayClose(Session& session, const NoiseForm& form) {
     if (!NoiseFormEdited(session, form)) return true;
-    switch (session.ui().ShowMessageBox({kNoiseUnwrittenQuestion, button::kWriteNotOrCancel,
+    switch (session.ui().ShowMessageBox({kNoiseUnwrittenQuestion, kNoiseCloseButtons,
                                          kNoiseDialogTitle, Picture::Question})) {
         case 1:
             return WriteNoiseDialog(session, form);

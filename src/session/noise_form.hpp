@@ -23,7 +23,7 @@ inline constexpr const char* kNoiseDialogTitle = "Шум";
 enum class FanSoundSource {
     Assumed,   // no data: the estimate for a radial fan, backward blades, 1450 min-1
     Estimate,  // the VDI 2081 estimate of the class and speed typed
-    Spectrum,  // a measured octave spectrum typed
+    Measured,  // a measured octave spectrum typed
 };
 inline constexpr std::array<const char*, 3> kFanSoundSources = {
     "Нет данных: оценка VDI 2081 для радиального вентилятора с загнутыми назад лопатками, "
@@ -69,8 +69,6 @@ inline constexpr const char* kNoiseResultsHeading =
     "Уровни звукового давления в помещениях по октавным полосам, дБ";
 inline constexpr const char* kNoiseNoRoom = "нет помещения";
 
-// The ends table's row: the section and a summary of its room.
-std::array<std::string, kNoiseEndColumns.size()> NoiseEndCells(const NoiseEndRow& row);
 
 // The blade-pass allowance of the estimate is given for axial fans only.
 bool FanClassUsesBlades(FanClass fan);
@@ -103,6 +101,9 @@ struct NoiseEndRow {
     std::optional<NoiseRoomFields> room{};
     bool operator==(const NoiseEndRow&) const = default;
 };
+
+// The ends table's row: the section and a summary of its room.
+std::array<std::string, kNoiseEndColumns.size()> NoiseEndCells(const NoiseEndRow& row);
 
 struct NoiseUseFields {
     std::string name{};
@@ -153,6 +154,7 @@ inline constexpr const char* kNoiseNoRooms =
     "Ни одному концевому участку не задано помещение: уровни в помещениях не рассчитываются.";
 inline constexpr const char* kNoiseUnwrittenQuestion =
     "|   Данные по шуму изменены. Записать ? |";
+inline const Buttons kNoiseCloseButtons{"   Записать   ", "   Не записывать  ", "     Отмена    "};
 
 class Session;
 // The dialog as it opens on the session's scheme.

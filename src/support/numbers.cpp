@@ -297,13 +297,6 @@ std::optional<std::int32_t> ParseInt32(std::string_view text) {
     return value;
 }
 
-std::optional<double> ParseTypedFloat(std::string_view text) {
-    std::string s(text);
-    for (char& c : s)
-        if (c == ',') c = '.';
-    return ParseFloat(s);
-}
-
 long double ParseFloatOrZero(std::string_view text) {
     auto v = ParseFloat(text);
     return v ? static_cast<long double>(*v) : 0.0L;

@@ -34,8 +34,6 @@ std::string FormatFloatFitting(double x, std::size_t width);
 // Surrounding blanks are allowed; anything else is not a number.
 std::optional<double> ParseFloat(std::string_view text);
 std::optional<std::int32_t> ParseInt32(std::string_view text);
-// A number typed in a dialog's field: the decimal comma of a Russian keyboard is a point.
-std::optional<double> ParseTypedFloat(std::string_view text);
 // The text as a decimal number; 0 when it is not one.
 long double ParseFloatOrZero(std::string_view text);
 

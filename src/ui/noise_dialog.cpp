@@ -305,7 +305,7 @@ void NoiseDialog::FanEdited() {
     fanClass_->setEnabled(estimate);
     rpm_->setEnabled(estimate);
     blades_->setEnabled(estimate && FanClassUsesBlades(f.fanClass));
-    for (QLineEdit* e : lw_) e->setEnabled(f.source == FanSoundSource::Spectrum);
+    for (QLineEdit* e : lw_) e->setEnabled(f.source == FanSoundSource::Measured);
     Edited();
 }
 

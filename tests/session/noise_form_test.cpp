@@ -53,6 +53,10 @@ TEST(NoiseForm, LoadsEveryEndSectionWithItsRoomAndGivesTheInputsBack) {
                                                   .limitKind = K::DbA,
                                                   .limit = "40",
                                                   .use = "Кабинет"}));
+    using Cells = std::array<std::string, kNoiseEndColumns.size()>;
+    EXPECT_EQ(NoiseEndCells(form.ends[0]), (Cells{"2", kNoiseNoRoom}));
+    EXPECT_EQ(NoiseEndCells(form.ends[1]),
+              (Cells{"4", "Кабинет", "40 дБА", "", "", "12.5", "2", "свободно", "3"}));
     ASSERT_EQ(form.others.size(), 1u);
     EXPECT_EQ(form.others[0].N_uch, 3);
     EXPECT_EQ(form.uses[1], (NoiseUseFields{"Спальня", K::Nr, "25"}));
@@ -72,7 +76,7 @@ TEST(NoiseForm, TheFanSourceDecidesWhatIsKeptAndACommaIsAPoint) {
     form.fan.rpm = "96O";  // not read while no data are given
     EXPECT_FALSE(NoiseFormInputs(form, nullptr)->fan);
 
-    form.fan.source = FanSoundSource::Spectrum;
+    form.fan.source = FanSoundSource::Measured;
     form.fan.lw = {"80", "82,5", "79", "75", "70", "66", "60", "55"};
     auto in = NoiseFormInputs(form, nullptr);
     ASSERT_TRUE(in && in->fan && in->fan->spectrum);
@@ -129,7 +133,7 @@ TEST(NoiseForm, ProblemsNameTheFieldAndTheSection) {
          },
          "Вентилятор, число лопаток: \"-2\" - нужно целое число не меньше нуля."},
         {[](NoiseForm& f) {
-             f.fan.source = FanSoundSource::Spectrum;
+             f.fan.source = FanSoundSource::Measured;
              f.fan.lw = {"80", "80", "80", "80", "80", "200,5", "80", "80"};
          },
          "Вентилятор, уровень 2000 Гц: \"200,5\" - нужно число от 0 до 200 дБ."},
@@ -243,7 +247,7 @@ TEST_F(NoiseDialog, ClosingWithEditsAsksWhetherToWriteThem) {
         EXPECT_EQ(NoiseDialogMayClose(session, Rooms()), c.closes) << c.answer;
         ASSERT_EQ(ui.boxes.size(), 1u);
         EXPECT_EQ(ui.boxes[0].text, kNoiseUnwrittenQuestion);
-        EXPECT_EQ(ui.boxes[0].buttons, button::kWriteNotOrCancel);
+        EXPECT_EQ(ui.boxes[0].buttons, kNoiseCloseButtons);
         EXPECT_EQ(session.HasNoiseData(), c.written);
         if (c.written) session.RestoreEdit(*steps.back().before);
     }
