@@ -49,7 +49,7 @@ QComboBox* Choice(const char* name, const std::array<const char*, N>& items, QWi
     return box;
 }
 
-QTableWidget* Grid(const char* name, const auto& columns, QWidget* parent) {
+QTableWidget* MakeGrid(const char* name, const auto& columns, QWidget* parent) {
     auto* table = new QTableWidget(0, static_cast<int>(columns.size()), parent);
     table->setObjectName(name);
     QStringList titles;
@@ -174,7 +174,7 @@ QWidget* NoiseDialog::FanPage() {
 
 QWidget* NoiseDialog::RoomsPage() {
     auto* page = new QWidget(this);
-    ends_ = Grid("endSections", kNoiseEndColumns, page);
+    ends_ = MakeGrid("endSections", kNoiseEndColumns, page);
     ends_->setEditTriggers(QAbstractItemView::NoEditTriggers);
     ends_->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
     ends_->horizontalHeader()->setSectionResizeMode(1, QHeaderView::Stretch);
@@ -233,7 +233,7 @@ QWidget* NoiseDialog::RoomsPage() {
 
 QWidget* NoiseDialog::UsesPage() {
     auto* page = new QWidget(this);
-    uses_ = Grid("roomUses", kNoiseUseColumns, page);
+    uses_ = MakeGrid("roomUses", kNoiseUseColumns, page);
     uses_->horizontalHeader()->setSectionResizeMode(0, QHeaderView::Stretch);
     uses_->setItemDelegateForColumn(1, new LimitKindDelegate(uses_));
     uses_->setEditTriggers(QAbstractItemView::AllEditTriggers);
@@ -259,7 +259,7 @@ QWidget* NoiseDialog::ResultsPage() {
     auto* top = new QHBoxLayout;
     top->addWidget(new QLabel(QString::fromUtf8(kNoiseResultsHeading), page), 1);
     top->addWidget(compute);
-    results_ = Grid("noiseResults", kNoiseResultColumns, page);
+    results_ = MakeGrid("noiseResults", kNoiseResultColumns, page);
     results_->setEditTriggers(QAbstractItemView::NoEditTriggers);
     results_->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
     results_->horizontalHeader()->setStretchLastSection(true);
