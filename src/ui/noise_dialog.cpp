@@ -236,7 +236,8 @@ QWidget* NoiseDialog::UsesPage() {
     uses_ = MakeGrid("roomUses", kNoiseUseColumns, page);
     uses_->horizontalHeader()->setSectionResizeMode(0, QHeaderView::Stretch);
     uses_->setItemDelegateForColumn(1, new LimitKindDelegate(uses_));
-    uses_->setEditTriggers(QAbstractItemView::AllEditTriggers);
+    uses_->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
+                           QAbstractItemView::AnyKeyPressed | QAbstractItemView::SelectedClicked);
     connect(uses_, &QTableWidget::cellChanged, this, &NoiseDialog::UseEdited);
     auto* add = Button("Добавить", "addUse", page);
     auto* remove = Button("Удалить", "deleteUse", page);
