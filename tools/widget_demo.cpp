@@ -23,9 +23,11 @@
 //                                    then after a run stopped by a negative length)
 //   widget_demo noise-diagram SCHEME OUT.png   (the diagram tab at 1024x700 with every end
 //                                     section's room, half of them over a strict limit, coloured)
-//   widget_demo noise SCHEME OUT.png [TAB]   (the "Шум" dialog at 1024x700 on tab TAB: 0 the
-//                                     fan, 1 the rooms, 2 the uses, 3 the results; rooms on
-//                                     every other end section, some over their limit)
+//   widget_demo noise SCHEME OUT.png [TAB [bad|stopped]]   (the "Шум" dialog at 1024x700 on
+//                                     tab TAB: 0 the fan, 1 the rooms, 2 the uses, 3 the
+//                                     results; rooms on every other end section, some over
+//                                     their limit; "bad": a distance of 0 typed; "stopped": a
+//                                     section of negative length)
 //   widget_demo live SCHEME OUT.png   (the calculation table at 1024x700 with live results on,
 //                                     after an edit that makes the run fail: the red lines
 //                                     under the greyed last good results)
@@ -331,7 +333,7 @@ int NoiseDiagramDemo(const QString& scheme, const QString& out) {
 
 // The "Шум" dialog at 1024 x 700 on its tab `tab`: the fan by class and speed, a room on every
 // other end section, the night bedrooms over their limit.
-int NoiseDemo(const QString& scheme, const QString& out, int tab) {
+int NoiseDemo(const QString& scheme, const QString& out, int tab, const QString& spoilt) {
     DemoWindow demo;
     if (!demo.Start(scheme, {1024, 700}, kvilon::MainTab::CalculationTable)) return 1;
     kvilon::Session& session = demo.window->session();
@@ -351,7 +353,13 @@ int NoiseDemo(const QString& scheme, const QString& out, int tab) {
                                     .use = use.name});
         }
     session.WriteNoise(inputs);
+    if (spoilt == "stopped") session.workspace().scheme.Shem.rows.back().L_uch = -1;
     kvilon::NoiseDialog dialog(session);
+    if (spoilt == "bad") {
+        auto* distance = dialog.findChild<QLineEdit*>("roomDistance");
+        distance->setText("0");
+        emit distance->textEdited(distance->text());
+    }
     dialog.ShowTab(tab);
     dialog.resize(1024, 700);
     dialog.show();
@@ -491,7 +499,8 @@ int main(int argc, char** argv) {
     if (what == "noise-diagram" && argc > 3)
         return NoiseDiagramDemo(arg, QString::fromLocal8Bit(argv[3]));
     if (what == "noise" && argc > 3)
-        return NoiseDemo(arg, QString::fromLocal8Bit(argv[3]), argc > 4 ? std::atoi(argv[4]) : 0);
+        return NoiseDemo(arg, QString::fromLocal8Bit(argv[3]), argc > 4 ? std::atoi(argv[4]) : 0,
+                         argc > 5 ? QString::fromLocal8Bit(argv[5]) : QString());
     if (what == "live" && argc > 3) return LiveDemo(arg, QString::fromLocal8Bit(argv[3]));
     if (what == "renumber" && argc > 3)
         return DialogOverWindow(arg, QString::fromLocal8Bit(argv[3]), MainTab::NetworkDiagram,

@@ -53,9 +53,9 @@ inline constexpr std::array<const char*, 9> kNoiseRoomLabels = {
     "&Время реверберации, с:",
     "&Площадь звукопоглощения, м2:",
     "&Расстояние до слушателя, м:",
-    "&Воздухораспределитель:",
+    "Воз&духораспределитель:",
     "&Число воздухораспределителей:",
-    "Н&орма:"};
+    "Нор&ма:"};
 inline constexpr const char* kNoiseAbsorptionHint =
     "Площадь звукопоглощения, если задана, заменяет объем и время реверберации.";
 inline constexpr std::array<const char*, 9> kNoiseEndColumns = {

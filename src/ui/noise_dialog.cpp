@@ -319,8 +319,11 @@ void NoiseDialog::ShowEnds() {
 
 void NoiseDialog::ShowEndRow(int row) {
     const auto cells = NoiseEndCells(form_.ends[static_cast<std::size_t>(row)]);
-    for (std::size_t c = 0; c < cells.size(); ++c)
-        ends_->setItem(row, static_cast<int>(c), Cell(cells[c], c == 0 || (c > 2 && c != 7)));
+    for (std::size_t c = 0; c < cells.size(); ++c) {
+        auto* item = Cell(cells[c], c == 0 || (c > 2 && c != 7));
+        item->setToolTip(item->text());  // a use's name may be longer than its column
+        ends_->setItem(row, static_cast<int>(c), item);
+    }
 }
 
 int NoiseDialog::CurrentEnd() const {
