@@ -73,14 +73,14 @@ FanSoundInput FanFrom(const NoiseFanFields& f) {
         fan.rpm = Number("Вентилятор, частота вращения", f.rpm, kPositive);
     if (FanClassUsesBlades(f.fanClass) && !Trim(f.blades).empty() &&
         (estimate || ParseInt32(f.blades).value_or(-1) >= 0))
-        fan.blades = Whole("Вентилятор, число лопаток", f.blades, 0,
-                           "нужно целое число не меньше нуля");
+        fan.blades =
+            Whole("Вентилятор, число лопаток", f.blades, 0, "нужно целое число не меньше нуля");
     if (f.source == FanSoundSource::Measured) {
         Spectrum lw{};
         for (std::size_t b = 0; b < kBandCount; ++b)
-            lw[b] = Number("Вентилятор, уровень " +
-                               std::to_string(static_cast<int>(kBands[b])) + " Гц",
-                           f.lw[b], kLevelRange);
+            lw[b] =
+                Number("Вентилятор, уровень " + std::to_string(static_cast<int>(kBands[b])) + " Гц",
+                       f.lw[b], kLevelRange);
         fan.spectrum = lw;
     }
     return fan;
@@ -90,7 +90,8 @@ RoomInput RoomFrom(std::int32_t section, const NoiseRoomFields& f) {
     const std::string where = "Участок " + std::to_string(section) + ", ";
     RoomInput room{.N_uch = section, .mount = f.mount, .use = Trim(f.use)};
     room.volume = OptionalNumber(where + "объем помещения", f.volume, kPositive);
-    room.reverberationTime = OptionalNumber(where + "время реверберации", f.reverberation, kPositive);
+    room.reverberationTime =
+        OptionalNumber(where + "время реверберации", f.reverberation, kPositive);
     room.absorptionArea =
         OptionalNumber(where + "площадь звукопоглощения", f.absorption, kPositive);
     if (room.absorptionArea == 0 && (room.volume == 0 || room.reverberationTime == 0))
@@ -112,8 +113,8 @@ std::vector<RoomUse> UsesFrom(const std::vector<NoiseUseFields>& fields) {
                           ": нет названия."};
         if (std::any_of(uses.begin(), uses.end(), [&](const RoomUse& u) { return u.name == name; }))
             throw Refusal{"Назначение помещения \"" + name + "\" задано дважды."};
-        uses.push_back(
-            {name, LimitFrom("Назначение \"" + name + "\", ", fields[i].limitKind, fields[i].limit)});
+        uses.push_back({name, LimitFrom("Назначение \"" + name + "\", ", fields[i].limitKind,
+                                        fields[i].limit)});
     }
     return uses;
 }
@@ -271,8 +272,8 @@ bool NoiseFormEdited(const Session& session, const NoiseForm& form) {
 
 bool NoiseDialogMayClose(Session& session, const NoiseForm& form) {
     if (!NoiseFormEdited(session, form)) return true;
-    switch (session.ui().ShowMessageBox({kNoiseUnwrittenQuestion, kNoiseCloseButtons,
-                                         kNoiseDialogTitle, Picture::Question})) {
+    switch (session.ui().ShowMessageBox(
+        {kNoiseUnwrittenQuestion, kNoiseCloseButtons, kNoiseDialogTitle, Picture::Question})) {
         case 1:
             return WriteNoiseDialog(session, form);
         case 2:

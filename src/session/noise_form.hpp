@@ -30,45 +30,43 @@ inline constexpr std::array<const char*, 3> kFanSoundSources = {
     "1450 мин⁻¹",
     "Оценка VDI 2081 по типу и частоте вращения", "Измеренный спектр звуковой мощности"};
 // In the order of FanClass.
-inline constexpr std::array<const char*, 3> kFanClassNames = {
-    "Радиальный, лопатки загнуты назад", "Барабанный, лопатки загнуты вперед",
-    "Осевой с диффузором"};
+inline constexpr std::array<const char*, 3> kFanClassTitles = {"Радиальный, лопатки загнуты назад",
+                                                               "Барабанный, лопатки загнуты вперед",
+                                                               "Осевой с диффузором"};
 // In the order of TerminalMount.
-inline constexpr std::array<const char*, 2> kMountNames = {"Заподлицо в потолке или стене",
-                                                           "Свободно в помещении"};
+inline constexpr std::array<const char*, 2> kMountTitles = {"Заподлицо в потолке или стене",
+                                                            "Свободно в помещении"};
 // In the order of NoiseLimit::Kind.
 inline constexpr std::array<const char*, 2> kLimitKindNames = {"NR", "дБА"};
 
 // The words of the window.
 inline constexpr std::array<const char*, 4> kNoiseTabs = {"Вентилятор", "Помещения",
-                                                         "Назначения помещений", "Результаты"};
+                                                          "Назначения помещений", "Результаты"};
 inline constexpr std::array<const char*, 5> kNoiseFanLabels = {
     "&Звуковые данные:", "&Тип вентилятора:", "&Частота вращения, мин⁻¹:",
     "Число &лопаток (осевой):", "Уровни звуковой мощности в воздуховоде, дБ:"};
 // The room editor, in the order of its fields.
-inline constexpr std::array<const char*, 9> kNoiseRoomLabels = {
-    "Помещение &задано",
-    "&Назначение:",
-    "&Объем, м3:",
-    "&Время реверберации, с:",
-    "&Площадь звукопоглощения, м2:",
-    "&Расстояние до слушателя, м:",
-    "Воз&духораспределитель:",
-    "&Число воздухораспределителей:",
-    "Нор&ма:"};
+inline constexpr std::array<const char*, 9> kNoiseRoomLabels = {"Помещение &задано",
+                                                                "&Назначение:",
+                                                                "&Объем, м3:",
+                                                                "&Время реверберации, с:",
+                                                                "&Площадь звукопоглощения, м2:",
+                                                                "&Расстояние до слушателя, м:",
+                                                                "Воз&духораспределитель:",
+                                                                "&Число воздухораспределителей:",
+                                                                "Нор&ма:"};
 inline constexpr const char* kNoiseAbsorptionHint =
     "Площадь звукопоглощения, если задана, заменяет объем и время реверберации.";
 inline constexpr std::array<const char*, 9> kNoiseEndColumns = {
     "№ уч.", "Назначение", "Норма", "V, м3", "T, с", "A, м2", "r, м", "Установка", "Кол."};
 inline constexpr std::array<const char*, 3> kNoiseUseColumns = {"Назначение помещения", "Норма",
-                                                               "Значение"};
+                                                                "Значение"};
 inline constexpr std::array<const char*, 13> kNoiseResultColumns = {
-    "№ уч.", "63", "125", "250", "500",   "1000", "2000",
+    "№ уч.", "63",   "125", "250", "500",   "1000",          "2000",
     "4000",  "8000", "дБА", "NR",  "Норма", "Превышение, Гц"};
 inline constexpr const char* kNoiseResultsHeading =
     "Уровни звукового давления в помещениях по октавным полосам, дБ";
 inline constexpr const char* kNoiseNoRoom = "нет помещения";
-
 
 // The blade-pass allowance of the estimate is given for axial fans only.
 bool FanClassUsesBlades(FanClass fan);
@@ -77,8 +75,8 @@ struct NoiseFanFields {
     FanSoundSource source = FanSoundSource::Assumed;
     FanClass fanClass = FanClass::RadialBackward;
     std::string rpm = "1450";
-    std::string blades{};                          // empty: not known
-    std::array<std::string, kBandCount> lw{};      // dB, 63..8000 Hz
+    std::string blades{};                      // empty: not known
+    std::array<std::string, kBandCount> lw{};  // dB, 63..8000 Hz
     bool operator==(const NoiseFanFields&) const = default;
 };
 
@@ -152,8 +150,7 @@ struct NoiseResultsView {
 };
 inline constexpr const char* kNoiseNoRooms =
     "Ни одному концевому участку не задано помещение: уровни в помещениях не рассчитываются.";
-inline constexpr const char* kNoiseUnwrittenQuestion =
-    "|   Данные по шуму изменены. Записать ? |";
+inline constexpr const char* kNoiseUnwrittenQuestion = "|   Данные по шуму изменены. Записать ? |";
 inline const Buttons kNoiseCloseButtons{"   Записать   ", "   Не записывать  ", "     Отмена    "};
 
 class Session;

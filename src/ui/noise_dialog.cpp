@@ -139,7 +139,7 @@ NoiseDialog::NoiseDialog(Session& session, QWidget* parent)
 QWidget* NoiseDialog::FanPage() {
     auto* page = new QWidget(this);
     source_ = Choice("fanSource", kFanSoundSources, page);
-    fanClass_ = Choice("fanClass", kFanClassNames, page);
+    fanClass_ = Choice("fanClass", kFanClassTitles, page);
     rpm_ = Field("fanRpm", page);
     blades_ = Field("fanBlades", page);
     auto* form = new QFormLayout;
@@ -151,8 +151,8 @@ QWidget* NoiseDialog::FanPage() {
     }
     auto* bands = new QGridLayout;
     for (std::size_t b = 0; b < kBandCount; ++b) {
-        bands->addWidget(new QLabel(QString::number(kBands[b]) + QString::fromUtf8(" Гц"), page),
-                         0, static_cast<int>(b), Qt::AlignCenter);
+        bands->addWidget(new QLabel(QString::number(kBands[b]) + QString::fromUtf8(" Гц"), page), 0,
+                         static_cast<int>(b), Qt::AlignCenter);
         lw_[b] = Field(("fanLw" + std::to_string(b)).c_str(), page, 70);
         bands->addWidget(lw_[b], 1, static_cast<int>(b));
         connect(lw_[b], &QLineEdit::textEdited, this, &NoiseDialog::FanEdited);
@@ -193,7 +193,7 @@ QWidget* NoiseDialog::RoomsPage() {
     reverberation_ = Field("roomReverberation", roomFields_);
     absorption_ = Field("roomAbsorption", roomFields_);
     distance_ = Field("roomDistance", roomFields_);
-    mount_ = Choice("roomMount", kMountNames, roomFields_);
+    mount_ = Choice("roomMount", kMountTitles, roomFields_);
     outlets_ = Field("roomOutlets", roomFields_);
     limitKind_ = Choice("roomLimitKind", kLimitKindNames, roomFields_);
     limit_ = Field("roomLimit", roomFields_, 60);
@@ -203,8 +203,7 @@ QWidget* NoiseDialog::RoomsPage() {
     limitRow->addStretch();
     auto* form = new QFormLayout(roomFields_);
     form->setContentsMargins(0, 0, 0, 0);
-    QWidget* fields[] = {use_,      volume_, reverberation_, absorption_, distance_,
-                         mount_,    outlets_};
+    QWidget* fields[] = {use_, volume_, reverberation_, absorption_, distance_, mount_, outlets_};
     for (std::size_t i = 0; i < std::size(fields); ++i) {
         auto* label = new QLabel(QString::fromUtf8(kNoiseRoomLabels[i + 1]), roomFields_);
         label->setBuddy(fields[i]);
@@ -333,10 +332,9 @@ int NoiseDialog::CurrentEnd() const {
 
 void NoiseDialog::ShowRoom() {
     const int end = CurrentEnd();
-    const NoiseRoomFields* room =
-        end >= 0 && form_.ends[static_cast<std::size_t>(end)].room
-            ? &*form_.ends[static_cast<std::size_t>(end)].room
-            : nullptr;
+    const NoiseRoomFields* room = end >= 0 && form_.ends[static_cast<std::size_t>(end)].room
+                                      ? &*form_.ends[static_cast<std::size_t>(end)].room
+                                      : nullptr;
     filling_ = true;
     given_->setEnabled(end >= 0);
     given_->setChecked(room != nullptr);

@@ -20,7 +20,8 @@ using testing::ShemOf;
 using K = NoiseLimit::Kind;
 
 // Ends 2 and 4 in table order; 3 is not an end.
-const Table<ShemRecord> kShem = ShemOf({Section(1, "2 3"), Section(2), Section(3, "4"), Section(4)});
+const Table<ShemRecord> kShem =
+    ShemOf({Section(1, "2 3"), Section(2), Section(3, "4"), Section(4)});
 
 NoiseInputs TwoRooms() {
     NoiseInputs in;
@@ -285,8 +286,9 @@ TEST_F(NoiseDialog, ResultsOfTheTypedInputsAreThoseOfTheSchemeOnceWritten) {
     }
 
     // No rooms: said; a refused form or a scheme that does not calculate: why.
-    EXPECT_EQ(NoiseResultsOf(session, NoiseFormOf({}, session.workspace().scheme.Shem)).notes.back(),
-              kNoiseNoRooms);
+    EXPECT_EQ(
+        NoiseResultsOf(session, NoiseFormOf({}, session.workspace().scheme.Shem)).notes.back(),
+        kNoiseNoRooms);
     NoiseForm bad = form;
     bad.ends[0].room->limit = "x";
     EXPECT_TRUE(NoiseResultsOf(session, bad).stopped.starts_with("Участок "));
