@@ -205,7 +205,16 @@ std::size_t AddUse(NoiseForm& form) {
 void RenameUse(NoiseForm& form, std::size_t use, const std::string& name) {
     if (use >= form.uses.size()) return;
     const std::string old = form.uses[use].name;
+    // While two uses share a name (refused on writing) the rooms of that name are not told
+    // apart: they stay as they are rather than follow the wrong one.
+    const auto shared = [&](const std::string& n) {
+        return std::count_if(form.uses.begin(), form.uses.end(), [&](const NoiseUseFields& u) {
+                   return u.name == n;
+               }) > (n == old ? 1 : 0);
+    };
+    const bool keep = shared(name) || shared(old);
     form.uses[use].name = name;
+    if (keep) return;
     for (NoiseEndRow& end : form.ends)
         if (end.room && end.room->use == old) end.room->use = name;
 }

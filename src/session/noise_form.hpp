@@ -130,7 +130,7 @@ void PickUse(NoiseForm& form, std::size_t end, std::size_t use);
 
 // The table of uses. A new use is added at the end and its row returned.
 std::size_t AddUse(NoiseForm& form);
-// The rooms that carry the use's name follow its new name.
+// The rooms that carry the use's name follow its new name, unless another use has it.
 void RenameUse(NoiseForm& form, std::size_t use, const std::string& name);
 // The rooms of the use whose limit is still the use's follow its new limit.
 void SetUseLimit(NoiseForm& form, std::size_t use, NoiseLimit::Kind kind, const std::string& limit);

@@ -158,6 +158,11 @@ TEST(NoiseForm, PickingAUseSetsTheLimitAndTheTableEditsFollowIntoTheRooms) {
 
     RenameUse(form, 1, "Спальня детская");
     EXPECT_EQ(form.ends[0].room->use, "Спальня детская");
+    // Through another use's name and back: the rooms stay where they were.
+    RenameUse(form, 1, "Кабинет");
+    RenameUse(form, 1, "Спальня детская");
+    EXPECT_EQ(form.ends[0].room->use, "Спальня детская");
+    EXPECT_EQ(form.ends[1].room->use, "Кабинет");
     // A room that still has the use's limit follows the new one; one edited since keeps its own.
     form.ends[1].room->limit = "45";
     SetUseLimit(form, 1, K::DbA, "30");
