@@ -13,8 +13,8 @@
 
 #include "paint/report_pictures.hpp"
 #include "session/find_section.hpp"
-#include "ui/actual_flows_window.hpp"
 #include "ui/balance_dialog.hpp"
+#include "ui/actual_flows_window.hpp"
 #include "ui/button_keys.hpp"
 #include "ui/calculation_tab.hpp"
 #include "ui/diagram_tab.hpp"
