@@ -23,6 +23,11 @@
 //                                    then after a run stopped by a negative length)
 //   widget_demo noise-diagram SCHEME OUT.png   (the diagram tab at 1024x700 with every end
 //                                     section's room, half of them over a strict limit, coloured)
+//   widget_demo noise SCHEME OUT.png [TAB [bad|stopped]]   (the "Шум" dialog at 1024x700 on
+//                                     tab TAB: 0 the fan, 1 the rooms, 2 the uses, 3 the
+//                                     results; rooms on every other end section, some over
+//                                     their limit; "bad": a distance of 0 typed; "stopped": a
+//                                     section of negative length)
 //   widget_demo live SCHEME OUT.png   (the calculation table at 1024x700 with live results on,
 //                                     after an edit that makes the run fail: the red lines
 //                                     under the greyed last good results)
@@ -67,6 +72,7 @@
 #include "ui/info_windows.hpp"
 #include "ui/main_window.hpp"
 #include "ui/message_box.hpp"
+#include "ui/noise_dialog.hpp"
 #include "ui/qt_user_interface.hpp"
 #include "ui/wait_windows.hpp"
 #include "workspace/calc_table_rules.hpp"
@@ -325,6 +331,42 @@ int NoiseDiagramDemo(const QString& scheme, const QString& out) {
     return window.grab().save(out) ? 0 : 1;
 }
 
+// The "Шум" dialog at 1024 x 700 on its tab `tab`: the fan by class and speed, a room on every
+// other end section, the night bedrooms over their limit.
+int NoiseDemo(const QString& scheme, const QString& out, int tab, const QString& spoilt) {
+    DemoWindow demo;
+    if (!demo.Start(scheme, {1024, 700}, kvilon::MainTab::CalculationTable)) return 1;
+    kvilon::Session& session = demo.window->session();
+    kvilon::NoiseInputs inputs;
+    inputs.fan = kvilon::FanSoundInput{.fanClass = kvilon::FanClass::DrumForward, .rpm = 960};
+    const kvilon::RoomUse& night = inputs.uses[5];
+    const kvilon::RoomUse& office = inputs.uses[6];
+    std::size_t ends = 0;
+    for (const kvilon::ShemRecord& s : session.workspace().scheme.Shem.rows)
+        if (kvilon::IsEndSection(s) && ends++ % 2 == 0) {
+            const kvilon::RoomUse& use = ends % 4 == 1 ? night : office;
+            inputs.rooms.push_back({.N_uch = s.N_uch,
+                                    .volume = 45 + 10.0 * static_cast<double>(ends),
+                                    .reverberationTime = 0.6,
+                                    .distance = 2,
+                                    .limit = use.limit,
+                                    .use = use.name});
+        }
+    session.WriteNoise(inputs);
+    if (spoilt == "stopped") session.workspace().scheme.Shem.rows.back().L_uch = -1;
+    kvilon::NoiseDialog dialog(session);
+    if (spoilt == "bad") {
+        auto* distance = dialog.findChild<QLineEdit*>("roomDistance");
+        distance->setText("0");
+        emit distance->textEdited(distance->text());
+    }
+    dialog.ShowTab(tab);
+    dialog.resize(1024, 700);
+    dialog.show();
+    QApplication::processEvents();
+    return dialog.grab().save(out) ? 0 : 1;
+}
+
 int TabDemo(const QString& scheme, int tab, const QString& out) {
     DemoWindow demo;
     if (!demo.Start(scheme, {1024, 700}, static_cast<kvilon::MainTab>(tab))) return 1;
@@ -456,6 +498,9 @@ int main(int argc, char** argv) {
         return TabDemo(arg, std::atoi(argv[3]), QString::fromLocal8Bit(argv[4]));
     if (what == "noise-diagram" && argc > 3)
         return NoiseDiagramDemo(arg, QString::fromLocal8Bit(argv[3]));
+    if (what == "noise" && argc > 3)
+        return NoiseDemo(arg, QString::fromLocal8Bit(argv[3]), argc > 4 ? std::atoi(argv[4]) : 0,
+                         argc > 5 ? QString::fromLocal8Bit(argv[5]) : QString());
     if (what == "live" && argc > 3) return LiveDemo(arg, QString::fromLocal8Bit(argv[3]));
     if (what == "renumber" && argc > 3)
         return DialogOverWindow(arg, QString::fromLocal8Bit(argv[3]), MainTab::NetworkDiagram,

@@ -312,10 +312,10 @@ bool Session::WriteNoise(const NoiseInputs& inputs) {
     });
 }
 
-CalculatedNoise Session::Noise() const {
+CalculatedNoise Session::NoiseOf(const NoiseInputs& inputs) const {
     Workspace copy = ws_;
     PrepareCalculation(copy, floors_);
-    return CalculateNoise(copy, NoiseData());
+    return CalculateNoise(copy, inputs);
 }
 
 ActualFlowsRun Session::SolveActual(const std::set<std::int32_t>& closed) {

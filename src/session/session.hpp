@@ -207,7 +207,9 @@ class Session {
     // nothing changed.
     bool WriteNoise(const NoiseInputs& inputs);
     // The scheme's noise as kvilon-calc computes it, on a copy: the tables stay as they are.
-    CalculatedNoise Noise() const;
+    CalculatedNoise Noise() const { return NoiseOf(NoiseData()); }
+    // The same with other sound data (the dialog's, not yet written).
+    CalculatedNoise NoiseOf(const NoiseInputs& inputs) const;
     // "Импорт из CSV…": the points of the file the user chooses.
     std::optional<FanForm> ImportFan() { return AskImportFanCsv(ws_.state, ui_); }
     // The user's catalogue of fans, read now.

@@ -101,6 +101,7 @@ CalculationTab::CalculationTab(Session& session, QWidget* parent)
     menuAction("Фактические расходы…", [this] {
         emit ActualFlowsWanted();
     })->setObjectName("actualFlows");
+    menuAction("Шум…", [this] { emit NoiseWanted(); })->setObjectName("noise");
     menuAction("Экспорт в CSV…", [this] { session_.ExportCalcTable(); })
         ->setObjectName("exportCsv");
     menuAction("Экспорт в Excel (xlsx)…", [this] { session_.ExportCalcTableXlsx(); })

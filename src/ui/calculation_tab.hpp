@@ -35,6 +35,7 @@ class CalculationTab : public QWidget {
     void Changed();
     // "Фактические расходы…" of the table's menu.
     void ActualFlowsWanted();
+    void NoiseWanted();
     // The user moved to another section's row.
     void CurrentRowChanged(int row);
 

@@ -23,6 +23,7 @@
 #include "ui/info_windows.hpp"
 #include "ui/materials_dialog.hpp"
 #include "ui/network_dialogs.hpp"
+#include "ui/noise_dialog.hpp"
 #include "ui/parameters_tab.hpp"
 #include "ui/resistances_tab.hpp"
 #include "ui/sections_tab.hpp"
@@ -95,6 +96,7 @@ MainWindow::MainWindow(const std::filesystem::path& programFolder, UserInterface
     connect(resistances_, &ResistancesTab::Changed, this, [this] { RefreshGrids(); });
     connect(calculation_, &CalculationTab::Changed, this, [this] { RefreshGrids(); });
     connect(calculation_, &CalculationTab::ActualFlowsWanted, this, &MainWindow::ShowActualFlows);
+    connect(calculation_, &CalculationTab::NoiseWanted, this, &MainWindow::ShowNoise);
     connect(sections_, &SectionsTab::CurrentRowChanged, this, [this](int row) {
         if (row >= 0) SelectSection(static_cast<std::size_t>(row), sections_);
     });
@@ -214,6 +216,7 @@ void MainWindow::BuildMenu() {
     });
     action(calculation, "&Фактические расходы…", "actActualFlows", {},
            [this] { ShowActualFlows(); });
+    action(calculation, "&Шум…", "actNoise", {}, [this] { ShowNoise(); });
     auto* help = menuBar()->addMenu("&Помощь");
     action(help, "&Содержание", "actHelp", {}, [this] {
         session_->SetHelpContext("main");
@@ -414,6 +417,13 @@ void MainWindow::ShowActualFlows() {
     ActualFlowsWindow window(*session_, this);
     window.exec();
     RefreshGrids();  // the diagram may colour by the solve
+}
+
+void MainWindow::ShowNoise() {
+    if (!session_->View().tabArea) return;
+    NoiseDialog dialog(*session_, this);
+    dialog.exec();
+    RefreshGrids();  // the diagram colours by the rooms' limits
 }
 
 void MainWindow::FindSection() {

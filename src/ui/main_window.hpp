@@ -57,6 +57,8 @@ class MainWindow : public QMainWindow {
     void FindSection();
     // "Фактические расходы…": the window over the scheme, the grids refreshed after it.
     void ShowActualFlows();
+    // "Шум…": the dialog over the scheme, the grids refreshed after it.
+    void ShowNoise();
     // The diagram's edits of the network on the section chosen.
     void AddSectionAt(AddPlace place);
     void RemoveSections(RemoveWhat what);

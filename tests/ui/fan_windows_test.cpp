@@ -1,5 +1,5 @@
-// The "Вентилятор" dialog and the "Фактические расходы" window, driven offscreen through their
-// real widgets, and how the main window reaches them.
+// The "Вентилятор" dialog, the "Фактические расходы" window and the "Шум" dialog, driven
+// offscreen through their real widgets, and how the main window reaches them.
 
 #include <QAction>
 #include <QCheckBox>
@@ -7,6 +7,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTabWidget>
 #include <QTableWidget>
 #include <QTest>
 
@@ -17,6 +18,7 @@
 #include "ui/fan_chart_view.hpp"
 #include "ui/fan_dialog.hpp"
 #include "ui/main_window.hpp"
+#include "ui/noise_dialog.hpp"
 #include "ui/window_testing.hpp"
 
 using namespace kvilon;
@@ -63,6 +65,16 @@ struct Office {
         const double q = design->flow, p = design->pressure;
         session.workspace().extras.fanCurve = {
             {0.4 * q, 1.6 * p, 2.0}, {q, 1.2 * p, 3.0}, {1.6 * q, 0.5 * p, 3.5}};
+    }
+};
+
+// The "Шум" dialog over the office example, shown on its tab `tab`.
+struct NoiseOpened {
+    Office office;
+    NoiseDialog dialog{office.session};
+    explicit NoiseOpened(int tab) {
+        dialog.show();
+        dialog.ShowTab(tab);
     }
 };
 
@@ -219,6 +231,108 @@ class FanWindowsTest : public QObject {
         w.session().workspace().scheme.Shem.rows.front().L_uch += 1;
         w.session().Checkpoint();
         QVERIFY(!w.session().HasSolve() && !w.session().LastChart());
+    }
+
+    // A room typed for the first end section by keyboard, its use picked, the results shown
+    // red over a strict limit, then written.
+    void noiseDialogRoomTypedComputedAndWritten() {
+        NoiseOpened opened(1);
+        Office& o = opened.office;
+        NoiseDialog& d = opened.dialog;
+        auto* ends = Child<QTableWidget>(&d, "endSections");
+        QVERIFY(ends->rowCount() > 1);
+        QCOMPARE(ends->item(0, 1)->text(), QString::fromUtf8(kNoiseNoRoom));
+        auto* given = Child<QCheckBox>(&d, "roomGiven");
+        given->setFocus();
+        QTest::keyClick(given, Qt::Key_Space);
+        QVERIFY(d.Form().ends[0].room);
+        auto* volume = Child<QLineEdit>(&d, "roomVolume");
+        QCOMPARE(d.focusWidget(), volume);  // a room given: on to its first field
+        QTest::keyClicks(volume, "60");
+        QTest::keyClick(volume, Qt::Key_Tab);
+        QTest::keyClicks(d.focusWidget(), "0,6");
+        QCOMPARE(d.Form().ends[0].room->reverberation, std::string("0,6"));
+        QCOMPARE(ends->item(0, 3)->text(), QString("60"));
+        auto* problem = Child<QLabel>(&d, "noiseProblem");
+        QVERIFY(problem->text().isEmpty());
+        Child<QLineEdit>(&d, "roomLimit")->setText("");
+        QTest::keyClicks(Child<QLineEdit>(&d, "roomLimit"), "x");
+        QVERIFY(problem->text().contains("норма NR"));
+        // Picking a use sets the limit.
+        auto* use = Child<QComboBox>(&d, "roomUse");
+        const int night = use->findText(QString::fromStdString(o.session.NoiseData().uses[5].name));
+        QVERIFY(night > 0);
+        use->setCurrentIndex(night);
+        emit use->activated(night);
+        QCOMPARE(Child<QLineEdit>(&d, "roomLimit")->text(), QString("20"));
+        QVERIFY(problem->text().isEmpty());
+
+        d.ShowTab(3);  // the results computed on opening the tab
+        auto* results = Child<QTableWidget>(&d, "noiseResults");
+        QCOMPARE(results->rowCount(), 1);
+        QCOMPARE(results->item(0, 0)->text(), ends->item(0, 0)->text());
+        QCOMPARE(results->item(0, 11)->text(), QString("NR20"));
+        QCOMPARE(results->item(0, 0)->foreground().color(), QColor(0xc0, 0, 0));
+        QVERIFY(Child<QLabel>(&d, "noiseNotes")->text().startsWith("Нет звуковых данных"));
+
+        Child<QPushButton>(&d, "writeButton")->click();
+        QCOMPARE(d.result(), int(QDialog::Accepted));
+        QVERIFY(o.session.HasNoiseData());
+        QCOMPARE(o.session.NoiseData().rooms.size(), std::size_t{1});
+        QVERIFY(o.ui.boxes.empty());
+    }
+
+    // Escape with edits not written asks; "Отмена" keeps the dialog, "Не записывать" closes it.
+    void noiseDialogAsksAboutEditsOnEscape() {
+        NoiseOpened opened(0);
+        Office& o = opened.office;
+        NoiseDialog& d = opened.dialog;
+        auto* source = Child<QComboBox>(&d, "fanSource");
+        source->setCurrentIndex(2);
+        QVERIFY(Child<QLineEdit>(&d, "fanLw0")->isEnabled());
+        QVERIFY(!Child<QLineEdit>(&d, "fanRpm")->isEnabled());
+        o.ui.answers = {3, 2};
+        QTest::keyClick(&d, Qt::Key_Escape);
+        QVERIFY(d.isVisible());
+        QTest::keyClick(&d, Qt::Key_Escape);
+        QVERIFY(!d.isVisible());
+        QCOMPARE(o.ui.boxes.size(), std::size_t{2});
+        QCOMPARE(o.ui.boxes[0].text, std::string(kNoiseUnwrittenQuestion));
+        QVERIFY(!o.session.HasNoiseData());
+    }
+
+    void noiseDialogEditsTheUses() {
+        NoiseOpened opened(2);
+        NoiseDialog& d = opened.dialog;
+        auto* table = Child<QTableWidget>(&d, "roomUses");
+        const int count = table->rowCount();
+        Child<QPushButton>(&d, "addUse")->click();
+        QCOMPARE(table->rowCount(), count + 1);
+        table->item(count, 0)->setText("Серверная");
+        table->item(count, 1)->setText("дБА");
+        table->item(count, 2)->setText("60");
+        QCOMPARE(d.Form().uses.back(), (NoiseUseFields{"Серверная", NoiseLimit::Kind::DbA, "60"}));
+        table->setCurrentCell(0, 0);
+        Child<QPushButton>(&d, "deleteUse")->click();
+        QCOMPARE(table->rowCount(), count);
+        QCOMPARE(Child<QComboBox>(&d, "roomUse")->count(), count + 1);  // with the blank
+    }
+
+    void mainWindowOpensTheNoiseDialogFromTheMenuAndTheTable() {
+        const testing::ProgramFolder folder;
+        FakeUserInterface ui;
+        MainWindow w(folder, &ui);
+        QVERIFY(w.Start(testing::CopyExample(folder, "office-supply.sxm")));
+        w.show();
+        for (const char* name : {"actNoise", "noise"}) {
+            bool opened = false;
+            testing::WhenDialogOpens([&](QDialog* d) {
+                opened = d->objectName() == "NoiseDialog";
+                d->reject();
+            });
+            Child<QAction>(&w, name)->trigger();
+            QVERIFY2(opened, name);
+        }
     }
 };
 
