@@ -103,7 +103,7 @@ void OwnNoiseRow(ReportStream& r, const PartialSpectrum& regenerated) {
         present.push_back(*regenerated[b]);
     }
     if (present.empty()) return;
-    BandRow(r, "", "собств. шум", cells, Db(EnergySum(present)));
+    BandRow(r, "", "шум", cells, Db(EnergySum(present)));
 }
 
 void FanLines(const SchemeNoise& noise, const NoiseDuty& duty, const NoiseInputs& inputs,
@@ -186,10 +186,10 @@ void LoudestLine(const SchemeNoise& noise, const RoomNoise& room, ReportStream& 
     const LoudestSource& l = *room.loudest;
     const SectionNoise* s = noise.Section(l.N_uch);
     if (!s || l.element >= s->elements.size()) return;
-    r.AddReportLine("Наибольший собственный шум: участок " + std::to_string(l.N_uch) + ", " +
-                    ElementText(s->elements[l.element]) + " - " + Db(l.atRoom) + " дБ в полосе " +
-                    std::to_string(static_cast<int>(kBands[l.band])) +
-                    " Гц на выходе в помещение.");
+    r.AddReportLine(
+        "Наибольший собственный шум на выходе в помещение: " + ElementText(s->elements[l.element]) +
+        " участка " + std::to_string(l.N_uch) + ", " + Db(l.atRoom) + " дБ в полосе " +
+        std::to_string(static_cast<int>(kBands[l.band])) + " Гц.");
 }
 
 void PathSheet(const SchemeNoise& noise, const RoomNoise& room, const RoomInput* input,
@@ -204,7 +204,7 @@ void PathSheet(const SchemeNoise& noise, const RoomNoise& room, const RoomInput*
         for (const NoiseElement& e : s->elements) {
             ChangeRow(r, s->N_uch, e);
             if (e.what == NoiseElementKind::Room) {
-                LevelRow(r, "", "в помещении", room.lp);
+                LevelRow(r, "", "Lp", room.lp);
                 continue;
             }
             OwnNoiseRow(r, e.regenerated);
@@ -264,15 +264,15 @@ void MethodsNote(const SchemeNoise& noise, ReportStream& r) {
             const std::pair<NoiseElementKind, std::string> method{e.what, e.method};
             if (std::find(used.begin(), used.end(), method) == used.end()) used.push_back(method);
         }
+    // A line of the formula, then its reasons: one line could run over a cell's length.
     std::vector<std::string> lines;
     for (const auto& [what, method] : used) {
-        std::string reasons;
+        std::vector<std::string> reasons;
         for (const MethodReason& m : kReasons)
-            if (method.find(m.mark) != std::string::npos)
-                reasons += (reasons.empty() ? "" : "; ") + std::string(m.reason);
-        if (!reasons.empty())
-            lines.push_back("- " + std::string(WhatText(what)) + ": " + method + " - " + reasons +
-                            ".");
+            if (method.find(m.mark) != std::string::npos) reasons.push_back(m.reason);
+        if (reasons.empty()) continue;
+        lines.push_back("- " + std::string(WhatText(what)) + ": " + method + ":");
+        for (const std::string& reason : reasons) lines.push_back("    " + reason + ".");
     }
     if (lines.empty()) return;
     r.AddReportLine("");
@@ -286,11 +286,11 @@ void KindsUsed(const SchemeNoise& noise, ReportStream& r) {
         for (const NoiseElement& e : s.elements)
             if (e.code != 0 && std::find(codes.begin(), codes.end(), e.code) == codes.end())
                 codes.push_back(e.code);
-    std::string text;
+    if (codes.empty()) return;
+    r.AddReportLine("Коды местных сопротивлений:");
     for (int code : codes)
         if (const KindDescriptor* kind = FindKind(code))
-            text += (text.empty() ? "" : "; ") + std::to_string(code) + " - " + NameOf(*kind);
-    if (!text.empty()) r.AddReportLine("Коды местных сопротивлений: " + text + ".");
+            r.AddReportLine("    " + std::to_string(code) + " - " + NameOf(*kind));
 }
 
 }  // namespace
@@ -321,7 +321,7 @@ void ReportNoise(const SchemeNoise& noise, const NoiseDuty& duty, const NoiseInp
         r.AddReportLine(
             "Пути от вентилятора к помещениям. Для каждого элемента: изменение уровня (снижение "
             "со знаком минус), собственный шум и уровень звуковой мощности после элемента; в "
-            "последней строке - уровень звукового давления в помещении; дБ.");
+            "строке Lp - уровень звукового давления в помещении; дБ.");
         KindsUsed(noise, r);
     }
     for (const RoomNoise& room : noise.rooms) PathSheet(noise, room, inputs.RoomOf(room.N_uch), r);
