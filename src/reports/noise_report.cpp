@@ -29,7 +29,7 @@ double Overall(const Spectrum& levels) {
 const char* WhatText(NoiseElementKind what) {
     switch (what) {
         case NoiseElementKind::Duct:
-            return "воздуховод";
+            return "прямой";  // the straight duct; a longer word breaks in a cell
         case NoiseElementKind::Bend:
             return "поворот";
         case NoiseElementKind::Junction:
@@ -135,7 +135,7 @@ void FanLines(const SchemeNoise& noise, const NoiseDuty& duty, const NoiseInputs
     r.AddReportLine(at);
     r.AddReportLine("Звуковая мощность вентилятора в воздуховоде, дБ:");
     BandHeader(r, "");
-    LevelRow(r, "", "вентилятор", noise.fan);
+    LevelRow(r, "", "вентил.", noise.fan);
 }
 
 void RoomsTable(const SchemeNoise& noise, const NoiseInputs& inputs, ReportStream& r) {
@@ -198,7 +198,7 @@ void PathSheet(const SchemeNoise& noise, const RoomNoise& room, const RoomInput*
     if (input && !input->use.empty()) heading += ": " + input->use;
     r.AddReportRecord("zag", {C::C(heading)});
     BandHeader(r, "№ уч.");
-    LevelRow(r, "", "вентилятор", noise.fan);
+    LevelRow(r, "", "вентил.", noise.fan);
     for (const SectionNoise* s : PathTo(noise, room.N_uch)) {
         Spectrum level = s->feeder ? noise.Section(*s->feeder)->lwEnd : noise.fan;
         for (const NoiseElement& e : s->elements) {
@@ -319,9 +319,10 @@ void ReportNoise(const SchemeNoise& noise, const NoiseDuty& duty, const NoiseInp
     if (!noise.rooms.empty()) {
         r.AddReportLine("");
         r.AddReportLine(
-            "Пути от вентилятора к помещениям. Для каждого элемента: изменение уровня (снижение "
-            "со знаком минус), собственный шум и уровень звуковой мощности после элемента; в "
-            "строке Lp - уровень звукового давления в помещении; дБ.");
+            "Пути от вентилятора к помещениям, дБ. Для каждого элемента: изменение уровня "
+            "(снижение со знаком минус), собственный шум и уровень звуковой мощности после него.");
+        r.AddReportLine(
+            "«Прямой» - прямой участок воздуховода; Lp - уровень звукового давления в помещении.");
         KindsUsed(noise, r);
     }
     for (const RoomNoise& room : noise.rooms) PathSheet(noise, room, inputs.RoomOf(room.N_uch), r);
