@@ -33,6 +33,21 @@ class SavedReportsTest : public ::testing::Test {
         ASSERT_TRUE(session->Start(scheme.string()));
     }
     fs::path Temp(int n) const { return folder / "TEMP" / ("_ot" + std::to_string(n) + ".doc"); }
+    // The text of the full report "Сохранить отчет как…" writes to `name`.
+    std::string FullReportText(const char* name) {
+        const fs::path file = folder / name;
+        ui.files = {file.string()};
+        session->SaveFullReportAs();
+        return testing::RtfPlainText(FileBytes(file));
+    }
+    // A fan curve through 1.2 times the calculated need.
+    void CurveAboveTheNeed() {
+        const CalcValues need = StoredCalcValues(session->workspace());
+        const double q = static_cast<double>(need.q_obsh), p = static_cast<double>(need.Poter);
+        session->workspace().extras.fanCurve = {{0.5 * q, 1.5 * p, std::nullopt},
+                                                {q, 1.2 * p, std::nullopt},
+                                                {1.6 * q, 0.4 * p, std::nullopt}};
+    }
 };
 
 TEST_F(SavedReportsTest, BothReportsAreKeptAsPrintedAndNotOpened) {
@@ -113,22 +128,12 @@ namespace {
 // After a solve the full report gets its chapter between the results and the tables used,
 // until the scheme changes; the short report never does.
 TEST_F(SavedReportsTest, FullReportGetsTheSolvesChapterWhileItHolds) {
-    using testing::RtfPlainText;
-    auto text = [&](const char* name) {
-        const fs::path file = folder / name;
-        ui.files = {file.string()};
-        session->SaveFullReportAs();
-        return RtfPlainText(FileBytes(file));
-    };
+    auto text = [&](const char* name) { return FullReportText(name); };
     const std::string before = text("before.rtf");
     EXPECT_EQ(before.find("Фактические расходы"), std::string::npos);
 
     // A curve above the calculated need, end section 20 shut.
-    const CalcValues need = StoredCalcValues(session->workspace());
-    const double q = static_cast<double>(need.q_obsh), p = static_cast<double>(need.Poter);
-    session->workspace().extras.fanCurve = {{0.5 * q, 1.5 * p, std::nullopt},
-                                            {q, 1.2 * p, std::nullopt},
-                                            {1.6 * q, 0.4 * p, std::nullopt}};
+    CurveAboveTheNeed();
     session->workspace().extras.closed = {20};
     const ActualFlows& flows = session->SolveFlows();
     ASSERT_EQ(flows.status, SolveStatus::Solved) << Join(flows.message, "\n");
@@ -207,13 +212,7 @@ TEST(FullReportNoise, WithoutSoundDataEveryExampleKeepsItsDocument) {
 // With sound data the chapter follows the results (and the solve's chapter), in the RTF and
 // in the PDF; the rest of the document is as it was.
 TEST_F(SavedReportsTest, SoundDataAddTheAcousticsChapterAfterTheResults) {
-    using testing::RtfPlainText;
-    auto text = [&](const char* name) {
-        const fs::path file = folder / name;
-        ui.files = {file.string()};
-        session->SaveFullReportAs();
-        return RtfPlainText(FileBytes(file));
-    };
+    auto text = [&](const char* name) { return FullReportText(name); };
     const std::string before = text("before.rtf");
     ASSERT_TRUE(session->WriteNoise(OneRoom(FirstEnd(session->workspace()))));
     const std::string with = text("with.rtf");
@@ -230,11 +229,7 @@ TEST_F(SavedReportsTest, SoundDataAddTheAcousticsChapterAfterTheResults) {
               before.substr(before.find("Список использованной литературы:")));
 
     // After a solve: its chapter first, then the noise at its flows.
-    const CalcValues need = StoredCalcValues(session->workspace());
-    const double q = static_cast<double>(need.q_obsh), p = static_cast<double>(need.Poter);
-    session->workspace().extras.fanCurve = {{0.5 * q, 1.5 * p, std::nullopt},
-                                            {q, 1.2 * p, std::nullopt},
-                                            {1.6 * q, 0.4 * p, std::nullopt}};
+    CurveAboveTheNeed();
     ASSERT_EQ(session->SolveFlows().status, SolveStatus::Solved);
     const std::string both = text("both.rtf");
     const auto flows = both.find("\nФактические расходы\n");
