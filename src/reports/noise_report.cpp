@@ -1,7 +1,9 @@
 #include "reports/noise_report.hpp"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <span>
 #include <string>
 #include <utility>
 #include <vector>
