@@ -10,7 +10,9 @@
 #include "reports/pdf_report.hpp"
 #include "reports/report_look.hpp"
 #include "reports/rtf_check.hpp"
+#include "support/numbers.hpp"
 #include "test_support.hpp"
+#include "workspace/table_set_file.hpp"
 
 namespace kvilon {
 namespace {
@@ -222,6 +224,39 @@ TEST(NoiseReport, VerdictWording) {
                                      c.verdict;
         EXPECT_NE(std::find(lines.begin(), lines.end(), expected), lines.end()) << c.verdict;
     }
+}
+
+// On a real network the sheet of a room runs from the fan to it section by section, and its
+// cascade ends at the level the noise of the scheme leaves the section with.
+TEST(NoiseReport, PathSheetOfARealNetworkRunsFromTheFanToTheRoom) {
+    Workspace ws;
+    ASSERT_TRUE(ReadTableSet(std::filesystem::path(KVILON_EXAMPLES) / "office-supply.sxm",
+                             ws.scheme.Tables()));
+    ParametersFromParam(ws);
+    NoiseInputs inputs;
+    inputs.rooms = {{.N_uch = 1, .volume = 60, .reverberationTime = 0.6}};
+    const CalculatedNoise done = CalculateNoise(ws, inputs);
+    ASSERT_TRUE(done.noise);
+    ReportStream r;
+    r.StartReportStream();
+    ReportNoise(*done.noise, done.duty, inputs, r);
+    const auto lines = testing::ReportLines(r);
+    auto row = std::find(lines.begin(), lines.end(), "zag|Участок 1");
+    ASSERT_NE(row, lines.end());
+    std::vector<std::string> sections, levels;
+    for (++row; row != lines.end() && row->starts_with("str3|"); ++row) {
+        const std::string section = row->substr(5, row->find('|', 5) - 5);
+        if (!section.empty() && (sections.empty() || sections.back() != section))
+            sections.push_back(section);
+        if (row->find("|уровень|") != std::string::npos) levels.push_back(*row);
+    }
+    EXPECT_EQ(sections,
+              (std::vector<std::string>{"№ уч.", "9", "8", "7", "6", "5", "4", "3", "2", "1"}));
+    const Spectrum& end = done.noise->Section(1)->lwEnd;
+    std::string expected = "str3||уровень";
+    for (double level : end) expected += "|" + FormatPlain(1, level);
+    ASSERT_FALSE(levels.empty());
+    EXPECT_EQ(levels.back().substr(0, levels.back().rfind('|')), expected);
 }
 
 // Typed names go through the template as text: braces and backslashes cannot open a group
