@@ -111,7 +111,13 @@ void OwnNoiseRow(ReportStream& r, const PartialSpectrum& regenerated) {
 void FanLines(const SchemeNoise& noise, const NoiseDuty& duty, const NoiseInputs& inputs,
               ReportStream& r) {
     const FanSoundInput fan = inputs.fan.value_or(FanSoundInput{});
-    if (noise.fanAssumed) {
+    // Without a duty the walk has no fan to hear, as natural ventilation has none.
+    const bool noDuty = !(duty.conditions.fanFlow > 0 && duty.conditions.fanPressure > 0);
+    if (noDuty && !fan.spectrum) {
+        r.AddReportLine(
+            "Давление или расход вентилятора равны нулю: шум вентилятора не учитывается, его "
+            "уровень принят 0 дБ; в помещения приходит только собственный шум элементов сети.");
+    } else if (noise.fanAssumed) {
         r.AddReportLine(
             "Звуковые данные вентилятора не заданы: принята оценка VDI 2081 для радиального "
             "вентилятора с лопатками, загнутыми назад, при 1450 мин-1.");

@@ -161,36 +161,46 @@ TEST(NoiseReport, FanAndDutyAsTheyWereTaken) {
     SmallNetwork net;
     struct Case {
         std::optional<FanSoundInput> fan;
+        double pressure;
         bool actual, notFound;
         const char* fanLine;
-        const char* dutyEnd;
+        const char* dutyLine;
     };
     FanSoundInput typed{.blades = 6};
     typed.spectrum = Flat(70);
     const Case cases[] = {
-        {std::nullopt, false, false,
+        {std::nullopt, 310.6, false, false,
          "Звуковые данные вентилятора не заданы: принята оценка VDI 2081 для радиального "
          "вентилятора с лопатками, загнутыми назад, при 1450 мин-1.",
-         "проектные расходы."},
-        {typed, false, true,
+         "давление 311 Па - проектные расходы."},
+        {typed, 310.6, false, true,
          "Спектр звуковой мощности вентилятора задан (по данным изготовителя или измерений).",
-         "проектные расходы (фактические на характеристике вентилятора не найдены)."},
-        {FanSoundInput{.fanClass = FanClass::AxialDiffuser, .rpm = 2900, .blades = 6}, false, false,
+         "давление 311 Па - проектные расходы (фактические на характеристике вентилятора не "
+         "найдены)."},
+        {FanSoundInput{.fanClass = FanClass::AxialDiffuser, .rpm = 2900, .blades = 6}, 310.6, false,
+         false,
          "Вентилятор: осевой с диффузором (AM), 2`900 мин-1, лопаток 6; звуковая мощность по "
          "VDI 2081.",
-         "проектные расходы."},
+         "давление 311 Па - проектные расходы."},
+        // No duty (natural ventilation): no fan to hear, unless its spectrum is typed.
+        {FanSoundInput{}, 0, false, false,
+         "Давление или расход вентилятора равны нулю: шум вентилятора не учитывается, его "
+         "уровень принят 0 дБ; в помещения приходит только собственный шум элементов сети.",
+         "давление - Па - проектные расходы."},
+        {typed, 0, false, false,
+         "Спектр звуковой мощности вентилятора задан (по данным изготовителя или измерений).",
+         "давление - Па - проектные расходы."},
     };
     for (const Case& c : cases) {
         net.inputs.fan = c.fan;
         net.noise.fanAssumed = !c.fan;
+        net.duty.conditions.fanPressure = c.pressure;
         net.duty.actualFlows = c.actual;
         net.duty.flowsNotFound = c.notFound;
         const auto lines = testing::ReportLines(net.Chapter());
         ASSERT_GT(lines.size(), 5u);
         EXPECT_EQ(lines[3], std::string("str|") + c.fanLine);
-        EXPECT_EQ(lines[4], std::string("str|Режим вентилятора: расход 1`234 м3/ч, давление 311 "
-                                        "Па - ") +
-                                c.dutyEnd);
+        EXPECT_EQ(lines[4], std::string("str|Режим вентилятора: расход 1`234 м3/ч, ") + c.dutyLine);
     }
 }
 
