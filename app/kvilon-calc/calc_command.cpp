@@ -9,6 +9,7 @@
 #include "reports/calc_table_xlsx.hpp"
 #include "reports/calculation_reports.hpp"
 #include "reports/documents.hpp"
+#include "reports/noise_report.hpp"
 #include "reports/pdf_report.hpp"
 #include "session/calculation_run.hpp"
 #include "session/scheme_document.hpp"
@@ -198,9 +199,20 @@ int CalcCommand(const Invocation& given) {
     }
     if (calculated && !reportFile.empty()) {
         NoWindows ui;
+        // The noise chapter when the side file keeps sound data, at the duty "noise" takes.
+        ReportStream noiseRecords;
+        noiseRecords.StartReportStream();
+        if (const auto inputs = KeptNoiseInputs(ws.extras)) {
+            const NoiseDuty duty = NoiseDutyOf(ws, static_cast<double>(values.q_obsh),
+                                               static_cast<double>(values.Poter));
+            ReportNoise(NoiseOfScheme(ws.scheme, *inputs, duty.conditions), duty, *inputs,
+                        noiseRecords);
+        }
+        const ReportChapter chapter{run.reports.ResultsEnd(), noiseRecords.Records(), {}};
         const ReportDocument doc =
             PrintFullReport(ws, report, ui, reportFile, ReportPicturesOfCli(), AfterWriting::Open,
-                            IsPdfFile(reportFile) ? ReportTypesetterOfCli() : nullptr);
+                            IsPdfFile(reportFile) ? ReportTypesetterOfCli() : nullptr,
+                            chapter.records.empty() ? nullptr : &chapter);
         if (!doc.Ok()) return ReportFailure(doc);
     }
     return calculated ? kExitOk : kExitStopped;

@@ -91,6 +91,7 @@ class NoiseWalk {
             if (done[i]) continue;  // a loop or a section listed twice
             const Spectrum in = parent ? done[*parent]->lwEnd : result.fan;
             done[i] = SectionOf(i, parent, in);
+            if (parent) done[i]->feeder = shem_[*parent].N_uch;
             parent_[i] = parent;
             for (std::size_t c : children_[i]) todo.push_back({c, i});
         }

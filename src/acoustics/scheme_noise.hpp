@@ -36,6 +36,7 @@ struct SectionNoise {
     std::vector<NoiseElement>
         elements{};    // in flow order: junction, fittings, duct, terminal, room
     Spectrum lwEnd{};  // sound power leaving the section (before any room)
+    std::optional<std::int32_t> feeder{};  // the section the sound comes from; none at the fan
 };
 
 // The element of a path that adds most at the room: its section, its place among the

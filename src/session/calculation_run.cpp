@@ -3,6 +3,7 @@
 #include <optional>
 
 #include "reports/documents.hpp"
+#include "reports/noise_report.hpp"
 #include "session/file_dialogs.hpp"
 #include "session/scheme_document.hpp"
 #include "support/text.hpp"
@@ -75,15 +76,22 @@ void CalculationRun::PrintFull(const FloorsForm& floors) {
 void CalculationRun::FullReport(const FloorsForm& floors, const fs::path& output,
                                 AfterWriting after) {
     if (!report_.IsOpen() && Calculate(floors) != CalcOutcome::Calculated) return;
-    if (!flows_) {
+    ReportStream chapterRecords;
+    chapterRecords.StartReportStream();
+    if (flows_) ReportActualFlows(*flows_, chapterRecords);
+    if (const auto inputs = KeptNoiseInputs(ws_.extras)) {
+        // As the "Шум" window computes it: on a copy, at the duty kvilon-calc chooses.
+        Workspace copy = ws_;
+        PrepareCalculation(copy, floors);
+        const CalculatedNoise noise = CalculateNoise(copy, *inputs);
+        if (noise.noise) ReportNoise(*noise.noise, noise.duty, *inputs, chapterRecords);
+    }
+    if (chapterRecords.Records().empty()) {
         PrintFullReport(ws_, report_, ui_, output, pictures_, after, typesetter_);
         return;
     }
-    ReportStream chapterRecords;
-    chapterRecords.StartReportStream();
-    ReportActualFlows(*flows_, chapterRecords);
     ReportChapter chapter{reports_.ResultsEnd(), chapterRecords.Records(), {}};
-    if (flowsChart_)
+    if (flows_ && flowsChart_)
         if (auto chart = flowsChart_(*flows_)) chapter.pictures.push_back(std::move(*chart));
     PrintFullReport(ws_, report_, ui_, output, pictures_, after, typesetter_, &chapter);
 }

@@ -720,6 +720,18 @@ PY
 "$calc" noise "$work/loud.sxm" --json >"$work/noise-curve.json" 2>"$work/stderr" ||
     fail "noise with a fan curve: exit status $?"
 ! cmp -s "$work/noise-curve.json" "$work/noise.json" || fail "noise with a fan curve: the design flows' levels"
+# The full report of calc --report gets the acoustics chapter of the kept data after the results.
+"$calc" calc "$work/loud.sxm" --report "$work/loud.rtf" >/dev/null ||
+    fail "calc --report with sound data: exit status $?"
+python3 - "$work/loud.rtf" <<'PY' || fail "calc --report with sound data: no acoustics chapter after the results"
+import re, sys
+rtf = open(sys.argv[1], encoding="ascii").read()
+text = re.sub(r"\\'([0-9a-fA-F]{2})", lambda m: bytes([int(m.group(1), 16)]).decode("cp1251"), rtf)
+chapter = text.index("Акустический расчет")
+assert text.index("Спецификация:") < chapter < text.index("Список использованной литературы:")
+assert "фактические расходы на характеристике вентилятора" in text[chapter:]
+assert "Уровень звукового давления в помещении" in text[chapter:]
+PY
 printf '{"kvilon_side": 1, "noise": {"rooms": [{"N_uch": 1}]}}' >"$work/loud.kvx"
 "$calc" noise "$work/loud.sxm" --json >/dev/null 2>"$work/stderr" || fail "noise with bad kept data: exit status $?"
 grep -qF "loud.kvx: данные по шуму не прочитаны" "$work/stderr" || fail "noise with bad kept data: $(cat "$work/stderr")"

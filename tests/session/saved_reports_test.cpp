@@ -4,11 +4,13 @@
 #include <gtest/gtest.h>
 
 #include "fake_ui.hpp"
+#include "reports/calculation_reports.hpp"
 #include "reports/fixed_typesetter.hpp"
 #include "reports/rtf_check.hpp"
 #include "session/session.hpp"
 #include "support/text.hpp"
 #include "test_support.hpp"
+#include "workspace/predecessors.hpp"
 
 namespace kvilon {
 namespace {
@@ -31,6 +33,21 @@ class SavedReportsTest : public ::testing::Test {
         ASSERT_TRUE(session->Start(scheme.string()));
     }
     fs::path Temp(int n) const { return folder / "TEMP" / ("_ot" + std::to_string(n) + ".doc"); }
+    // The text of the full report "Сохранить отчет как…" writes to `name`.
+    std::string FullReportText(const char* name) {
+        const fs::path file = folder / name;
+        ui.files = {file.string()};
+        session->SaveFullReportAs();
+        return testing::RtfPlainText(FileBytes(file));
+    }
+    // A fan curve through 1.2 times the calculated need.
+    void CurveAboveTheNeed() {
+        const CalcValues need = StoredCalcValues(session->workspace());
+        const double q = static_cast<double>(need.q_obsh), p = static_cast<double>(need.Poter);
+        session->workspace().extras.fanCurve = {{0.5 * q, 1.5 * p, std::nullopt},
+                                                {q, 1.2 * p, std::nullopt},
+                                                {1.6 * q, 0.4 * p, std::nullopt}};
+    }
 };
 
 TEST_F(SavedReportsTest, BothReportsAreKeptAsPrintedAndNotOpened) {
@@ -111,22 +128,12 @@ namespace {
 // After a solve the full report gets its chapter between the results and the tables used,
 // until the scheme changes; the short report never does.
 TEST_F(SavedReportsTest, FullReportGetsTheSolvesChapterWhileItHolds) {
-    using testing::RtfPlainText;
-    auto text = [&](const char* name) {
-        const fs::path file = folder / name;
-        ui.files = {file.string()};
-        session->SaveFullReportAs();
-        return RtfPlainText(FileBytes(file));
-    };
+    auto text = [&](const char* name) { return FullReportText(name); };
     const std::string before = text("before.rtf");
     EXPECT_EQ(before.find("Фактические расходы"), std::string::npos);
 
     // A curve above the calculated need, end section 20 shut.
-    const CalcValues need = StoredCalcValues(session->workspace());
-    const double q = static_cast<double>(need.q_obsh), p = static_cast<double>(need.Poter);
-    session->workspace().extras.fanCurve = {{0.5 * q, 1.5 * p, std::nullopt},
-                                            {q, 1.2 * p, std::nullopt},
-                                            {1.6 * q, 0.4 * p, std::nullopt}};
+    CurveAboveTheNeed();
     const ActualFlows flows = session->SolveActual({20}).flows;
     ASSERT_EQ(flows.status, SolveStatus::Solved) << Join(flows.message, "\n");
     const std::string with = text("with.rtf");
@@ -149,6 +156,97 @@ TEST_F(SavedReportsTest, FullReportGetsTheSolvesChapterWhileItHolds) {
     session->Checkpoint();
     EXPECT_FALSE(session->LastFlows());
     EXPECT_EQ(text("after.rtf").find("Фактические расходы"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace kvilon
+
+namespace kvilon {
+namespace {
+
+NoiseInputs OneRoom(std::int32_t section) {
+    NoiseInputs in;
+    in.fan = FanSoundInput{.rpm = 2900};
+    in.rooms = {{.N_uch = section, .volume = 60, .reverberationTime = 0.6, .use = "Кабинет"}};
+    return in;
+}
+
+std::int32_t FirstEnd(const Workspace& ws) {
+    for (const ShemRecord& s : ws.scheme.Shem.rows)
+        if (IsEndSection(s)) return s.N_uch;
+    return 0;
+}
+
+// Without sound data the full report is the calculation's document alone, byte for byte,
+// on every example: the document of the record stream with no chapter put in.
+TEST(FullReportNoise, WithoutSoundDataEveryExampleKeepsItsDocument) {
+    int compared = 0;
+    for (const auto& entry : fs::directory_iterator(KVILON_EXAMPLES)) {
+        if (entry.path().extension() != ".sxm") continue;
+        ++compared;
+        SCOPED_TRACE(entry.path().filename().string());
+        testing::TempFolder folder;
+        fs::copy_file(fs::path(KVILON_RESOURCES) / "blank.rtf", folder / "blank.rtf");
+        const fs::path scheme = folder / entry.path().filename();
+        fs::copy_file(entry.path(), scheme);
+        FakeUserInterface ui;
+        Session session(ui, folder);
+        ASSERT_TRUE(session.Start(scheme.string()));
+        ui.files = {(folder / "session.rtf").string()};
+        session.SaveFullReportAs();
+
+        Workspace ws = session.workspace();
+        ReportStream report;
+        CalcValues values;
+        CalculationReports reports;
+        CalcContext ctx{ws, report, values, reports, true};
+        PrepareCalculation(ws);
+        ASSERT_EQ(RunCalculation(ctx).status, CalcOutcome::Calculated);
+        ASSERT_TRUE(PrintFullReport(ws, report, ui, folder / "alone.rtf").Ok());
+        EXPECT_EQ(FileBytes(folder / "session.rtf"), FileBytes(folder / "alone.rtf"));
+    }
+    EXPECT_GE(compared, 7);
+}
+
+// With sound data the chapter follows the results (and the solve's chapter), in the RTF and
+// in the PDF; the rest of the document is as it was.
+TEST_F(SavedReportsTest, SoundDataAddTheAcousticsChapterAfterTheResults) {
+    auto text = [&](const char* name) { return FullReportText(name); };
+    const std::string before = text("before.rtf");
+    ASSERT_TRUE(session->WriteNoise(OneRoom(FirstEnd(session->workspace()))));
+    const std::string with = text("with.rtf");
+    const auto chapter = with.find("\nАкустический расчет\n");
+    ASSERT_NE(chapter, std::string::npos) << with;
+    EXPECT_LT(with.find("Спецификация:"), chapter);
+    EXPECT_LT(chapter, with.find("Список использованной литературы:"));
+    EXPECT_NE(with.find("Участок " + std::to_string(FirstEnd(session->workspace())) + ": Кабинет\n",
+                        chapter),
+              std::string::npos);
+    EXPECT_NE(with.find("Уровень звукового давления в помещении ", chapter), std::string::npos);
+    EXPECT_EQ(with.substr(0, chapter), before.substr(0, chapter));
+    EXPECT_EQ(with.substr(with.find("Список использованной литературы:")),
+              before.substr(before.find("Список использованной литературы:")));
+
+    // After a solve: its chapter first, then the noise at its flows.
+    CurveAboveTheNeed();
+    ASSERT_EQ(session->SolveActual({}).flows.status, SolveStatus::Solved);
+    const std::string both = text("both.rtf");
+    const auto flows = both.find("\nФактические расходы\n");
+    ASSERT_NE(flows, std::string::npos);
+    EXPECT_LT(flows, both.find("\nАкустический расчет\n"));
+    EXPECT_NE(both.find("фактические расходы на характеристике вентилятора."), std::string::npos);
+
+    // The PDF runs over more pages with it.
+    const testing::FixedTypesetter typesetter;
+    session->SetReportTypesetter(&typesetter);
+    auto pages = [&](const char* name) {
+        ui.files = {(folder / name).string()};
+        session->SaveFullReportPdf();
+        return std::stoi(FileBytes(folder / name).substr(11));
+    };
+    const int withNoise = pages("with.pdf");
+    session->workspace().extras.otherParts.erase(kNoisePartName);
+    EXPECT_GT(withNoise, pages("without.pdf"));
 }
 
 }  // namespace
