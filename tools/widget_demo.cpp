@@ -23,6 +23,11 @@
 //                                    then after a run stopped by a negative length)
 //   widget_demo noise-diagram SCHEME OUT.png   (the diagram tab at 1024x700 with every end
 //                                     section's room, half of them over a strict limit, coloured)
+//   widget_demo compensation-noise SCHEME OUT.png   (the compensation window over the main
+//                                     window at 1024x700, on the valves' page with the room's
+//                                     level after each)
+//   widget_demo compensate-all-noise SCHEME OUT.png   (the message closing "Компенсировать все
+//                                     концевые участки…" by noise, one room needing a silencer)
 //   widget_demo live SCHEME OUT.png   (the calculation table at 1024x700 with live results on,
 //                                     after an edit that makes the run fail: the red lines
 //                                     under the greyed last good results)
@@ -48,6 +53,7 @@
 #include <QTemporaryDir>
 #include <QTimer>
 #include <cstdlib>
+#include <deque>
 #include <fstream>
 #include <functional>
 #include <memory>
@@ -138,9 +144,22 @@ int ElementDemo(int code, int section, bool focusWrite) {
 
 // The main window on a scheme, in a program folder of its own, shown at `size` on `tab`;
 // every message box answers itself (the results window would wait for a click).
+// Boxes answered from `answers` (the first button once they run out) and kept in `shown`.
+struct ScriptedBoxes : kvilon::NoWindows {
+    std::deque<int> answers;
+    std::vector<kvilon::Message> shown;
+    int ShowMessageBox(const kvilon::Message& message) override {
+        shown.push_back(message);
+        if (answers.empty()) return 1;
+        const int answer = answers.front();
+        answers.pop_front();
+        return answer;
+    }
+};
+
 struct DemoWindow {
     QTemporaryDir folder;
-    kvilon::NoWindows ui;
+    ScriptedBoxes ui;
     std::unique_ptr<kvilon::MainWindow> window;
 
     bool Start(const QString& scheme, QSize size, kvilon::MainTab tab) {
@@ -374,6 +393,82 @@ int LiveDemo(const QString& scheme, const QString& out) {
     return window.grab().save(out) ? 0 : 1;
 }
 
+// `dialog` drawn centred over `window`, in one picture.
+bool SaveOverWindow(QWidget& window, QWidget& dialog, const QString& out) {
+    QApplication::processEvents();
+    QImage shot = window.grab().toImage();
+    QPainter painter(&shot);
+    const QImage over = dialog.grab().toImage();
+    painter.drawImage((shot.width() - over.width()) / 2, (shot.height() - over.height()) / 2, over);
+    painter.end();
+    return shot.save(out);
+}
+
+// A room on every end section with excess head, within a loose limit, and on the section of
+// the most excess a limit between the levels its devices leave (`strict`: one no device
+// meets). Its row.
+std::optional<std::size_t> GiveNoiseRooms(kvilon::Session& session, bool strict) {
+    using namespace kvilon;
+    Workspace& ws = session.workspace();
+    session.Calculate();
+    const std::vector<std::size_t> ends = EndsToCompensate(ws);
+    std::optional<std::size_t> row;
+    for (std::size_t i : ends)
+        if (!row || ws.scheme.Shem.rows[i].napor > ws.scheme.Shem.rows[*row].napor) row = i;
+    if (!row) return std::nullopt;
+    NoiseInputs inputs;
+    inputs.fan = FanSoundInput{.rpm = 960};
+    for (std::size_t i : ends)
+        inputs.rooms.push_back({.N_uch = ws.scheme.Shem.rows[i].N_uch,
+                                .absorptionArea = 30,
+                                .limit = {NoiseLimit::Kind::Nr, 60}});
+    const std::int32_t section = ws.scheme.Shem.rows[*row].N_uch;
+    NoWindows quiet;
+    const std::vector<WayNoise> ways = NoiseOfWays(ws, *row, inputs, quiet);
+    if (ways.empty()) return std::nullopt;
+    int loud = ways[0].room->nr, least = loud;
+    for (const WayNoise& w : ways) {
+        loud = std::max(loud, w.room->nr);
+        least = std::min(least, w.room->nr);
+    }
+    for (RoomInput& r : inputs.rooms)
+        if (r.N_uch == section)
+            r.limit = {NoiseLimit::Kind::Nr, strict ? least - 4.0 : (loud + least) / 2.0};
+    session.WriteNoise(inputs);
+    return row;
+}
+
+// The compensation window over the main window on the valves' page, with the room's level
+// after each entry.
+int CompensationNoiseDemo(const QString& scheme, const QString& out) {
+    DemoWindow demo;
+    if (!demo.Start(scheme, {1024, 700}, kvilon::MainTab::CalculationTable)) return 1;
+    kvilon::Session& session = demo.window->session();
+    const auto row = GiveNoiseRooms(session, false);
+    if (!row) return 1;
+    auto wizard = session.Compensation(row);
+    if (!wizard) return 1;
+    kvilon::CompensationDialog dialog(*wizard, demo.ui, demo.window.get());
+    dialog.show();
+    dialog.findChild<QRadioButton*>("Podbor3")->setChecked(true);
+    dialog.findChild<QPushButton*>("Calculate")->click();
+    return SaveOverWindow(*demo.window, dialog, out) ? 0 : 1;
+}
+
+// "Компенсировать все концевые участки…" by noise where one room no device can satisfy: the
+// closing message over the main window.
+int CompensateAllNoiseDemo(const QString& scheme, const QString& out) {
+    DemoWindow demo;
+    if (!demo.Start(scheme, {1024, 700}, kvilon::MainTab::CalculationTable)) return 1;
+    kvilon::Session& session = demo.window->session();
+    if (!GiveNoiseRooms(session, true)) return 1;
+    demo.ui.answers = {5};  // "По шуму"
+    if (!session.CompensateAllEnds() || demo.ui.shown.empty()) return 1;
+    kvilon::MessageBox box(demo.ui.shown.back(), demo.window.get());
+    box.show();
+    return SaveOverWindow(*demo.window, box, out) ? 0 : 1;
+}
+
 // The dialog `action` opens drawn where it opens over the main window, in one picture;
 // `prepare` first works the dialog.
 int DialogOverWindow(const QString& scheme, const QString& out, kvilon::MainTab tab,
@@ -386,14 +481,7 @@ int DialogOverWindow(const QString& scheme, const QString& out, kvilon::MainTab 
         for (QWidget* w : QApplication::topLevelWidgets())
             if (auto* d = qobject_cast<QDialog*>(w); d && d->isVisible()) {
                 if (prepare) prepare(d);
-                QApplication::processEvents();
-                QImage shot = window.grab().toImage();
-                QPainter painter(&shot);
-                const QImage dialog = d->grab().toImage();
-                painter.drawImage((shot.width() - dialog.width()) / 2,
-                                  (shot.height() - dialog.height()) / 2, dialog);
-                painter.end();
-                saved = shot.save(out);
+                saved = SaveOverWindow(window, *d, out);
                 d->reject();
             }
     });
@@ -454,6 +542,10 @@ int main(int argc, char** argv) {
     if (what == "menus" && argc > 3) return MenusDemo(arg, QString::fromLocal8Bit(argv[3]));
     if (what == "tab" && argc > 4)
         return TabDemo(arg, std::atoi(argv[3]), QString::fromLocal8Bit(argv[4]));
+    if (what == "compensation-noise" && argc > 3)
+        return CompensationNoiseDemo(arg, QString::fromLocal8Bit(argv[3]));
+    if (what == "compensate-all-noise" && argc > 3)
+        return CompensateAllNoiseDemo(arg, QString::fromLocal8Bit(argv[3]));
     if (what == "noise-diagram" && argc > 3)
         return NoiseDiagramDemo(arg, QString::fromLocal8Bit(argv[3]));
     if (what == "live" && argc > 3) return LiveDemo(arg, QString::fromLocal8Bit(argv[3]));

@@ -93,4 +93,11 @@ bool CompensationWizard::Apply(Workspace& ws, std::size_t selected) const {
     }
 }
 
+std::vector<const WayNoise*> CompensationWizard::NoiseOf(CompensationWay way) const {
+    std::vector<const WayNoise*> ways;
+    for (const WayNoise& w : noise_)
+        if (w.way == way) ways.push_back(&w);
+    return ways;
+}
+
 }  // namespace kvilon
