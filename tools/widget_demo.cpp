@@ -52,6 +52,7 @@
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <cmath>
 #include <cstdlib>
 #include <deque>
 #include <fstream>
@@ -405,7 +406,7 @@ bool SaveOverWindow(QWidget& window, QWidget& dialog, const QString& out) {
 }
 
 // A room on every end section with excess head, within a loose limit, and on the section of
-// the most excess a limit between the levels its devices leave (`strict`: one no device
+// the most excess a limit between the levels its valves leave (`strict`: one no device
 // meets). Its row.
 std::optional<std::size_t> GiveNoiseRooms(kvilon::Session& session, bool strict) {
     using namespace kvilon;
@@ -426,14 +427,20 @@ std::optional<std::size_t> GiveNoiseRooms(kvilon::Session& session, bool strict)
     NoWindows quiet;
     const std::vector<WayNoise> ways = NoiseOfWays(ws, *row, inputs, quiet);
     if (ways.empty()) return std::nullopt;
-    int loud = ways[0].room->nr, least = loud;
+    // Strict: below the quietest NR; else an A level between the valves' loudest and quietest.
+    int least = ways[0].room->nr;
+    double loud = 0, quiet = 1e9;
     for (const WayNoise& w : ways) {
-        loud = std::max(loud, w.room->nr);
         least = std::min(least, w.room->nr);
+        if (w.way != CompensationWay::Valve) continue;
+        loud = std::max(loud, w.room->dba);
+        quiet = std::min(quiet, w.room->dba);
     }
     for (RoomInput& r : inputs.rooms)
         if (r.N_uch == section)
-            r.limit = {NoiseLimit::Kind::Nr, strict ? least - 4.0 : (loud + least) / 2.0};
+            r.limit = strict ? NoiseLimit{NoiseLimit::Kind::Nr, least - 4.0}
+                             : NoiseLimit{NoiseLimit::Kind::DbA,
+                                          std::round((loud + quiet) * 5) / 10};
     session.WriteNoise(inputs);
     return row;
 }

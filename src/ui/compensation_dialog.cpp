@@ -8,6 +8,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
+#include <QScrollBar>
 #include <QStackedWidget>
 #include <QTableWidget>
 #include <QVBoxLayout>
@@ -276,6 +277,12 @@ void CompensationDialog::FillNoise(WizardPage which) {
         t->item(row, 0)->setData(Qt::UserRole, static_cast<int>(w.index));
     }
     t->setCurrentCell(t->rowCount() > 0 ? 0 : -1, 0);
+    // Every column whole: the window widens to the table as it does to a long list entry.
+    int width = 2 * t->frameWidth() + t->verticalScrollBar()->sizeHint().width();
+    for (int column = 0; column < t->columnCount(); ++column)
+        width += std::max(t->sizeHintForColumn(column),
+                          t->horizontalHeader()->sectionSizeHint(column));
+    t->setMinimumWidth(width);
 }
 
 void CompensationDialog::Calculate() {
