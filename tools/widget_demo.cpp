@@ -424,8 +424,8 @@ std::optional<std::size_t> GiveNoiseRooms(kvilon::Session& session, bool strict)
                                 .absorptionArea = 30,
                                 .limit = {NoiseLimit::Kind::Nr, 60}});
     const std::int32_t section = ws.scheme.Shem.rows[*row].N_uch;
-    NoWindows quiet;
-    const std::vector<WayNoise> ways = NoiseOfWays(ws, *row, inputs, quiet);
+    NoWindows silent;
+    const std::vector<WayNoise> ways = NoiseOfWays(ws, *row, inputs, silent);
     if (ways.empty()) return std::nullopt;
     // Strict: below the quietest NR; else an A level between the valves' loudest and quietest.
     int least = ways[0].room->nr;

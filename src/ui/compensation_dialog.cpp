@@ -279,8 +279,9 @@ void CompensationDialog::FillNoise(WizardPage which) {
     t->setCurrentCell(t->rowCount() > 0 ? 0 : -1, 0);
     // Every column whole: the window widens to the table as it does to a long list entry.
     int width = 2 * t->frameWidth() + t->verticalScrollBar()->sizeHint().width();
+    const QAbstractItemView* view = t;  // the table's own hint, public only here
     for (int column = 0; column < t->columnCount(); ++column)
-        width += std::max(t->sizeHintForColumn(column),
+        width += std::max(view->sizeHintForColumn(column),
                           t->horizontalHeader()->sectionSizeHint(column));
     t->setMinimumWidth(width);
 }
