@@ -252,12 +252,8 @@ QTableWidget* CompensationDialog::NoiseTable(WizardPage which, QComboBox* list, 
 void CompensationDialog::FillNoise(WizardPage which) {
     const auto table = noise_.find(which);
     if (table == noise_.end()) return;
-    const CompensationWay way = which == WizardPage::Diaphragm ? CompensationWay::Diaphragm
-                                : which == WizardPage::Valve   ? CompensationWay::Valve
-                                : which == WizardPage::Gate    ? CompensationWay::Gate
-                                                               : CompensationWay::Conical;
     QTableWidget* t = table->second;
-    const std::vector<const WayNoise*> ways = wizard_.NoiseOf(way);
+    const std::vector<const WayNoise*> ways = wizard_.NoiseOf(which);
     t->setRowCount(static_cast<int>(ways.size()));
     for (int row = 0; row < t->rowCount(); ++row) {
         const WayNoise& w = *ways[static_cast<std::size_t>(row)];

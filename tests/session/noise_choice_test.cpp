@@ -230,12 +230,13 @@ TEST_F(NoiseCompensation, TheWizardShowsTheLevelTheSchemeWillHave) {
     ASSERT_TRUE(session.WriteNoise(Room({{NoiseLimit::Kind::Nr, 30}})));
     auto wizard = session.Compensation(row);
     ASSERT_TRUE(wizard && wizard->HasNoise());
-    const std::vector<const WayNoise*> valves = wizard->NoiseOf(CompensationWay::Valve);
+    const std::vector<const WayNoise*> valves = wizard->NoiseOf(WizardPage::Valve);
     ASSERT_EQ(valves.size(), Valve(wizard->Input()).entries.size());
     for (std::size_t i = 0; i < valves.size(); ++i) EXPECT_EQ(valves[i]->index, i);
-    ASSERT_EQ(wizard->NoiseOf(CompensationWay::Gate).size(), 1u);
+    ASSERT_EQ(wizard->NoiseOf(WizardPage::Gate).size(), 1u);
+    EXPECT_TRUE(wizard->NoiseOf(WizardPage::Sections).empty());
 
-    const WayNoise& gate = *wizard->NoiseOf(CompensationWay::Gate)[0];
+    const WayNoise& gate = *wizard->NoiseOf(WizardPage::Gate)[0];
     const WayNoiseText text = NoiseTextOf(gate);
     EXPECT_EQ(text.level,
               FormatPlain(1, gate.room->dba) + " dBA, NR" + std::to_string(gate.room->nr));

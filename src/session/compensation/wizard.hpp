@@ -60,9 +60,9 @@ class CompensationWizard {
     // has noise data; the pages show it without computing again.
     void SetNoise(std::vector<WayNoise> ways) { noise_ = std::move(ways); }
     bool HasNoise() const { return !noise_.empty(); }
-    // The ways of the page of `way` in the order of its list (the entries that did not
-    // calculate left out).
-    std::vector<const WayNoise*> NoiseOf(CompensationWay way) const;
+    // The ways of a device page in the order of its list (the entries that did not
+    // calculate left out); none for the other pages.
+    std::vector<const WayNoise*> NoiseOf(WizardPage page) const;
 
   private:
     CompensationInput in_;
