@@ -86,4 +86,22 @@ void BM_CompensateAllEnds(benchmark::State& state) {
 }
 BENCHMARK(BM_CompensateAllEnds)->Arg(2000)->Arg(20000)->Unit(benchmark::kMillisecond);
 
+// The compensation window's noise column: every device way of one end section recalculated
+// with its room's level, as the window computes it when the section is chosen.
+void BM_NoiseOfWays(benchmark::State& state) {
+    const int trunk = static_cast<int>(state.range(0)) / 2;
+    Workspace ws = Comb(trunk);
+    bench::CalcRig<CalcReports> first;
+    CalcContext firstRun = first.Context(ws);
+    if (RunCalculation(firstRun).status != CalcOutcome::Calculated)
+        state.SkipWithError("not calculated");
+    NoiseInputs inputs;
+    inputs.rooms = {{.N_uch = trunk + 1, .absorptionArea = 30}};
+    SilentUi ui;
+    std::size_t ways = 0;
+    for (auto _ : state) ways = NoiseOfWays(ws, static_cast<std::size_t>(trunk), inputs, ui).size();
+    state.counters["ways"] = static_cast<double>(ways);
+}
+BENCHMARK(BM_NoiseOfWays)->Arg(50)->Arg(2000)->Unit(benchmark::kMillisecond);
+
 }  // namespace

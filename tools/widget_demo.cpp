@@ -28,6 +28,11 @@
 //                                     results; rooms on every other end section, some over
 //                                     their limit; "bad": a distance of 0 typed; "stopped": a
 //                                     section of negative length)
+//   widget_demo compensation-noise SCHEME OUT.png   (the compensation window over the main
+//                                     window at 1024x700, on the valves' page with the room's
+//                                     level after each)
+//   widget_demo compensate-all-noise SCHEME OUT.png   (the message closing "Компенсировать все
+//                                     концевые участки…" by noise, one room needing a silencer)
 //   widget_demo live SCHEME OUT.png   (the calculation table at 1024x700 with live results on,
 //                                     after an edit that makes the run fail: the red lines
 //                                     under the greyed last good results)
@@ -52,7 +57,9 @@
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <cmath>
 #include <cstdlib>
+#include <deque>
 #include <fstream>
 #include <functional>
 #include <memory>
@@ -144,9 +151,22 @@ int ElementDemo(int code, int section, bool focusWrite) {
 
 // The main window on a scheme, in a program folder of its own, shown at `size` on `tab`;
 // every message box answers itself (the results window would wait for a click).
+// Boxes answered from `answers` (the first button once they run out) and kept in `shown`.
+struct ScriptedBoxes : kvilon::NoWindows {
+    std::deque<int> answers;
+    std::vector<kvilon::Message> shown;
+    int ShowMessageBox(const kvilon::Message& message) override {
+        shown.push_back(message);
+        if (answers.empty()) return 1;
+        const int answer = answers.front();
+        answers.pop_front();
+        return answer;
+    }
+};
+
 struct DemoWindow {
     QTemporaryDir folder;
-    kvilon::NoWindows ui;
+    ScriptedBoxes ui;
     std::unique_ptr<kvilon::MainWindow> window;
 
     bool Start(const QString& scheme, QSize size, kvilon::MainTab tab) {
@@ -416,6 +436,88 @@ int LiveDemo(const QString& scheme, const QString& out) {
     return window.grab().save(out) ? 0 : 1;
 }
 
+// `dialog` drawn centred over `window`, in one picture.
+bool SaveOverWindow(QWidget& window, QWidget& dialog, const QString& out) {
+    QApplication::processEvents();
+    QImage shot = window.grab().toImage();
+    QPainter painter(&shot);
+    const QImage over = dialog.grab().toImage();
+    painter.drawImage((shot.width() - over.width()) / 2, (shot.height() - over.height()) / 2, over);
+    painter.end();
+    return shot.save(out);
+}
+
+// A room on every end section with excess head, within a loose limit, and on the section of
+// the most excess a limit between the levels its valves leave (`strict`: one no device
+// meets). Its row.
+std::optional<std::size_t> GiveNoiseRooms(kvilon::Session& session, bool strict) {
+    using namespace kvilon;
+    Workspace& ws = session.workspace();
+    session.Calculate();
+    const std::vector<std::size_t> ends = EndsToCompensate(ws);
+    std::optional<std::size_t> row;
+    for (std::size_t i : ends)
+        if (!row || ws.scheme.Shem.rows[i].napor > ws.scheme.Shem.rows[*row].napor) row = i;
+    if (!row) return std::nullopt;
+    NoiseInputs inputs;
+    inputs.fan = FanSoundInput{.rpm = 960};
+    for (std::size_t i : ends)
+        inputs.rooms.push_back({.N_uch = ws.scheme.Shem.rows[i].N_uch,
+                                .absorptionArea = 30,
+                                .limit = {NoiseLimit::Kind::Nr, 60}});
+    const std::int32_t section = ws.scheme.Shem.rows[*row].N_uch;
+    NoWindows silent;
+    const std::vector<WayNoise> ways = NoiseOfWays(ws, *row, inputs, silent);
+    if (ways.empty()) return std::nullopt;
+    // Strict: below the quietest NR; else an A level between the valves' loudest and quietest.
+    int least = ways[0].room->nr;
+    double loud = 0, quiet = 1e9;
+    for (const WayNoise& w : ways) {
+        least = std::min(least, w.room->nr);
+        if (w.way != CompensationWay::Valve) continue;
+        loud = std::max(loud, w.room->dba);
+        quiet = std::min(quiet, w.room->dba);
+    }
+    for (RoomInput& r : inputs.rooms)
+        if (r.N_uch == section)
+            r.limit = strict ? NoiseLimit{NoiseLimit::Kind::Nr, least - 4.0}
+                             : NoiseLimit{NoiseLimit::Kind::DbA,
+                                          std::round((loud + quiet) * 5) / 10};
+    session.WriteNoise(inputs);
+    return row;
+}
+
+// The compensation window over the main window on the valves' page, with the room's level
+// after each entry.
+int CompensationNoiseDemo(const QString& scheme, const QString& out) {
+    DemoWindow demo;
+    if (!demo.Start(scheme, {1024, 700}, kvilon::MainTab::CalculationTable)) return 1;
+    kvilon::Session& session = demo.window->session();
+    const auto row = GiveNoiseRooms(session, false);
+    if (!row) return 1;
+    auto wizard = session.Compensation(row);
+    if (!wizard) return 1;
+    kvilon::CompensationDialog dialog(*wizard, demo.ui, demo.window.get());
+    dialog.show();
+    dialog.findChild<QRadioButton*>("Podbor3")->setChecked(true);
+    dialog.findChild<QPushButton*>("Calculate")->click();
+    return SaveOverWindow(*demo.window, dialog, out) ? 0 : 1;
+}
+
+// "Компенсировать все концевые участки…" by noise where one room no device can satisfy: the
+// closing message over the main window.
+int CompensateAllNoiseDemo(const QString& scheme, const QString& out) {
+    DemoWindow demo;
+    if (!demo.Start(scheme, {1024, 700}, kvilon::MainTab::CalculationTable)) return 1;
+    kvilon::Session& session = demo.window->session();
+    if (!GiveNoiseRooms(session, true)) return 1;
+    demo.ui.answers = {5};  // "По шуму"
+    if (!session.CompensateAllEnds() || demo.ui.shown.empty()) return 1;
+    kvilon::MessageBox box(demo.ui.shown.back(), demo.window.get());
+    box.show();
+    return SaveOverWindow(*demo.window, box, out) ? 0 : 1;
+}
+
 // The dialog `action` opens drawn where it opens over the main window, in one picture;
 // `prepare` first works the dialog.
 int DialogOverWindow(const QString& scheme, const QString& out, kvilon::MainTab tab,
@@ -428,14 +530,7 @@ int DialogOverWindow(const QString& scheme, const QString& out, kvilon::MainTab 
         for (QWidget* w : QApplication::topLevelWidgets())
             if (auto* d = qobject_cast<QDialog*>(w); d && d->isVisible()) {
                 if (prepare) prepare(d);
-                QApplication::processEvents();
-                QImage shot = window.grab().toImage();
-                QPainter painter(&shot);
-                const QImage dialog = d->grab().toImage();
-                painter.drawImage((shot.width() - dialog.width()) / 2,
-                                  (shot.height() - dialog.height()) / 2, dialog);
-                painter.end();
-                saved = shot.save(out);
+                saved = SaveOverWindow(window, *d, out);
                 d->reject();
             }
     });
@@ -496,6 +591,10 @@ int main(int argc, char** argv) {
     if (what == "menus" && argc > 3) return MenusDemo(arg, QString::fromLocal8Bit(argv[3]));
     if (what == "tab" && argc > 4)
         return TabDemo(arg, std::atoi(argv[3]), QString::fromLocal8Bit(argv[4]));
+    if (what == "compensation-noise" && argc > 3)
+        return CompensationNoiseDemo(arg, QString::fromLocal8Bit(argv[3]));
+    if (what == "compensate-all-noise" && argc > 3)
+        return CompensateAllNoiseDemo(arg, QString::fromLocal8Bit(argv[3]));
     if (what == "noise-diagram" && argc > 3)
         return NoiseDiagramDemo(arg, QString::fromLocal8Bit(argv[3]));
     if (what == "noise" && argc > 3)

@@ -439,7 +439,13 @@ std::optional<CompensationWizard> Session::Compensation(std::optional<std::size_
     if (!row || *row >= rows.size()) return std::nullopt;
     if (!CompensationRequested(ui_, rows[*row])) return std::nullopt;
     ws_.state.helpContext = "napor";
-    return CompensationWizard(ws_, *row);
+    CompensationWizard wizard(ws_, *row);
+    if (HasNoiseData()) {
+        ui_.ShowWaitWindow(1, "Расчет шума в помещении для каждого устройства...");
+        wizard.SetNoise(NoiseOfWays(ws_, *row, NoiseData(), ui_));
+        ui_.ShowWaitWindow(-1, "");
+    }
+    return wizard;
 }
 
 bool Session::CompensationApplied(const CompensationWizard& wizard, std::size_t selected) {
@@ -457,9 +463,16 @@ bool Session::CompensateAllEnds() {
             {kNoExcessAnywhere, button::kOkCyrillic, kAllEndsCaption, Picture::Information});
         return false;
     }
-    const auto way = AskWayForAllEnds(ui_);
-    if (!way) return false;
-    const auto done = kvilon::CompensateAllEnds(ws_, *way, ui_);
+    const auto answer = AskWayForAllEnds(ui_, HasNoiseData());
+    if (!answer) return false;
+    std::vector<EndCompensation> done;
+    if (answer->byNoise) {
+        auto chosen = CompensateAllEndsByNoise(ws_, NoiseData(), ui_);
+        if (!chosen) return false;
+        done = std::move(*chosen);
+    } else {
+        done = kvilon::CompensateAllEnds(ws_, answer->way, ui_);
+    }
     Calculate();
     ui_.ShowMessageBox({AllEndsReport(done, ws_.scheme.Shem), button::kOkCyrillic, kAllEndsCaption,
                         Picture::Information});

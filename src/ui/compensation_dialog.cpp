@@ -3,11 +3,14 @@
 #include <QAbstractItemView>
 #include <QComboBox>
 #include <QHBoxLayout>
+#include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
+#include <QScrollBar>
 #include <QStackedWidget>
+#include <QTableWidget>
 #include <QVBoxLayout>
 #include <algorithm>
 
@@ -208,9 +211,75 @@ QWidget* CompensationDialog::DevicePage(WizardPage which, ThrottleRole device, Q
         (*list)->setSizeAdjustPolicy(QComboBox::AdjustToContents);
         layout->addWidget(*list);
     }
+    if (wizard_.HasNoise()) {
+        auto* title = new QLabel(QString::fromUtf8("Шум в помещении после устройства :"), page);
+        layout->addSpacing(6);
+        layout->addWidget(title);
+        layout->addWidget(NoiseTable(which, list ? *list : nullptr, page), 1);
+    }
     layout->addStretch();
     layout->addLayout(ApplyRow(which, page));
     return page;
+}
+
+QTableWidget* CompensationDialog::NoiseTable(WizardPage which, QComboBox* list, QWidget* page) {
+    auto* table = new QTableWidget(0, 5, page);
+    table->setObjectName(QString("Noise%1").arg(static_cast<int>(which)));
+    table->setHorizontalHeaderLabels(
+        {QString::fromUtf8("Устройство"), QString::fromUtf8("Остаток, Па"),
+         QString::fromUtf8("Уровень"), QString::fromUtf8("Норма"), QString::fromUtf8("Оценка")});
+    table->verticalHeader()->hide();
+    table->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    table->setSelectionBehavior(QAbstractItemView::SelectRows);
+    table->setSelectionMode(QAbstractItemView::SingleSelection);
+    table->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    table->horizontalHeader()->setStretchLastSection(true);
+    noise_[which] = table;
+    if (!list) return table;
+    // A row of the table is an entry of the list: choosing either chooses both.
+    connect(table, &QTableWidget::currentCellChanged, this, [table, list](int row) {
+        if (const QTableWidgetItem* item = row >= 0 ? table->item(row, 0) : nullptr)
+            list->setCurrentIndex(item->data(Qt::UserRole).toInt());
+    });
+    connect(list, &QComboBox::currentIndexChanged, this, [table](int index) {
+        for (int row = 0; row < table->rowCount(); ++row)
+            if (table->item(row, 0)->data(Qt::UserRole).toInt() == index)
+                table->setCurrentCell(row, table->currentColumn() < 0 ? 0 : table->currentColumn());
+    });
+    return table;
+}
+
+void CompensationDialog::FillNoise(WizardPage which) {
+    const auto table = noise_.find(which);
+    if (table == noise_.end()) return;
+    QTableWidget* t = table->second;
+    const std::vector<const WayNoise*> ways = wizard_.NoiseOf(which);
+    t->setRowCount(static_cast<int>(ways.size()));
+    for (int row = 0; row < t->rowCount(); ++row) {
+        const WayNoise& w = *ways[static_cast<std::size_t>(row)];
+        const WayNoiseText text = NoiseTextOf(w);
+        const std::string cells[] = {w.added, text.leftOver, text.level, text.limit, text.verdict};
+        for (int column = 0; column < 5; ++column) {
+            auto* item = new QTableWidgetItem(QString::fromStdString(cells[column]));
+            if (column > 0 && column < 3) item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
+            if (text.over) {
+                item->setForeground(Qt::red);
+                QFont bold = item->font();
+                bold.setBold(true);
+                item->setFont(bold);
+            }
+            t->setItem(row, column, item);
+        }
+        t->item(row, 0)->setData(Qt::UserRole, static_cast<int>(w.index));
+    }
+    t->setCurrentCell(t->rowCount() > 0 ? 0 : -1, 0);
+    // Every column whole: the window widens to the table as it does to a long list entry.
+    int width = 2 * t->frameWidth() + t->verticalScrollBar()->sizeHint().width();
+    const QAbstractItemView* view = t;  // the table's own hint, public only here
+    for (int column = 0; column < t->columnCount(); ++column)
+        width += std::max(view->sizeHintForColumn(column),
+                          t->horizontalHeader()->sectionSizeHint(column));
+    t->setMinimumWidth(width);
 }
 
 void CompensationDialog::Calculate() {
@@ -232,6 +301,7 @@ void CompensationDialog::Calculate() {
         default:
             break;
     }
+    FillNoise(wizard_.Page());
     Show();
     WidenToContents();
 }

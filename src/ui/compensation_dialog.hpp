@@ -4,6 +4,7 @@
 // "Применить" (accepted) or "Отмена" and Escape (rejected). The caller applies.
 
 #include <QDialog>
+#include <map>
 
 #include "session/compensation.hpp"
 #include "workspace/user_interface.hpp"
@@ -14,6 +15,7 @@ class QLabel;
 class QPushButton;
 class QRadioButton;
 class QStackedWidget;
+class QTableWidget;
 
 namespace kvilon {
 
@@ -30,6 +32,10 @@ class CompensationDialog : public QDialog {
     QWidget* Page3();
     QWidget* DevicePage(WizardPage which, ThrottleRole device, QLabel*& text, QComboBox** list);
     QHBoxLayout* ApplyRow(WizardPage which, QWidget* page);
+    // The room's level after each entry of a device page, with the scheme's noise data; in
+    // step with the page's list.
+    QTableWidget* NoiseTable(WizardPage which, QComboBox* list, QWidget* page);
+    void FillNoise(WizardPage which);
     void Calculate();
     void Next();
     void Apply();
@@ -54,6 +60,7 @@ class CompensationDialog : public QDialog {
     QComboBox* cones_ = nullptr;
     QPushButton* next_ = nullptr;
     QPushButton* applyConical_ = nullptr;
+    std::map<WizardPage, QTableWidget*> noise_;
 };
 
 }  // namespace kvilon

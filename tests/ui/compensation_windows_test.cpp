@@ -10,6 +10,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QStackedWidget>
+#include <QTableWidget>
 #include <QTest>
 #include <QTimer>
 #include <QTreeWidget>
@@ -41,6 +42,7 @@ class CompensationWindowsTest : public QObject {
     void wizardWaysToApply_data();
     void wizardWaysToApply();
     void wizardWithoutCandidateCloses();
+    void wizardShowsTheRoomLevelOfEachWay();
     void wizardCancelOfTheRectangularSearch();
     void wizardEscapeOnEveryPage_data();
     void wizardEscapeOnEveryPage();
@@ -307,6 +309,67 @@ void CompensationWindowsTest::wizardWithoutCandidateCloses() {
     QTest::mouseClick(next, Qt::LeftButton);
     QCOMPARE(d.result(), int(QDialog::Rejected));
     QVERIFY(!d.isVisible());
+}
+
+void CompensationWindowsTest::wizardShowsTheRoomLevelOfEachWay() {
+    Workspace ws;
+    ws.scheme.Shem.rows = {EndSection(true)};
+    RecordingUi ui;
+    {
+        CompensationWizard plain(ws, 0);
+        CompensationDialog d(plain, ui);
+        QVERIFY(!d.findChild<QTableWidget*>("Noise5"));  // no noise data, no table
+    }
+    auto room = [](double dba, bool ok) {
+        return RoomNoise{.dba = dba, .nr = ok ? 30 : 41, .limit = {}, .ok = ok};
+    };
+    CompensationWizard wizard(ws, 0);
+    wizard.SetNoise({{.way = CompensationWay::Diaphragm, .added = "диафрагма"},
+                     {.way = CompensationWay::Valve,
+                      .index = 0,
+                      .added = "клапан 0",
+                      .leftOver = 2,
+                      .room = room(35.04, true)},
+                     {.way = CompensationWay::Valve,
+                      .index = 1,
+                      .added = "клапан 1",
+                      .leftOver = 1,
+                      .room = room(46.2, false)}});
+    CompensationDialog d(wizard, ui);
+    d.show();
+    Child<QRadioButton>(&d, "Podbor3")->setChecked(true);
+    QTest::mouseClick(Child<QPushButton>(&d, "Calculate"), Qt::LeftButton);
+    auto* table = Child<QTableWidget>(&d, "Noise5");
+    QVERIFY(table->isVisible());
+    QCOMPARE(table->rowCount(), 2);
+    const QStringList quiet = {"клапан 0", "2.0", "35.0 dBA, NR30", "NR35", "в норме"};
+    const QStringList loud = {"клапан 1", "1.0", "46.2 dBA, NR41", "NR35", "выше нормы"};
+    for (int c = 0; c < 5; ++c) {
+        QCOMPARE(table->item(0, c)->text(), quiet[c]);
+        QCOMPARE(table->item(1, c)->text(), loud[c]);
+    }
+    QCOMPARE(table->item(1, 2)->foreground().color(), QColor(Qt::red));
+    QVERIFY(table->item(0, 2)->foreground().color() != QColor(Qt::red));
+    // The table's row and the list's entry go together, and "Применить" takes it.
+    auto* list = Child<QComboBox>(&d, "List5");
+    table->setCurrentCell(1, 2);
+    QCOMPARE(list->currentIndex(), 1);
+    list->setCurrentIndex(0);
+    QCOMPARE(table->currentRow(), 0);
+    table->setCurrentCell(1, 0);
+    QTest::mouseClick(Child<QPushButton>(&d, "Apply5"), Qt::LeftButton);
+    QCOMPARE(d.Selected(), std::size_t(1));
+
+    QCOMPARE(Child<QTableWidget>(&d, "Noise4")->rowCount(), 0);  // not on screen yet
+    wizard.Back();
+    CompensationDialog again(wizard, ui);
+    again.show();
+    Child<QRadioButton>(&again, "Podbor2")->setChecked(true);
+    QTest::mouseClick(Child<QPushButton>(&again, "Calculate"), Qt::LeftButton);
+    auto* diaphragm = Child<QTableWidget>(&again, "Noise4");
+    QCOMPARE(diaphragm->rowCount(), 1);
+    QCOMPARE(diaphragm->item(0, 2)->text(), QString("нет помещения"));
+    QCOMPARE(diaphragm->item(0, 4)->text(), QString());
 }
 
 void CompensationWindowsTest::wizardCancelOfTheRectangularSearch() {

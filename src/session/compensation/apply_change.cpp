@@ -98,16 +98,30 @@ bool NeedsCompensation(const ShemRecord& s) {
     return s.Rash != 0 && Trim(s.N_pred).empty() && s.napor >= 0.1;
 }
 
-std::vector<EndCompensation> CompensateAllEnds(Workspace& ws, CompensationWay way,
-                                               UserInterface& ui) {
+std::vector<std::size_t> EndsToCompensate(const Workspace& ws) {
     std::vector<std::size_t> rows;
     for (std::size_t row = 0; row < ws.scheme.Shem.Size(); ++row)
         if (NeedsCompensation(ws.scheme.Shem.rows[row])) rows.push_back(row);
-    return CompensateEnds(ws, rows, way, ui);
+    return rows;
+}
+
+std::vector<EndCompensation> CompensateAllEnds(Workspace& ws, CompensationWay way,
+                                               UserInterface& ui) {
+    return CompensateEnds(ws, EndsToCompensate(ws), way, ui);
 }
 
 std::vector<EndCompensation> CompensateEnds(Workspace& ws, const std::vector<std::size_t>& rows,
                                             CompensationWay way, UserInterface& ui) {
+    return CompensateEnds(
+        ws, rows,
+        [way](std::size_t) {
+            return std::optional<ChosenWay>(ChosenWay{way, 0});
+        },
+        ui);
+}
+
+std::vector<EndCompensation> CompensateEnds(Workspace& ws, const std::vector<std::size_t>& rows,
+                                            const WayChooser& choose, UserInterface& ui) {
     // A change on one section leaves the results of the others as they are, so each
     // section's entry comes from the same calculation. The devices are numbered on from the
     // highest n_zap in the order of the sections and sorted in once: the table one
@@ -117,8 +131,12 @@ std::vector<EndCompensation> CompensateEnds(Workspace& ws, const std::vector<std
     for (std::size_t row : rows) {
         const ShemRecord& s = ws.scheme.Shem.rows.at(row);
         EndCompensation e{s.N_uch, s.napor, ""};
-        if (auto plan = PlanWay(CompensationInputOf(ws, row), way, 0, ui)) {
+        std::optional<ChosenWay> chosen = choose(row);
+        std::optional<PlannedChange> plan;
+        if (chosen) plan = PlanWay(CompensationInputOf(ws, row), chosen->way, chosen->index, ui);
+        if (plan) {
             e.added = std::move(plan->text);
+            e.note = std::move(chosen->note);
             if (plan->size) ApplySection(ws, row, plan->round, *plan->size);
             if (plan->device) {
                 plan->device->N_uch = e.section;
@@ -132,16 +150,18 @@ std::vector<EndCompensation> CompensateEnds(Workspace& ws, const std::vector<std
     return done;
 }
 
-std::optional<CompensationWay> AskWayForAllEnds(UserInterface& ui) {
+std::optional<AllEndsWay> AskWayForAllEnds(UserInterface& ui, bool offerNoise) {
     constexpr CompensationWay ways[] = {CompensationWay::Diaphragm, CompensationWay::Valve,
                                         CompensationWay::Gate, CompensationWay::Section};
-    const Buttons buttons{"  Диафрагмы  ", "  Дроссель-клапаны  ", "  Шиберы  ",
-                          "  Меньшие сечения  ", "   Отмена   "};
+    Buttons buttons{"  Диафрагмы  ", "  Дроссель-клапаны  ", "  Шиберы  ", "  Меньшие сечения  ",
+                    "   Отмена   "};
+    if (offerNoise) buttons.insert(buttons.begin() + 4, kByNoiseButton);
     const int answer = ui.ShowMessageBox(
         {"|Погасить избыточное давление на всех концевых участках ?|Выберите способ:|", buttons,
          kAllEndsCaption, Picture::Information});
+    if (offerNoise && answer == 5) return AllEndsWay{.byNoise = true};
     if (answer < 1 || answer > 4) return std::nullopt;
-    return ways[answer - 1];
+    return AllEndsWay{.way = ways[answer - 1]};
 }
 
 std::string AllEndsReport(const std::vector<EndCompensation>& done, const Table<ShemRecord>& shem,
@@ -158,6 +178,7 @@ std::string AllEndsReport(const std::vector<EndCompensation>& done, const Table<
                 break;
             }
         text += "|";
+        if (!e.note.empty()) text += e.note + "|";
     }
     if (done.size() > lines)
         text += "и еще " + std::to_string(done.size() - lines) + " участков.|";

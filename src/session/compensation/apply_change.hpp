@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -32,17 +33,37 @@ struct EndCompensation {
     std::int32_t section = 0;
     double before = 0;  // napor before
     std::string added;  // empty: the way found nothing for it
+    std::string note{};  // a line of its own under the section's, when there is more to say
 };
 std::vector<EndCompensation> CompensateAllEnds(Workspace& ws, CompensationWay way,
                                                UserInterface& ui);
 // The same on the given Shem rows only (in table order).
 std::vector<EndCompensation> CompensateEnds(Workspace& ws, const std::vector<std::size_t>& rows,
                                             CompensationWay way, UserInterface& ui);
+// The way and entry chosen for a row (nothing: the row is left as it is), with its note.
+struct ChosenWay {
+    CompensationWay way = CompensationWay::Diaphragm;
+    std::size_t index = 0;
+    std::string note{};
+};
+using WayChooser = std::function<std::optional<ChosenWay>(std::size_t row)>;
+// The same with each row's own way, every choice made on the results of one calculation.
+std::vector<EndCompensation> CompensateEnds(Workspace& ws, const std::vector<std::size_t>& rows,
+                                            const WayChooser& choose, UserInterface& ui);
 // The end sections the main window's button would compensate.
 bool NeedsCompensation(const ShemRecord& s);
+// Their Shem rows, in table order.
+std::vector<std::size_t> EndsToCompensate(const Workspace& ws);
 
 // "Компенсировать все концевые участки…": the way asked of the user (nothing when cancelled).
-std::optional<CompensationWay> AskWayForAllEnds(UserInterface& ui);
+// With `offerNoise` one more answer before "Отмена" asks for each section's way by the noise
+// of its room.
+struct AllEndsWay {
+    CompensationWay way = CompensationWay::Diaphragm;
+    bool byNoise = false;
+};
+std::optional<AllEndsWay> AskWayForAllEnds(UserInterface& ui, bool offerNoise);
+inline constexpr const char* kByNoiseButton = "  По шуму  ";
 // What was done, with the heads of the recalculated tables: one line per section, at most
 // `lines` of them, then how many more.
 std::string AllEndsReport(const std::vector<EndCompensation>& done, const Table<ShemRecord>& shem,

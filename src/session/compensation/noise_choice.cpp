@@ -1,31 +1,12 @@
 #include "session/compensation/noise_choice.hpp"
 
 #include <cmath>
+#include <map>
 
-#include "calculation/pipeline.hpp"
-#include "session/compensation/apply_change.hpp"
-#include "session/compensation/device_sizing.hpp"
+#include "acoustics/silencer.hpp"
+#include "support/numbers.hpp"
 
 namespace kvilon {
-
-namespace {
-
-struct Recalculated {
-    bool calculated = false;
-    CalcValues values;
-};
-
-Recalculated Recalculate(Workspace& ws) {
-    ReportStream report;
-    report.DiscardRecords(true);
-    Recalculated r;
-    CalcReports reports;
-    CalcContext ctx{ws, report, r.values, reports, true};
-    r.calculated = RunCalculation(ctx).status == CalcOutcome::Calculated;
-    return r;
-}
-
-}  // namespace
 
 std::vector<WayNoise> NoiseOfWays(const Workspace& ws, std::size_t row, const NoiseInputs& inputs,
                                   UserInterface& ui) {
@@ -42,15 +23,16 @@ std::vector<WayNoise> NoiseOfWays(const Workspace& ws, std::size_t row, const No
         Workspace copy = ws;
         auto added = ApplyWay(copy, row, way, index, ui);
         if (!added) continue;
-        const Recalculated r = Recalculate(copy);
-        if (!r.calculated) continue;
+        // The same duty as the scheme's noise everywhere else, so that the level promised
+        // here is the one the diagram and the report show once the device is in: with a fan
+        // curve the flows the network gets on it, which a throttled branch changes. The
+        // excess head stays the design one, which is what the devices are sized to absorb.
+        CalculatedNoise n = CalculateNoise(copy, inputs);
+        if (!n.noise) continue;
         WayNoise w{.way = way, .index = index, .added = std::move(*added)};
         for (const ShemRecord& s : copy.scheme.Shem.rows)
             if (s.N_uch == section) w.leftOver = std::abs(s.napor);
-        const NoiseConditions duty{.airDensity = copy.state.airDensity,
-                                   .fanFlow = static_cast<double>(r.values.q_obsh),
-                                   .fanPressure = static_cast<double>(r.values.Poter)};
-        for (RoomNoise& room : NoiseOfScheme(copy.scheme, inputs, duty).rooms)
+        for (RoomNoise& room : n.noise->rooms)
             if (room.N_uch == section) w.room = std::move(room);
         ways.push_back(std::move(w));
     }
@@ -71,6 +53,60 @@ std::optional<std::size_t> ChooseByNoise(const std::vector<WayNoise>& ways) {
         if (!best || ways[i].leftOver < ways[*best].leftOver) best = i;
     }
     return best;
+}
+
+WayNoiseText NoiseTextOf(const WayNoise& way) {
+    WayNoiseText t{.leftOver = FormatPlain(1, way.leftOver), .level = "нет помещения"};
+    if (!way.room) return t;
+    const RoomNoise& r = *way.room;
+    t.level = FormatPlain(1, r.dba) + " dBA, NR" + std::to_string(r.nr);
+    t.limit = LimitText(r.limit);
+    t.verdict = r.ok ? "в норме" : "выше нормы";
+    t.over = !r.ok;
+    return t;
+}
+
+std::string SilencerNote(const RoomNoise& room) {
+    if (room.ok) return "";
+    const InsertionLoss loss = RequiredInsertionLoss(room.lp, room.limit);
+    std::string bands;
+    for (std::size_t b = 0; b < kBandCount; ++b)
+        if (loss[b] > 0)
+            bands += (bands.empty() ? "" : ", ") + std::to_string(static_cast<int>(kBands[b])) +
+                     " Гц - " + std::to_string(loss[b]) + " дБ";
+    return "нужен глушитель: " + bands;
+}
+
+std::optional<std::vector<EndCompensation>> CompensateAllEndsByNoise(Workspace& ws,
+                                                                     const NoiseInputs& inputs,
+                                                                     UserInterface& ui) {
+    const std::vector<std::size_t> rows = EndsToCompensate(ws);
+    // Chosen on the scheme as it is, before any device goes in.
+    std::map<std::size_t, ChosenWay> chosen;
+    ui.ShowWaitWindow(1, "Подбор устройств по шуму в помещениях...");
+    for (std::size_t row : rows) {
+        if (!ui.ShowWaitWindow(0, "")) {
+            ui.ShowWaitWindow(-1, "");
+            return std::nullopt;
+        }
+        const std::vector<WayNoise> ways = NoiseOfWays(ws, row, inputs, ui);
+        if (const auto quiet = ChooseByNoise(ways)) {
+            chosen[row] = {ways[*quiet].way, ways[*quiet].index};
+        } else if (const auto any = ChooseByPressure(ways)) {
+            const RoomNoise& room = *ways[*any].room;  // no way meets it, so there is a room
+            chosen[row] = {ways[*any].way, ways[*any].index,
+                           "  ни одно устройство не выдерживает " + LimitText(room.limit) + ", " +
+                               SilencerNote(room)};
+        }
+    }
+    ui.ShowWaitWindow(-1, "");
+    return CompensateEnds(
+        ws, rows,
+        [&](std::size_t row) {
+            const auto c = chosen.find(row);
+            return c == chosen.end() ? std::nullopt : std::optional<ChosenWay>(c->second);
+        },
+        ui);
 }
 
 }  // namespace kvilon

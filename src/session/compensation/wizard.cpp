@@ -93,4 +93,16 @@ bool CompensationWizard::Apply(Workspace& ws, std::size_t selected) const {
     }
 }
 
+std::vector<const WayNoise*> CompensationWizard::NoiseOf(WizardPage page) const {
+    const CompensationWay way = page == WizardPage::Diaphragm ? CompensationWay::Diaphragm
+                                : page == WizardPage::Valve   ? CompensationWay::Valve
+                                : page == WizardPage::Gate    ? CompensationWay::Gate
+                                : page == WizardPage::Conical ? CompensationWay::Conical
+                                                              : CompensationWay::Section;
+    std::vector<const WayNoise*> ways;
+    for (const WayNoise& w : noise_)
+        if (w.way == way) ways.push_back(&w);  // no way of noise_ is the section search
+    return ways;
+}
+
 }  // namespace kvilon

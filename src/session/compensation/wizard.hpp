@@ -7,6 +7,7 @@
 #include <string>
 
 #include "session/compensation/device_sizing.hpp"
+#include "session/compensation/noise_choice.hpp"
 #include "session/compensation/section_search.hpp"
 #include "workspace/user_interface.hpp"
 
@@ -55,6 +56,14 @@ class CompensationWizard {
     // into the scheme. False when there is nothing to apply.
     bool Apply(Workspace& ws, std::size_t selected) const;
 
+    // The room's level after each device way, computed once for the section when the scheme
+    // has noise data; the pages show it without computing again.
+    void SetNoise(std::vector<WayNoise> ways) { noise_ = std::move(ways); }
+    bool HasNoise() const { return !noise_.empty(); }
+    // The ways of a device page in the order of its list (the entries that did not
+    // calculate left out); none for the other pages.
+    std::vector<const WayNoise*> NoiseOf(WizardPage page) const;
+
   private:
     CompensationInput in_;
     std::size_t row_;
@@ -67,6 +76,7 @@ class CompensationWizard {
     ValvePage valve_;
     GatePage gate_;
     ConicalPage conical_;
+    std::vector<WayNoise> noise_;
 };
 
 }  // namespace kvilon
