@@ -165,7 +165,12 @@ int NoiseCommand(const Invocation& given) {
                      "расходах\n";
     const NoiseConditions& conditions = duty.conditions;
     const SchemeNoise noise = NoiseOfScheme(ws.scheme, inputs, conditions);
-    if (noise.fanAssumed)
+    // Without a duty (natural ventilation) the estimate is no sound at all: say that instead.
+    const bool noDuty = !(conditions.fanFlow > 0 && conditions.fanPressure > 0);
+    if (noise.fanAssumed && noDuty)
+        std::cerr << "kvilon-calc: давление или расход вентилятора равны нулю: шум вентилятора "
+                     "не учитывается\n";
+    else if (noise.fanAssumed)
         std::cerr << "kvilon-calc: нет звуковых данных вентилятора; принят спектр VDI 2081 "
                      "радиального вентилятора с загнутыми назад лопатками, 1450 мин-1, при "
                   << std::lround(conditions.fanFlow) << " м3/ч и "

@@ -13,6 +13,13 @@
 
 namespace kvilon {
 
+std::string FailingBandsText(const RoomNoise& room) {
+    std::string text;
+    for (std::size_t b : room.failingBands)
+        text += (text.empty() ? "" : ", ") + std::to_string(static_cast<int>(kBands[b]));
+    return text.empty() ? text : text + " Гц";
+}
+
 namespace {
 
 constexpr double kPi = std::numbers::pi;

@@ -61,6 +61,9 @@ struct RoomNoise {
     std::optional<LoudestSource> loudest{};
 };
 
+// "250, 500 Гц": the bands of a room above its limit; empty within it.
+std::string FailingBandsText(const RoomNoise& room);
+
 struct SchemeNoise {
     Spectrum fan{};
     bool fanAssumed = false;  // no sound data: the estimate for a radial fan at 1450 min-1

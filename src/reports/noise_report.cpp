@@ -303,13 +303,6 @@ void KindsUsed(const SchemeNoise& noise, ReportStream& r) {
 
 }  // namespace
 
-std::string FailingBandsText(const RoomNoise& room) {
-    std::string text;
-    for (std::size_t b : room.failingBands)
-        text += (text.empty() ? "" : ", ") + std::to_string(static_cast<int>(kBands[b]));
-    return text.empty() ? text : text + " Гц";
-}
-
 std::optional<NoiseInputs> KeptNoiseInputs(const SchemeExtras& extras) {
     NoiseInputs inputs;
     if (!extras.otherParts.count(kNoisePartName) || !NoiseInputsOfScheme(extras, inputs))

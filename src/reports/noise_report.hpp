@@ -22,7 +22,4 @@ std::optional<NoiseInputs> KeptNoiseInputs(const SchemeExtras& extras);
 void ReportNoise(const SchemeNoise& noise, const NoiseDuty& duty, const NoiseInputs& inputs,
                  ReportStream& report);
 
-// "250, 500 Гц": the bands of a room above its limit; empty within it.
-std::string FailingBandsText(const RoomNoise& room);
-
 }  // namespace kvilon

@@ -14,10 +14,7 @@ std::vector<NoiseResultRow> NoiseResultRows(const SchemeNoise& noise) {
         row.nr = "NR" + std::to_string(room.nr);
         row.limit = LimitText(room.limit);
         row.ok = room.ok;
-        for (std::size_t b : room.failingBands)
-            row.failing +=
-                (row.failing.empty() ? "" : ", ") + std::to_string(static_cast<int>(kBands[b]));
-        if (!row.failing.empty()) row.failing += " Гц";
+        row.failing = FailingBandsText(room);
         rows.push_back(std::move(row));
     }
     return rows;

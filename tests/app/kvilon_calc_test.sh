@@ -656,7 +656,10 @@ for name in "${sources[@]}"; do
     sxm="$examples/$(basename "$name" .json).sxm"
     "$calc" noise "$sxm" --json >"$work/noise.json" 2>"$work/stderr" ||
         fail "noise $sxm: exit status $?"
-    grep -qF "нет звуковых данных вентилятора" "$work/stderr" || fail "noise $sxm: no assumed fan said"
+    # Natural ventilation has no fan duty: no fan sound is assumed, and that is said.
+    said="нет звуковых данных вентилятора"
+    [[ $sxm == *residential-gravity.sxm ]] && said="давление или расход вентилятора равны нулю"
+    grep -qF "$said" "$work/stderr" || fail "noise $sxm: $said not said: $(cat "$work/stderr")"
     python3 - "$work/noise.json" "$sxm" <<'PY' || fail "noise --json $sxm: $(head -c 300 "$work/noise.json")"
 import json, math, subprocess, sys
 d = json.load(open(sys.argv[1]), parse_constant=lambda c: float("nan"))
