@@ -243,6 +243,13 @@ TEST_F(NoiseCompensation, TheWizardShowsTheLevelTheSchemeWillHave) {
     EXPECT_EQ(text.limit, "NR30");
     EXPECT_EQ(text.verdict, gate.room->ok ? "в норме" : "выше нормы");
     EXPECT_EQ(NoiseTextOf(WayNoise{}).level, "нет помещения");
+    // Over a dBA limit by less than the shown 0.1 dB, the excess is its own figure.
+    for (const auto& [dba, verdict] :
+         {std::pair{42.43, "выше нормы на 0.03 дБА"}, {44.46, "выше нормы на 2.1 дБА"}}) {
+        WayNoise loud;
+        loud.room = RoomNoise{.dba = dba, .limit = {NoiseLimit::Kind::DbA, 42.4}, .ok = false};
+        EXPECT_EQ(NoiseTextOf(loud).verdict, verdict);
+    }
 
     wizard->Calculate(CompensationWay::Gate, ui);
     ASSERT_TRUE(session.CompensationApplied(*wizard, 0));

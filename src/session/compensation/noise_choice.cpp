@@ -62,6 +62,12 @@ WayNoiseText NoiseTextOf(const WayNoise& way) {
     t.level = FormatPlain(1, r.dba) + " dBA, NR" + std::to_string(r.nr);
     t.limit = LimitText(r.limit);
     t.verdict = r.ok ? "в норме" : "выше нормы";
+    // The level and a dBA limit are shown to 0.1 dB: a smaller excess gets its own figure, lest
+    // "42.4" be over "42.4".
+    if (!r.ok && r.limit.kind == NoiseLimit::Kind::DbA) {
+        const double excess = r.dba - r.limit.value;
+        t.verdict += " на " + FormatPlain(excess < 0.1 ? 2 : 1, excess) + " дБА";
+    }
     t.over = !r.ok;
     return t;
 }

@@ -40,7 +40,8 @@ struct WayNoiseText {
     std::string leftOver{};  // Pa, one decimal
     std::string level{};     // "38.4 dBA, NR33"; "нет помещения"
     std::string limit{};     // "NR35", "35 dBA"; empty without a room
-    std::string verdict{};   // "в норме", "выше нормы"; empty without a room
+    std::string verdict{};   // "в норме", "выше нормы" (a dBA limit: "… на 0.03 дБА"); empty
+                             // without a room
     bool over = false;
 };
 WayNoiseText NoiseTextOf(const WayNoise& way);
