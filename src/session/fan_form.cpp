@@ -7,6 +7,7 @@
 #include "support/numbers.hpp"
 #include "support/regular_file.hpp"
 #include "support/text.hpp"
+#include "support/typed_number.hpp"
 
 namespace kvilon {
 
@@ -15,12 +16,6 @@ namespace {
 constexpr const char* kColumnNames[3] = {"расход", "давление", "мощность"};
 // A curve's file is a few lines; anything far larger is not one.
 constexpr std::size_t kMaxCsvSize = 1u << 20;
-
-std::optional<double> CellNumber(const std::string& cell) {
-    std::string text = Trim(cell);
-    std::replace(text.begin(), text.end(), ',', '.');
-    return ParseFloat(text);
-}
 
 }  // namespace
 
@@ -41,7 +36,7 @@ std::optional<std::vector<FanPoint>> FanFormPoints(const FanForm& form, std::str
         std::optional<double> values[3];
         for (int c = 0; c < 3; ++c) {
             if (c == 2 && Trim(row[c]).empty()) continue;
-            values[c] = CellNumber(row[c]);
+            values[c] = ParseTypedFloat(row[c]);
             if (!values[c]) {
                 if (why)
                     *why = "Строка " + std::to_string(r + 1) + ", " + kColumnNames[c] + ": \"" +

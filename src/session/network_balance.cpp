@@ -5,6 +5,7 @@
 
 #include "support/numbers.hpp"
 #include "support/text.hpp"
+#include "support/typed_number.hpp"
 
 namespace kvilon {
 
@@ -90,10 +91,8 @@ namespace {
 // A positive number typed in a field (a decimal comma as the Russian keyboard types it), up
 // to `limit`; nothing when it is empty.
 bool Positive(const std::string& typed, double limit, std::optional<double>& out) {
-    std::string text = Trim(typed);
-    std::replace(text.begin(), text.end(), ',', '.');
-    if (text.empty()) return true;
-    const auto x = ParseFloat(text);
+    if (Trim(typed).empty()) return true;
+    const auto x = ParseTypedFloat(typed);
     if (!x || !(*x > 0) || *x > limit) return false;
     out = *x;
     return true;

@@ -7,6 +7,7 @@
 #include "session/session.hpp"
 #include "support/numbers.hpp"
 #include "support/text.hpp"
+#include "support/typed_number.hpp"
 #include "workspace/predecessors.hpp"
 
 namespace kvilon {
@@ -29,14 +30,8 @@ constexpr Range kPositive{0, kNoEnd, true, "нужно число больше �
 constexpr Range kLimitRange{0, 130, false, "нужно число от 0 до 130"};
 constexpr Range kLevelRange{0, 200, false, "нужно число от 0 до 200 дБ"};
 
-// The decimal comma of a Russian keyboard is a point.
-std::optional<double> TypedNumber(std::string text) {
-    std::replace(text.begin(), text.end(), ',', '.');
-    return ParseFloat(text);
-}
-
 double Number(const std::string& field, const std::string& typed, const Range& range) {
-    const auto x = TypedNumber(typed);
+    const auto x = ParseTypedFloat(typed);
     if (!x || *x < range.low || *x > range.high || (range.aboveLow && *x == range.low))
         throw Refusal{field + ": \"" + Trim(typed) + "\" - " + range.wanted + "."};
     return *x;
@@ -69,7 +64,7 @@ FanSoundInput FanFrom(const NoiseFanFields& f) {
     FanSoundInput fan{.fanClass = f.fanClass};
     const bool estimate = f.source == FanSoundSource::Estimate;
     // With a spectrum the class and speed are kept as far as they read; they decide nothing.
-    if (estimate || TypedNumber(f.rpm).value_or(0) > 0)
+    if (estimate || ParseTypedFloat(f.rpm).value_or(0) > 0)
         fan.rpm = Number("Вентилятор, частота вращения", f.rpm, kPositive);
     if (FanClassUsesBlades(f.fanClass) && !Trim(f.blades).empty() &&
         (estimate || ParseInt32(f.blades).value_or(-1) >= 0))

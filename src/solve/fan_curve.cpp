@@ -5,6 +5,7 @@
 
 #include "support/numbers.hpp"
 #include "support/text.hpp"
+#include "support/typed_number.hpp"
 
 namespace kvilon {
 
@@ -19,12 +20,6 @@ std::vector<std::string_view> Fields(std::string_view line, char separator) {
             start = i + 1;
         }
     return fields;
-}
-
-std::optional<double> FieldNumber(std::string_view field) {
-    std::string text(TrimView(field));
-    std::replace(text.begin(), text.end(), ',', '.');
-    return ParseFloat(text);
 }
 
 }  // namespace
@@ -126,7 +121,7 @@ std::optional<std::vector<FanPoint>> ParseFanCurveCsv(std::string_view text, std
         if (TrimView(line).empty()) continue;
         const char separator = line.find(';') != std::string_view::npos ? ';' : ',';
         const auto fields = Fields(line, separator);
-        const bool header = first && !FieldNumber(fields[0]);
+        const bool header = first && !ParseTypedFloat(fields[0]);
         first = false;
         if (header) continue;
         if (fields.size() < 2 || fields.size() > 3)
@@ -134,7 +129,7 @@ std::optional<std::vector<FanPoint>> ParseFanCurveCsv(std::string_view text, std
         FanPoint p;
         std::optional<double> values[3];
         for (std::size_t i = 0; i < fields.size(); ++i) {
-            values[i] = FieldNumber(fields[i]);
+            values[i] = ParseTypedFloat(fields[i]);
             if (!values[i])
                 return fail(lineNumber,
                             "\"" + std::string(TrimView(fields[i])) + "\" не является числом.");
