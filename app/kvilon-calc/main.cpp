@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "acoustics/noise_inputs.hpp"
 #include "calc_command.hpp"
 #include "command_line.hpp"
 #include "support/regular_file.hpp"
@@ -53,6 +54,10 @@ int Import(const Invocation& given) {
         std::vector<std::string> notes;
         if (const Status read = SchemeFromJson(text, scheme, &notes, &extras); !read)
             return Fail(in + ": " + read.Reason());
+        // Sound data the program would drop on opening are refused like any other bad field.
+        NoiseInputs noise;
+        if (const Status unread = NoiseInputsOfScheme(extras, noise); !unread)
+            return Fail(in + ": side: Данные по шуму не загружены: " + unread.Reason() + ".");
         for (const std::string& note : notes)
             std::cerr << "kvilon-calc: " << in << ": " << note << "\n";
         changes = JsonTextChanges(text);

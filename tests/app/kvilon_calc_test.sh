@@ -644,6 +644,18 @@ cmp -s "$work/copied.kvx" "$work/side.kvx" || fail "copy did not carry the side 
 ! grep -q '"side"' "$work/plain.json" || fail "dump without a side file has a side member"
 "$calc" import "$work/plain.json" "$work/imported.sxm" || fail "import over: $?"
 [[ ! -e $work/imported.kvx ]] || fail "import left a stale side file"
+# Sound data the program could not use refuse the import, nothing written.
+python3 - "$work/plain.json" "$work/loud-in.json" <<'PY'
+import json, sys
+d = json.load(open(sys.argv[1]))
+d["side"] = {"kvilon_side": 1, "noise": {"rooms": [{"N_uch": 1}]}}
+json.dump(d, open(sys.argv[2], "w"), ensure_ascii=False)
+PY
+"$calc" import "$work/loud-in.json" "$work/loud-out.sxm" 2>"$work/stderr" &&
+    fail "import with bad sound data: accepted"
+grep -qF "side: Данные по шуму не загружены: помещение участка 1: нужны площадь" "$work/stderr" ||
+    fail "import with bad sound data: $(cat "$work/stderr")"
+[[ ! -e $work/loud-out.sxm ]] || fail "import with bad sound data wrote the scheme"
 # A damaged side file never stops the scheme: said on stderr, the rest as without it.
 printf '{"kvilon_side": 1, "closed": [2' >"$work/side.kvx"
 "$calc" solve "$work/side.sxm" --json >"$work/damaged.json" 2>"$work/stderr" ||
