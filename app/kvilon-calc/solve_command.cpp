@@ -99,6 +99,7 @@ void PrintTable(const ActualFlows& flows) {
 // "3,5,12": the numbers, or nothing when the list is not one.
 std::optional<std::set<std::int32_t>> ClosedList(const std::string& text) {
     std::set<std::int32_t> numbers;
+    if (text == "-") return numbers;  // none: an option's value cannot be empty
     std::size_t start = 0;
     while (start <= text.size()) {
         std::size_t end = text.find(',', start);
@@ -119,7 +120,7 @@ int SolveCommand(const Invocation& given) {
     std::optional<std::set<std::int32_t>> closed;
     if (!closedText.empty()) {
         closed = ClosedList(closedText);
-        if (!closed) return Fail("--closed: ожидаются номера участков через запятую");
+        if (!closed) return Fail("--closed: ожидаются номера участков через запятую или \"-\"");
     }
     std::optional<std::vector<FanPoint>> points;
     if (!fanFile.empty()) {

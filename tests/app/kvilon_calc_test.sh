@@ -631,6 +631,12 @@ PY
 # Without options the scheme's own curve and closed sections: the same result.
 "$calc" solve "$work/side.sxm" --json >"$work/own.json" || fail "solve from the side file: $?"
 cmp -s "$work/own.json" "$work/saved.json" || fail "solve from the side file differs"
+# "-" opens them all; with --save the stored set goes, the curve stays.
+cp "$work/side.sxm" "$work/open.sxm" && cp "$work/side.kvx" "$work/open.kvx"
+"$calc" solve "$work/open.sxm" --closed - --save --json >"$work/open.json" || fail "solve --closed -: $?"
+! grep -q '"closed": true' "$work/open.json" || fail "solve --closed -: a section closed"
+python3 -c 'import json, sys; d = json.load(open(sys.argv[1])); assert "closed" not in d and d["fan"]["points"], d' \
+    "$work/open.kvx" || fail "solve --closed - --save: $(cat "$work/open.kvx")"
 # dump carries it as "side", import writes it beside the new scheme, copy and renumber too.
 "$calc" dump "$work/side.sxm" >"$work/side.json" || fail "dump with a side file: $?"
 grep -q '"side": {' "$work/side.json" || fail "dump without the side member"
