@@ -486,7 +486,12 @@ std::optional<NetworkBalance> Session::BalancePreview(const BalanceForm& form) {
             {"|" + input.error + "|", button::kOkCyrillic, kBalanceTitle, Picture::Warning});
         return std::nullopt;
     }
-    return BalanceNetwork(ws_, *input.options, kBalanceWays[form.way]);
+    // A large network takes a second or two: say that it works.
+    const bool wait = ws_.scheme.Shem.Size() >= kActualFlowsProgressFrom;
+    if (wait) ui_.ShowWaitWindow(1, "Подбор сечений для увязки сети...");
+    NetworkBalance balance = BalanceNetwork(ws_, *input.options, kBalanceWays[form.way]);
+    if (wait) ui_.ShowWaitWindow(-1, "");
+    return balance;
 }
 
 bool Session::BalanceApplied(const NetworkBalance& balance) {
