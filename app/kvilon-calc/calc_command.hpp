@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "acoustics/noise_inputs.hpp"
 #include "calculation/pipeline.hpp"
 #include "command_line.hpp"
 #include "reports/calculation_reports.hpp"
@@ -52,6 +53,16 @@ int RenumberCommand(const Invocation& given);
 int SolveCommand(const Invocation& given);
 // The noise of the scheme after the calculation, at the design flows.
 int NoiseCommand(const Invocation& given);
+// The sound data of a command: those of --noise-data, else the part the scheme keeps beside it.
+struct SoundData {
+    NoiseInputs inputs;
+    bool given = false;  // neither: the fan's sound is assumed and no room is known
+};
+// The file of --noise-data, if given; false when it does not read, said on stderr.
+bool ReadNoiseData(const Invocation& given, SoundData& data);
+// Without a file read, the part kept in the side file of the scheme at `path`; one that does
+// not read is said on stderr and left out.
+void KeptNoiseData(const std::string& path, const Workspace& ws, SoundData& data);
 // The network balanced by its duct sizes; with --apply written back.
 int BalanceCommand(const Invocation& given);
 // The pictures of the full report; none in a build without Qt.

@@ -9,8 +9,10 @@
 #include "calc_command.hpp"
 #include "resistances/element_commands.hpp"
 #include "session/compensation.hpp"
+#include "session/compensation/noise_choice.hpp"
 #include "support/numbers.hpp"
 #include "support/text.hpp"
+#include "workspace/side_file.hpp"
 #include "workspace/table_set_file.hpp"
 
 namespace kvilon {
@@ -26,9 +28,10 @@ struct Pages {
     ValvePage valve;
     GatePage gate;
     ConicalPage conical;
+    std::optional<std::vector<WayNoise>> noise{};  // with sound data: the room after each way
 };
 
-Pages AllPages(const Workspace& ws, std::size_t row, UserInterface& ui) {
+Pages AllPages(const Workspace& ws, std::size_t row, const SoundData& sound, UserInterface& ui) {
     Pages p;
     p.in = CompensationInputOf(ws, row);
     p.search = SearchSection(p.in, ui);
@@ -38,11 +41,45 @@ Pages AllPages(const Workspace& ws, std::size_t row, UserInterface& ui) {
     p.valve = Valve(p.in);
     p.gate = Gate(p.in);
     p.conical = Conical(p.in);
+    if (sound.given) p.noise = NoiseOfWays(ws, row, sound.inputs, ui);
     return p;
+}
+
+// The way's entry among the ways NoiseOfWays could compute; none when it could not.
+const WayNoise* NoiseOf(const Pages& p, CompensationWay way, std::size_t index) {
+    for (const WayNoise& w : *p.noise)
+        if (w.way == way && w.index == index) return &w;
+    return nullptr;
 }
 
 double D(long double x) {
     return static_cast<double>(x);
+}
+
+// The room after a way as NoiseTextOf words it, with the levels as numbers; null without one.
+Json RoomJson(const WayNoise* w) {
+    if (!w || !w->room) return nullptr;
+    const RoomNoise& r = *w->room;
+    return {{"dba", r.dba},
+            {"nr", r.nr},
+            {"limit", LimitText(r.limit)},
+            {"ok", r.ok},
+            {"verdict", NoiseTextOf(*w).verdict},
+            {"left_over", w->leftOver}};
+}
+
+// Each device of the pages gets its room, only with sound data: without them the pages are
+// what they were.
+void AddRooms(const Pages& p, Json& doc) {
+    if (!p.noise) return;
+    doc["diaphragm"]["room"] = RoomJson(NoiseOf(p, CompensationWay::Diaphragm, 0));
+    Json& valves = doc["valve"]["entries"];
+    for (std::size_t i = 0; i < valves.size(); ++i)
+        valves[i]["room"] = RoomJson(NoiseOf(p, CompensationWay::Valve, i));
+    doc["gate"]["room"] = RoomJson(NoiseOf(p, CompensationWay::Gate, 0));
+    Json& variants = doc["conical"]["variants"];
+    for (std::size_t i = 0; i < variants.size(); ++i)
+        variants[i]["room"] = RoomJson(NoiseOf(p, CompensationWay::Conical, i));
 }
 
 Json PagesJson(const Pages& p) {
@@ -74,6 +111,7 @@ Json PagesJson(const Pages& p) {
     for (const auto& v : p.conical.variants)
         variants.push_back({{"alf", v.alf}, {"d2", v.d2}, {"dP", D(v.dP)}, {"text", v.text}});
     doc["conical"] = {{"variants", variants}, {"message", p.conical.message}};
+    AddRooms(p, doc);
     return doc;
 }
 
@@ -95,6 +133,19 @@ std::vector<std::string> Texts(const std::vector<T>& items) {
     return texts;
 }
 
+// The window's table of the room after each entry of a device page, a line per entry.
+void PrintNoise(const Pages& p, CompensationWay way) {
+    if (!p.noise) return;
+    std::cout << "Шум в помещении после устройства :\n";
+    for (const WayNoise& w : *p.noise) {
+        if (w.way != way) continue;
+        const WayNoiseText t = NoiseTextOf(w);
+        std::cout << "  " << w.added << ": остаток " << t.leftOver << " Па; " << t.level;
+        if (!t.limit.empty()) std::cout << "; норма " << t.limit << " - " << t.verdict;
+        std::cout << "\n";
+    }
+}
+
 void PrintPages(const Pages& p) {
     const auto opening = OpeningLines(p.in.section);
     std::cout << opening[0] << "\n" << opening[1] << "\n\n";
@@ -106,11 +157,15 @@ void PrintPages(const Pages& p) {
         std::cout << "\n" << Lines(p.confirm) << "\n";
     }
     std::cout << "\n[Диафрагма с острой кромкой]\n" << Lines(p.diaphragm.text) << "\n";
+    PrintNoise(p, CompensationWay::Diaphragm);
     std::cout << "\n[Дроссель - клапан]\n" << Lines(p.valve.text) << "\n";
     PrintList(Texts(p.valve.entries));
+    PrintNoise(p, CompensationWay::Valve);
     std::cout << "\n[Шибер]\n" << Lines(p.gate.text) << "\n";
+    PrintNoise(p, CompensationWay::Gate);
     std::cout << "\n[Диафрагма конусная]\n" << Lines(p.conical.message) << "\n";
     PrintList(Texts(p.conical.variants));
+    PrintNoise(p, CompensationWay::Conical);
 }
 
 std::optional<std::size_t> RowOf(const Workspace& ws, int number) {
@@ -125,20 +180,32 @@ struct Choice {
     CompensationWay way;
     std::size_t index = 0;
 };
+constexpr std::pair<const char*, CompensationWay> kWays[] = {
+    {"search", CompensationWay::Section},
+    {"diaphragm", CompensationWay::Diaphragm},
+    {"valve", CompensationWay::Valve},
+    {"gate", CompensationWay::Gate},
+    {"conical", CompensationWay::Conical}};
+bool Listed(CompensationWay way) {
+    return way != CompensationWay::Diaphragm && way != CompensationWay::Gate;
+}
 std::optional<CompensationWay> WayNamed(const std::string& name) {
-    const std::pair<const char*, CompensationWay> ways[] = {
-        {"search", CompensationWay::Section}, {"diaphragm", CompensationWay::Diaphragm},
-        {"valve", CompensationWay::Valve},    {"gate", CompensationWay::Gate},
-        {"conical", CompensationWay::Conical}};
-    for (const auto& [name_, way] : ways)
+    for (const auto& [name_, way] : kWays)
         if (name == name_) return way;
     return std::nullopt;
+}
+// The way as --apply takes it: "valve:2".
+std::string WayText(CompensationWay way, std::size_t index) {
+    std::string text;
+    for (const auto& [name, way_] : kWays)
+        if (way == way_) text = name;
+    return Listed(way) ? text + ":" + std::to_string(index) : text;
 }
 std::optional<Choice> ParseChoice(const std::string& text) {
     const auto colon = text.find(':');
     const auto way = WayNamed(text.substr(0, colon));
     if (!way) return std::nullopt;
-    const bool listed = *way != CompensationWay::Diaphragm && *way != CompensationWay::Gate;
+    const bool listed = Listed(*way);
     if (colon == std::string::npos)
         return listed ? std::nullopt : std::optional<Choice>(Choice{*way, 0});
     const auto k = ParseInt32(text.substr(colon + 1));
@@ -146,8 +213,19 @@ std::optional<Choice> ParseChoice(const std::string& text) {
     return Choice{*way, static_cast<std::size_t>(*k)};
 }
 
+// The way the noise chose, and the silencer of a room none quietens enough: the bands it must
+// work in and its insertion loss in every band.
+void AddChoice(const EndCompensation& d, Json& section) {
+    section["way"] = d.way ? Json(WayText(*d.way, d.index)) : Json(nullptr);
+    if (!d.silencer) return;
+    Json bands = Json::array();
+    for (std::size_t b = 0; b < kBandCount; ++b)
+        if ((*d.silencer)[b] > 0) bands.push_back(static_cast<int>(kBands[b]));
+    section["silencer"] = {{"bands", bands}, {"insertion_loss", *d.silencer}};
+}
+
 int Recalculated(Workspace& ws, const std::string& path, const std::vector<EndCompensation>& done,
-                 bool json) {
+                 bool json, bool byNoise = false) {
     HeadlessRun again(ws, HeadlessRun::Report::None);
     const CalcResult result = again.Run();
     if (const WriteResult written = WriteTableSet(path, ws.scheme.Tables()); !written)
@@ -165,6 +243,7 @@ int Recalculated(Workspace& ws, const std::string& path, const std::vector<EndCo
                             {"added", d.added},
                             {"napor_before", d.before},
                             {"napor_after", calculated ? Json(after) : Json(nullptr)}});
+            if (byNoise) AddChoice(d, list.back());
             continue;
         }
         std::cout << "Участок № " << d.section << ": "
@@ -172,6 +251,7 @@ int Recalculated(Workspace& ws, const std::string& path, const std::vector<EndCo
                   << "; избыточное давление было " << FormatGrouped(3, 0, d.before) << " Па";
         if (calculated) std::cout << ", стало " << FormatGrouped(3, 0, after) << " Па";
         std::cout << "\n";
+        if (!d.note.empty()) std::cout << d.note << "\n";
     }
     if (json) std::cout << Json{{"sections", list}, {"calculated", calculated}}.dump(2) << "\n";
     if (!calculated) {
@@ -188,20 +268,29 @@ int CompensateCommand(const Invocation& given) {
     const std::string& path = given.arguments[0];
     const std::string number = given.arguments.size() > 1 ? given.arguments[1] : "";
     const std::string apply = given.Value("--apply"), way = given.Value("--way");
-    const bool json = given.Has("--json"), all = given.Has("--all");
+    const bool json = given.Has("--json"), all = given.Has("--all"), byNoise = way == "noise";
     const auto n = ParseInt32(number);
     // --all takes a way without a list index of its own; one section takes no --way.
-    if (all ? (!number.empty() || !apply.empty() || !WayNamed(way) || way == "conical")
+    if (all ? (!number.empty() || !apply.empty() || !(byNoise || WayNamed(way)) || way == "conical")
             : (!n || !way.empty()))
         return kBadArguments;
     std::optional<Choice> choice;
     if (!apply.empty() && !(choice = ParseChoice(apply))) return kBadArguments;
+    // Sound data serve the choice by noise and the pages of one section, nothing else.
+    const bool hears = byNoise || (!all && !choice);
+    if (!hears && !given.Value("--noise-data").empty()) return kBadArguments;
 
     if ((all || choice) && ReadOnlyTarget(path)) return kExitFailed;
     Workspace ws;
     const bool writes = all || choice.has_value();
+    SoundData sound;
+    if (hears && !ReadNoiseData(given, sound)) return kExitFailed;
     if (!LoadScheme(path, ws, SchemeReading::AsOpened, writes ? IfSuspect::Refuse : IfSuspect::Warn))
         return kExitFailed;
+    if (hears) KeptNoiseData(path, ws, sound);
+    if (byNoise && !sound.given)
+        return Fail("--way noise: нет данных по шуму (ни части \"noise\" в файле " +
+                    SideFilePath(path).string() + ", ни --noise-data)");
     // The main window offers no compensation for natural ventilation.
     if (IsNaturalKind(ws.state.calcKind)) {
         Fail("компенсация избыточного давления не выполняется для естественной вентиляции");
@@ -214,6 +303,11 @@ int CompensateCommand(const Invocation& given) {
     }
 
     NoWindows ui;
+    if (all && byNoise) {
+        // The choice the desktop program makes; nothing here stops the wait.
+        auto done = CompensateAllEndsByNoise(ws, sound.inputs, ui);
+        return Recalculated(ws, path, done ? *done : std::vector<EndCompensation>{}, json, true);
+    }
     if (all) return Recalculated(ws, path, CompensateAllEnds(ws, *WayNamed(way), ui), json);
 
     const auto row = RowOf(ws, *n);
@@ -228,7 +322,7 @@ int CompensateCommand(const Invocation& given) {
         if (!added) return Fail("в списке нет варианта " + std::to_string(choice->index));
         return Recalculated(ws, path, {{*n, before, *added}}, json);
     }
-    const Pages pages = AllPages(ws, *row, ui);
+    const Pages pages = AllPages(ws, *row, sound, ui);
     if (json)
         std::cout << PagesJson(pages).dump(2) << "\n";
     else

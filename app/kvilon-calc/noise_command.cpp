@@ -134,24 +134,41 @@ void PrintTable(const SchemeNoise& noise) {
 
 }  // namespace
 
-int NoiseCommand(const Invocation& given) {
-    NoiseInputs inputs;
+bool ReadNoiseData(const Invocation& given, SoundData& data) {
     const std::string file = given.Value("--noise-data");
-    if (!file.empty()) {
-        std::string text;
-        if (const Status read = ReadRegularFile(file, text); !read)
-            return Fail(read.Reason() + ": " + file);
-        if (const Status parsed = NoiseInputsFromJson(text, inputs); !parsed)
-            return Fail(file + ": " + parsed.Reason());
+    if (file.empty()) return true;
+    std::string text;
+    if (const Status read = ReadRegularFile(file, text); !read) {
+        Fail(read.Reason() + ": " + file);
+        return false;
     }
+    if (const Status parsed = NoiseInputsFromJson(text, data.inputs); !parsed) {
+        Fail(file + ": " + parsed.Reason());
+        return false;
+    }
+    data.given = true;
+    return true;
+}
+
+void KeptNoiseData(const std::string& path, const Workspace& ws, SoundData& data) {
+    if (data.given || !ws.extras.otherParts.contains(kNoisePartName)) return;
+    // A part that does not read is said and the scheme goes on without it, as a damaged side
+    // file does.
+    if (const Status parsed = NoiseInputsOfScheme(ws.extras, data.inputs); !parsed)
+        std::cerr << "kvilon-calc: " << SideFilePath(path).string()
+                  << ": данные по шуму не прочитаны: " << parsed.Reason() << "\n";
+    else
+        data.given = true;
+}
+
+int NoiseCommand(const Invocation& given) {
+    SoundData data;
+    if (!ReadNoiseData(given, data)) return kExitFailed;
     Workspace ws;
     if (!LoadScheme(given.arguments[0], ws, SchemeReading::AsOpened)) return kExitFailed;
-    // Without --noise-data the scheme's own sound data, kept beside it; a part that does not
-    // read is said and the scheme goes on without it, as a damaged side file does.
-    if (file.empty())
-        if (const Status parsed = NoiseInputsOfScheme(ws.extras, inputs); !parsed)
-            std::cerr << "kvilon-calc: " << SideFilePath(given.arguments[0]).string()
-                      << ": данные по шуму не прочитаны: " << parsed.Reason() << "\n";
+    // Without --noise-data the scheme's own sound data, kept beside it.
+    KeptNoiseData(given.arguments[0], ws, data);
+    const NoiseInputs& inputs = data.inputs;
     HeadlessRun run(ws, HeadlessRun::Report::None);
     const CalcResult result = run.Run();
     if (result.status != CalcOutcome::Calculated) {

@@ -757,6 +757,119 @@ printf '{"kvilon_side": 1, "noise": {"rooms": [{"N_uch": 1}]}}' >"$work/loud.kvx
 "$calc" noise "$work/loud.sxm" --json >/dev/null 2>"$work/stderr" || fail "noise with bad kept data: exit status $?"
 grep -qF "loud.kvx: данные по шуму не прочитаны" "$work/stderr" || fail "noise with bad kept data: $(cat "$work/stderr")"
 
+# --- compensate by noise: the desktop program's choice with the scheme's sound data ---------
+# quiet.sxm: office-supply with a room on the end section of the most excess head; kept_noise
+# LIMIT writes its side file with that room limit.
+cp "$examples/office-supply.sxm" "$work/quiet.sxm"
+"$calc" compensate "$work/quiet.sxm" --all --way gate --json >"$work/gates.json" ||
+    fail "compensate --all --way gate: exit status $?"
+python3 - "$work/gates.json" <<'PY' || fail "compensate --all without sound data: members $(head -c 300 "$work/gates.json")"
+import json, sys
+# Without --way noise each section's members are the ones they always were.
+for s in json.load(open(sys.argv[1]))["sections"]:
+    assert list(s) == ["section", "added", "napor_before", "napor_after"], list(s)
+PY
+loudest=$(python3 -c 'import json,sys; print(max(json.load(open(sys.argv[1]))["sections"], key=lambda s: s["napor_before"])["section"])' "$work/gates.json")
+kept_noise() {
+    printf '{"kvilon_side": 1, "noise": {"fan": {"rpm": 960}, "rooms": [{"N_uch": %s, "absorption": 30, "limit": "%s"}]}}' \
+        "$loudest" "$1" >"$work/quiet.kvx"
+}
+fresh_quiet() { cp "$examples/office-supply.sxm" "$work/quiet.sxm"; }
+
+# Without sound data --way noise is refused and nothing is written; the same with a kept part
+# that does not read.
+fresh_quiet
+rm -f "$work/quiet.kvx"
+expect_failure "compensate --way noise without sound data" "" "$calc" compensate "$work/quiet.sxm" --all --way noise
+grep -qF "нет данных по шуму" "$work/stderr" || fail "--way noise refusal: $(cat "$work/stderr")"
+printf '{"kvilon_side": 1, "noise": {"rooms": [{"N_uch": 1}]}}' >"$work/quiet.kvx"
+run_failing "compensate --way noise with bad kept data" "$calc" compensate "$work/quiet.sxm" --all --way noise
+grep -qF "данные по шуму не прочитаны" "$work/stderr" && grep -qF "нет данных по шуму" "$work/stderr" ||
+    fail "--way noise with bad kept data: $(cat "$work/stderr")"
+expect_failure "compensate --noise-data with --apply" "" "$calc" compensate "$work/quiet.sxm" "$loudest" \
+    --apply gate --noise-data "$work/noise-in.json"
+cmp -s "$work/quiet.sxm" "$examples/office-supply.sxm" || fail "a refused --way noise wrote the scheme"
+
+# Section N lists each device's room; a dBA limit halfway between the pressure's choice and the
+# quietest device turns the choice by noise to another device.
+kept_noise NR35
+"$calc" compensate "$work/quiet.sxm" "$loudest" --json >"$work/rooms.json" ||
+    fail "compensate N with sound data: exit status $?"
+limit=$(python3 - "$work/rooms.json" <<'PY'
+import json, sys
+d = json.load(open(sys.argv[1]))
+assert all("room" not in c for c in d["search"]["candidates"])
+ways = [d["diaphragm"], d["gate"]] + d["valve"]["entries"] + d["conical"]["variants"]
+rooms = [w["room"] for w in ways]
+for r in rooms:
+    assert list(r) == ["dba", "nr", "limit", "ok", "verdict", "left_over"], r
+    assert r["limit"] == "NR35" and r["verdict"] == ("в норме" if r["ok"] else "выше нормы"), r
+loud = min(rooms, key=lambda r: r["left_over"])["dba"]
+quiet = min(r["dba"] for r in rooms)
+assert loud > quiet + 0.5, (loud, quiet)
+print(f"{(loud + quiet) / 2:.2f} dBA")
+PY
+) || fail "compensate N --json rooms: $(head -c 300 "$work/rooms.json")"
+printf '{"rooms": [{"N_uch": %s, "absorption": 30, "limit": "NR35"}], "fan": {"rpm": 960}}' "$loudest" >"$work/quiet-in.json"
+rm "$work/quiet.kvx"
+"$calc" compensate "$work/quiet.sxm" "$loudest" --json --noise-data "$work/quiet-in.json" >"$work/rooms-given.json"
+cmp -s "$work/rooms-given.json" "$work/rooms.json" || fail "compensate N: --noise-data and the kept part differ"
+"$calc" compensate "$work/quiet.sxm" "$loudest" >"$work/rooms.txt"
+! grep -qF "Шум в помещении" "$work/rooms.txt" || fail "compensate N without sound data lists rooms"
+kept_noise "$limit"
+"$calc" compensate "$work/quiet.sxm" "$loudest" >"$work/rooms.txt"
+grep -qF "Шум в помещении после устройства :" "$work/rooms.txt" &&
+    grep -qE "^  .+: остаток [0-9.]+ Па; [0-9.]+ dBA, NR[0-9]+; норма $limit - (в норме|выше нормы)" "$work/rooms.txt" ||
+    fail "compensate N as text: no room lines"
+"$calc" compensate "$work/quiet.sxm" "$loudest" --json >"$work/rooms.json"
+"$calc" compensate "$work/quiet.sxm" --all --way noise --json >"$work/by-noise.json" ||
+    fail "compensate --all --way noise: exit status $?"
+python3 - "$work/rooms.json" "$work/by-noise.json" "$loudest" <<'PY' || fail "--way noise: $(head -c 400 "$work/by-noise.json")"
+import json, sys
+d = json.load(open(sys.argv[1]))
+ways = [("diaphragm", d["diaphragm"]), ("gate", d["gate"])]
+ways += [(f"valve:{i}", e) for i, e in enumerate(d["valve"]["entries"])]
+ways += [(f"conical:{i}", v) for i, v in enumerate(d["conical"]["variants"])]
+by_pressure = min(ways, key=lambda w: w[1]["room"]["left_over"])[0]
+quiet = min((w for w in ways if w[1]["room"]["ok"]), key=lambda w: w[1]["room"]["left_over"])[0]
+assert quiet != by_pressure, quiet
+[s] = [s for s in json.load(open(sys.argv[2]))["sections"] if s["section"] == int(sys.argv[3])]
+assert list(s) == ["section", "added", "napor_before", "napor_after", "way"], list(s)
+assert s["way"] == quiet, (s["way"], quiet)
+PY
+
+# A limit no device meets: the pressure's choice and the silencer, band by band the loss that
+# brings the room's level (after that device) under the NR curve.
+kept_noise NR10
+fresh_quiet
+"$calc" compensate "$work/quiet.sxm" --all --way noise --json >"$work/silencer.json" ||
+    fail "compensate --way noise, silencer: exit status $?"
+way=$(python3 -c 'import json,sys; print([s for s in json.load(open(sys.argv[1]))["sections"] if s["section"] == int(sys.argv[2])][0]["way"])' "$work/silencer.json" "$loudest")
+fresh_quiet
+"$calc" compensate "$work/quiet.sxm" --all --way noise >"$work/silencer.txt" || fail "--way noise as text: exit status $?"
+fresh_quiet
+"$calc" compensate "$work/quiet.sxm" "$loudest" --apply "$way" >/dev/null || fail "--apply $way: exit status $?"
+"$calc" noise "$work/quiet.sxm" --json >"$work/quiet-noise.json" || fail "noise after --apply $way: exit status $?"
+python3 - "$work/silencer.json" "$work/quiet-noise.json" "$loudest" "$work/silencer.txt" <<'PY' || fail "--way noise silencer: $(head -c 400 "$work/silencer.json")"
+import json, math, sys
+[s] = [s for s in json.load(open(sys.argv[1]))["sections"] if s["section"] == int(sys.argv[3])]
+[room] = json.load(open(sys.argv[2]))["rooms"]
+assert list(s)[4:] == ["way", "silencer"] and list(s["silencer"]) == ["bands", "insertion_loss"]
+a = [35.5, 22, 12, 4.8, 0, -3.5, -6.1, -8]
+b = [0.79, 0.87, 0.93, 0.974, 1, 1.015, 1.025, 1.03]
+curve = [math.floor(a[i] + b[i] * 10 + 0.5 + 1e-9) for i in range(8)]
+loss = [max(0, math.ceil(lp - c - 1e-9)) for lp, c in zip(room["lp"], curve)]
+assert s["silencer"]["insertion_loss"] == loss, (s["silencer"], loss)
+bands = [f for f, l in zip([63, 125, 250, 500, 1000, 2000, 4000, 8000], loss) if l > 0]
+assert bands and s["silencer"]["bands"] == bands
+# The text gives the program's line under the section's.
+lines = open(sys.argv[4]).read().splitlines()
+at = [i for i, l in enumerate(lines) if l.startswith(f"Участок № {sys.argv[3]}: ")][0]
+note = "  ни одно устройство не выдерживает NR10, нужен глушитель: " + ", ".join(
+    f"{f} Гц - {l} дБ" for f, l in zip([63, 125, 250, 500, 1000, 2000, 4000, 8000], loss) if l > 0)
+assert lines[at + 1] == note, (lines[at + 1], note)
+PY
+
 if ((failures > 0)); then
     echo "$failures check(s) failed" >&2
     exit 1

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <map>
 #include <sstream>
@@ -180,6 +181,19 @@ TEST_F(NoiseCompensation, WhereNoWayMeetsTheLimitTheSilencerIsNamedBandByBand) {
     for (const WayNoise& w : ways) quiet = std::min(quiet, w.room->nr);
     const NoiseLimit limit{NoiseLimit::Kind::Nr, quiet - 3.0};
     in = Room(limit);
+    {
+        // The choice keeps the way it applied and the silencer's loss band by band.
+        Workspace copy = ws();
+        const auto done = CompensateAllEndsByNoise(copy, in, ui);
+        ASSERT_TRUE(done);
+        const auto e = std::find_if(done->begin(), done->end(), [&](const EndCompensation& d) {
+            return d.section == Section();
+        });
+        ASSERT_NE(e, done->end());
+        EXPECT_EQ(e->way, loud.way);
+        EXPECT_EQ(e->index, loud.index);
+        EXPECT_EQ(e->silencer, RequiredInsertionLoss(loud.room->lp, limit));
+    }
     ASSERT_TRUE(session.WriteNoise(in));
     ui.answers = {5};
     ASSERT_TRUE(session.CompensateAllEnds());

@@ -137,6 +137,9 @@ std::vector<EndCompensation> CompensateEnds(Workspace& ws, const std::vector<std
         if (plan) {
             e.added = std::move(plan->text);
             e.note = std::move(chosen->note);
+            e.way = chosen->way;
+            e.index = chosen->index;
+            e.silencer = chosen->silencer;
             if (plan->size) ApplySection(ws, row, plan->round, *plan->size);
             if (plan->device) {
                 plan->device->N_uch = e.section;

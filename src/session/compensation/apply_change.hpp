@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "acoustics/silencer.hpp"
 #include "session/compensation/device_sizing.hpp"
 #include "session/compensation/section_search.hpp"
 #include "workspace/user_interface.hpp"
@@ -34,17 +35,22 @@ struct EndCompensation {
     double before = 0;  // napor before
     std::string added;  // empty: the way found nothing for it
     std::string note{};  // a line of its own under the section's, when there is more to say
+    std::optional<CompensationWay> way{};  // what `added` came from, with its list entry
+    std::size_t index = 0;
+    std::optional<InsertionLoss> silencer{};  // the room no way quietens enough needs it
 };
 std::vector<EndCompensation> CompensateAllEnds(Workspace& ws, CompensationWay way,
                                                UserInterface& ui);
 // The same on the given Shem rows only (in table order).
 std::vector<EndCompensation> CompensateEnds(Workspace& ws, const std::vector<std::size_t>& rows,
                                             CompensationWay way, UserInterface& ui);
-// The way and entry chosen for a row (nothing: the row is left as it is), with its note.
+// The way and entry chosen for a row (nothing: the row is left as it is), with its note and
+// the insertion loss of a silencer its room still needs.
 struct ChosenWay {
     CompensationWay way = CompensationWay::Diaphragm;
     std::size_t index = 0;
     std::string note{};
+    std::optional<InsertionLoss> silencer{};
 };
 using WayChooser = std::function<std::optional<ChosenWay>(std::size_t row)>;
 // The same with each row's own way, every choice made on the results of one calculation.

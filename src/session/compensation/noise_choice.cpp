@@ -102,7 +102,8 @@ std::optional<std::vector<EndCompensation>> CompensateAllEndsByNoise(Workspace& 
             const RoomNoise& room = *ways[*any].room;  // no way meets it, so there is a room
             chosen[row] = {ways[*any].way, ways[*any].index,
                            "  ни одно устройство не выдерживает " + LimitText(room.limit) + ", " +
-                               SilencerNote(room)};
+                               SilencerNote(room),
+                           RequiredInsertionLoss(room.lp, room.limit)};
         }
     }
     ui.ShowWaitWindow(-1, "");
