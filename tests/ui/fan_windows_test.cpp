@@ -191,11 +191,16 @@ class FanWindowsTest : public QObject {
         w.Refresh();
         QVERIFY(fanButton->isVisible());
 
-        testing::WhenDialogOpens([](QDialog* d) {
+        // F1 in the windows shows their page; the tab's topic is back when they close.
+        std::string topicOpen;
+        testing::WhenDialogOpens([&](QDialog* d) {
             QCOMPARE(d->objectName(), QString("FanDialog"));
+            topicOpen = w.session().HelpContext();
             d->reject();
         });
         fanButton->click();
+        QCOMPARE(topicOpen, std::string("fakt"));
+        QCOMPARE(w.session().HelpContext(), std::string("main"));
 
         auto* tab = static_cast<DiagramTab*>(w.TabPage(MainTab::NetworkDiagram));
         w.ShowTab(MainTab::NetworkDiagram);
@@ -208,11 +213,15 @@ class FanWindowsTest : public QObject {
         QVERIFY(design);
         w.session().workspace().state.fanFlow = design->flow / 2;
         w.session().Checkpoint();
-        testing::WhenDialogOpens([](QDialog* d) {
+        w.session().SetHelpContext("shag4");
+        testing::WhenDialogOpens([&](QDialog* d) {
             QCOMPARE(d->objectName(), QString("ActualFlowsWindow"));
+            topicOpen = w.session().HelpContext();
             d->accept();
         });
         Child<QAction>(&w, "actActualFlows")->trigger();
+        QCOMPARE(topicOpen, std::string("fakt"));
+        QCOMPARE(w.session().HelpContext(), std::string("shag4"));
         QVERIFY2(w.session().HasSolve(), ui.boxes.empty() ? "" : ui.boxes.back().text.c_str());
         QVERIFY(colours->isEnabled());
         // The window's chart goes into the full report's chapter of the solve.
@@ -326,12 +335,17 @@ class FanWindowsTest : public QObject {
         w.show();
         for (const char* name : {"actNoise", "noise"}) {
             bool opened = false;
+            std::string topicOpen;
+            w.session().SetHelpContext("shag4");
             testing::WhenDialogOpens([&](QDialog* d) {
                 opened = d->objectName() == "NoiseDialog";
+                topicOpen = w.session().HelpContext();
                 d->reject();
             });
             Child<QAction>(&w, name)->trigger();
             QVERIFY2(opened, name);
+            QCOMPARE(topicOpen, std::string("shum"));
+            QCOMPARE(w.session().HelpContext(), std::string("shag4"));
         }
     }
 };
