@@ -10,6 +10,7 @@
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QTest>
+#include <QTextBrowser>
 
 #include "fake_ui.hpp"
 #include "paint/report_pictures.hpp"
@@ -17,6 +18,7 @@
 #include "ui/diagram_tab.hpp"
 #include "ui/fan_chart_view.hpp"
 #include "ui/fan_dialog.hpp"
+#include "ui/help_window.hpp"
 #include "ui/main_window.hpp"
 #include "ui/noise_dialog.hpp"
 #include "ui/window_testing.hpp"
@@ -336,15 +338,24 @@ class FanWindowsTest : public QObject {
         for (const char* name : {"actNoise", "noise"}) {
             bool opened = false;
             std::string topicOpen;
+            QString page;
             w.session().SetHelpContext("shag4");
             testing::WhenDialogOpens([&](QDialog* d) {
                 opened = d->objectName() == "NoiseDialog";
                 topicOpen = w.session().HelpContext();
+                // F1 in the dialog opens its page.
+                QApplication::setActiveWindow(d);
+                QTest::keyClick(d, Qt::Key_F1);
+                if (auto* help = w.findChild<HelpWindow*>()) {
+                    page = help->browser()->source().fileName();
+                    help->close();
+                }
                 d->reject();
             });
             Child<QAction>(&w, name)->trigger();
             QVERIFY2(opened, name);
             QCOMPARE(topicOpen, std::string("shum"));
+            QCOMPARE(page, QString("shum.html"));
             QCOMPARE(w.session().HelpContext(), std::string("shag4"));
         }
     }
