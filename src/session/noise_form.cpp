@@ -259,6 +259,11 @@ NoiseForm NoiseDialogOf(const Session& session) {
     return NoiseFormOf(session.NoiseData(), session.workspace().scheme.Shem);
 }
 
+NoiseForm OpenNoiseDialog(Session& session) {
+    session.SetHelpContext("shum");
+    return NoiseDialogOf(session);
+}
+
 bool WriteNoiseDialog(Session& session, const NoiseForm& form) {
     std::string why;
     const auto inputs = NoiseFormInputs(form, &why);

@@ -156,6 +156,8 @@ inline const Buttons kNoiseCloseButtons{"   Записать   ", "   Не за�
 class Session;
 // The dialog as it opens on the session's scheme.
 NoiseForm NoiseDialogOf(const Session& session);
+// The same when the dialog opens: F1 then shows "shum".
+NoiseForm OpenNoiseDialog(Session& session);
 // "Записать": a refusal shown (false), or the inputs kept as one step of the history when
 // they differ from the scheme's.
 bool WriteNoiseDialog(Session& session, const NoiseForm& form);

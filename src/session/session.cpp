@@ -318,6 +318,11 @@ CalculatedNoise Session::NoiseOf(const NoiseInputs& inputs) const {
     return CalculateNoise(copy, inputs);
 }
 
+ActualFlowsRun Session::OpenActualFlows() {
+    ws_.state.helpContext = "fakt";
+    return SolveActual(ShutEnds(ws_.scheme.Shem, ws_.extras.closed));
+}
+
 ActualFlowsRun Session::SolveActual(const std::set<std::int32_t>& closed) {
     // Edits not yet recorded go first: recorded after the solve they would drop it.
     Checkpoint();

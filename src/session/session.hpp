@@ -167,8 +167,13 @@ class Session {
     // "Компенсировать все концевые участки…": one way on every end section with excess
     // head, one recalculation, a report. True when the scheme changed.
     bool CompensateAllEnds();
-    // "Увязка сети подбором сечений…": the balance of the form's values, for the preview;
+    // "Увязка сети подбором сечений…" as it opens (F1 then shows "uvyazka"); the balance of
+    // the form's values, for the preview;
     // nothing when a value is wrong (said in a message box).
+    BalanceForm BalanceDialog() {
+        ws_.state.helpContext = "uvyazka";
+        return {};
+    }
     std::optional<NetworkBalance> BalancePreview(const BalanceForm& form);
     // "Применить" on the preview: sizes fixed, devices added, recalculated; one step.
     bool BalanceApplied(const NetworkBalance& balance);
@@ -197,8 +202,12 @@ class Session {
     // section pasted, or nothing when nothing was.
     std::optional<std::size_t> Paste(const PastePlan& plan);
 
-    // The "Вентилятор" dialog as it opens on the scheme's curve, and its "Записать".
-    FanForm FanDialog() const { return FanFormOf(ws_.extras.fanName, ws_.extras.fanCurve); }
+    // The "Вентилятор" dialog as it opens on the scheme's curve (F1 then shows "fakt"), and
+    // its "Записать".
+    FanForm FanDialog() {
+        ws_.state.helpContext = "fakt";
+        return FanFormOf(ws_.extras.fanName, ws_.extras.fanCurve);
+    }
     bool WriteFan(const FanForm& form);
     // The "Шум" dialog's data: the scheme's own, or none kept (a part that did not read was
     // said and left out when the scheme opened).
@@ -218,6 +227,8 @@ class Session {
     // `closed`, which become the scheme's shut ones. The diagram may colour by this solve
     // until the scheme changes.
     ActualFlowsRun SolveActual(const std::set<std::int32_t>& closed);
+    // The window opening: its help topic, and the solve with the scheme's shut end sections.
+    ActualFlowsRun OpenActualFlows();
     bool HasSolve() const { return flows_.has_value(); }
     // The chart of the window's last solve while it is kept (the report's chapter shows it).
     const FanChart* LastChart() const { return flows_ && chart_ ? &*chart_ : nullptr; }

@@ -84,8 +84,7 @@ ActualFlowsWindow::ActualFlowsWindow(Session& session, QWidget* parent)
     layout->addLayout(buttons);
     resize(1000, 640);
 
-    run_ = session_.SolveActual(
-        ShutEnds(session_.workspace().scheme.Shem, session_.workspace().extras.closed));
+    run_ = session_.OpenActualFlows();
     Show();
 }
 

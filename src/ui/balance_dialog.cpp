@@ -44,7 +44,7 @@ BalanceDialog::BalanceDialog(Session& session, QWidget* parent)
     : QDialog(parent), session_(session) {
     setObjectName("BalanceDialog");
     setWindowTitle(QString::fromUtf8(kBalanceTitle));
-    const BalanceForm form;
+    const BalanceForm form = session_.BalanceDialog();
     auto field = [this](const char* name, const std::string& text) {
         auto* edit = new QLineEdit(Text(text), this);
         edit->setObjectName(name);
@@ -155,9 +155,12 @@ void BalanceDialog::Preview() {
 }
 
 bool BalanceNetworkAsked(Session& session, QWidget* parent) {
+    const std::string topic = session.HelpContext();
     BalanceDialog dialog(session, parent);
-    if (dialog.exec() != QDialog::Accepted || !dialog.Previewed()) return false;
-    return session.BalanceApplied(*dialog.Previewed());
+    const bool applied = dialog.exec() == QDialog::Accepted && dialog.Previewed() &&
+                         session.BalanceApplied(*dialog.Previewed());
+    session.SetHelpContext(topic);
+    return applied;
 }
 
 }  // namespace kvilon

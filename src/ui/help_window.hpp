@@ -1,6 +1,6 @@
 #pragma once
-// The help window: Russian pages of the program's topics ("main", "shag2a", "shag2",
-// "shag3", "shag4", "sher", "napor"), one window reused for every call.
+// The help window: Russian pages of the program's topics (kHelpTopics), one window reused
+// for every call.
 
 #include <QString>
 #include <QWidget>

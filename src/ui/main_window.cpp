@@ -414,15 +414,19 @@ void MainWindow::RenumberNetwork() {
 
 void MainWindow::ShowActualFlows() {
     if (!session_->View().tabArea) return;
+    const std::string topic = session_->HelpContext();
     ActualFlowsWindow window(*session_, this);
     window.exec();
+    session_->SetHelpContext(topic);
     RefreshGrids();  // the diagram may colour by the solve
 }
 
 void MainWindow::ShowNoise() {
     if (!session_->View().tabArea) return;
+    const std::string topic = session_->HelpContext();
     NoiseDialog dialog(*session_, this);
     dialog.exec();
+    session_->SetHelpContext(topic);
     RefreshGrids();  // the diagram colours by the rooms' limits
 }
 

@@ -95,7 +95,7 @@ NoiseLimit::Kind KindOf(const QString& text) {
 }  // namespace
 
 NoiseDialog::NoiseDialog(Session& session, QWidget* parent)
-    : QDialog(parent), session_(session), form_(NoiseDialogOf(session)) {
+    : QDialog(parent), session_(session), form_(OpenNoiseDialog(session)) {
     setObjectName("NoiseDialog");
     setWindowTitle(QString::fromUtf8(kNoiseDialogTitle));
 

@@ -61,6 +61,7 @@ ParametersTab::ParametersTab(Session& session, QWidget* parent)
     connect(fan_, &QPushButton::clicked, this, [this] {
         FanDialog dialog(session_, this);
         dialog.exec();
+        session_.SetHelpContext(TabTopic(MainTab::Parameters));
     });
     grid->setColumnStretch(3, 1);
     connect(density_, &QPushButton::clicked, this, [this] {

@@ -10,6 +10,7 @@
 #include "fake_ui.hpp"
 #include "reports/calc_table_csv.hpp"
 #include "resistances/catalogue.hpp"
+#include "session/noise_form.hpp"
 #include "test_support.hpp"
 #include "workspace/scheme_json.hpp"
 #include "workspace/sections.hpp"
@@ -345,6 +346,29 @@ TEST_F(SessionTest, EnteringTheTableRecalculatesOnlyWhenOutdated) {
     EXPECT_EQ(ui.resultsShown, 1);  // the empty scheme is refused with the results window
     session->TabEntered(MainTab::CalculationTable);
     EXPECT_EQ(ui.resultsShown, 1);
+}
+
+// F1 in a window shows its own page: opening the window names the topic.
+TEST_F(SessionTest, WindowsOpenOnTheirHelpTopics) {
+    const fs::path path = folder / "a.sxm";
+    fs::copy_file(fs::path(KVILON_EXAMPLES) / "office-supply.sxm", path);
+    ASSERT_TRUE(session->Start(path.string()));
+    const struct {
+        const char* window;
+        std::function<void(Session&)> open;
+        const char* topic;
+    } windows[] = {
+        {"Вентилятор", [](Session& s) { s.FanDialog(); }, "fakt"},
+        {"Фактические расходы", [](Session& s) { s.OpenActualFlows(); }, "fakt"},
+        {"Увязка сети подбором сечений", [](Session& s) { s.BalanceDialog(); }, "uvyazka"},
+        {"Шум", [](Session& s) { OpenNoiseDialog(s); }, "shum"},
+    };
+    for (const auto& w : windows) {
+        session->TabEntered(MainTab::Parameters);
+        ASSERT_EQ(session->HelpContext(), "main");
+        w.open(*session);
+        EXPECT_EQ(session->HelpContext(), w.topic) << w.window;
+    }
 }
 
 // An intake section of natural ventilation on the floor named.

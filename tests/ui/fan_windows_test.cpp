@@ -10,6 +10,7 @@
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QTest>
+#include <QTextBrowser>
 
 #include "fake_ui.hpp"
 #include "paint/report_pictures.hpp"
@@ -17,6 +18,7 @@
 #include "ui/diagram_tab.hpp"
 #include "ui/fan_chart_view.hpp"
 #include "ui/fan_dialog.hpp"
+#include "ui/help_window.hpp"
 #include "ui/main_window.hpp"
 #include "ui/noise_dialog.hpp"
 #include "ui/window_testing.hpp"
@@ -191,11 +193,16 @@ class FanWindowsTest : public QObject {
         w.Refresh();
         QVERIFY(fanButton->isVisible());
 
-        testing::WhenDialogOpens([](QDialog* d) {
+        // F1 in the windows shows their page; the tab's topic is back when they close.
+        std::string topicOpen;
+        testing::WhenDialogOpens([&](QDialog* d) {
             QCOMPARE(d->objectName(), QString("FanDialog"));
+            topicOpen = w.session().HelpContext();
             d->reject();
         });
         fanButton->click();
+        QCOMPARE(topicOpen, std::string("fakt"));
+        QCOMPARE(w.session().HelpContext(), std::string("main"));
 
         auto* tab = static_cast<DiagramTab*>(w.TabPage(MainTab::NetworkDiagram));
         w.ShowTab(MainTab::NetworkDiagram);
@@ -208,11 +215,15 @@ class FanWindowsTest : public QObject {
         QVERIFY(design);
         w.session().workspace().state.fanFlow = design->flow / 2;
         w.session().Checkpoint();
-        testing::WhenDialogOpens([](QDialog* d) {
+        w.session().SetHelpContext("shag4");
+        testing::WhenDialogOpens([&](QDialog* d) {
             QCOMPARE(d->objectName(), QString("ActualFlowsWindow"));
+            topicOpen = w.session().HelpContext();
             d->accept();
         });
         Child<QAction>(&w, "actActualFlows")->trigger();
+        QCOMPARE(topicOpen, std::string("fakt"));
+        QCOMPARE(w.session().HelpContext(), std::string("shag4"));
         QVERIFY2(w.session().HasSolve(), ui.boxes.empty() ? "" : ui.boxes.back().text.c_str());
         QVERIFY(colours->isEnabled());
         // The window's chart goes into the full report's chapter of the solve.
@@ -326,12 +337,26 @@ class FanWindowsTest : public QObject {
         w.show();
         for (const char* name : {"actNoise", "noise"}) {
             bool opened = false;
+            std::string topicOpen;
+            QString page;
+            w.session().SetHelpContext("shag4");
             testing::WhenDialogOpens([&](QDialog* d) {
                 opened = d->objectName() == "NoiseDialog";
+                topicOpen = w.session().HelpContext();
+                // F1 in the dialog opens its page.
+                QApplication::setActiveWindow(d);
+                QTest::keyClick(d, Qt::Key_F1);
+                if (auto* help = w.findChild<HelpWindow*>()) {
+                    page = help->browser()->source().fileName();
+                    help->close();
+                }
                 d->reject();
             });
             Child<QAction>(&w, name)->trigger();
             QVERIFY2(opened, name);
+            QCOMPARE(topicOpen, std::string("shum"));
+            QCOMPARE(page, QString("shum.html"));
+            QCOMPARE(w.session().HelpContext(), std::string("shag4"));
         }
     }
 };

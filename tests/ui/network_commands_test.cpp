@@ -162,7 +162,10 @@ class NetworkCommandsTest : public QObject {
         QUndoStack* stack = w.history().Stack();
         int rows = 0, totals = 0;
         bool refusedDisables = false;
+        std::string topicOpen;
+        w.session().SetHelpContext("shag4");
         WhenDialogOpens([&](QDialog* d) {
+            topicOpen = w.session().HelpContext();
             rows = d->findChild<QTableWidget*>("balanceTable")->rowCount();
             totals = d->findChild<QTableWidget*>("totalsTable")->rowCount();
             auto* tolerance = d->findChild<QLineEdit*>("toleranceEdit");
@@ -177,6 +180,8 @@ class NetworkCommandsTest : public QObject {
             apply->click();
         });
         w.findChild<QAction*>("actBalance")->trigger();
+        QCOMPARE(topicOpen, std::string("uvyazka"));
+        QCOMPARE(w.session().HelpContext(), std::string("shag4"));
         QCOMPARE(rows, 7);
         QCOMPARE(totals, 3);
         QVERIFY(refusedDisables);
