@@ -203,10 +203,8 @@ int CalcCommand(const Invocation& given) {
         ReportStream noiseRecords;
         noiseRecords.StartReportStream();
         if (const auto inputs = KeptNoiseInputs(ws.extras)) {
-            const NoiseDuty duty = NoiseDutyOf(ws, static_cast<double>(values.q_obsh),
-                                               static_cast<double>(values.Poter));
-            ReportNoise(NoiseOfScheme(ws.scheme, *inputs, duty.conditions), duty, *inputs,
-                        noiseRecords);
+            const CalculatedNoise noise = NoiseOfCalculated(ws, values, *inputs);
+            ReportNoise(*noise.noise, noise.duty, *inputs, noiseRecords);
         }
         const ReportChapter chapter{run.reports.ResultsEnd(), noiseRecords.Records(), {}};
         const ReportDocument doc =

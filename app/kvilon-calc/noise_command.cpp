@@ -175,13 +175,13 @@ int NoiseCommand(const Invocation& given) {
         PrintStopReason(result);
         return kExitStopped;
     }
-    const NoiseDuty duty = NoiseDutyOf(ws, static_cast<double>(run.values.q_obsh),
-                                       static_cast<double>(run.values.Poter));
+    const CalculatedNoise calculated = NoiseOfCalculated(ws, run.values, inputs);
+    const NoiseDuty& duty = calculated.duty;
     if (duty.flowsNotFound)
         std::cerr << "kvilon-calc: фактические расходы не найдены, шум при проектных "
                      "расходах\n";
     const NoiseConditions& conditions = duty.conditions;
-    const SchemeNoise noise = NoiseOfScheme(ws.scheme, inputs, conditions);
+    const SchemeNoise& noise = *calculated.noise;
     // Without a duty (natural ventilation) the estimate is no sound at all: say that instead.
     const bool noDuty = !(conditions.fanFlow > 0 && conditions.fanPressure > 0);
     if (noise.fanAssumed && noDuty)

@@ -388,18 +388,25 @@ NoiseDuty NoiseDutyOf(const Workspace& ws, double designFlow, double designPress
     return duty;
 }
 
-CalculatedNoise CalculateNoise(Workspace& ws, const NoiseInputs& inputs) {
+CalculatedNoise NoiseOfCalculated(const Workspace& ws, const CalcValues& values,
+                                  const NoiseInputs& inputs) {
     CalculatedNoise done;
+    done.duty =
+        NoiseDutyOf(ws, static_cast<double>(values.q_obsh), static_cast<double>(values.Poter));
+    done.noise = NoiseOfScheme(ws.scheme, inputs, done.duty.conditions);
+    return done;
+}
+
+CalculatedNoise CalculateNoise(Workspace& ws, const NoiseInputs& inputs) {
     ReportStream report;
     report.DiscardRecords(true);
     CalcValues values;
     CalcReports reports;
     CalcContext ctx{ws, report, values, reports, true};
-    done.result = RunCalculation(ctx);
-    if (done.result.status != CalcOutcome::Calculated) return done;
-    done.duty =
-        NoiseDutyOf(ws, static_cast<double>(values.q_obsh), static_cast<double>(values.Poter));
-    done.noise = NoiseOfScheme(ws.scheme, inputs, done.duty.conditions);
+    const CalcResult result = RunCalculation(ctx);
+    if (result.status != CalcOutcome::Calculated) return {.result = result};
+    CalculatedNoise done = NoiseOfCalculated(ws, values, inputs);
+    done.result = result;
     return done;
 }
 

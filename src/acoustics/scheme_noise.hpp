@@ -110,5 +110,8 @@ struct CalculatedNoise {
     std::optional<SchemeNoise> noise{};
 };
 CalculatedNoise CalculateNoise(Workspace& ws, const NoiseInputs& inputs);
+// The noise of `ws` just calculated, with the values its calculation left (`result` unset).
+CalculatedNoise NoiseOfCalculated(const Workspace& ws, const CalcValues& values,
+                                  const NoiseInputs& inputs);
 
 }  // namespace kvilon

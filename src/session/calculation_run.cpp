@@ -47,6 +47,13 @@ void PrepareCalculation(Workspace& ws) {
     PrepareCalculation(ws, FloorsForm::Of(ws));
 }
 
+CalculatedNoise NoiseOnACopy(const Workspace& ws, const FloorsForm& floors,
+                             const NoiseInputs& inputs) {
+    Workspace copy = ws;
+    PrepareCalculation(copy, floors);
+    return CalculateNoise(copy, inputs);
+}
+
 CalcOutcome CalculationRun::Calculate(const FloorsForm& floors) {
     const CalcResult result = Run(floors);
     ShowCalcOutcome(ui_, result);
@@ -81,9 +88,7 @@ void CalculationRun::FullReport(const FloorsForm& floors, const fs::path& output
     if (flows_) ReportActualFlows(*flows_, chapterRecords);
     if (const auto inputs = KeptNoiseInputs(ws_.extras)) {
         // As the "Шум" window computes it: on a copy, at the duty kvilon-calc chooses.
-        Workspace copy = ws_;
-        PrepareCalculation(copy, floors);
-        const CalculatedNoise noise = CalculateNoise(copy, *inputs);
+        const CalculatedNoise noise = NoiseOnACopy(ws_, floors, *inputs);
         if (noise.noise) ReportNoise(*noise.noise, noise.duty, *inputs, chapterRecords);
     }
     if (chapterRecords.Records().empty()) {

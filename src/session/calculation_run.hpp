@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "acoustics/scheme_noise.hpp"
 #include "calculation/pipeline.hpp"
 #include "reports/actual_flows_report.hpp"
 #include "reports/calculation_reports.hpp"
@@ -22,6 +23,9 @@ namespace kvilon {
 // So the desktop program and kvilon-calc calculate the same tables.
 void PrepareCalculation(Workspace& ws, const FloorsForm& floors);
 void PrepareCalculation(Workspace& ws);
+// The scheme's noise with `inputs`, its calculation run on a copy: `ws` stays as it is.
+CalculatedNoise NoiseOnACopy(const Workspace& ws, const FloorsForm& floors,
+                             const NoiseInputs& inputs);
 
 // What a run has to tell, shown as the desktop program shows it. A calculated run turns to
 // the calculation table and shows its verdict there; a stopped one says why (the list of

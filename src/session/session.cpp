@@ -313,9 +313,7 @@ bool Session::WriteNoise(const NoiseInputs& inputs) {
 }
 
 CalculatedNoise Session::NoiseOf(const NoiseInputs& inputs) const {
-    Workspace copy = ws_;
-    PrepareCalculation(copy, floors_);
-    return CalculateNoise(copy, inputs);
+    return NoiseOnACopy(ws_, floors_, inputs);
 }
 
 ActualFlowsRun Session::OpenActualFlows() {
