@@ -98,4 +98,35 @@ inline Workspace GeneratedNetwork(int sections, int kind, bool tees = false) {
     return ws;
 }
 
+// A binary tree: section i takes in 2i and 2i+1, so half the sections are ends. Each section
+// has an inlet shaft and a given loss of 1 to 30 Pa; round and rectangular in turn.
+inline Workspace BinaryTreeNetwork(int sections, int kind) {
+    Workspace ws = GeneratedNetwork(0, kind);
+    int n_zap = 0;
+    for (int i = 1; i <= sections; ++i) {
+        ShemRecord s;
+        s.N_uch = i;
+        if (2 * i <= sections) s.N_pred = std::to_string(2 * i);
+        if (2 * i + 1 <= sections) s.N_pred += "," + std::to_string(2 * i + 1);
+        s.Rash = 2 * i > sections ? 100 + i % 7 * 50 : 0;
+        s.L_uch = 2 + i % 7;
+        s.V_uch = 6;
+        s.Mater = "cталь новые";
+        s.Ke = 0.1;
+        s.Konfig = i % 2 ? kRound : kRect;
+        ws.scheme.Shem.rows.push_back(s);
+        for (int k = 0; k < 2; ++k) {
+            MestRecord m;
+            m.N_uch = i;
+            m.cod = k == 0 ? 1 : 68;
+            m.D = 250;
+            m.h = 100;
+            m.A = 1 + i % 30;
+            m.n_zap = ++n_zap;
+            ws.scheme.Mest.rows.push_back(m);
+        }
+    }
+    return ws;
+}
+
 }  // namespace kvilon::bench

@@ -35,7 +35,10 @@ constexpr std::pair<const char*, double SolvedSection::*> kSectionNumbers[] = {
     {"velocity", &SolvedSection::velocity},      {"loss", &SolvedSection::loss},
     {"head_start", &SolvedSection::headStart},   {"head_end", &SolvedSection::headEnd}};
 constexpr std::pair<const char*, bool SolvedSection::*> kSectionMarks[] = {
-    {"closed", &SolvedSection::closed}, {"below_transport", &SolvedSection::belowTransport}};
+    {"closed", &SolvedSection::closed},
+    {"below_transport", &SolvedSection::belowTransport},
+    {"typed_losses_scaled", &SolvedSection::typedLossesScaled},
+};
 
 void PrintJson(const ActualFlows& flows) {
     JsonWriter json(std::cout);

@@ -42,9 +42,9 @@ struct Bounds {
 };
 constexpr Bounds kLengthBounds{0, 100000, "м"};
 constexpr Bounds kFlowBounds{0, 10000000, "м3/ч"};
-constexpr Bounds kVelocityBounds{0, 300, "м/с"};
+constexpr Bounds kVelocityBounds{0, kMostVelocity, "м/с"};
 constexpr Bounds kDuctSizeBounds{1, 100000, "мм"};
-constexpr Bounds kHeadBounds{0, 1000000, "Па"};
+constexpr Bounds kHeadBounds{0, kMostHead, "Па"};
 constexpr Bounds kDensityBounds{0, 1000, "кг/м3"};
 constexpr Bounds kTemperatureBounds{-273.15, 1000, "град.С"};
 
