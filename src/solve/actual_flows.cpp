@@ -14,7 +14,7 @@
 #include "solve/typed_losses.hpp"
 #include "support/numbers.hpp"
 #include "support/report_stream.hpp"
-#include "workspace/predecessors.hpp"
+#include "workspace/network_model.hpp"
 
 namespace kvilon {
 
@@ -49,35 +49,8 @@ std::string NumberList(const std::vector<std::int32_t>& numbers) {
     return list;
 }
 
-// The sections as a tree: each flows into the one whose list names it (none for the roots).
-struct Tree {
-    std::vector<long> down;
-    std::vector<std::vector<std::size_t>> up;
-    std::vector<std::size_t> order;  // every section after the one it flows into
-    std::vector<std::size_t> roots;
-};
-
-std::optional<Tree> BuildTree(const Table<ShemRecord>& shem) {
-    const std::size_t n = shem.rows.size();
-    SectionIndex index(shem);
-    Tree t{std::vector<long>(n, -1), std::vector<std::vector<std::size_t>>(n), {}, {}};
-    for (std::size_t i = 0; i < n; ++i) {
-        if (index.All(shem.rows[i].N_uch).size() > 1) return std::nullopt;
-        for (auto p : ParsePredecessors(shem.rows[i].N_pred)) {
-            const long j = index.First(p);
-            if (j < 0) continue;
-            if (t.down[j] >= 0) return std::nullopt;
-            t.down[j] = static_cast<long>(i);
-            t.up[i].push_back(static_cast<std::size_t>(j));
-        }
-    }
-    for (std::size_t i = 0; i < n; ++i)
-        if (t.down[i] < 0) t.order.push_back(i);
-    t.roots = t.order;
-    for (std::size_t k = 0; k < t.order.size(); ++k)
-        for (auto j : t.up[t.order[k]]) t.order.push_back(j);
-    if (t.order.size() != n) return std::nullopt;  // a loop
-    return t;
+std::size_t Row(long row) {
+    return static_cast<std::size_t>(row);
 }
 
 // One run of the calculation on `work`, nothing of its report kept; `values` as it left them.
@@ -148,7 +121,7 @@ struct Ends {
     long double fixedTotal = 0, designOpen = 0;
 };
 
-std::optional<std::string> ReadEnds(const Tree& tree, const std::vector<ShemRecord>& rows,
+std::optional<std::string> ReadEnds(const NetworkModel& tree, const std::vector<ShemRecord>& rows,
                                     const std::set<std::int32_t>& shut, Ends& ends) {
     const std::size_t n = rows.size();
     ends.closed.assign(n, false);
@@ -159,15 +132,15 @@ std::optional<std::string> ReadEnds(const Tree& tree, const std::vector<ShemReco
                                      [&](const ShemRecord& s) { return s.N_uch == number; });
         if (it == rows.end()) return "Участок № " + std::to_string(number) + " не существует в схеме.";
         const auto i = static_cast<std::size_t>(it - rows.begin());
-        if (!tree.up[i].empty())
+        if (!tree.IsLeaf(i))
             return "Участок № " + std::to_string(number) +
                    " не концевой: закрыть можно только концевой участок.";
         ends.closed[i] = true;
     }
     for (std::size_t i = 0; i < n; ++i) {
-        ends.open[i] = tree.up[i].empty() && !ends.closed[i];
+        ends.open[i] = tree.IsLeaf(i) && !ends.closed[i];
         if (ends.open[i]) ends.designOpen += rows[i].Rash;
-        if (!tree.up[i].empty() && rows[i].Rash != 0) {
+        if (!tree.IsLeaf(i) && rows[i].Rash != 0) {
             ends.inflow[i] = rows[i].Rash;
             ends.fixedTotal += rows[i].Rash;
             ends.fixedList.push_back(rows[i].N_uch);
@@ -217,7 +190,7 @@ enum class Outcome { Converged, OutOfSteps, Unsettled, Pinned, Refused, NoneOpen
 // that enters (negative: leaves) on a section besides its ends; a step keeps it as it is.
 class Iteration {
   public:
-    Iteration(const Workspace& designed, const Tree& network, Ends given,
+    Iteration(const Workspace& designed, const NetworkModel& network, Ends given,
               const std::vector<double>& design, bool isNatural, const FanCurve* fanCurve,
               long double fixed)
         : work(designed),
@@ -245,7 +218,7 @@ class Iteration {
 
     Workspace work;
     CalcValues values;
-    const Tree& tree;
+    const NetworkModel& tree;
     Ends ends;
     std::vector<bool> shut, starved;  // shut by the request; natural: drawing nothing
     TypedLosses typed;
@@ -279,12 +252,12 @@ class Iteration {
 };
 
 void Iteration::Flows() {
-    for (auto k = tree.order.rbegin(); k != tree.order.rend(); ++k) {
+    for (auto k = tree.PreOrder().rbegin(); k != tree.PreOrder().rend(); ++k) {
         const std::size_t i = *k;
         var[i] = ends.open[i] ? endFlow[i] : 0;
-        for (auto j : tree.up[i]) var[i] += var[j];
+        for (auto j : tree.Children(i)) var[i] += var[j];
         total[i] = var[i] + ends.inflow[i];
-        for (auto j : tree.up[i]) total[i] += total[j] - var[j];
+        for (auto j : tree.Children(i)) total[i] += total[j] - var[j];
     }
 }
 
@@ -311,7 +284,7 @@ bool Iteration::Refresh() {
     std::vector<long double> q(n);
     for (std::size_t i = 0; i < n; ++i) {
         q[i] = Flow(i);
-        if (tree.up[i].empty())
+        if (tree.IsLeaf(i))
             rows[i].Rash = static_cast<double>(ends.closed[i] ? kClosedFlow : endFlow[i]);
     }
     typed.Apply(work.scheme.Mest.rows, q);
@@ -328,7 +301,7 @@ bool Iteration::Refresh() {
     if (natural) {
         topPressure = values.finalStartHead;
         for (std::size_t i = 0; i < n; ++i)
-            drive[i] = tree.up[i].empty() && !shut[i] ? rows[i].grav_p : 0;
+            drive[i] = tree.IsLeaf(i) && !shut[i] ? rows[i].grav_p : 0;
     }
     ++refreshes;
     fresh = true;
@@ -343,11 +316,12 @@ void Iteration::Evaluate() {
         slope[i] = std::max(point.slope, kLeastSlope);
     }
     totalFlow = 0;
-    for (auto r : tree.roots) totalFlow += total[r];
+    for (auto r : tree.Roots()) totalFlow += total[r];
     worst = 0;
     best = INFINITY;
-    for (auto i : tree.order) {
-        start[i] = tree.down[i] < 0 ? 0 : start[tree.down[i]] + loss[tree.down[i]];
+    for (auto i : tree.PreOrder()) {
+        const long down = tree.Parent(i);
+        start[i] = down < 0 ? 0 : start[Row(down)] + loss[Row(down)];
         if (!ends.open[i]) continue;
         worst = std::max(worst, start[i] + loss[i] - drive[i]);
         best = std::min(best, start[i] + loss[i] - drive[i]);
@@ -420,16 +394,16 @@ std::pair<long double, int> CurveStep(const FanCurve& curve, long double flow, l
 // junction then combine in closed form, and the step is read back from the fan down. Returns
 // the side of the range the total flow was stopped at (0: none).
 int Iteration::Step(long double low, long double high) {
-    for (auto k = tree.order.rbegin(); k != tree.order.rend(); ++k) {
+    for (auto k = tree.PreOrder().rbegin(); k != tree.PreOrder().rend(); ++k) {
         const std::size_t i = *k;
         if (var[i] <= 0) continue;
         long double a = 0, b = 0;
-        Combine(tree.up[i], a, b);
+        Combine(tree.Children(i), a, b);
         offset[i] = loss[i] - drive[i] + a;
         gain[i] = slope[i] + b;
     }
     long double a = 0, b = 0;
-    Combine(tree.roots, a, b);
+    Combine(tree.Roots(), a, b);
     long double step = 0;
     int side = 0;
     if (natural)
@@ -439,9 +413,10 @@ int Iteration::Step(long double low, long double high) {
     else
         std::tie(step, side) = CurveStep(*curve, totalFlow, a, b, low - totalFlow, high - totalFlow);
     const long double rootPressure = a + b * step;
-    for (auto i : tree.order) {
+    for (auto i : tree.PreOrder()) {
         if (var[i] <= 0) continue;
-        const long double above = tree.down[i] < 0 ? 0 : drop[tree.down[i]];
+        const long down = tree.Parent(i);
+        const long double above = down < 0 ? 0 : drop[Row(down)];
         change[i] = (rootPressure - above - offset[i]) / gain[i];
         drop[i] = above + loss[i] + slope[i] * change[i];
     }
@@ -664,7 +639,7 @@ namespace {
 struct Setup {
     Workspace work;
     const CalcKind* given = nullptr;
-    std::optional<Tree> tree;
+    std::optional<NetworkModel> tree;
     Ends ends;
     std::vector<double> designFlow;
     std::optional<FanCurve> curve;
@@ -690,8 +665,8 @@ std::vector<std::string> Prepare(const Workspace& ws, const SolveRequest& reques
     out.designPressure = natural ? 0 : static_cast<double>(values.Poter);
     const auto& rows = work.scheme.Shem.rows;
     for (const auto& s : rows) setup.designFlow.push_back(s.qi);
-    setup.tree = BuildTree(work.scheme.Shem);
-    if (!setup.tree) return {"Схема не является деревом: фактические расходы не рассчитываются."};
+    setup.tree.emplace(work.scheme.Shem);
+    if (!setup.tree->IsTree()) return {"Схема не является деревом: фактические расходы не рассчитываются."};
     if (auto why = ReadEnds(*setup.tree, rows, request.closed, setup.ends)) return {*why};
 
     if (!natural) setup.curve = request.curve;
