@@ -6,6 +6,7 @@
 #include <unordered_set>
 
 #include "calculation/friction.hpp"
+#include "calculation/limits.hpp"
 #include "calculation/pipeline_steps.hpp"
 #include "calculation/reference_tables.hpp"
 #include "resistances/framework.hpp"
@@ -276,7 +277,8 @@ void RunSteps::SizeSection(const ShemRecord& s, SectionWork& w, bool design) {
             }
             Line(check ? "Площадь сечения воздуховода" : "Уточненная площадь сечения воздуховода",
                  "fi=" + Fmt(w.fi, 6) + "(м2)");
-            // The check kinds make sure of a size before the run; a zero area gives no velocity.
+            // The check kinds make sure of a size before the run; a zero area gives no
+            // velocity.
             w.vi = w.fi == 0 ? 0 : w.qi / (3600 * w.fi);
             Line(check ? "Скорость среды на участке" : "Уточненная скорость среды на участке",
                  "vi=qi/(3600*fi)=" + Fmt(w.vi, 3) + "(м/c)");

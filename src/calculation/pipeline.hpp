@@ -16,11 +16,6 @@
 namespace kvilon {
 
 // Working values of a run, read afterwards by the reports and the compensation.
-// What no duct network comes near: the calculation refuses a velocity (m/s) or a head (Pa)
-// beyond these, and so does everything computed from it.
-inline constexpr double kMostVelocity = 300;
-inline constexpr double kMostHead = 1000000;
-
 struct CalcValues {
     long double q_obsh = 0;
     long double q_vent = 0;

@@ -7,6 +7,7 @@
 #include <tuple>
 
 #include "calculation/friction.hpp"
+#include "calculation/limits.hpp"
 #include "calculation/network.hpp"
 #include "calculation/reference_tables.hpp"
 #include "calculation/velocity_limits.hpp"
@@ -130,7 +131,8 @@ std::optional<std::string> ReadEnds(const NetworkModel& tree, const std::vector<
     for (std::int32_t number : shut) {
         const auto it = std::find_if(rows.begin(), rows.end(),
                                      [&](const ShemRecord& s) { return s.N_uch == number; });
-        if (it == rows.end()) return "Участок № " + std::to_string(number) + " не существует в схеме.";
+        if (it == rows.end())
+            return "Участок № " + std::to_string(number) + " не существует в схеме.";
         const auto i = static_cast<std::size_t>(it - rows.begin());
         if (!tree.IsLeaf(i))
             return "Участок № " + std::to_string(number) +
@@ -164,7 +166,8 @@ std::vector<long double> ParabolaCrossings(const FanCurve& curve, long double fl
     if (g0 == 0) found.push_back(q0);
     for (std::size_t k = 0; k + 1 < points.size(); ++k)
         for (int j = 1; j <= kSamples; ++j) {
-            const long double q1 = points[k].flow + (points[k + 1].flow - points[k].flow) * j / kSamples;
+            const long double q1 =
+                points[k].flow + (points[k + 1].flow - points[k].flow) * j / kSamples;
             const long double g1 = gap(q1);
             if (g1 == 0) {
                 found.push_back(q1);
@@ -326,7 +329,9 @@ void Iteration::Evaluate() {
         worst = std::max(worst, start[i] + loss[i] - drive[i]);
         best = std::min(best, start[i] + loss[i] - drive[i]);
     }
-    pressure = natural ? topPressure : curve ? curve->Pressure(static_cast<double>(totalFlow)) : worst;
+    pressure = natural ? topPressure
+               : curve ? curve->Pressure(static_cast<double>(totalFlow))
+                       : worst;
     mismatch = natural || curve ? std::max(std::fabs(pressure - worst), std::fabs(pressure - best))
                                 : worst - best;
     ++steps;
@@ -411,7 +416,8 @@ int Iteration::Step(long double low, long double high) {
     else if (!curve)
         step = fixedFlow - totalFlow;
     else
-        std::tie(step, side) = CurveStep(*curve, totalFlow, a, b, low - totalFlow, high - totalFlow);
+        std::tie(step, side) =
+            CurveStep(*curve, totalFlow, a, b, low - totalFlow, high - totalFlow);
     const long double rootPressure = a + b * step;
     for (auto i : tree.PreOrder()) {
         if (var[i] <= 0) continue;
@@ -621,8 +627,9 @@ std::vector<std::string> CrossingMessages(const FanCurve& curve,
                    ? std::vector<std::string>{"Рабочая точка лежит в зоне неустойчивой работы "
                                               "вентилятора (на восходящей ветви характеристики)."}
                    : std::vector<std::string>{};
-    std::vector<std::string> lines = {"Характеристика вентилятора пересекает характеристику сети в " +
-                                      std::to_string(points.size()) + " точках:"};
+    std::vector<std::string> lines = {
+        "Характеристика вентилятора пересекает характеристику сети в " +
+        std::to_string(points.size()) + " точках:"};
     for (const auto& [flow, pressure] : points)
         lines.push_back("расход " + Number(flow) + " м3/ч, давление " + Number(pressure) + " Па" +
                         (Rising(curve, flow) ? " - в зоне неустойчивой работы вентилятора" : "") +
@@ -666,14 +673,16 @@ std::vector<std::string> Prepare(const Workspace& ws, const SolveRequest& reques
     const auto& rows = work.scheme.Shem.rows;
     for (const auto& s : rows) setup.designFlow.push_back(s.qi);
     setup.tree.emplace(work.scheme.Shem);
-    if (!setup.tree->IsTree()) return {"Схема не является деревом: фактические расходы не рассчитываются."};
+    if (!setup.tree->IsTree())
+        return {"Схема не является деревом: фактические расходы не рассчитываются."};
     if (auto why = ReadEnds(*setup.tree, rows, request.closed, setup.ends)) return {*why};
 
     if (!natural) setup.curve = request.curve;
     setup.fixedFlow = ws.state.fanFlow;
     if (!natural && !setup.curve && !(setup.fixedFlow > 0))
-        return {"Не задана ни характеристика вентилятора, ни паспортная производительность "
-                "вентилятора."};
+        return {
+            "Не задана ни характеристика вентилятора, ни паспортная производительность "
+            "вентилятора."};
     if (!natural && !setup.curve && !(setup.fixedFlow > setup.ends.fixedTotal))
         return {"Паспортная производительность вентилятора " + Number(setup.fixedFlow) +
                 " м3/ч не больше расхода, поступающего на промежуточных участках (" +
@@ -695,8 +704,9 @@ ActualFlows Failed(const Iteration& it, Outcome outcome, const VelocityLimits& l
         return out;
     }
     if (outcome == Outcome::NoneOpen) {
-        out.message = {"Гравитационного давления не хватает ни на одном концевом участке: "
-                       "воздух в систему не поступает."};
+        out.message = {
+            "Гравитационного давления не хватает ни на одном концевом участке: "
+            "воздух в систему не поступает."};
         return out;
     }
     if (outcome == Outcome::Pinned) {
@@ -737,8 +747,8 @@ ActualFlows SolveActualFlows(const Workspace& ws, const SolveRequest& request) {
     std::unique_ptr<Iteration> first;
     Outcome firstOutcome = Outcome::Converged;
     auto attempt = [&](const Try& t) {
-        auto it = std::make_unique<Iteration>(setup.work, *setup.tree, setup.ends,
-                                              setup.designFlow, natural, curve, setup.fixedFlow);
+        auto it = std::make_unique<Iteration>(setup.work, *setup.tree, setup.ends, setup.designFlow,
+                                              natural, curve, setup.fixedFlow);
         it->Start(t.scale);
         const Outcome outcome = it->Run(t.low, t.high, request);
         if (outcome == Outcome::Converged) {
@@ -770,8 +780,9 @@ ActualFlows SolveActualFlows(const Workspace& ws, const SolveRequest& request) {
     TakeSections(it, limits, out, slow);
     if (auto beyond = BeyondLimits(out)) {
         out.status = SolveStatus::Invalid;
-        out.message = {*beyond, "Такой рабочей точки нет: расчет сети за этими пределами не "
-                                "выполняется."};
+        out.message = {*beyond,
+                       "Такой рабочей точки нет: расчет сети за этими пределами не "
+                       "выполняется."};
         return out;
     }
     out.status = SolveStatus::Solved;

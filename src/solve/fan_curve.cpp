@@ -122,9 +122,8 @@ std::optional<std::vector<FanPoint>> ParseFanCurveCsv(std::string_view text, std
         // A comma is the decimal comma: "2000,5,1100" would read as two numbers either way.
         const char separator = line.find(';') != std::string_view::npos ? ';' : '\t';
         const auto fields = Fields(line, separator);
-        const bool header = first && std::none_of(line.begin(), line.end(), [](char ch) {
-            return ch >= '0' && ch <= '9';
-        });
+        const bool header = first && std::none_of(line.begin(), line.end(),
+                                                  [](char ch) { return ch >= '0' && ch <= '9'; });
         first = false;
         if (header) continue;
         if (fields.size() == 1 && line.find(',') != std::string_view::npos)

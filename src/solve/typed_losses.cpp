@@ -18,10 +18,9 @@ TypedLosses::TypedLosses(const Table<ShemRecord>& shem, const std::vector<MestRe
         const double q = designFlow_[section];
         if (!(q > 0)) continue;
         // A kind with a table reads it at its first input unless the loss is typed.
-        double MestRecord::*load =
-            !m.ne_raschet && !kind->tables.empty() && !kind->inputs.empty()
-                ? kind->inputs.front().field
-                : nullptr;
+        double MestRecord::*load = !m.ne_raschet && !kind->tables.empty() && !kind->inputs.empty()
+                                       ? kind->inputs.front().field
+                                       : nullptr;
         items_.push_back({k, section, load ? m.*load : m.A, load});
         on_[section] = true;
         if (!load) quadratic_[section] += m.A / (q * q);

@@ -31,8 +31,8 @@ class TypedLosses {
   private:
     struct Item {
         std::size_t record, section;
-        double typed;                // the loss, or the table's argument (the air load)
-        double MestRecord::*load;    // null: the loss itself, in A
+        double typed;              // the loss, or the table's argument (the air load)
+        double MestRecord::*load;  // null: the loss itself, in A
     };
     std::vector<Item> items_;
     std::vector<double> designFlow_;

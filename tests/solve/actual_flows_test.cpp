@@ -8,11 +8,11 @@
 #include <numeric>
 
 #include "calculation/calc_fixture.hpp"
-#include "test_builders.hpp"
 #include "resistances/kind.hpp"
 #include "session/compensation/apply_change.hpp"
 #include "support/numbers.hpp"
 #include "support/text.hpp"
+#include "test_builders.hpp"
 #include "workspace/table_set_file.hpp"
 
 namespace kvilon {
@@ -46,6 +46,21 @@ bool IsEnd(const ShemRecord& s) {
     return Trim(s.N_pred).empty();
 }
 
+// The losses typed in pascals at the solved flows against the design flows `design`.
+void ScaleTypedLosses(Workspace& ws, const ActualFlows& flows, const std::vector<double>& design) {
+    const auto& rows = ws.scheme.Shem.rows;
+    for (auto& m : ws.scheme.Mest.rows) {
+        if (m.cod != 66 && m.cod != 68 && m.cod != 77) continue;
+        std::size_t i = 0;
+        while (rows[i].N_uch != m.N_uch) ++i;
+        const double share = flows.sections[i].flow / design[i];
+        if (m.cod == 68 || m.ne_raschet)
+            m.A *= share * share;
+        else
+            m.B *= share;
+    }
+}
+
 // The check calculation of the scheme, sized by its own kind, with the solved flows at the
 // ends, the operating pressure as the fan's head, and the losses typed in pascals taken at the
 // solved flows: a given loss and a typed filter loss times (q/q_d)^2, a filter from its table
@@ -63,17 +78,9 @@ void ExpectCheckAgrees(const Workspace& ws, const ActualFlows& flows, double end
     c.ws.state.fanHead = flows.fanPressure;
     c.ws.state.fanFlow = flows.fanFlow;
     for (std::size_t i = 0; i < rows.size(); ++i)
-        if (IsEnd(rows[i])) rows[i].Rash = flows.sections[i].flow > 0 ? flows.sections[i].flow : 1e-6;
-    for (auto& m : c.ws.scheme.Mest.rows) {
-        if (m.cod != 66 && m.cod != 68 && m.cod != 77) continue;
-        std::size_t i = 0;
-        while (rows[i].N_uch != m.N_uch) ++i;
-        const double share = flows.sections[i].flow / design[i];
-        if (m.cod == 68 || m.ne_raschet)
-            m.A *= share * share;
-        else
-            m.B *= share;
-    }
+        if (IsEnd(rows[i]))
+            rows[i].Rash = flows.sections[i].flow > 0 ? flows.sections[i].flow : 1e-6;
+    ScaleTypedLosses(c.ws, flows, design);
     ASSERT_EQ(c.Run(), CalcOutcome::Calculated);
     for (std::size_t i = 0; i < rows.size(); ++i) {
         EXPECT_NEAR(rows[i].qi, flows.sections[i].flow, 1e-6 * (1 + rows[i].qi)) << rows[i].N_uch;
@@ -296,6 +303,9 @@ TEST(ActualFlows, NaturalFloorsDrawWhatTheirOwnPressureGives) {
 
         ASSERT_EQ(c->Run(), CalcOutcome::Calculated);
         auto& rows = c->ws.scheme.Shem.rows;
+        std::vector<double> design;
+        for (const auto& s : rows) design.push_back(s.qi);
+        ScaleTypedLosses(c->ws, flows, design);
         double added = 0;
         std::set<std::int32_t> starved;
         for (std::size_t i = 0; i < rows.size(); ++i) {
@@ -314,6 +324,7 @@ TEST(ActualFlows, NaturalFloorsDrawWhatTheirOwnPressureGives) {
         for (std::size_t i = 0; i < rows.size(); ++i) {
             EXPECT_NEAR(rows[i].qi, flows.sections[i].flow, 1e-5) << rows[i].N_uch;
             EXPECT_NEAR(rows[i].napor, flows.sections[i].headEnd, 0.5) << rows[i].N_uch;
+            EXPECT_NEAR(rows[i].poter, flows.sections[i].loss, 0.01) << rows[i].N_uch;
             if (!IsEnd(rows[i])) continue;
             EXPECT_GT(rows[i].grav_p, 0);
             if (starved.contains(rows[i].N_uch)) {
@@ -416,8 +427,7 @@ TEST(ActualFlows, GivenLossFollowsTheFlowAsItsSquare) {
     c.ws.scheme.Mest.rows.push_back(given);
     SolveRequest request;
     request.curve = FanCurve::Make(
-        {{200, 900, {}}, {800, 800, {}}, {1400, 600, {}}, {2000, 300, {}}, {2600, 0, {}}},
-        nullptr);
+        {{200, 900, {}}, {800, 800, {}}, {1400, 600, {}}, {2000, 300, {}}, {2600, 0, {}}}, nullptr);
     const ActualFlows flows = SolveActualFlows(c.ws, request);
     ASSERT_EQ(flows.status, SolveStatus::Solved) << Join(flows.message, "\n");
 
@@ -448,8 +458,9 @@ TEST(ActualFlows, GivenLossFollowsTheFlowAsItsSquare) {
     // Frozen at 300 Pa the duct would pass visibly less.
     EXPECT_GT(q - operating(false), 20);
     EXPECT_TRUE(flows.sections[0].typedLossesScaled);
-    EXPECT_NE(Join(flows.message, "\n").find("Потери давления, заданные в Па, приняты при "
-                                             "фактических расходах"),
+    EXPECT_NE(Join(flows.message, "\n")
+                  .find("Потери давления, заданные в Па, приняты при "
+                        "фактических расходах"),
               std::string::npos);
 }
 
@@ -529,8 +540,8 @@ TEST(ActualFlows, BeyondTheCalculationsLimitsIsRefused) {
     ASSERT_EQ(design.Run(), CalcOutcome::Calculated);
     const double q = static_cast<double>(design.values.q_obsh);
     SolveRequest request;
-    request.curve = FanCurve::Make(
-        {{q, 2000000, {}}, {10 * q, 1900000, {}}, {100 * q, 1000, {}}}, nullptr);
+    request.curve =
+        FanCurve::Make({{q, 2000000, {}}, {10 * q, 1900000, {}}, {100 * q, 1000, {}}}, nullptr);
     const ActualFlows flows = SolveActualFlows(c->ws, request);
     EXPECT_EQ(flows.status, SolveStatus::Invalid);
     ASSERT_FALSE(flows.message.empty());
@@ -552,13 +563,60 @@ TEST(ActualFlows, NotConvergedSaysWhatAndHowMuch) {
     ASSERT_EQ(flows.status, SolveStatus::Invalid);
     ASSERT_EQ(flows.message.size(), 1u);
     const std::string& text = flows.message.front();
-    EXPECT_TRUE(text.starts_with("Расчет фактических расходов не сошелся за 1 итераций "
-                                 "(наибольший небаланс "))
+    EXPECT_TRUE(
+        text.starts_with("Расчет фактических расходов не сошелся за 1 итераций "
+                         "(наибольший небаланс "))
         << text;
     EXPECT_EQ(text.find("небаланс 0 Па"), std::string::npos) << text;
-    EXPECT_TRUE(text.ends_with("давления на путях от вентилятора к концевым участкам не "
-                               "уравнялись."))
+    EXPECT_TRUE(
+        text.ends_with("давления на путях от вентилятора к концевым участкам не "
+                       "уравнялись."))
         << text;
+}
+
+// A binary tree of `sections` (section i takes in 2i and 2i+1), each with an inlet shaft and
+// a given loss of 1 to 30 Pa, round and rectangular in turn.
+std::unique_ptr<Calc> BinaryTree(int sections) {
+    auto c = std::make_unique<Calc>(0);
+    for (int i = 1; i <= sections; ++i) {
+        std::string pred;
+        if (2 * i <= sections) pred = std::to_string(2 * i);
+        if (2 * i + 1 <= sections) pred += "," + std::to_string(2 * i + 1);
+        ShemRecord& s = c->Section(i, pred.c_str(), 2 * i > sections ? 100 + i % 7 * 50 : 0,
+                                   i % 2 ? kRound : kRect);
+        s.V_uch = 6;
+        s.L_uch = 2 + i % 7;
+        MestRecord shaft = testing::Element(i, 1);
+        shaft.D = 250;
+        shaft.h = 100;
+        c->ws.scheme.Mest.rows.push_back(shaft);
+        MestRecord given = testing::Element(i, 68);
+        given.A = 1 + i % 30;
+        c->ws.scheme.Mest.rows.push_back(given);
+    }
+    return c;
+}
+
+// The steps a wide network needs do not grow with it.
+TEST(ActualFlows, WideTreesConvergeInStepsThatDoNotGrow) {
+    std::vector<int> steps;
+    for (int sections : {200, 4000}) {
+        SCOPED_TRACE(sections);
+        auto c = BinaryTree(sections);
+        Calc design(0);
+        design.ws = c->ws;
+        ASSERT_EQ(design.Run(), CalcOutcome::Calculated);
+        const double q = static_cast<double>(design.values.q_obsh);
+        const double p = static_cast<double>(design.values.Poter);
+        SolveRequest request;
+        request.curve = FanCurve::Make(
+            {{0.5 * q, 1.54 * p, {}}, {1.1 * q, 1.1 * p, {}}, {1.6 * q, 0.5 * p, {}}}, nullptr);
+        const ActualFlows flows = SolveActualFlows(c->ws, request);
+        ASSERT_EQ(flows.status, SolveStatus::Solved) << Join(flows.message, "\n");
+        steps.push_back(flows.iterations);
+        if (sections == 200) ExpectCheckAgrees(c->ws, flows);
+    }
+    EXPECT_LE(steps[1], steps[0] + 2);
 }
 
 }  // namespace
