@@ -32,13 +32,16 @@ constexpr long double kLeastSlope = 1e-12L;
 constexpr int kMostRefreshes = 30;
 // Steps that end at the same end of the fan's curve before it is said not to meet the network.
 constexpr int kPinnedSteps = 3;
+// Halvings of a step that more than doubled the imbalance.
+constexpr int kMostHalvings = 8;
 // Natural ventilation: the share of its design flow below which an end is taken to draw no air
 // (its floor's pressure cannot lift it against the others'), and how often such ends may be
 // opened again when the balance of the rest would let them draw after all.
 constexpr long double kStarvedShare = 1e-3L;
 constexpr int kMostReopenings = 10;
-// Pa: how far a section's loss by the calculation may lie from the loss the steps balanced.
-constexpr long double kLossAgreement = 0.01L;
+// The least share of a run's new coefficients taken into the steps when the runs swing
+// about the balance (a tee's coefficients may change steeply with its flows).
+constexpr long double kLeastTake = 1.0L / 16;
 
 std::string Number(long double x, int decimals = 3) {
     return FormatFloatGeneral(static_cast<double>(RoundDecimals(decimals, x)));
@@ -94,13 +97,13 @@ class SectionLosses {
     // The slope from the exponents of the formulas (the dynamic pressure goes as the square
     // of the flow, the friction factor as the Reynolds number's term to the power 0.25); the
     // roughness factor's slow change is left out of it.
-    Point Duct(const ShemRecord& s, long double flow) const {
+    Point Duct(const ShemRecord& s, long double eps, long double flow) const {
         const long double area = SectionArea(s);
         const long double v = area > 0 ? flow / (3600 * area) : 0;
         const long double ntr = RoughnessFactor(v, s.Ke), kp = ro_ / 1.2L;
         const DuctFriction f = FrictionPerMetre(s.dei, v, s.Ke, ro_, nu_);
         const long double friction = factors_.k1 * kp * ntr * f.ri * s.L_uch;
-        const long double local = factors_.k2 * kp * ntr * s.eps * f.ddi;
+        const long double local = factors_.k2 * kp * ntr * eps * f.ddi;
         if (!(flow > 0)) return {friction + local, 0};
         const long double smooth = f.rei > 0 && s.dei > 0 ? 100 / f.rei : 0;
         const long double share =
@@ -207,8 +210,9 @@ class Iteration {
           natural(isNatural),
           curve(fanCurve),
           fixedFlow(fixed) {
-        for (auto* v : {&endFlow, &var, &total, &start, &loss, &slope, &corr, &tablePa, &tableAt,
-                        &drive, &offset, &gain, &change, &drop})
+        for (auto* v :
+             {&endFlow, &var, &total, &start, &loss, &slope, &eps, &corr, &tablePa, &tableAt,
+              &drive, &offset, &gain, &change, &drop, &takenEps, &takenCorr, &runFlow, &lastMove})
             v->assign(design.size(), 0);
     }
 
@@ -233,7 +237,12 @@ class Iteration {
     // Per section: flow of the open ends upstream, with the inflows, losses from the fan to
     // its start, its loss and slope; the run's difference to the formulas, its table filters'
     // loss and the flow they were read at; the pressure driving an end besides the fan's.
-    std::vector<long double> endFlow, var, total, start, loss, slope, corr, tablePa, tableAt, drive;
+    std::vector<long double> endFlow, var, total, start, loss, slope, eps, corr, tablePa, tableAt,
+        drive;
+    // The coefficients and differences the steps went on from before the last run, and the
+    // share of each run's new ones they take.
+    std::vector<long double> takenEps, takenCorr, runFlow, lastMove;
+    long double take = 1;
     // Per subtree: the pressure its start needs as offset + gain * (change of its open ends'
     // flow); the step's change of that flow and its drop from the fan to the section's end.
     std::vector<long double> offset, gain, change, drop;
@@ -250,6 +259,7 @@ class Iteration {
     bool Refresh();
     void Evaluate();
     bool Reopen(long double tolerance);
+    void Take();
     int Step(long double low, long double high);
     void Combine(std::span<const std::size_t> branches, long double& a, long double& b) const;
 };
@@ -265,7 +275,7 @@ void Iteration::Flows() {
 }
 
 SectionLosses::Point Iteration::Model(std::size_t i, long double q) const {
-    auto p = duct.Duct(work.scheme.Shem.rows[i], q);
+    auto p = duct.Duct(work.scheme.Shem.rows[i], eps[i], q);
     const long double quad = typed.Quadratic()[i];
     p.loss += quad * q * q + corr[i];
     p.slope += 2 * quad * q;
@@ -298,6 +308,9 @@ bool Iteration::Refresh() {
     tablePa = typed.TableLosses(work.scheme.Mest.rows);
     tableAt = q;
     for (std::size_t i = 0; i < n; ++i) {
+        // A negative sum (a tee's passage drawing air along) would make the loss fall as the
+        // flow rises, on which the steps run away: it is held at the run's value instead.
+        eps[i] = std::max(static_cast<long double>(rows[i].eps), 0.0L);
         corr[i] = 0;
         corr[i] = rows[i].poter - Model(i, q[i]).loss;
     }
@@ -335,6 +348,28 @@ void Iteration::Evaluate() {
     mismatch = natural || curve ? std::max(std::fabs(pressure - worst), std::fabs(pressure - best))
                                 : worst - best;
     ++steps;
+}
+
+// After a run that left the network out of balance: the steps go on from a share of its
+// coefficients, the rest from those before. The share is halved when the end flows swing
+// back against their last move between runs, and doubled (up to all) when they keep on.
+void Iteration::Take() {
+    long double along = 0;
+    for (std::size_t i = 0; i < eps.size(); ++i) {
+        const long double moved = endFlow[i] - runFlow[i];
+        along += moved * lastMove[i];
+        lastMove[i] = moved;
+        runFlow[i] = endFlow[i];
+    }
+    if (refreshes > 2) take = along < 0 ? std::max(take / 2, kLeastTake) : std::min(take * 2, 1.0L);
+    for (std::size_t i = 0; i < eps.size(); ++i) {
+        if (refreshes > 1) {
+            eps[i] = take * eps[i] + (1 - take) * takenEps[i];
+            corr[i] = take * corr[i] + (1 - take) * takenCorr[i];
+        }
+        takenEps[i] = eps[i];
+        takenCorr[i] = corr[i];
+    }
 }
 
 // A starved end that the balance of the others leaves pressure to draw is opened again.
@@ -446,7 +481,9 @@ int Iteration::Step(long double low, long double high) {
 // run's losses until a run agrees.
 Outcome Iteration::Run(long double low, long double high, const SolveRequest& request) {
     if (!Refresh()) return Outcome::Refused;
-    int pinned = 0;
+    int pinned = 0, halvings = 0;
+    long double lastMismatch = INFINITY;
+    std::vector<long double> stepFrom;
     for (;;) {
         Evaluate();
         const bool within = !curve || (totalFlow >= low && totalFlow <= high);
@@ -457,6 +494,20 @@ Outcome Iteration::Run(long double low, long double high, const SolveRequest& re
             continue;
         }
         if (steps >= request.maxIterations) return Outcome::OutOfSteps;
+        if (fresh) {
+            Take();
+            Evaluate();
+        } else if (mismatch > 2 * lastMismatch && halvings < kMostHalvings) {
+            // The step overshot far on losses far from linear (a Newton step may raise the
+            // worst end's imbalance a little on its way): back halfway towards where it began.
+            ++halvings;
+            for (std::size_t i = 0; i < endFlow.size(); ++i)
+                endFlow[i] = (endFlow[i] + stepFrom[i]) / 2;
+            continue;
+        }
+        halvings = 0;
+        lastMismatch = mismatch;
+        stepFrom = endFlow;
         const std::size_t open = std::count(ends.open.begin(), ends.open.end(), true);
         const int side = Step(low, high);
         // Beyond an end of the range the step stops at that end; a network still out of
