@@ -32,6 +32,9 @@ constexpr long double kLeastSlope = 1e-12L;
 constexpr int kMostRefreshes = 30;
 // Steps that end at the same end of the fan's curve before it is said not to meet the network.
 constexpr int kPinnedSteps = 3;
+// Pa: what the rounding of a run's shown values leaves between its loss and the formulas'
+// (three decimals of the friction per metre, of the losses and of the coefficients' sum).
+constexpr long double kRounding = 0.005L;
 // Halvings of a step that more than doubled the imbalance.
 constexpr int kMostHalvings = 8;
 // Natural ventilation: the share of its design flow below which an end is taken to draw no air
@@ -312,7 +315,10 @@ bool Iteration::Refresh() {
         // flow rises, on which the steps run away: it is held at the run's value instead.
         eps[i] = std::max(static_cast<long double>(rows[i].eps), 0.0L);
         corr[i] = 0;
-        corr[i] = rows[i].poter - Model(i, q[i]).loss;
+        // Beyond the rounding of the run's shown values the run's own loss stands; within it
+        // the formulas stay smooth (steps of rounding summed along long paths never settle).
+        const long double differs = rows[i].poter - Model(i, q[i]).loss;
+        corr[i] = std::fabs(differs) > kRounding ? differs : 0;
     }
     if (natural) {
         topPressure = values.finalStartHead;
@@ -740,8 +746,7 @@ std::vector<std::string> Prepare(const Workspace& ws, const SolveRequest& reques
                 Number(setup.ends.fixedTotal) + " м3/ч)."};
     // The check calculation of the same medium, every size as the first run left it.
     work.state.calcKind = check->tip_z;
-    if (work.state.fanHead == 0) work.state.fanHead = 1;  // the heads are not read
-    if (work.state.fanFlow == 0) work.state.fanFlow = 1;
+    work.state.fanHead = work.state.fanFlow = 1;  // the heads are not read
     return {};
 }
 
