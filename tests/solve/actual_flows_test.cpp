@@ -31,13 +31,17 @@ std::unique_ptr<Calc> Example(const std::string& name) {
     return c;
 }
 
-// A falling curve through 1.2 times the design loss at the design flow.
-FanCurve CurveAroundDesign(const Workspace& ws) {
+// The scheme's design flow and main line's loss, by its own calculation.
+std::pair<double, double> DesignOf(const Workspace& ws) {
     Calc design(0);
     design.ws = ws;
     EXPECT_EQ(design.Run(), CalcOutcome::Calculated);
-    const double q = static_cast<double>(design.values.q_obsh);
-    const double p = static_cast<double>(design.values.Poter);
+    return {static_cast<double>(design.values.q_obsh), static_cast<double>(design.values.Poter)};
+}
+
+// A falling curve through 1.2 times the design loss at the design flow.
+FanCurve CurveAroundDesign(const Workspace& ws) {
+    const auto [q, p] = DesignOf(ws);
     return *FanCurve::Make({{0.4 * q, 1.6 * p, 2.0}, {q, 1.2 * p, 3.0}, {1.6 * q, 0.5 * p, 3.5}},
                            nullptr);
 }
@@ -480,11 +484,7 @@ TEST(ActualFlows, GivenLossFollowsTheFlowAsItsSquare) {
 // real pressure range.
 TEST(ActualFlows, CurveCrossingsOnRisingAndFallingParts) {
     auto c = Example("office-supply");
-    Calc design(0);
-    design.ws = c->ws;
-    ASSERT_EQ(design.Run(), CalcOutcome::Calculated);
-    const double q = static_cast<double>(design.values.q_obsh);
-    const double p = static_cast<double>(design.values.Poter);
+    const auto [q, p] = DesignOf(c->ws);
     struct Case {
         std::vector<std::pair<double, double>> points;  // shares of q and p
         SolveStatus status;
@@ -546,10 +546,7 @@ TEST(ActualFlows, CurveCrossingsOnRisingAndFallingParts) {
 // The calculation's own limits: a curve of 2 MPa drives the air beyond any duct's velocity.
 TEST(ActualFlows, BeyondTheCalculationsLimitsIsRefused) {
     auto c = Example("office-supply");
-    Calc design(0);
-    design.ws = c->ws;
-    ASSERT_EQ(design.Run(), CalcOutcome::Calculated);
-    const double q = static_cast<double>(design.values.q_obsh);
+    const double q = DesignOf(c->ws).first;
     SolveRequest request;
     request.curve =
         FanCurve::Make({{q, 2000000, {}}, {10 * q, 1900000, {}}, {100 * q, 1000, {}}}, nullptr);
@@ -614,11 +611,7 @@ TEST(ActualFlows, WideTreesConvergeInStepsThatDoNotGrow) {
     for (int sections : {200, 4000}) {
         SCOPED_TRACE(sections);
         auto c = BinaryTree(sections);
-        Calc design(0);
-        design.ws = c->ws;
-        ASSERT_EQ(design.Run(), CalcOutcome::Calculated);
-        const double q = static_cast<double>(design.values.q_obsh);
-        const double p = static_cast<double>(design.values.Poter);
+        const auto [q, p] = DesignOf(c->ws);
         SolveRequest request;
         request.curve = FanCurve::Make(
             {{0.5 * q, 1.54 * p, {}}, {1.1 * q, 1.1 * p, {}}, {1.6 * q, 0.5 * p, {}}}, nullptr);
