@@ -119,7 +119,7 @@ inline Workspace BinaryTreeNetwork(int sections, int kind) {
         s.N_uch = i;
         if (2 * i <= sections) s.N_pred = std::to_string(2 * i);
         if (2 * i + 1 <= sections) s.N_pred += "," + std::to_string(2 * i + 1);
-        s.Rash = 2 * i > sections ? 50 + i % 7 * 20 : 0;  // 100,000 sections stay within 10^7 m3/h
+        s.Rash = 2 * i > sections ? 100 + i % 7 * 50 : 0;
         Duct(s);
         ws.scheme.Shem.rows.push_back(s);
         AddShaftAndLoss(ws.scheme.Mest, i, 1 + i % 30, n_zap);

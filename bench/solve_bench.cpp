@@ -58,11 +58,9 @@ void BM_ActualFlowsWideTree(benchmark::State& state) {
     const auto [ws, request] = WideTree(static_cast<int>(state.range(0)));
     Solve(state, ws, request);
 }
-BENCHMARK(BM_ActualFlowsWideTree)
-    ->Arg(2000)
-    ->Arg(20000)
-    ->Arg(100000)
-    ->Unit(benchmark::kMillisecond);
+// At 100,000 sections the tree's root would carry more than the largest standard duct takes
+// below 300 m/s.
+BENCHMARK(BM_ActualFlowsWideTree)->Arg(2000)->Arg(20000)->Unit(benchmark::kMillisecond);
 
 // One calculation of each shape, the yardstick of the solve's cost.
 void BM_OneCalculation(benchmark::State& state) {
