@@ -47,7 +47,9 @@ TEST(CalcTableRules, SufficiencyOfGravity) {
     EXPECT_FALSE(shortOf->enough);
     EXPECT_EQ(SufficiencyOf(2, Row(100, "", 0, 0, 30))->text, "хватает");  // nothing to cover
     EXPECT_EQ(SufficiencyOf(2, Row(100, "", 5, 0, 30))->text, "хватает");
-    EXPECT_FALSE(SufficiencyOf(2, Row(100, "", -40, 0, 0)));
+    // Air enters with no gravitational pressure to lift it: all of it is missing.
+    EXPECT_EQ(SufficiencyOf(2, Row(100, "", -40, 0, 0))->text, "не хватает -100.00 %");
+    EXPECT_FALSE(SufficiencyOf(2, Row(0, "3", -40, 0, 30)));  // no air enters here
     EXPECT_FALSE(SufficiencyOf(0, Row(100, "", -40, 0, 30)));
 }
 
