@@ -8,6 +8,7 @@
 
 #include "calc_command.hpp"
 #include "solve/actual_flows.hpp"
+#include "solve/scheme_request.hpp"
 #include "support/json_writer.hpp"
 #include "support/numbers.hpp"
 #include "support/regular_file.hpp"
@@ -143,9 +144,7 @@ int SolveCommand(const Invocation& given) {
         extras.fanCurve = std::move(*points);
     }
     if (closed) extras.closed = std::move(*closed);
-    SolveRequest request;
-    request.closed = extras.closed;
-    if (!extras.fanCurve.empty()) request.curve = FanCurve::Make(extras.fanCurve, nullptr);
+    const SolveRequest request = SolveRequestOf(extras);
     PrepareCalculation(ws);
     const ActualFlows flows = SolveActualFlows(ws, request);
     if (flows.refused) {

@@ -14,6 +14,7 @@
 #include "support/numbers.hpp"
 #include "support/text.hpp"
 #include "workspace/duct_sizes.hpp"
+#include "workspace/physics.hpp"
 #include "workspace/predecessors.hpp"
 
 namespace kvilon {
@@ -244,13 +245,13 @@ void RunSteps::SizeSection(const ShemRecord& s, SectionWork& w, bool design) {
     const bool round = s.Konfig == kRound;
     const char variant = SizeVariant(s, design);
     w.d = w.a = w.b = 0;
-    auto roundArea = [&] { w.fi = 3.14L * std::pow(w.dei / 1000 / 2, 2.0L); };
+    auto roundArea = [&] { w.fi = RoundArea(w.dei); };
     // The rectangular section a x b as `label` names it: its equivalent diameter and area.
     auto rectSection = [&](const char* label, const char* times) {
         w.dei = w.a + w.b == 0 ? 0 : 2 * w.a * w.b / (w.a + w.b);
         Line(label, "a x b =" + Fmt(w.a, 0) + times + Fmt(w.b, 0) + "(мм)");
         Line("Эквивалентный диаметр", "dei=2*a*b/(a+b)=" + Fmt(w.dei, 0) + "(мм)");
-        w.fi = w.a * w.b / 1000000;
+        w.fi = RectArea(w.a, w.b);
     };
     switch (variant) {
         case 'd':
@@ -289,7 +290,7 @@ void RunSteps::SizeSection(const ShemRecord& s, SectionWork& w, bool design) {
             w.fpi = w.vi == 0 ? 0 : w.qi / (3600 * w.vi);
             Line("Задаемся скоростью среды на участке", "vi=" + Fmt(w.vi, 3) + "(м/c)");
             if (round) {
-                w.dri = AreaRoot(4 * w.fpi / 3.14L);
+                w.dri = AreaRoot(4 * w.fpi / kHandbookPi);
                 w.d = 1000 * w.dri;
                 w.dei = w.d;
                 Line("Диаметр воздуховода круглого сечения", "d=" + Fmt(w.d, 3) + "(мм)");
@@ -335,7 +336,7 @@ void RunSteps::FrictionChain(SectionWork& w, const FrictionStyle& style) {
     Line("Поправочный коэф. на температуру для определения потерь на трение", "k1=" + Fmt(w.k1, 3));
     Line("Поправочный коэф. на температуру для определения потерь на м/сопротивления",
          "k2=" + Fmt(w.k2, 3));
-    w.kp = ro / 1.2L;
+    w.kp = DensityFactor(ro);
     Line("Поправочный коэф. на плотность", "kp=" + Fmt(w.kp, 3));
     const long double nu = ctx.values.Nu;
     const DuctFriction f = FrictionPerMetre(w.dei, w.vi, w.ke, ro, nu);
@@ -356,7 +357,7 @@ void RunSteps::FrictionChain(SectionWork& w, const FrictionStyle& style) {
     w.rli = RoundDecimals(style.rliDecimals, w.ri * w.li);
     Line("Потеря давления на трение на всем участке",
          std::string(style.rliLabel) + Fmt(w.rli, 3) + "(Па)");
-    w.ptr = RoundDecimals(3, w.k1 * w.kp * w.ntr * w.rli);
+    w.ptr = RoundDecimals(3, SectionFrictionLoss(w.k1, w.kp, w.ntr, w.rli, 1));
     Line(
         "Потеря давления на трение на участке с учетом поправочных коэф. на шероховатость "
         "материала воздуховода, плотность и температуру среды",

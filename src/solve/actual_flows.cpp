@@ -9,13 +9,14 @@
 #include "calculation/friction.hpp"
 #include "calculation/limits.hpp"
 #include "calculation/network.hpp"
+#include "calculation/quiet_run.hpp"
 #include "calculation/reference_tables.hpp"
 #include "calculation/velocity_limits.hpp"
 #include "resistances/kind.hpp"
 #include "solve/typed_losses.hpp"
 #include "support/numbers.hpp"
-#include "support/report_stream.hpp"
 #include "workspace/network_model.hpp"
+#include "workspace/physics.hpp"
 
 namespace kvilon {
 
@@ -60,15 +61,6 @@ std::size_t Row(long row) {
     return static_cast<std::size_t>(row);
 }
 
-// One run of the calculation on `work`, nothing of its report kept; `values` as it left them.
-CalcResult Calculate(Workspace& work, bool respectFixMarks, CalcValues& values) {
-    ReportStream report;
-    report.DiscardRecords(true);
-    CalcReports none;
-    CalcContext ctx{work, report, values, none, respectFixMarks};
-    return RunCalculation(ctx);
-}
-
 const CalcKind* CheckKindOf(const CalcKind& kind) {
     for (const auto& k : CalcKinds())
         if (!k.Design() && k.medium == kind.medium) return &k;
@@ -77,8 +69,7 @@ const CalcKind* CheckKindOf(const CalcKind& kind) {
 
 // The section's area as the calculation forms it from its size.
 long double SectionArea(const ShemRecord& s) {
-    if (s.Konfig == kRound) return 3.14L * std::pow(static_cast<long double>(s.D) / 2000, 2.0L);
-    return static_cast<long double>(s.A) * s.B / 1000000;
+    return s.Konfig == kRound ? RoundArea(s.D) : RectArea(s.A, s.B);
 }
 
 // A section's loss near the flow the last run calculated it for: the run's formulas without
@@ -89,7 +80,7 @@ long double SectionArea(const ShemRecord& s) {
 class SectionLosses {
   public:
     explicit SectionLosses(const Workspace& ws)
-        : ro_(ws.state.airDensity > 0 ? ws.state.airDensity : 1.2),
+        : ro_(ws.state.airDensity > 0 ? ws.state.airDensity : kStandardAirDensity),
           nu_(AirViscosity(ws.state.airTemp)),
           factors_(TemperatureFactors(ws.state.airTemp)) {}
 
@@ -103,9 +94,9 @@ class SectionLosses {
     Point Duct(const ShemRecord& s, long double eps, long double flow) const {
         const long double area = SectionArea(s);
         const long double v = area > 0 ? flow / (3600 * area) : 0;
-        const long double ntr = RoughnessFactor(v, s.Ke), kp = ro_ / 1.2L;
+        const long double ntr = RoughnessFactor(v, s.Ke), kp = DensityFactor(ro_);
         const DuctFriction f = FrictionPerMetre(s.dei, v, s.Ke, ro_, nu_);
-        const long double friction = factors_.k1 * kp * ntr * f.ri * s.L_uch;
+        const long double friction = SectionFrictionLoss(factors_.k1, kp, ntr, f.ri, s.L_uch);
         const long double local = factors_.k2 * kp * ntr * eps * f.ddi;
         if (!(flow > 0)) return {friction + local, 0};
         const long double smooth = f.rei > 0 && s.dei > 0 ? 100 / f.rei : 0;
@@ -304,8 +295,10 @@ bool Iteration::Refresh() {
             rows[i].Rash = static_cast<double>(ends.closed[i] ? kClosedFlow : endFlow[i]);
     }
     typed.Apply(work.scheme.Mest.rows, q);
-    if (CalcResult run = Calculate(work, false, values); run.status != CalcOutcome::Calculated) {
-        refused = std::move(run);
+    QuietRun run = CalculateQuietly(work, false);
+    values = run.values;
+    if (!run.Calculated()) {
+        refused = std::move(run.result);
         return false;
     }
     tablePa = typed.TableLosses(work.scheme.Mest.rows);
@@ -720,9 +713,10 @@ std::vector<std::string> Prepare(const Workspace& ws, const SolveRequest& reques
     const bool natural = setup.given->Natural();
     Workspace& work = setup.work;
     work = ws;
-    CalcValues values;
-    if (CalcResult first = Calculate(work, true, values); first.status != CalcOutcome::Calculated) {
-        out.refused = std::move(first);
+    QuietRun first = CalculateQuietly(work);
+    const CalcValues& values = first.values;
+    if (!first.Calculated()) {
+        out.refused = std::move(first.result);
         return {"Расчет схемы не выполнен."};
     }
     out.designFlow = static_cast<double>(values.q_obsh);
