@@ -39,4 +39,28 @@ BENCHMARK(BM_Calculation)
     ->Args({20000, 4, 1})
     ->Unit(benchmark::kMillisecond);
 
+// The same with the ducts leaking by class B and the flows carrying the leakage: the trial
+// runs come on top of the run itself, against BM_Calculation of the same arguments.
+void BM_CalculationLeakageInFlows(benchmark::State& state) {
+    Workspace original = GeneratedNetwork(static_cast<int>(state.range(0)),
+                                          static_cast<int>(state.range(1)), state.range(2) != 0);
+    original.extras.leakage.scheme = {"B", 0.009};
+    original.extras.leakage.inFlows = true;
+    for (auto _ : state) {
+        state.PauseTiming();
+        Workspace ws = original;
+        state.ResumeTiming();
+        CalcRig<CalcReports> rig;
+        CalcContext ctx = rig.Context(ws);
+        if (RunCalculation(ctx).status != CalcOutcome::Calculated)
+            state.SkipWithError("not calculated");
+        benchmark::DoNotOptimize(rig.values.leakage.total);
+    }
+}
+BENCHMARK(BM_CalculationLeakageInFlows)
+    ->Args({2000, 0, 0})
+    ->Args({20000, 0, 0})
+    ->Args({20000, 4, 1})
+    ->Unit(benchmark::kMillisecond);
+
 }  // namespace

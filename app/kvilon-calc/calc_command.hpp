@@ -9,6 +9,7 @@
 #include "command_line.hpp"
 #include "reports/calculation_reports.hpp"
 #include "session/calculation_run.hpp"
+#include "support/json_writer.hpp"
 #include "workspace/workspace.hpp"
 
 namespace kvilon {
@@ -34,6 +35,12 @@ struct HeadlessRun {
     CalcReports noReports;
     CalcContext ctx;
 };
+
+// The scheme's class of --leakage, when given: 0, or the refusal's exit status (a text that
+// is no class, said on stderr naming the option).
+int GivenLeakage(const Invocation& given, LeakageInput& leakage);
+// The classes and each section's surface, static pressure and leakage, as --json adds them.
+void WriteLeakageJson(JsonWriter& w, const Workspace& ws, const SchemeLeakage& leakage);
 
 // Why a calculation stopped: the input errors, or its message.
 void PrintStopReason(const CalcResult& result);

@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "calculation/fan_check.hpp"
+#include "calculation/leakage.hpp"
 #include "calculation/pipeline.hpp"
 #include "calculation/pipeline_steps.hpp"
 #include "calculation/reference_tables.hpp"
@@ -156,6 +157,7 @@ CalcResult Design(CalcContext& ctx, bool aspiration) {
     }
     LocalResistances(run);
     if (!MainLineThenHeads(run, false)) return Stopped(CalcOutcome::Heads, kHeadsFailure);
+    run.Leakage(1.1L);
     run.Line("Общая потеря давления Poter=" + Fmt(v.Poter, 3) + " (Па)");
     run.Line(
         "Общие потери по магистрали= " + Fmt(v.Poter, 3) + "(Па) Располагаемый напор вентилятора",
@@ -168,6 +170,7 @@ CalcResult Design(CalcContext& ctx, bool aspiration) {
     run.Verdict("");
     run.Verdict("Потребная производительность вентилятора q_vent= " + Fmt(v.q_vent, 3) +
                 " (м3/час)");
+    run.LeakageVerdict();
     run.Verdict("Располагаемый напор вентилятора rnv= " + Fmt(1.1L * v.Poter, 3) + " (Па)");
     run.NegativeHeadBlock(true);
     run.ExcessHeadBlock();
@@ -190,6 +193,7 @@ CalcResult Check(CalcContext& ctx, bool aspiration) {
     }
     LocalResistances(run);
     if (!MainLineThenHeads(run, true)) return Stopped(CalcOutcome::Heads, kHeadsFailure);
+    run.Leakage(1.1L);
     const long double fanHead = st.fanHead, fanFlow = st.fanFlow;
     run.Line("Общая потеря давления Poter=" + Fmt(v.Poter, 3) + " (Па)");
     run.Line("Общие потери по магистрали= " + Fmt(v.Poter, 3) + "(Па)");
@@ -206,9 +210,10 @@ CalcResult Check(CalcContext& ctx, bool aspiration) {
     run.Verdict("");
     run.Verdict("Потребная производительность вентилятора q_vent= " + Fmt(v.q_vent, 3) +
                 " (м3/час)");
+    run.LeakageVerdict();
     run.Verdict("Паспортная производительность вентилятора RashodV= " + Fmt(fanFlow, 3) +
                 " (м3/час)");
-    if (!FanCovers(fanFlow, v.q_vent)) {
+    if (!FanCovers(fanFlow, run.RequiredFlow())) {
         run.Verdict("Производительность вентилятора не обеспечивает потребный расход воздуха !");
         failing = true;
     } else {
@@ -403,12 +408,14 @@ CalcResult Natural(CalcContext& ctx) {
     run.MarkHeadsUnknown();
     if (!run.Propagate(start)) return Stopped(CalcOutcome::Heads, kHeadsFailure);
     v.finalStartHead = start;
+    run.Leakage(1);
     FinishReport(ctx);
 
     const auto& shem = ctx.ws.scheme.Shem;
     run.Verdict("Расчет завершен.");
     run.Verdict("");
     run.Verdict("Общий расход воздуха в системе вентиляции q= " + Fmt(v.q_vent, 3) + " (м3/час)");
+    run.LeakageVerdict();
     auto shortList = SectionNumbers(shem, [](const ShemRecord& s) {
         return s.Rash != 0 && static_cast<long double>(s.napor) + s.grav_p < 0;
     });
@@ -431,9 +438,7 @@ CalcResult Natural(CalcContext& ctx) {
     return run.Calculated();
 }
 
-}  // namespace
-
-CalcResult RunCalculation(CalcContext& ctx) {
+CalcResult RunEntry(CalcContext& ctx) {
     CalcResult outcome;
     switch (EntryOfKind(ctx.ws.state.calcKind)) {
         case CalcEntry::DesignVentilation:
@@ -452,6 +457,46 @@ CalcResult RunCalculation(CalcContext& ctx) {
             outcome = Natural(ctx);
             break;
     }
+    return outcome;
+}
+
+constexpr int kMostLeakageRounds = 50;
+
+// What each section's flow carries once the leakage settles: trial runs on copies with no
+// report kept, each carrying what the one before leaked. The run with these flows leaks what
+// the last trial did.
+std::vector<long double> LeakageCarried(const CalcContext& ctx) {
+    const NetworkModel model(ctx.ws.scheme.Shem);
+    std::vector<long double> carried;
+    long double previous = -1;
+    for (int round = 0; round < kMostLeakageRounds; ++round) {
+        Workspace trial = ctx.ws;
+        ReportStream report;
+        report.DiscardRecords(true);
+        CalcValues values;
+        CalcReports none;
+        CalcContext t{trial, report, values, none, ctx.respectFixMarks, carried};
+        if (RunEntry(t).status != CalcOutcome::Calculated) break;
+        const long double total = values.leakage.total;
+        if (previous >= 0 && std::fabs(total - previous) <= 0.001L * total) break;
+        previous = total;
+        carried = LeakageBeyond(model, values.leakage.sections);
+    }
+    return carried;
+}
+
+}  // namespace
+
+CalcResult RunCalculation(CalcContext& ctx) {
+    const LeakageInput& leakage = ctx.ws.extras.leakage;
+    std::vector<long double> carried;
+    const auto given = ctx.leakageFlows;
+    if (given.empty() && leakage.inFlows && leakage.Active()) {
+        carried = LeakageCarried(ctx);
+        ctx.leakageFlows = carried;
+    }
+    CalcResult outcome = RunEntry(ctx);
+    ctx.leakageFlows = given;
     ctx.ws.state.needsRecalc = false;
     return outcome;
 }
