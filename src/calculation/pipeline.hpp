@@ -24,10 +24,10 @@ struct CalcValues {
     long double Nu = 0;
     long double Poter = 0;
     long double finalStartHead = 0;  // the head the walk from the fan (or the roof) started at
-    long double headReserve = 0;  // per cent, check of mechanical ventilation
-    std::string summary;          // the loss summary label of the calculation table
-    SchemeLeakage leakage;        // none when no section has an airtightness class
-    long double q_with_leak = 0;  // the fan's required flow with the leakage
+    long double headReserve = 0;     // per cent, check of mechanical ventilation
+    std::string summary;             // the loss summary label of the calculation table
+    SchemeLeakage leakage;           // none when no section has an airtightness class
+    long double q_with_leak = 0;     // the fan's required flow with the leakage
     std::filesystem::path reportFile;
 };
 

@@ -4,8 +4,8 @@
 #include <cmath>
 
 #include "support/numbers.hpp"
-#include "support/typed_number.hpp"
 #include "support/text.hpp"
+#include "support/typed_number.hpp"
 
 namespace kvilon {
 

@@ -65,6 +65,11 @@ struct LeakageInput {
         const auto it = sections.find(section);
         return it == sections.end() ? scheme : it->second;
     }
+    // The section's own class, if it has one.
+    std::optional<Airtightness> Own(std::int32_t section) const {
+        const auto it = sections.find(section);
+        return it == sections.end() ? std::nullopt : std::optional(it->second);
+    }
     // Some section leaks.
     bool Active() const;
     bool Empty() const { return scheme == Airtightness{} && sections.empty() && !inFlows; }

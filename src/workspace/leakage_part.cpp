@@ -66,8 +66,10 @@ std::string ReadLeakagePart(const Json& part, LeakageInput& leakage) {
         } else if (key == "sections") {
             if (!value.is_array()) return "sections: ожидается массив [номер участка, класс]";
             for (const auto& s : value) {
-                const std::string where = "sections: элемент " + std::to_string(read.sections.size() + 1);
-                if (!s.is_array() || s.size() != 2) return where + ": ожидается [номер участка, класс]";
+                const std::string where =
+                    "sections: элемент " + std::to_string(read.sections.size() + 1);
+                if (!s.is_array() || s.size() != 2)
+                    return where + ": ожидается [номер участка, класс]";
                 const auto n = SectionNumber(s[0]);
                 if (!n) return where + ": ожидается номер участка";
                 const auto a = ClassOf(s[1]);

@@ -3,13 +3,17 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <string>
 
 #include "calc_fixture.hpp"
 #include "calculation/leakage.hpp"
+#include "calculation/network.hpp"
+#include "support/numbers.hpp"
 #include "workspace/airtightness.hpp"
+#include "workspace/network_model.hpp"
 #include "workspace/table_set_file.hpp"
 
 namespace kvilon {
@@ -34,12 +38,11 @@ TEST(Airtightness, ParsesTheClassesAndTypedNumbers) {
         bool ok;
         double c;
     } cases[] = {
-        {"none", true, 0},       {"B", true, 0.009},       {"b", true, 0.009},
-        {"ATC4", true, 0.009},   {"atc 6", true, 0.0675},  {"ATC1", true, 0.00033},
-        {"A", true, 0.027},      {"D", true, 0.001},       {"0.005", true, 0.005},
-        {"0,005", true, 0.005},  {"0", true, 0},           {"-0.001", false, 0},
-        {"1e999", false, 0},     {"nan", false, 0},        {"E", false, 0},
-        {"ATC7", false, 0},      {"", false, 0},
+        {"none", true, 0},       {"B", true, 0.009},      {"b", true, 0.009}, {"ATC4", true, 0.009},
+        {"atc 6", true, 0.0675}, {"ATC1", true, 0.00033}, {"A", true, 0.027}, {"D", true, 0.001},
+        {"0.005", true, 0.005},  {"0,005", true, 0.005},  {"0", true, 0},     {"-0.001", false, 0},
+        {"1e999", false, 0},     {"nan", false, 0},       {"E", false, 0},    {"ATC7", false, 0},
+        {"", false, 0},
     };
     for (const auto& k : cases) {
         SCOPED_TRACE(k.text);
@@ -76,26 +79,25 @@ TEST(Leakage, OneStraightRoundDuct) {
 }
 
 // Two branches into one trunk, exhaust: 2 round and 3 rectangular feed 1.
-Calc TwoBranches(bool inFlows) {
-    Calc c(0);
+void TwoBranches(Calc& c, bool inFlows) {
     c.Section(1, "2,3", 0).V_uch = 6;
     c.Section(2, "", 600).V_uch = 5;
     c.Section(3, "", 400, kRect).V_uch = 5;
     c.S(3).L_uch = 6;
     c.ws.extras.leakage.scheme = *ParseAirtightness("ATC4");
     c.ws.extras.leakage.inFlows = inFlows;
-    return c;
 }
 
 TEST(Leakage, TwoBranchNetwork) {
-    Calc c = TwoBranches(false);
+    Calc c(0);
+    TwoBranches(c, false);
     ASSERT_EQ(c.Run(), CalcOutcome::Calculated);
     double total = 0;
     for (std::size_t i = 0; i < 3; ++i) {
         const ShemRecord& s = c.ws.scheme.Shem.rows[i];
         SCOPED_TRACE(s.N_uch);
-        const double surface = s.Konfig == kRound ? 3.14 * s.D / 1000 * s.L_uch
-                                                  : 2 * (s.A + s.B) / 1000 * s.L_uch;
+        const double surface =
+            s.Konfig == kRound ? 3.14 * s.D / 1000 * s.L_uch : 2 * (s.A + s.B) / 1000 * s.L_uch;
         const double leak = HandLeak(kB, surface, HandPressure(s, false));
         EXPECT_NEAR(static_cast<double>(c.values.leakage.sections[i].leak), leak, 2e-3);
         total += leak;
@@ -106,7 +108,8 @@ TEST(Leakage, TwoBranchNetwork) {
 }
 
 TEST(Leakage, InFlowsEachSectionCarriesTheLeakageBeyondIt) {
-    Calc c = TwoBranches(true);
+    Calc c(0);
+    TwoBranches(c, true);
     ASSERT_EQ(c.Run(), CalcOutcome::Calculated);
     const auto& l = c.values.leakage.sections;
     ASSERT_EQ(l.size(), 3u);
@@ -120,7 +123,8 @@ TEST(Leakage, InFlowsEachSectionCarriesTheLeakageBeyondIt) {
 }
 
 TEST(Leakage, ASectionsOwnClassOverridesTheSchemes) {
-    Calc c = TwoBranches(false);
+    Calc c(0);
+    TwoBranches(c, false);
     c.ws.extras.leakage.scheme = Airtightness{};
     c.ws.extras.leakage.sections[3] = *ParseAirtightness("A");
     ASSERT_EQ(c.Run(), CalcOutcome::Calculated);
@@ -146,9 +150,10 @@ TEST(Leakage, TheCheckComparesThePassportFlowWithTheLeakage) {
     ASSERT_EQ(c.Run(), CalcOutcome::Calculated);
     ASSERT_GT(c.values.q_with_leak, 1100);
     texts = c.ResultTexts();
-    EXPECT_NE(std::find(texts.begin(), texts.end(),
-                        "Производительность вентилятора не обеспечивает потребный расход воздуха !"),
-              texts.end());
+    EXPECT_NE(
+        std::find(texts.begin(), texts.end(),
+                  "Производительность вентилятора не обеспечивает потребный расход воздуха !"),
+        texts.end());
 }
 
 // Every example: with no class the run is the run without leakage, record for record; with
@@ -177,10 +182,10 @@ TEST(Leakage, Examples) {
         long double sum = 0;
         for (const auto& l : b->values.leakage.sections) {
             sum += l.leak;
-            EXPECT_NEAR(static_cast<double>(l.leak),
-                        HandLeak(kB, static_cast<double>(l.surface),
-                                 static_cast<double>(l.pressure)),
-                        5e-4);
+            EXPECT_NEAR(
+                static_cast<double>(l.leak),
+                HandLeak(kB, static_cast<double>(l.surface), static_cast<double>(l.pressure)),
+                5e-4);
         }
         EXPECT_NEAR(static_cast<double>(b->values.leakage.total), static_cast<double>(sum), 1e-6);
         EXPECT_GT(b->values.leakage.total, 0);

@@ -52,8 +52,7 @@ TEST(LeakagePart, WhatCannotBeReadIsLeftOutWithItsReason) {
             std::string(R"({"kvilon_side": 1, "closed": [5], "leakage": )") + c.part + "}";
         const SideReading read = SideFromJson(text);
         ASSERT_EQ(read.ignored.size(), 1u) << text;
-        EXPECT_EQ(read.ignored[0].rfind("Классы герметичности воздуховодов не загружены: ", 0),
-                  0u)
+        EXPECT_EQ(read.ignored[0].rfind("Классы герметичности воздуховодов не загружены: ", 0), 0u)
             << read.ignored[0];
         EXPECT_NE(read.ignored[0].find(c.says), std::string::npos) << read.ignored[0];
         EXPECT_TRUE(read.extras.leakage.Empty()) << text;
