@@ -500,12 +500,16 @@ long double RunSteps::RequiredFlow() const {
 void RunSteps::LeakageVerdict() {
     const auto& v = ctx.values;
     if (!v.leakage.Active()) return;
-    const bool supply = CalcKindOf(ctx.ws.state.calcKind).supply;
-    Verdict(std::string(supply ? "Утечки" : "Подсосы") +
+    const CalcKind& kind = CalcKindOf(ctx.ws.state.calcKind);
+    Verdict(std::string(kind.supply ? "Утечки" : "Подсосы") +
             " воздуха через неплотности воздуховодов q_ut= " + Fmt(v.leakage.total, 3) +
             " (м3/час)");
-    Verdict(std::string("Потребная производительность вентилятора с учетом ") +
-            (supply ? "утечек" : "подсосов") + " q_vent= " + Fmt(v.q_with_leak, 3) + " (м3/час)");
+    if (kind.Natural())
+        Verdict("Общий расход воздуха с учетом подсосов q= " + Fmt(v.q_with_leak, 3) + " (м3/час)");
+    else
+        Verdict(std::string("Потребная производительность вентилятора с учетом ") +
+                (kind.supply ? "утечек" : "подсосов") + " q_vent= " + Fmt(v.q_with_leak, 3) +
+                " (м3/час)");
 }
 
 void RunSteps::Verdict(const std::string& text) {

@@ -1,6 +1,7 @@
 #include "workspace/leakage_part.hpp"
 
 #include <cmath>
+#include <cstdint>
 #include <limits>
 #include <nlohmann/json.hpp>
 #include <optional>

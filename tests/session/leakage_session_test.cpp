@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <iterator>
+
 #include "fake_ui.hpp"
 #include "session/leakage_form.hpp"
 #include "session/session.hpp"
