@@ -460,42 +460,62 @@ CalcResult RunEntry(CalcContext& ctx) {
     return outcome;
 }
 
-constexpr int kMostLeakageRounds = 50;
+constexpr int kMostLeakageRounds = 10;
 
-// What each section's flow carries once the leakage settles: trial runs on copies with no
-// report kept, each carrying what the one before leaked. The run with these flows leaks what
-// the last trial did.
-std::vector<long double> LeakageCarried(const CalcContext& ctx) {
-    const NetworkModel model(ctx.ws.scheme.Shem);
-    std::vector<long double> carried;
-    long double previous = -1;
-    for (int round = 0; round < kMostLeakageRounds; ++round) {
-        Workspace trial = ctx.ws;
-        ReportStream report;
-        report.DiscardRecords(true);
-        CalcValues values;
-        CalcReports none;
-        CalcContext t{trial, report, values, none, ctx.respectFixMarks, carried};
-        if (RunEntry(t).status != CalcOutcome::Calculated) break;
-        const long double total = values.leakage.total;
-        if (previous >= 0 && std::fabs(total - previous) <= 0.001L * total) break;
-        previous = total;
-        carried = LeakageBeyond(model, values.leakage.sections);
-    }
-    return carried;
+// The leakage beyond each section as forecast from a calculated run.
+std::vector<long double> Forecast(const Workspace& ws, const CalcValues& values,
+                                  const NetworkModel& model, std::span<const long double> design) {
+    const CalcKind& kind = CalcKindOf(ws.state.calcKind);
+    return ForecastLeakageBeyond({.model = model,
+                                  .calculated = ws.scheme.Shem,
+                                  .designFlows = design,
+                                  .input = ws.extras.leakage,
+                                  .supply = kind.supply,
+                                  .startAtMainLine = kind.Design(),
+                                  .startHead = values.finalStartHead});
+}
+
+// The leakage beyond each section as forecast from a trial run at the design flows, on a
+// copy with no report kept; none when the trial does not calculate.
+std::vector<long double> ForecastCarried(const CalcContext& ctx, const NetworkModel& model,
+                                         std::span<const long double> design) {
+    Workspace trial = ctx.ws;
+    ReportStream report;
+    report.DiscardRecords(true);
+    CalcValues values;
+    CalcReports none;
+    CalcContext t{trial, report, values, none, ctx.respectFixMarks};
+    if (RunEntry(t).status != CalcOutcome::Calculated) return {};
+    return Forecast(trial, values, model, design);
 }
 
 }  // namespace
 
 CalcResult RunCalculation(CalcContext& ctx) {
     const LeakageInput& leakage = ctx.ws.extras.leakage;
-    std::vector<long double> carried;
     const auto given = ctx.leakageFlows;
-    if (given.empty() && leakage.inFlows && leakage.Active()) {
-        carried = LeakageCarried(ctx);
-        ctx.leakageFlows = carried;
+    if (!given.empty() || !leakage.inFlows || !leakage.Active()) {
+        CalcResult outcome = RunEntry(ctx);
+        ctx.ws.state.needsRecalc = false;
+        return outcome;
     }
-    CalcResult outcome = RunEntry(ctx);
+    // The flows carry the leakage: calculated with the forecast, and again with the forecast
+    // from that run until its total leakage is what the flows carried within 0.1 %.
+    const NetworkModel model(ctx.ws.scheme.Shem);
+    const std::vector<long double> design = AccumulateFlows(ctx.ws.scheme.Shem);
+    std::vector<long double> carried = ForecastCarried(ctx, model, design);
+    CalcResult outcome;
+    for (int round = 0; round < kMostLeakageRounds; ++round) {
+        ctx.leakageFlows = carried;
+        outcome = RunEntry(ctx);
+        if (outcome.status != CalcOutcome::Calculated) break;
+        long double forecast = 0;
+        for (const std::size_t root : model.Roots())
+            if (root < carried.size()) forecast += carried[root];
+        const long double total = ctx.values.leakage.total;
+        if (std::fabs(total - forecast) <= 0.001L * total) break;
+        carried = Forecast(ctx.ws, ctx.values, model, design);
+    }
     ctx.leakageFlows = given;
     ctx.ws.state.needsRecalc = false;
     return outcome;

@@ -33,6 +33,7 @@ long double LeakageSurface(const ShemRecord& s);
 // The static pressure of a calculated section: the mean of the heads at its ends, less its
 // dynamic pressure where the fan pushes (supply), plus it where the fan draws; a magnitude.
 long double LeakagePressure(const ShemRecord& s, bool supply);
+long double LeakagePressure(long double napor1, long double napor, long double ddi, bool supply);
 
 // The leakage as a share of all the fan moves, %: the design flow and the leakage.
 long double LeakageShare(long double total, long double designFlow);
@@ -44,5 +45,21 @@ SchemeLeakage LeakageOf(const Table<ShemRecord>& shem, const LeakageInput& input
 // ends; rows outside the tree carry nothing.
 std::vector<long double> LeakageBeyond(const NetworkModel& model,
                                        std::span<const SectionLeakage> sections);
+
+// Where the leakage in the flows settles if each section's loss and dynamic pressure went
+// with the square of its flow, its size kept: a cheap forecast from one calculated table, so
+// that the calculation with the forecast flows is the last or the last but one. `designFlows`
+// are the flows without leakage; the heads start from `startHead`, or (design) from the
+// heaviest path's loss. Gives the leakage beyond each row.
+struct LeakageForecast {
+    const NetworkModel& model;
+    const Table<ShemRecord>& calculated;  // its qi are the flows it was calculated with
+    std::span<const long double> designFlows;
+    const LeakageInput& input;
+    bool supply;
+    bool startAtMainLine;
+    long double startHead;
+};
+std::vector<long double> ForecastLeakageBeyond(const LeakageForecast& f);
 
 }  // namespace kvilon
