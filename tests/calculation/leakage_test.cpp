@@ -49,7 +49,9 @@ TEST(Airtightness, ParsesTheClassesAndTypedNumbers) {
         SCOPED_TRACE(k.text);
         const auto a = ParseAirtightness(k.text);
         ASSERT_EQ(a.has_value(), k.ok);
-        if (k.ok) EXPECT_DOUBLE_EQ(a->c, k.c);
+        if (k.ok) {
+            EXPECT_DOUBLE_EQ(a->c, k.c);
+        }
     }
     EXPECT_EQ(AirtightnessLabel(*ParseAirtightness("atc4")), "ATC 4 (B)");
     EXPECT_EQ(AirtightnessText(*ParseAirtightness("0,005")), "0.005");
@@ -71,7 +73,7 @@ TEST(Leakage, OneStraightRoundDuct) {
     EXPECT_NEAR(static_cast<double>(l.pressure), p, 5e-4);
     EXPECT_NEAR(static_cast<double>(l.leak), HandLeak(kB, surface, p), 2e-3);
     EXPECT_EQ(c.values.leakage.total, l.leak);
-    EXPECT_NEAR(static_cast<double>(c.values.q_with_leak), 1.1 * (1000 + l.leak), 1e-3);
+    EXPECT_NEAR(static_cast<double>(c.values.q_with_leak), 1.1 * (1000 + static_cast<double>(l.leak)), 1e-3);
     const auto texts = c.ResultTexts();
     EXPECT_NE(std::find(texts.begin(), texts.end(),
                         "Утечки воздуха через неплотности воздуховодов q_ut= " +
@@ -114,7 +116,8 @@ TEST(Leakage, InFlowsEachSectionCarriesTheLeakageBeyondIt) {
     ASSERT_EQ(c.Run(), CalcOutcome::Calculated);
     const auto& l = c.values.leakage.sections;
     ASSERT_EQ(l.size(), 3u);
-    const double l1 = l[0].leak, l2 = l[1].leak, l3 = l[2].leak;
+    const auto l1 = static_cast<double>(l[0].leak), l2 = static_cast<double>(l[1].leak),
+               l3 = static_cast<double>(l[2].leak);
     EXPECT_NEAR(c.S(2).qi, 600 + l2, 0.005 * (600 + l2));
     EXPECT_NEAR(c.S(3).qi, 400 + l3, 0.005 * (400 + l3));
     EXPECT_NEAR(c.S(1).qi, 1000 + l1 + l2 + l3, 0.005 * (1000 + l1 + l2 + l3));
