@@ -10,10 +10,11 @@ namespace {
 using namespace kvilon;
 using namespace kvilon::bench;
 
-void BM_Calculation(benchmark::State& state) {
-    const Workspace original = GeneratedNetwork(static_cast<int>(state.range(0)),
-                                                static_cast<int>(state.range(1)),
-                                                state.range(2) != 0);
+// The generated network of the arguments calculated over and over, each run on a fresh copy.
+void Calculations(benchmark::State& state, const LeakageInput& leakage) {
+    Workspace original = GeneratedNetwork(static_cast<int>(state.range(0)),
+                                          static_cast<int>(state.range(1)), state.range(2) != 0);
+    original.extras.leakage = leakage;
     for (auto _ : state) {
         state.PauseTiming();
         Workspace ws = original;
@@ -24,6 +25,10 @@ void BM_Calculation(benchmark::State& state) {
             state.SkipWithError("not calculated");
         benchmark::DoNotOptimize(rig.report.Records().size());
     }
+}
+
+void BM_Calculation(benchmark::State& state) {
+    Calculations(state, {});
 }
 // Sections x calculation kind (0 design of ventilation, 4 check of ventilation) x a tee or
 // node fitting at every junction (1) or none (0).
@@ -40,22 +45,10 @@ BENCHMARK(BM_Calculation)
     ->Unit(benchmark::kMillisecond);
 
 // The same with the ducts leaking by class B and the flows carrying the leakage: the trial
-// runs come on top of the run itself, against BM_Calculation of the same arguments.
+// run and the forecast come on top of the run itself, against BM_Calculation of the same
+// arguments.
 void BM_CalculationLeakageInFlows(benchmark::State& state) {
-    Workspace original = GeneratedNetwork(static_cast<int>(state.range(0)),
-                                          static_cast<int>(state.range(1)), state.range(2) != 0);
-    original.extras.leakage.scheme = {"B", 0.009};
-    original.extras.leakage.inFlows = true;
-    for (auto _ : state) {
-        state.PauseTiming();
-        Workspace ws = original;
-        state.ResumeTiming();
-        CalcRig<CalcReports> rig;
-        CalcContext ctx = rig.Context(ws);
-        if (RunCalculation(ctx).status != CalcOutcome::Calculated)
-            state.SkipWithError("not calculated");
-        benchmark::DoNotOptimize(rig.values.leakage.total);
-    }
+    Calculations(state, {.scheme = {"B", 0.009}, .sections = {}, .inFlows = true});
 }
 BENCHMARK(BM_CalculationLeakageInFlows)
     ->Args({2000, 0, 0})
