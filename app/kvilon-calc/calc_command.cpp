@@ -106,7 +106,9 @@ int GivenLeakage(const Invocation& given, LeakageInput& leakage) {
     const std::string text = given.Value("--leakage");
     if (text.empty()) return 0;
     const auto a = ParseAirtightness(text);
-    if (!a) return Fail(std::string("--leakage: ") + kAirtightnessChoices);
+    if (!a)
+        return Fail(std::string("--leakage: ожидается класс герметичности ") +
+                    kAirtightnessChoices);
     leakage.scheme = *a;
     return 0;
 }
