@@ -462,6 +462,17 @@ CalcResult RunEntry(CalcContext& ctx) {
 
 constexpr int kMostLeakageRounds = 10;
 
+// The total leakage of a calculated table before its sections' leakage is rounded: what
+// the forecast is compared with.
+long double UnroundedLeakage(const Workspace& ws) {
+    const bool supply = CalcKindOf(ws.state.calcKind).supply;
+    long double total = 0;
+    for (const ShemRecord& s : ws.scheme.Shem.rows)
+        total += LeakageFlow(ws.extras.leakage.Of(s.N_uch).c, LeakageSurface(s),
+                             LeakagePressure(s, supply));
+    return total;
+}
+
 // The leakage beyond each section as forecast from a calculated run.
 std::vector<long double> Forecast(const Workspace& ws, const CalcValues& values,
                                   const NetworkModel& model, std::span<const long double> design) {
@@ -508,13 +519,15 @@ CalcResult RunCalculation(CalcContext& ctx) {
     for (int round = 0; round < kMostLeakageRounds; ++round) {
         ctx.leakageFlows = carried;
         outcome = RunEntry(ctx);
-        if (outcome.status != CalcOutcome::Calculated) break;
+        // A forecast that did not settle is not tried again: the run leaks as it found.
+        if (outcome.status != CalcOutcome::Calculated || carried.empty()) break;
         long double forecast = 0;
-        for (const std::size_t root : model.Roots())
-            if (root < carried.size()) forecast += carried[root];
-        const long double total = ctx.values.leakage.total;
+        for (const std::size_t root : model.Roots()) forecast += carried[root];
+        const long double total = UnroundedLeakage(ctx.ws);
         if (std::fabs(total - forecast) <= 0.001L * total) break;
-        carried = Forecast(ctx.ws, ctx.values, model, design);
+        std::vector<long double> next = Forecast(ctx.ws, ctx.values, model, design);
+        if (next.empty()) break;
+        carried = std::move(next);
     }
     ctx.leakageFlows = given;
     ctx.ws.state.needsRecalc = false;

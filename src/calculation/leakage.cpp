@@ -105,11 +105,11 @@ std::vector<long double> ForecastLeakageBeyond(const LeakageForecast& f) {
             total += leaks[row];
         }
         beyond = SumBeyond(f.model, [&](std::size_t row) { return leaks[row]; });
-        if (!std::isfinite(total)) return std::vector<long double>(n, 0);
-        if (previous >= 0 && std::fabs(total - previous) <= 1e-5L * total) break;
+        if (!std::isfinite(total)) return {};
+        if (previous >= 0 && std::fabs(total - previous) <= 1e-5L * total) return beyond;
         previous = total;
     }
-    return beyond;
+    return {};
 }
 
 }  // namespace kvilon

@@ -50,7 +50,8 @@ std::vector<long double> LeakageBeyond(const NetworkModel& model,
 // with the square of its flow, its size kept: a cheap forecast from one calculated table, so
 // that the calculation with the forecast flows is the last or the last but one. `designFlows`
 // are the flows without leakage; the heads start from `startHead`, or (design) from the
-// heaviest path's loss. Gives the leakage beyond each row.
+// heaviest path's loss. Gives the leakage beyond each row; nothing when it does not settle
+// (a network whose leakage would outgrow its flows).
 struct LeakageForecast {
     const NetworkModel& model;
     const Table<ShemRecord>& calculated;  // its qi are the flows it was calculated with
