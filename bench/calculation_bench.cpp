@@ -44,11 +44,13 @@ BENCHMARK(BM_Calculation)
     ->Args({20000, 4, 1})
     ->Unit(benchmark::kMillisecond);
 
-// The same with the ducts leaking by class B and the flows carrying the leakage: the trial
+// The same with the ducts leaking and the flows carrying the leakage: the trial
 // run and the forecast come on top of the run itself, against BM_Calculation of the same
 // arguments.
 void BM_CalculationLeakageInFlows(benchmark::State& state) {
-    Calculations(state, {.scheme = {"B", 0.009}, .sections = {}, .inFlows = true});
+    // The generated trunk carries heads of tens of kPa, where class B would leak more than
+    // the network carries: c is scaled down to leakage of a real network's order.
+    Calculations(state, {.scheme = {"", 0.00003}, .sections = {}, .inFlows = true});
 }
 BENCHMARK(BM_CalculationLeakageInFlows)
     ->Args({2000, 0, 0})
