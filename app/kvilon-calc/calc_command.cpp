@@ -102,6 +102,48 @@ void Lines(JsonWriter& w, const ResultsList* results) {
 
 }  // namespace
 
+int GivenLeakage(const Invocation& given, LeakageInput& leakage) {
+    const std::string text = given.Value("--leakage");
+    if (text.empty()) return 0;
+    const auto a = ParseAirtightness(text);
+    if (!a)
+        return Fail(std::string("--leakage: ожидается класс герметичности ") +
+                    kAirtightnessChoices);
+    leakage.scheme = *a;
+    return 0;
+}
+
+void WriteLeakageJson(JsonWriter& w, const Workspace& ws, const SchemeLeakage& leakage) {
+    const LeakageInput& input = ws.extras.leakage;
+    w.BeginObject();
+    w.Key("class");
+    w.String(AirtightnessText(input.scheme));
+    w.Key("c");
+    w.Number(input.scheme.c);
+    w.Key("in_flows");
+    w.Boolean(input.inFlows);
+    w.Key("sections");
+    w.BeginArray();
+    const auto& rows = ws.scheme.Shem.rows;
+    for (std::size_t i = 0; i < rows.size() && i < leakage.sections.size(); ++i) {
+        const SectionLeakage& l = leakage.sections[i];
+        w.BeginObject();
+        w.Key("N_uch");
+        w.Integer(rows[i].N_uch);
+        w.Key("c");
+        w.Number(l.c);
+        w.Key("surface");
+        w.Number(static_cast<double>(l.surface));
+        w.Key("p_leak");
+        w.Number(static_cast<double>(l.pressure));
+        w.Key("leak");
+        w.Number(static_cast<double>(l.leak));
+        w.EndObject();
+    }
+    w.EndArray();
+    w.EndObject();
+}
+
 void PrintStopReason(const CalcResult& result) {
     if (result.status == CalcOutcome::Invalid) {
         std::cout << result.results.Caption() << "\n";
@@ -133,6 +175,8 @@ int CalcCommand(const Invocation& given) {
     Workspace ws;
     if (!LoadScheme(path, ws, SchemeReading::AsOpened, save ? IfSuspect::Refuse : IfSuspect::Warn))
         return kExitFailed;
+    if (const int refused = GivenLeakage(given, ws.extras.leakage)) return refused;
+    if (given.Has("--leakage-in-flows")) ws.extras.leakage.inFlows = true;
 
     HeadlessRun run(ws);
     run.report.DiscardRecords(!trace && reportFile.empty());
@@ -169,7 +213,17 @@ int CalcCommand(const Invocation& given) {
             w.Number(static_cast<double>(values.q_vent));
             w.Key("Poter");
             w.Number(static_cast<double>(values.Poter));
+            if (values.leakage.Active()) {
+                w.Key("leak");
+                w.Number(static_cast<double>(values.leakage.total));
+                w.Key("q_with_leak");
+                w.Number(static_cast<double>(values.q_with_leak));
+            }
             w.EndObject();
+            if (values.leakage.Active()) {
+                w.Key("leakage");
+                WriteLeakageJson(w, ws, values.leakage);
+            }
             w.Key("summary");
             w.String(values.summary);
             w.Key("verdict");

@@ -10,6 +10,7 @@
 #include "reports/calculation_reports.hpp"
 #include "session/calculation_run.hpp"
 #include "session/quiet_calculation.hpp"
+#include "support/json_writer.hpp"
 #include "workspace/workspace.hpp"
 
 namespace kvilon {
@@ -29,6 +30,12 @@ struct HeadlessRun {
     CalculationReports reports;
     CalcContext ctx;
 };
+
+// The scheme's class of --leakage, when given: 0, or the refusal's exit status (a text that
+// is no class, said on stderr naming the option).
+int GivenLeakage(const Invocation& given, LeakageInput& leakage);
+// The classes and each section's surface, static pressure and leakage, as --json adds them.
+void WriteLeakageJson(JsonWriter& w, const Workspace& ws, const SchemeLeakage& leakage);
 
 // Why a calculation stopped: the input errors, or its message.
 void PrintStopReason(const CalcResult& result);

@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "calculation/fan_check.hpp"
+#include "calculation/leakage.hpp"
 #include "calculation/pipeline.hpp"
 #include "calculation/pipeline_steps.hpp"
 #include "calculation/quiet_run.hpp"
@@ -159,6 +160,7 @@ CalcResult Design(CalcContext& ctx, bool aspiration) {
     }
     LocalResistances(run);
     if (!MainLineThenHeads(run, false)) return Stopped(CalcOutcome::Heads, kHeadsFailure);
+    run.Leakage(1.1L);
     run.Line("Общая потеря давления Poter=" + Fmt(v.Poter, 3) + " (Па)");
     run.Line(
         "Общие потери по магистрали= " + Fmt(v.Poter, 3) + "(Па) Располагаемый напор вентилятора",
@@ -171,6 +173,7 @@ CalcResult Design(CalcContext& ctx, bool aspiration) {
     run.Verdict("");
     run.Verdict("Потребная производительность вентилятора q_vent= " + Fmt(v.q_vent, 3) +
                 " (м3/час)");
+    run.LeakageVerdict();
     run.Verdict("Располагаемый напор вентилятора rnv= " + Fmt(1.1L * v.Poter, 3) + " (Па)");
     run.NegativeHeadBlock(true);
     run.ExcessHeadBlock();
@@ -193,6 +196,7 @@ CalcResult Check(CalcContext& ctx, bool aspiration) {
     }
     LocalResistances(run);
     if (!MainLineThenHeads(run, true)) return Stopped(CalcOutcome::Heads, kHeadsFailure);
+    run.Leakage(1.1L);
     const long double fanHead = st.fanHead, fanFlow = st.fanFlow;
     run.Line("Общая потеря давления Poter=" + Fmt(v.Poter, 3) + " (Па)");
     run.Line("Общие потери по магистрали= " + Fmt(v.Poter, 3) + "(Па)");
@@ -209,9 +213,10 @@ CalcResult Check(CalcContext& ctx, bool aspiration) {
     run.Verdict("");
     run.Verdict("Потребная производительность вентилятора q_vent= " + Fmt(v.q_vent, 3) +
                 " (м3/час)");
+    run.LeakageVerdict();
     run.Verdict("Паспортная производительность вентилятора RashodV= " + Fmt(fanFlow, 3) +
                 " (м3/час)");
-    if (!FanCovers(fanFlow, v.q_vent)) {
+    if (!FanCovers(fanFlow, run.RequiredFlow())) {
         run.Verdict("Производительность вентилятора не обеспечивает потребный расход воздуха !");
         failing = true;
     } else {
@@ -406,12 +411,14 @@ CalcResult Natural(CalcContext& ctx) {
     run.MarkHeadsUnknown();
     if (!run.Propagate(start)) return Stopped(CalcOutcome::Heads, kHeadsFailure);
     v.finalStartHead = start;
+    run.Leakage(1);
     FinishReport(ctx);
 
     const auto& shem = ctx.ws.scheme.Shem;
     run.Verdict("Расчет завершен.");
     run.Verdict("");
     run.Verdict("Общий расход воздуха в системе вентиляции q= " + Fmt(v.q_vent, 3) + " (м3/час)");
+    run.LeakageVerdict();
     auto shortList = SectionNumbers(shem, [](const ShemRecord& s) {
         return s.Rash != 0 && static_cast<long double>(s.napor) + s.grav_p < 0;
     });
@@ -434,9 +441,7 @@ CalcResult Natural(CalcContext& ctx) {
     return run.Calculated();
 }
 
-}  // namespace
-
-CalcResult RunCalculation(CalcContext& ctx) {
+CalcResult RunEntry(CalcContext& ctx) {
     CalcResult outcome;
     switch (EntryOfKind(ctx.ws.state.calcKind)) {
         case CalcEntry::DesignVentilation:
@@ -455,6 +460,79 @@ CalcResult RunCalculation(CalcContext& ctx) {
             outcome = Natural(ctx);
             break;
     }
+    return outcome;
+}
+
+constexpr int kMostLeakageRounds = 10;
+
+// The total leakage of a calculated table before its sections' leakage is rounded: what
+// the forecast is compared with.
+long double UnroundedLeakage(const Workspace& ws) {
+    const bool supply = CalcKindOf(ws.state.calcKind).supply;
+    long double total = 0;
+    for (const ShemRecord& s : ws.scheme.Shem.rows)
+        total += LeakageFlow(ws.extras.leakage.Of(s.N_uch).c, LeakageSurface(s),
+                             LeakagePressure(s, supply));
+    return total;
+}
+
+// The leakage beyond each section as forecast from a calculated run.
+std::vector<long double> Forecast(const Workspace& ws, const CalcValues& values,
+                                  const NetworkModel& model, std::span<const long double> design) {
+    const CalcKind& kind = CalcKindOf(ws.state.calcKind);
+    return ForecastLeakageBeyond({.model = model,
+                                  .calculated = ws.scheme.Shem,
+                                  .designFlows = design,
+                                  .input = ws.extras.leakage,
+                                  .supply = kind.supply,
+                                  .startAtMainLine = kind.Design(),
+                                  .startHead = values.finalStartHead});
+}
+
+// The leakage beyond each section as forecast from a trial run at the design flows, on a
+// copy with no report kept; none when the trial does not calculate.
+std::vector<long double> ForecastCarried(const CalcContext& ctx, const NetworkModel& model,
+                                         std::span<const long double> design) {
+    Workspace trial = ctx.ws;
+    ReportStream report;
+    report.DiscardRecords(true);
+    CalcValues values;
+    CalcReports none;
+    CalcContext t{trial, report, values, none, ctx.respectFixMarks};
+    if (RunEntry(t).status != CalcOutcome::Calculated) return {};
+    return Forecast(trial, values, model, design);
+}
+
+}  // namespace
+
+CalcResult RunCalculation(CalcContext& ctx) {
+    const LeakageInput& leakage = ctx.ws.extras.leakage;
+    const auto given = ctx.leakageFlows;
+    if (!given.empty() || !leakage.inFlows || !leakage.Active()) {
+        CalcResult outcome = RunEntry(ctx);
+        ctx.ws.state.needsRecalc = false;
+        return outcome;
+    }
+    // The flows carry the leakage: calculated with the forecast, and again with the forecast
+    // from that run until its total leakage is what the flows carried within 0.1 %.
+    const NetworkModel model(ctx.ws.scheme.Shem);
+    const std::vector<long double> design = AccumulateFlows(ctx.ws.scheme.Shem);
+    std::vector<long double> carried = ForecastCarried(ctx, model, design);
+    CalcResult outcome;
+    for (int round = 0; round < kMostLeakageRounds; ++round) {
+        ctx.leakageFlows = carried;
+        outcome = RunEntry(ctx);
+        // A forecast that did not settle is not tried again: the run leaks as it found.
+        if (outcome.status != CalcOutcome::Calculated || carried.empty()) break;
+        long double forecast = 0;
+        for (const std::size_t root : model.Roots()) forecast += carried[root];
+        const long double total = UnroundedLeakage(ctx.ws);
+        if (std::fabs(total - forecast) <= 0.001L * total) break;
+        std::vector<long double> next = Forecast(ctx.ws, ctx.values, model, design);
+        if (next.empty()) break;
+        carried = std::move(next);
+    }
+    ctx.leakageFlows = given;
     ctx.ws.state.needsRecalc = false;
     return outcome;
 }

@@ -229,8 +229,10 @@ void RunSteps::StoreFlows() {
     auto flows = AccumulateFlows(ctx.ws.scheme.Shem);
     ctx.values.q_obsh = 0;
     auto& rows = ctx.ws.scheme.Shem.rows;
+    const auto& carried = ctx.leakageFlows;
     for (std::size_t i = 0; i < rows.size(); ++i) {
-        rows[i].qi = static_cast<double>(flows[i]);
+        rows[i].qi = static_cast<double>(
+            carried.size() == rows.size() ? RoundDecimals(3, flows[i] + carried[i]) : flows[i]);
         if (rows[i].Rash != 0) ctx.values.q_obsh += rows[i].Rash;
     }
 }
@@ -484,6 +486,33 @@ long double RunSteps::MainLineLoss() const {
     const auto& shem = ctx.ws.scheme.Shem;
     const auto end = MainLineEnd(shem);
     return end ? RoundDecimals(3, std::fabs(static_cast<long double>(shem.rows[*end].napor))) : 0;
+}
+
+void RunSteps::Leakage(long double reserve) {
+    auto& v = ctx.values;
+    v.leakage = LeakageOf(ctx.ws.scheme.Shem, ctx.ws.extras.leakage,
+                          CalcKindOf(ctx.ws.state.calcKind).supply);
+    v.q_with_leak =
+        v.leakage.Active() ? RoundDecimals(3, reserve * (v.q_obsh + v.leakage.total)) : v.q_vent;
+}
+
+long double RunSteps::RequiredFlow() const {
+    return ctx.values.leakage.Active() ? ctx.values.q_with_leak : ctx.values.q_vent;
+}
+
+void RunSteps::LeakageVerdict() {
+    const auto& v = ctx.values;
+    if (!v.leakage.Active()) return;
+    const CalcKind& kind = CalcKindOf(ctx.ws.state.calcKind);
+    Verdict(std::string(kind.supply ? "Утечки" : "Подсосы") +
+            " воздуха через неплотности воздуховодов q_ut= " + Fmt(v.leakage.total, 3) +
+            " (м3/час)");
+    if (kind.Natural())
+        Verdict("Общий расход воздуха с учетом подсосов q= " + Fmt(v.q_with_leak, 3) + " (м3/час)");
+    else
+        Verdict(std::string("Потребная производительность вентилятора с учетом ") +
+                (kind.supply ? "утечек" : "подсосов") + " q_vent= " + Fmt(v.q_with_leak, 3) +
+                " (м3/час)");
 }
 
 void RunSteps::Verdict(const std::string& text) {

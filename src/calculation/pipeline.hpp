@@ -4,9 +4,11 @@
 
 #include <filesystem>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
+#include "calculation/leakage.hpp"
 #include "calculation/network.hpp"
 #include "support/report_stream.hpp"
 #include "support/results_list.hpp"
@@ -22,8 +24,10 @@ struct CalcValues {
     long double Nu = 0;
     long double Poter = 0;
     long double finalStartHead = 0;  // the head the walk from the fan (or the roof) started at
-    long double headReserve = 0;  // per cent, check of mechanical ventilation
-    std::string summary;          // the loss summary label of the calculation table
+    long double headReserve = 0;     // per cent, check of mechanical ventilation
+    std::string summary;             // the loss summary label of the calculation table
+    SchemeLeakage leakage;           // none when no section has an airtightness class
+    long double q_with_leak = 0;     // the fan's required flow with the leakage
     std::filesystem::path reportFile;
 };
 
@@ -45,6 +49,8 @@ struct CalcContext {
     CalcValues& values;
     CalcReports& reports;
     bool respectFixMarks = true;
+    // Added to each section's flow (Shem rows): the leakage beyond it. Empty: none.
+    std::span<const long double> leakageFlows = {};
 };
 
 enum class CalcOutcome {
@@ -67,7 +73,9 @@ struct CalcResult {
     std::optional<MainTab> tab;
 };
 
-// The dispatch by calcKind. Clears needsRecalc afterwards.
+// The dispatch by calcKind. Clears needsRecalc afterwards. When the scheme's flows carry its
+// leakage, trial runs find it first: each carries what the one before leaked, until the
+// total changes by less than 0.1 %.
 CalcResult RunCalculation(CalcContext& ctx);
 // CalculateQuietly (calculation/quiet_run.hpp) runs it with no report kept.
 

@@ -52,6 +52,11 @@ struct RunSteps {
     void MarkHeadsUnknown();
     bool Propagate(long double startHead);
     long double MainLineLoss() const;
+    // The leakage at the heads found and the fan's flow with it, `reserve` on top.
+    void Leakage(long double reserve);
+    // The fan's flow the verdict compares the passport's with.
+    long double RequiredFlow() const;
+    void LeakageVerdict();
 
     void Verdict(const std::string& text);
     void NegativeHeadBlock(bool design);

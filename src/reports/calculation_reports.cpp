@@ -3,6 +3,7 @@
 #include <string>
 
 #include "calculation/fan_check.hpp"
+#include "reports/leakage_report.hpp"
 #include "resistances/element_write.hpp"
 #include "support/numbers.hpp"
 #include "support/text.hpp"
@@ -277,6 +278,7 @@ void ReportResults(const Workspace& ws, const CalcValues& values, ReportStream& 
             break;
     }
     ReportDuctSchedule(ws, r);
+    ReportLeakage(ws, values, r);
 }
 
 void CalculationReports::Heading(const Workspace& ws, const CalcValues&, ReportStream& report) {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <map>
 #include <set>
 #include <unordered_map>
 #include <unordered_set>
@@ -241,6 +242,11 @@ void ApplyRenumbering(Workspace& ws, const RenumberPlan& plan) {
     std::set<std::int32_t> closed;
     for (std::int32_t n : ws.extras.closed) closed.insert(mapped(n));
     ws.extras.closed = std::move(closed);
+    // So do the sections' own airtightness classes; one of no section would land on another.
+    std::map<std::int32_t, Airtightness> classes;
+    for (const auto& [n, a] : ws.extras.leakage.sections)
+        if (existing.count(n)) classes[mapped(n)] = a;
+    ws.extras.leakage.sections = std::move(classes);
     RenumberRooms(ws.extras, existing, mapped);
     ws.state.schemeModified = true;
     ws.state.needsRecalc = true;

@@ -297,6 +297,16 @@ bool Session::WriteFan(const FanForm& form) {
     return true;
 }
 
+bool Session::WriteLeakage(const LeakageInput& leakage) {
+    return Step("Утечки", [&] {
+        if (ws_.extras.leakage == leakage) return false;
+        ws_.extras.leakage = leakage;
+        ws_.state.schemeModified = true;
+        ws_.state.needsRecalc = true;
+        return true;
+    });
+}
+
 NoiseInputs Session::NoiseData() const {
     NoiseInputs inputs;
     (void)NoiseInputsOfScheme(ws_.extras, inputs);  // an unread part was dropped on opening

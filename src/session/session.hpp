@@ -209,6 +209,10 @@ class Session {
         return FanFormOf(ws_.extras.fanName, ws_.extras.fanCurve);
     }
     bool WriteFan(const FanForm& form);
+    // The ducts' airtightness of the first tab (and the sections' own classes): one step of
+    // the history; false when nothing changed.
+    bool WriteLeakage(const LeakageInput& leakage);
+    const LeakageInput& Leakage() const { return ws_.extras.leakage; }
     // The "Шум" dialog's data: the scheme's own, or none kept (a part that did not read was
     // said and left out when the scheme opened).
     NoiseInputs NoiseData() const;

@@ -1,6 +1,8 @@
 #include "ui/parameters_tab.hpp"
 
 #include <QButtonGroup>
+#include <QCheckBox>
+#include <QComboBox>
 #include <QDoubleSpinBox>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -9,6 +11,7 @@
 #include <QRadioButton>
 #include <QVBoxLayout>
 
+#include "session/leakage_form.hpp"
 #include "ui/fan_dialog.hpp"
 #include "ui/navigation_filter.hpp"
 #include "ui/number_edit.hpp"
@@ -69,9 +72,31 @@ ParametersTab::ParametersTab(Session& session, QWidget* parent)
         Refresh();
     });
 
+    auto* leakage = new QGroupBox(" Утечки воздуха через неплотности воздуховодов ", this);
+    auto* leakageGrid = new QGridLayout(leakage);
+    leakageGrid->addWidget(new QLabel("Класс герметичности воздуховодов:", leakage), 0, 0);
+    leakageClass_ = new QComboBox(leakage);
+    leakageClass_->setObjectName("leakageClass");
+    for (const std::string& item : AirtightnessItems())
+        leakageClass_->addItem(QString::fromStdString(item));
+    leakageGrid->addWidget(leakageClass_, 0, 1);
+    leakageC_ = MakeNumberEdit(leakage, "leakageC", 5, 0);
+    leakageC_->setToolTip("c, л/(с*м2) при 1 Па");
+    leakageGrid->addWidget(leakageC_, 0, 2);
+    leakageInFlows_ = new QCheckBox("Учитывать утечки в расходах", leakage);
+    leakageInFlows_->setObjectName("leakageInFlows");
+    leakageGrid->addWidget(leakageInFlows_, 1, 0, 1, 3);
+    leakageGrid->setColumnStretch(3, 1);
+    connect(leakageClass_, qOverload<int>(&QComboBox::currentIndexChanged), this,
+            [this] { LeakageEdited(); });
+    connect(leakageC_, qOverload<double>(&QDoubleSpinBox::valueChanged), this,
+            [this] { LeakageEdited(); });
+    connect(leakageInFlows_, &QCheckBox::toggled, this, [this] { LeakageEdited(); });
+
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(kindBox);
     layout->addWidget(medium);
+    layout->addWidget(leakage);
     layout->addStretch();
     (new NavigationFilter(this, {"field1", "field2", "field3", "field4"}))->Install();
 }
@@ -93,7 +118,23 @@ void ParametersTab::Refresh() {
     }
     density_->setVisible(l.densityButton);
     fan_->setVisible(!IsNaturalKind(kind));
+    const LeakageInput& leakage = session_.Leakage();
+    const int item = AirtightnessItem(leakage.scheme);
+    leakageClass_->setCurrentIndex(item);
+    leakageC_->setValue(leakage.scheme.c);
+    leakageC_->setVisible(item == leakageClass_->count() - 1);
+    leakageInFlows_->setChecked(leakage.inFlows);
     filling_ = false;
+}
+
+void ParametersTab::LeakageEdited() {
+    if (filling_) return;
+    LeakageInput leakage = session_.Leakage();
+    const auto a = AirtightnessOfItem(leakageClass_->currentIndex(), leakageC_->value());
+    if (a) leakage.scheme = *a;
+    leakage.inFlows = leakageInFlows_->isChecked();
+    session_.WriteLeakage(leakage);
+    Refresh();
 }
 
 void ParametersTab::FieldEdited() {

@@ -6,6 +6,8 @@
 
 #include "session/session.hpp"
 
+class QCheckBox;
+class QComboBox;
 class QDoubleSpinBox;
 class QLabel;
 class QPushButton;
@@ -25,6 +27,7 @@ class ParametersTab : public QWidget {
 
   private:
     void FieldEdited();
+    void LeakageEdited();
 
     Session& session_;
     bool filling_ = false;
@@ -34,6 +37,9 @@ class ParametersTab : public QWidget {
     std::array<QLabel*, 4> units_{};
     QPushButton* density_;
     QPushButton* fan_;
+    QComboBox* leakageClass_;
+    QDoubleSpinBox* leakageC_;
+    QCheckBox* leakageInFlows_;
 };
 
 }  // namespace kvilon

@@ -14,6 +14,7 @@
 #include <QRegularExpressionValidator>
 #include <QVBoxLayout>
 
+#include "session/leakage_form.hpp"
 #include "support/numbers.hpp"
 #include "ui/navigation_filter.hpp"
 #include "ui/number_edit.hpp"
@@ -73,6 +74,12 @@ SectionDialog::SectionDialog(int kind, bool adding, const MaterialChoice& materi
     floor_ = new QComboBox(this);
     floor_->setObjectName("floorCombo");
     for (const auto& f : floors_) floor_->addItem(U(f));
+    leakage_ = new QComboBox(this);
+    leakage_->setObjectName("leakageCombo");
+    leakage_->addItem(kSchemeAirtightnessItem);
+    for (const std::string& item : AirtightnessItems()) leakage_->addItem(U(item));
+    leakageC_ = MakeNumberEdit(this, "leakageCEdit", 5, 0);
+    leakageC_->setToolTip("c, л/(с*м2) при 1 Па");
     auto* ok = new QPushButton("Записать", this);
     ok->setObjectName("okButton");
     ok->setDefault(false);
@@ -98,6 +105,11 @@ SectionDialog::SectionDialog(int kind, bool adding, const MaterialChoice& materi
     grid->addWidget(material_, r++, 0, 1, 2);
     grid->addWidget(floorLabel_, r, 0);
     grid->addWidget(floor_, r++, 1);
+    grid->addWidget(new QLabel("Класс герметичности воздуховода", this), r, 0);
+    auto* leakageRow = new QHBoxLayout;
+    leakageRow->addWidget(leakage_);
+    leakageRow->addWidget(leakageC_);
+    grid->addLayout(leakageRow, r++, 1);
     // Velocity, diameter and width/height share one row.
     auto* sizes = new QHBoxLayout;
     sizes->addWidget(velocityLabel_);
@@ -131,7 +143,9 @@ SectionDialog::SectionDialog(int kind, bool adding, const MaterialChoice& materi
     setTabOrder(diameter_, width_);
     setTabOrder(width_, height_);
     setTabOrder(height_, floor_);
-    setTabOrder(floor_, ok);
+    setTabOrder(floor_, leakage_);
+    setTabOrder(leakage_, leakageC_);
+    setTabOrder(leakageC_, ok);
     setTabOrder(ok, cancel);
     setTabOrder(cancel, round_);
     setTabOrder(round_, rect_);
@@ -149,6 +163,13 @@ SectionDialog::SectionDialog(int kind, bool adding, const MaterialChoice& materi
     width_->setValue(in.width);
     height_->setValue(in.height);
     floor_->setCurrentIndex(in.floor.empty() ? -1 : floor_->findText(U(in.floor)));
+    leakage_->setCurrentIndex(in.airtightness ? AirtightnessItem(*in.airtightness) + 1 : 0);
+    leakageC_->setValue(in.airtightness ? in.airtightness->c : 0);
+    const auto typedC = [this] {
+        leakageC_->setVisible(leakage_->currentIndex() == leakage_->count() - 1);
+    };
+    typedC();
+    connect(leakage_, qOverload<int>(&QComboBox::currentIndexChanged), this, typedC);
 
     connect(hasFlow_, &QCheckBox::toggled, this, [this] { VidimostPolei(); });
     connect(round_, &QRadioButton::toggled, this, [this] { VidimostPolei(); });
@@ -215,6 +236,8 @@ SectionInput SectionDialog::Input() const {
     in.width = width_->value();
     in.height = height_->value();
     in.floor = floor_->currentIndex() < 0 ? std::string() : floor_->currentText().toStdString();
+    if (leakage_->currentIndex() > 0)
+        in.airtightness = AirtightnessOfItem(leakage_->currentIndex() - 1, leakageC_->value());
     return in;
 }
 

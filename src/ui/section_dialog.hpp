@@ -62,6 +62,8 @@ class SectionDialog : public QDialog {
     QDoubleSpinBox* height_;
     QLabel* floorLabel_;
     QComboBox* floor_;
+    QComboBox* leakage_;
+    QDoubleSpinBox* leakageC_;
 };
 
 }  // namespace kvilon

@@ -130,8 +130,9 @@ void SectionsTab::ChangeSection() {
     if (row < 0) return;
     auto materials = MaterialChoiceFrom(LoadMaterials(MaterialsFolder(ws.state), session_.ui()));
     const auto floors = FloorNames(ws);
-    const auto input = SectionInputFrom(ws.scheme.Shem.rows[static_cast<std::size_t>(row)],
-                                        materials, floors, ws.state.calcKind);
+    const ShemRecord& section = ws.scheme.Shem.rows[static_cast<std::size_t>(row)];
+    auto input = SectionInputFrom(section, materials, floors, ws.state.calcKind);
+    input.airtightness = ws.extras.leakage.Own(section.N_uch);
     SectionDialog dialog(ws.state.calcKind, false, materials, floors, input, this);
     dialog.CheckWith(session_.ui(),
                      OtherSectionNumbers(ws.scheme.Shem, static_cast<std::size_t>(row)));

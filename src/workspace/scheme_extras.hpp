@@ -1,5 +1,6 @@
 #pragma once
-// What we keep about a scheme beyond its tables: the fan's curve and the end sections shut.
+// What we keep about a scheme beyond its tables: the fan's curve, the end sections shut and
+// the ducts' airtightness.
 // The scheme file stays exactly what its format defines; these live in a file beside it.
 
 #include <cstdint>
@@ -9,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "workspace/airtightness.hpp"
 #include "workspace/scheme_tables.hpp"
 
 namespace kvilon {
@@ -25,12 +27,14 @@ struct SchemeExtras {
     std::string fanName;             // the catalogue name the curve was picked by; may be empty
     std::vector<FanPoint> fanCurve;  // empty: no curve, the first tab's duty point alone
     std::set<std::int32_t> closed;   // end sections shut
+    LeakageInput leakage;            // the ducts' airtightness
     // Parts of the side file this build does not know, by name, as their JSON text: a save
     // carries them unchanged.
     std::map<std::string, std::string> otherParts;
 
     bool Empty() const {
-        return fanName.empty() && fanCurve.empty() && closed.empty() && otherParts.empty();
+        return fanName.empty() && fanCurve.empty() && closed.empty() && leakage.Empty() &&
+               otherParts.empty();
     }
     bool operator==(const SchemeExtras&) const = default;
 };

@@ -260,6 +260,7 @@ std::size_t AddSection(Workspace& ws, const SectionInput& in, const MaterialChoi
     const ShemRecord s = NewSectionRecord(in, materials, ws.state.calcKind);
     auto& shem = ws.scheme.Shem;
     shem.rows.push_back(s);
+    if (in.airtightness) ws.extras.leakage.sections[s.N_uch] = *in.airtightness;
     std::size_t rank = RankAmongEqual(shem, shem.rows.size() - 1);
     SortShem(shem);
     ClearFixMarks(shem);
@@ -279,6 +280,9 @@ std::size_t ChangeSection(Workspace& ws, std::size_t index, const SectionInput& 
     s.V_uch = CalcKindOf(kind).FanGiven() ? 0 : in.velocity;
     s.zad.clear();
     std::int32_t newNumber = s.N_uch;
+    auto& classes = ws.extras.leakage.sections;
+    classes.erase(oldNumber);
+    if (in.airtightness) classes[newNumber] = *in.airtightness;
     std::size_t rank = RankAmongEqual(shem, index);
     SortShem(shem);
     ClearFixMarks(shem);
@@ -294,7 +298,12 @@ std::size_t ChangeSection(Workspace& ws, std::size_t index, const SectionInput& 
 void DeleteSection(Workspace& ws, std::size_t index) {
     auto& shem = ws.scheme.Shem;
     if (index >= shem.rows.size()) return;
+    const std::int32_t number = shem.rows[index].N_uch;
     shem.rows.erase(shem.rows.begin() + static_cast<std::ptrdiff_t>(index));
+    // A class of no section would pass to the next one given its number.
+    if (std::none_of(shem.rows.begin(), shem.rows.end(),
+                     [&](const ShemRecord& r) { return r.N_uch == number; }))
+        ws.extras.leakage.sections.erase(number);
     ws.state.schemeModified = true;
     ws.state.needsRecalc = true;
 }

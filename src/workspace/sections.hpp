@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "workspace/airtightness.hpp"
 #include "workspace/user_interface.hpp"
 #include "workspace/workspace.hpp"
 
@@ -25,6 +26,8 @@ struct SectionInput {
     double width = 0;
     double height = 0;
     std::string floor;  // kind 2
+    // The section's own airtightness class; none: the scheme's.
+    std::optional<Airtightness> airtightness;
 };
 
 // The materials list as the dialog offers it: parallel names and roughness values.

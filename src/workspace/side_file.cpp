@@ -8,6 +8,7 @@
 #include "support/json_writer.hpp"
 #include "support/regular_file.hpp"
 #include "support/text.hpp"
+#include "workspace/leakage_part.hpp"
 
 namespace kvilon {
 
@@ -111,6 +112,10 @@ void WriteSideJson(JsonWriter& w, const SchemeExtras& extras) {
         for (std::int32_t n : extras.closed) w.Integer(n);
         w.EndArray();
     }
+    if (!extras.leakage.Empty()) {
+        w.Key(kLeakagePartName);
+        WriteLeakagePart(w, extras.leakage);
+    }
     for (const auto& [name, text] : extras.otherParts) {
         w.Key(name);
         WriteJsonValue(w, Json::parse(text, nullptr, false));
@@ -157,6 +162,10 @@ SideReading SideFromJson(std::string_view text) {
             if (!ReadClosed(value, read.extras))
                 read.ignored.push_back(
                     "Закрытые участки не загружены: ожидается массив номеров участков.");
+        } else if (key == kLeakagePartName) {
+            if (std::string why = ReadLeakagePart(value, read.extras.leakage); !why.empty())
+                read.ignored.push_back(std::string(kLeakagePartTitle) + " не загружены: " + why +
+                                       ".");
         } else {
             read.extras.otherParts[key] = value.dump();
         }

@@ -70,6 +70,8 @@ struct CalcKind {
     CalcMedium medium;
     double newSectionVelocity;    // m/s, the velocity a new section starts with
     const char* temperatureUnit;  // the unit after the first tab's temperature
+    // The fan pushes air into the network (the others draw it out).
+    bool supply = false;
 
     bool Design() const { return purpose == CalcPurpose::Design; }
     bool Natural() const { return medium == CalcMedium::Natural; }

@@ -884,6 +884,39 @@ note = "  ни одно устройство не выдерживает NR10, �
 assert lines[at + 1] == note, (lines[at + 1], note)
 PY
 
+# --- Duct leakage ----------------------------------------------------------------------
+
+# Class none is the run without leakage, byte for byte; class B adds the leakage, each
+# section's the formula on its surface and pressure, and in the flows each section carries it.
+for json in "${sources[@]}"; do
+    sxm=${json%.json}.sxm
+    "$calc" calc "$sxm" --json >"$work/plain.json" 2>/dev/null
+    "$calc" calc "$sxm" --json --leakage none --leakage-in-flows >"$work/none.json" 2>/dev/null
+    cmp -s "$work/plain.json" "$work/none.json" || fail "$sxm: --leakage none changed the output"
+    "$calc" calc "$sxm" --json --leakage B >"$work/leak.json" 2>/dev/null
+    "$calc" calc "$sxm" --json --leakage B --leakage-in-flows >"$work/leak-flows.json" 2>/dev/null
+    python3 - "$work/plain.json" "$work/leak.json" "$work/leak-flows.json" <<'PY' || fail "$sxm: --leakage B"
+import json, sys
+plain, leak, flows = (json.load(open(f)) for f in sys.argv[1:4])
+assert "leak" not in plain["totals"] and "leakage" not in plain
+for d in (leak, flows):
+    sections = d["leakage"]["sections"]
+    assert d["leakage"]["class"] == "B" and d["leakage"]["c"] == 0.009
+    for s in sections:
+        assert abs(s["leak"] - 3.6 * 0.009 * s["surface"] * s["p_leak"] ** 0.65) < 5e-4, s
+    assert abs(d["totals"]["leak"] - sum(s["leak"] for s in sections)) < 1e-6
+    assert d["totals"]["q_with_leak"] > d["totals"]["q_obsh"]
+qi = lambda d: [s["qi"] for s in d["Shem"]]
+assert qi(leak) == qi(plain)
+assert qi(flows)[0] != qi(plain)[0] or sum(qi(flows)) > sum(qi(plain))
+PY
+done
+expect_failure "calc --leakage E" "" "$calc" calc "$sample_sxm" --leakage E
+grep -q -- '--leakage' "$work/stderr" || fail "calc --leakage E: the option is not named"
+for bad_class in -0.01 1e999 nan ATC7; do
+    expect_failure "calc --leakage $bad_class" "" "$calc" calc "$sample_sxm" --leakage "$bad_class"
+done
+
 if ((failures > 0)); then
     echo "$failures check(s) failed" >&2
     exit 1

@@ -114,6 +114,7 @@ TEST(Renumbering, MainLineOfTheOpenScheme) {
         ws.scheme = TwoBranches();
         ws.state.calcKind = c.kind;
         ws.extras.closed = {4, 7};
+        ws.extras.leakage.sections = {{4, {"A", 0.027}}, {99, {"B", 0.009}}};
         NoiseInputs noise;
         for (auto [n, volume] : {std::pair{4, 40.0}, {7, 70.0}, {99, 990.0}})
             noise.rooms.push_back({.N_uch = n, .volume = volume, .reverberationTime = 0.6});
@@ -133,6 +134,11 @@ TEST(Renumbering, MainLineOfTheOpenScheme) {
             if (from == 4 || from == 7) closed.insert(to);
         EXPECT_EQ(ws.extras.closed, closed);
         EXPECT_NE(ws.extras.closed, (std::set<std::int32_t>{4, 7}));
+        // A section's own airtightness class goes with it; one of no section is dropped.
+        std::map<std::int32_t, Airtightness> classes;
+        for (const auto& [from, to] : plan.numbers)
+            if (from == 4) classes[to] = {"A", 0.027};
+        EXPECT_EQ(ws.extras.leakage.sections, classes);
         // So are the rooms they serve; a room of no section keeps its number.
         NoiseInputs renumbered;
         ASSERT_TRUE(NoiseInputsOfScheme(ws.extras, renumbered));

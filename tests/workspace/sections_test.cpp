@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <optional>
 
 #include "fake_ui.hpp"
@@ -187,6 +188,28 @@ TEST(Sections, ChangeRenumbersLocalResistances) {
     EXPECT_EQ(m[2].np, 6);
     EXPECT_EQ(m[2].no, 9);
     EXPECT_EQ(m[3].N_uch, 9);
+}
+
+// A section's own airtightness class is the dialog's: it goes with a new number, and with the
+// section when it is deleted.
+TEST(Sections, OwnAirtightnessFollowsTheSection) {
+    Workspace ws = WithSections(0);
+    const std::int32_t number = ws.scheme.Shem.rows[1].N_uch;
+    SectionInput in = SectionInputFrom(ws.scheme.Shem.rows[1], Materials(), {}, 0);
+    in.airtightness = Airtightness{"A", 0.027};
+    ChangeSection(ws, 1, in, Materials());
+    EXPECT_EQ(ws.extras.leakage.Own(number), in.airtightness);
+    in.number = 9;
+    const std::size_t at = ChangeSection(ws, 1, in, Materials());
+    EXPECT_EQ(ws.extras.leakage.sections,
+              (std::map<std::int32_t, Airtightness>{{9, Airtightness{"A", 0.027}}}));
+    in.airtightness.reset();
+    ChangeSection(ws, at, in, Materials());
+    EXPECT_TRUE(ws.extras.leakage.sections.empty());
+    in.airtightness = Airtightness{"", 0.002};
+    ChangeSection(ws, at, in, Materials());
+    DeleteSection(ws, at);
+    EXPECT_TRUE(ws.extras.leakage.sections.empty());
 }
 
 TEST(Sections, ChangeKeepsVelocityForKindTwo) {
