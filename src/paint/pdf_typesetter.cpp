@@ -11,6 +11,8 @@
 #include <deque>
 #include <unordered_map>
 
+#include "paint/report_pictures.hpp"
+
 namespace kvilon {
 
 namespace {
@@ -27,20 +29,41 @@ QColor Colour(const Rgb& c) {
 }
 
 QFont MakeFont(const ReportFont& f) {
-    static const char* const kFamilies[] = {"DejaVu Serif", "DejaVu Sans", "DejaVu Sans Mono"};
+    // Metric-compatible with Times New Roman, Arial and Courier New: the template's column
+    // widths were made for those.
+    static const char* const kFamilies[] = {"Liberation Serif", "Liberation Sans",
+                                            "Liberation Mono"};
     QFont font(QString::fromLatin1(kFamilies[static_cast<int>(f.family)]));
     font.setPointSizeF(f.points);
     font.setBold(f.bold);
     font.setHintingPreference(QFont::PreferNoHinting);
     font.setKerning(false);
+    // Unshaped: no ligatures, so that "fi" stays two letters a reader can search for.
+    font.setStyleStrategy(QFont::PreferNoShaping);
     return font;
 }
 
-void SetUp(QPdfWriter& writer, double width, double height) {
+void SetUp(QPdfWriter& writer, double width, double height, bool landscape = false) {
     writer.setResolution(kPointsPerInch);
     writer.setPageLayout(
         QPageLayout(QPageSize(QSizeF(width, height), QPageSize::Point, {}, QPageSize::FuzzyMatch),
-                    QPageLayout::Portrait, QMarginsF(0, 0, 0, 0), QPageLayout::Point));
+                    landscape ? QPageLayout::Landscape : QPageLayout::Portrait,
+                    QMarginsF(0, 0, 0, 0), QPageLayout::Point));
+}
+
+// A picture painted as strokes: the part the page shows, scaled into its place.
+void PaintPart(QPainter& p, const PageImage& im, const ReportPicture& pic,
+               const PaintedDrawing& drawing) {
+    const double pw = im.partWidth > 0 ? im.partWidth : pic.width;
+    const double ph = im.partHeight > 0 ? im.partHeight : pic.height;
+    const QRectF place(im.x, im.y, im.width, im.height);
+    p.save();
+    p.setClipRect(place);
+    p.translate(im.x, im.y);
+    p.scale(im.width / pw, im.height / ph);
+    p.translate(-im.partX, -im.partY);
+    drawing.paint(p, QRectF(im.partX, im.partY, pw, ph));
+    p.restore();
 }
 
 }  // namespace
@@ -108,7 +131,8 @@ bool PdfTypesetter::WritePdf(const ReportPages& pages, std::string& pdf, std::st
     buffer.open(QIODevice::WriteOnly);
     {
         QPdfWriter writer(&buffer);
-        SetUp(writer, pages.width, pages.height);
+        bool landscape = !pages.pages.empty() && pages.pages.front().landscape;
+        SetUp(writer, pages.width, pages.height, landscape);
         writer.setTitle(Q(pages.title));
         writer.setCreator(QStringLiteral("Kvilon"));
         QPainter p(&writer);
@@ -118,12 +142,22 @@ bool PdfTypesetter::WritePdf(const ReportPages& pages, std::string& pdf, std::st
         }
         std::vector<QImage> images;
         for (const ReportPicture& pic : pages.pictures)
-            images.push_back(QImage::fromData(reinterpret_cast<const uchar*>(pic.png.data()),
-                                              static_cast<int>(pic.png.size()), "PNG"));
+            images.push_back(pic.drawing || pic.png.empty()
+                                 ? QImage()
+                                 : QImage::fromData(reinterpret_cast<const uchar*>(pic.png.data()),
+                                                    static_cast<int>(pic.png.size()), "PNG"));
         p.setRenderHint(QPainter::Antialiasing);
         for (std::size_t i = 0; i < pages.pages.size(); ++i) {
-            if (i > 0) writer.newPage();
             const ReportPage& page = pages.pages[i];
+            if (i > 0) {
+                // A turned page: the layout changes before the page begins.
+                if (page.landscape != landscape) {
+                    landscape = page.landscape;
+                    writer.setPageOrientation(landscape ? QPageLayout::Landscape
+                                                        : QPageLayout::Portrait);
+                }
+                writer.newPage();
+            }
             for (const PageBox& b : page.boxes)
                 p.fillRect(QRectF(b.x, b.y, b.width, b.height), Colour(b.fill));
             const ReportFont* current = nullptr;
@@ -156,9 +190,14 @@ bool PdfTypesetter::WritePdf(const ReportPages& pages, std::string& pdf, std::st
                 p.setPen(QPen(Colour(l.colour), l.width, Qt::SolidLine, Qt::SquareCap));
                 p.drawLine(QPointF(l.x1, l.y1), QPointF(l.x2, l.y2));
             }
-            for (const PageImage& im : page.images)
-                if (im.picture < images.size() && !images[im.picture].isNull())
+            for (const PageImage& im : page.images) {
+                if (im.picture >= images.size()) continue;
+                const ReportPicture& pic = pages.pictures[im.picture];
+                if (const auto* drawing = dynamic_cast<const PaintedDrawing*>(pic.drawing.get()))
+                    PaintPart(p, im, pic, *drawing);
+                else if (!images[im.picture].isNull())
                     p.drawImage(QRectF(im.x, im.y, im.width, im.height), images[im.picture]);
+            }
         }
         if (!p.end()) {
             if (error) *error = "не удалось закончить документ PDF";

@@ -1,7 +1,8 @@
 #pragma once
-// The typesetter of PDF reports: the template's fonts as DejaVu fonts (Times New Roman as
-// DejaVu Serif, Arial as DejaVu Sans, Courier as DejaVu Sans Mono), which QPdfWriter embeds,
-// measured on the PDF device they are drawn on. Needs a QGuiApplication.
+// The typesetter of PDF reports: the template's fonts as the Liberation fonts of the same
+// widths (Times New Roman as Liberation Serif, Arial as Liberation Sans, Courier New as
+// Liberation Mono), which QPdfWriter embeds, measured on the PDF device they are drawn on.
+// Needs a QGuiApplication.
 
 #include <memory>
 

@@ -1,8 +1,9 @@
 #pragma once
 // The report as pages: the records laid out in the look of the template (text wrapped to
 // the page or to a cell's column, rows as tall as their tallest cell, header rows repeated
-// on each page a table runs over, the pictures each on a page of its own) as plain data
-// that a painter draws. Distances in points from the page's top left corner.
+// on each page a table runs over, the pictures each on a page of its own; a picture that can
+// be drawn as lines on landscape pages, over as many as it needs to stay legible) as plain
+// data that a painter draws. Distances in points from the page's top left corner.
 
 #include <filesystem>
 #include <string>
@@ -44,9 +45,12 @@ struct PageLine {
 struct PageImage {
     double x = 0, y = 0, width = 0, height = 0;
     std::size_t picture = 0;  // index into ReportPages::pictures
+    // The part of the picture shown, in its pixels at 96 dpi; an empty one: the whole.
+    double partX = 0, partY = 0, partWidth = 0, partHeight = 0;
 };
 
 struct ReportPage {
+    bool landscape = false;      // turned: the width and the height of ReportPages swap
     std::vector<PageBox> boxes;  // drawn first
     std::vector<PageText> texts;
     std::vector<PageLine> lines;
@@ -82,7 +86,7 @@ std::vector<std::string> WrapText(std::string_view utf8, double width, const Rep
 // false, with the reason in `error`, when a record's band is not one of the eighteen.
 bool LayOutReport(const std::vector<ReportRecord>& records, const ReportLook& look,
                   const std::vector<ReportPicture>& pictures, const ReportTypesetter& typesetter,
-                  ReportPages& pages, std::string* error = nullptr);
+                  ReportPages& pages, std::string* error = nullptr, const ReportFacts& facts = {});
 
 // A report document is a PDF when its name ends in ".pdf", in any case.
 bool IsPdfFile(const std::filesystem::path& file);
@@ -94,6 +98,6 @@ bool IsPdfFile(const std::filesystem::path& file);
 bool WritePdfReport(const std::vector<ReportRecord>& records,
                     const std::filesystem::path& templateFile, const std::filesystem::path& output,
                     const ReportTypesetter* typesetter, std::string* error = nullptr,
-                    const std::vector<ReportPicture>& pictures = {});
+                    const std::vector<ReportPicture>& pictures = {}, const ReportFacts& facts = {});
 
 }  // namespace kvilon
