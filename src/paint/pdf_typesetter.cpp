@@ -3,12 +3,20 @@
 #include <QBuffer>
 #include <QFont>
 #include <QFontMetricsF>
+#include <QGlyphRun>
+#include <QRawFont>
 #include <QImage>
 #include <QPageLayout>
 #include <QPageSize>
 #include <QPainter>
+#include <QPainterPath>
 #include <QPdfWriter>
+#include <algorithm>
+#include <array>
 #include <deque>
+#include <map>
+#include <set>
+#include <tuple>
 #include <unordered_map>
 
 #include "paint/report_pictures.hpp"
@@ -78,7 +86,30 @@ struct PdfTypesetter::Fonts {
         ReportFont key;
         QFont font;
         QFontMetricsF metrics;
+        // The font's own glyphs and advances: text is placed glyph by glyph from them rather
+        // than laid out anew for every cell, which a report of thousands of pages waits on.
+        QRawFont raw;
         std::unordered_map<std::string, double> widths;
+
+        // The glyphs of `text` from their origin on the baseline, each letter followed by the
+        // font's spacing; false when the font lacks one of them (the painter then finds
+        // another font for it).
+        bool Glyphs(const QString& text, QList<quint32>& glyphs, QList<QPointF>& positions,
+                    double& width) const {
+            if (!raw.isValid()) return false;
+            glyphs = raw.glyphIndexesForString(text);
+            if (glyphs.size() != text.size() || glyphs.contains(0u)) return false;
+            const QList<QPointF> advances =
+                raw.advancesForGlyphIndexes(glyphs, QRawFont::UseDesignMetrics);
+            positions.resize(glyphs.size());
+            double x = 0;
+            for (qsizetype i = 0; i < glyphs.size(); ++i) {
+                positions[i] = QPointF(x, 0);
+                x += advances[i].x() + key.letterSpacing;
+            }
+            width = x;
+            return true;
+        }
     };
     std::deque<Measured> fonts;
 
@@ -88,7 +119,9 @@ struct PdfTypesetter::Fonts {
         for (auto& m : fonts)
             if (m.key == f) return m;
         const QFont font = MakeFont(f);
-        fonts.push_back({f, font, QFontMetricsF(font, &writer), {}});
+        QRawFont raw = QRawFont::fromFont(font);
+        raw.setPixelSize(f.points);  // a unit of the device is a point
+        fonts.push_back({f, font, QFontMetricsF(font, &writer), raw, {}});
         return fonts.back();
     }
 };
@@ -107,6 +140,10 @@ double PdfTypesetter::TextWidth(const ReportFont& font, std::string_view utf8) c
     // The metrics leave out the spacing the painter adds after each character.
     auto width = [&] {
         const QString text = Q(utf8);
+        QList<quint32> glyphs;
+        QList<QPointF> positions;
+        double w = 0;
+        if (m.Glyphs(text, glyphs, positions, w)) return w;
         return m.metrics.horizontalAdvance(text) +
                font.letterSpacing * static_cast<double>(text.size());
     };
@@ -158,37 +195,78 @@ bool PdfTypesetter::WritePdf(const ReportPages& pages, std::string& pdf, std::st
                 }
                 writer.newPage();
             }
+            // Boxes and lines of a colour (and width) as one path each, the borders that
+            // neighbouring cells share once.
+            std::map<std::tuple<int, int, int>, QPainterPath> fills;
             for (const PageBox& b : page.boxes)
-                p.fillRect(QRectF(b.x, b.y, b.width, b.height), Colour(b.fill));
-            const ReportFont* current = nullptr;
-            std::optional<Rgb> colour;
+                fills[{b.fill.red, b.fill.green, b.fill.blue}].addRect(
+                    QRectF(b.x, b.y, b.width, b.height));
+            p.setPen(Qt::NoPen);
+            for (const auto& [rgb, path] : fills)
+                p.fillPath(path, QColor(std::get<0>(rgb), std::get<1>(rgb), std::get<2>(rgb)));
+            // The page's texts gathered into one run of glyphs per font and colour: the PDF
+            // then sets each font once a page rather than once a cell.
+            struct Run {
+                const Fonts::Measured* font;
+                Rgb colour;
+                QList<quint32> glyphs;
+                QList<QPointF> positions;
+            };
+            std::vector<Run> runs;
+            QList<quint32> glyphs;
+            QList<QPointF> positions;
             for (const PageText& t : page.texts) {
                 if (t.text.empty()) continue;
-                if (!current || !(*current == t.font)) {
-                    p.setFont(Measured().Of(t.font).font);
-                    current = &t.font;
-                }
-                if (colour != t.colour) {
-                    p.setPen(Colour(t.colour));
-                    colour = t.colour;
-                }
                 const QString text = Q(t.text);
+                const auto& measured = Measured().Of(t.font);
+                double width = 0;
+                if (measured.Glyphs(text, glyphs, positions, width)) {
+                    auto run = std::find_if(runs.begin(), runs.end(), [&](const Run& r) {
+                        return r.font == &measured && r.colour == t.colour;
+                    });
+                    if (run == runs.end()) run = runs.insert(runs.end(), {&measured, t.colour, {}, {}});
+                    run->glyphs += glyphs;
+                    for (const QPointF& at : positions)
+                        run->positions.push_back(at + QPointF(t.x, t.baseline));
+                    continue;
+                }
+                p.setFont(measured.font);
+                p.setPen(Colour(t.colour));
                 if (t.font.letterSpacing == 0) {
                     p.drawText(QPointF(t.x, t.baseline), text);
                     continue;
                 }
                 // The PDF engine leaves a font's letter spacing out: the text is narrowed to
                 // the width it was laid out in instead.
-                const double plain = fonts_->Of(t.font).metrics.horizontalAdvance(text);
+                const double plain = measured.metrics.horizontalAdvance(text);
                 p.save();
                 p.translate(t.x, t.baseline);
                 if (plain > 0) p.scale(TextWidth(t.font, t.text) / plain, 1);
                 p.drawText(QPointF(0, 0), text);
                 p.restore();
             }
+            for (const Run& r : runs) {
+                QGlyphRun run;
+                run.setRawFont(r.font->raw);
+                run.setGlyphIndexes(r.glyphs);
+                run.setPositions(r.positions);
+                p.setPen(Colour(r.colour));
+                p.drawGlyphRun(QPointF(0, 0), run);
+            }
+            std::map<std::tuple<double, int, int, int>, std::set<std::array<double, 4>>> strokes;
             for (const PageLine& l : page.lines) {
-                p.setPen(QPen(Colour(l.colour), l.width, Qt::SolidLine, Qt::SquareCap));
-                p.drawLine(QPointF(l.x1, l.y1), QPointF(l.x2, l.y2));
+                // A line is the same drawn either way.
+                std::array<double, 4> ends{l.x1, l.y1, l.x2, l.y2};
+                if (std::tie(l.x2, l.y2) < std::tie(l.x1, l.y1)) ends = {l.x2, l.y2, l.x1, l.y1};
+                strokes[{l.width, l.colour.red, l.colour.green, l.colour.blue}].insert(ends);
+            }
+            for (const auto& [pen, lines] : strokes) {
+                const auto& [width, red, green, blue] = pen;
+                p.setPen(QPen(QColor(red, green, blue), width, Qt::SolidLine, Qt::SquareCap));
+                std::vector<QLineF> all;
+                all.reserve(lines.size());
+                for (const auto& e : lines) all.emplace_back(e[0], e[1], e[2], e[3]);
+                p.drawLines(all.data(), static_cast<int>(all.size()));
             }
             for (const PageImage& im : page.images) {
                 if (im.picture >= images.size()) continue;
