@@ -162,128 +162,178 @@ double PdfTypesetter::Ascent(const ReportFont& font) const {
     return Measured().Of(font).metrics.ascent();
 }
 
-bool PdfTypesetter::WritePdf(const ReportPages& pages, std::string& pdf, std::string* error) const {
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    {
-        QPdfWriter writer(&buffer);
-        bool landscape = !pages.pages.empty() && pages.pages.front().landscape;
-        SetUp(writer, pages.width, pages.height, landscape);
-        writer.setTitle(Q(pages.title));
-        writer.setCreator(QStringLiteral("Kvilon"));
-        QPainter p(&writer);
-        if (!p.isActive()) {
+namespace {
+
+// The bytes of the document, written where they end up rather than copied there at the end.
+class StringDevice : public QIODevice {
+  public:
+    std::string bytes;
+    qint64 size() const override { return static_cast<qint64>(bytes.size()); }
+
+  protected:
+    qint64 readData(char*, qint64) override { return -1; }
+    qint64 writeData(const char* data, qint64 length) override {
+        bytes.append(data, static_cast<std::size_t>(length));
+        return length;
+    }
+};
+
+}  // namespace
+
+class PdfTypesetter::Document : public PdfDocument {
+  public:
+    Document(const PdfTypesetter& ts, double width, double height, const std::string& title,
+             const std::vector<ReportPicture>& pictures)
+        : ts_(ts), width_(width), height_(height), pictures_(pictures) {
+        device_.open(QIODevice::WriteOnly);
+        writer_.setTitle(Q(title));
+        writer_.setCreator(QStringLiteral("Kvilon"));
+        for (const ReportPicture& pic : pictures_)
+            images_.push_back(pic.drawing || pic.png.empty()
+                                  ? QImage()
+                                  : QImage::fromData(reinterpret_cast<const uchar*>(pic.png.data()),
+                                                     static_cast<int>(pic.png.size()), "PNG"));
+    }
+
+    void AddPage(const ReportPage& page) override {
+        if (failed_) return;
+        if (!painter_.isActive()) {
+            // The first page's layout is the writer's before painting begins.
+            landscape_ = page.landscape;
+            SetUp(writer_, width_, height_, landscape_);
+            if (!painter_.begin(&writer_)) {
+                failed_ = true;
+                return;
+            }
+            painter_.setRenderHint(QPainter::Antialiasing);
+        } else {
+            // A turned page: the layout changes before the page begins.
+            if (page.landscape != landscape_) {
+                landscape_ = page.landscape;
+                writer_.setPageOrientation(landscape_ ? QPageLayout::Landscape
+                                                      : QPageLayout::Portrait);
+            }
+            writer_.newPage();
+        }
+        ts_.PaintPage(painter_, page, pictures_, images_);
+    }
+
+    bool Finish(std::string& pdf, std::string* error) override {
+        if (failed_) {
             if (error) *error = "не удалось начать документ PDF";
             return false;
         }
-        std::vector<QImage> images;
-        for (const ReportPicture& pic : pages.pictures)
-            images.push_back(pic.drawing || pic.png.empty()
-                                 ? QImage()
-                                 : QImage::fromData(reinterpret_cast<const uchar*>(pic.png.data()),
-                                                    static_cast<int>(pic.png.size()), "PNG"));
-        p.setRenderHint(QPainter::Antialiasing);
-        for (std::size_t i = 0; i < pages.pages.size(); ++i) {
-            const ReportPage& page = pages.pages[i];
-            if (i > 0) {
-                // A turned page: the layout changes before the page begins.
-                if (page.landscape != landscape) {
-                    landscape = page.landscape;
-                    writer.setPageOrientation(landscape ? QPageLayout::Landscape
-                                                        : QPageLayout::Portrait);
-                }
-                writer.newPage();
-            }
-            // Boxes and lines of a colour (and width) as one path each, the borders that
-            // neighbouring cells share once.
-            std::map<std::tuple<int, int, int>, QPainterPath> fills;
-            for (const PageBox& b : page.boxes)
-                fills[{b.fill.red, b.fill.green, b.fill.blue}].addRect(
-                    QRectF(b.x, b.y, b.width, b.height));
-            p.setPen(Qt::NoPen);
-            for (const auto& [rgb, path] : fills)
-                p.fillPath(path, QColor(std::get<0>(rgb), std::get<1>(rgb), std::get<2>(rgb)));
-            // The page's texts gathered into one run of glyphs per font and colour: the PDF
-            // then sets each font once a page rather than once a cell.
-            struct Run {
-                const Fonts::Measured* font;
-                Rgb colour;
-                QList<quint32> glyphs;
-                QList<QPointF> positions;
-            };
-            std::vector<Run> runs;
-            QList<quint32> glyphs;
-            QList<QPointF> positions;
-            for (const PageText& t : page.texts) {
-                if (t.text.empty()) continue;
-                const QString text = Q(t.text);
-                const auto& measured = Measured().Of(t.font);
-                double width = 0;
-                if (measured.Glyphs(text, glyphs, positions, width)) {
-                    auto run = std::find_if(runs.begin(), runs.end(), [&](const Run& r) {
-                        return r.font == &measured && r.colour == t.colour;
-                    });
-                    if (run == runs.end()) run = runs.insert(runs.end(), {&measured, t.colour, {}, {}});
-                    run->glyphs += glyphs;
-                    for (const QPointF& at : positions)
-                        run->positions.push_back(at + QPointF(t.x, t.baseline));
-                    continue;
-                }
-                p.setFont(measured.font);
-                p.setPen(Colour(t.colour));
-                if (t.font.letterSpacing == 0) {
-                    p.drawText(QPointF(t.x, t.baseline), text);
-                    continue;
-                }
-                // The PDF engine leaves a font's letter spacing out: the text is narrowed to
-                // the width it was laid out in instead.
-                const double plain = measured.metrics.horizontalAdvance(text);
-                p.save();
-                p.translate(t.x, t.baseline);
-                if (plain > 0) p.scale(TextWidth(t.font, t.text) / plain, 1);
-                p.drawText(QPointF(0, 0), text);
-                p.restore();
-            }
-            for (const Run& r : runs) {
-                QGlyphRun run;
-                run.setRawFont(r.font->raw);
-                run.setGlyphIndexes(r.glyphs);
-                run.setPositions(r.positions);
-                p.setPen(Colour(r.colour));
-                p.drawGlyphRun(QPointF(0, 0), run);
-            }
-            std::map<std::tuple<double, int, int, int>, std::set<std::array<double, 4>>> strokes;
-            for (const PageLine& l : page.lines) {
-                // A line is the same drawn either way.
-                std::array<double, 4> ends{l.x1, l.y1, l.x2, l.y2};
-                if (std::tie(l.x2, l.y2) < std::tie(l.x1, l.y1)) ends = {l.x2, l.y2, l.x1, l.y1};
-                strokes[{l.width, l.colour.red, l.colour.green, l.colour.blue}].insert(ends);
-            }
-            for (const auto& [pen, lines] : strokes) {
-                const auto& [width, red, green, blue] = pen;
-                p.setPen(QPen(QColor(red, green, blue), width, Qt::SolidLine, Qt::SquareCap));
-                std::vector<QLineF> all;
-                all.reserve(lines.size());
-                for (const auto& e : lines) all.emplace_back(e[0], e[1], e[2], e[3]);
-                p.drawLines(all.data(), static_cast<int>(all.size()));
-            }
-            for (const PageImage& im : page.images) {
-                if (im.picture >= images.size()) continue;
-                const ReportPicture& pic = pages.pictures[im.picture];
-                if (const auto* drawing = dynamic_cast<const PaintedDrawing*>(pic.drawing.get()))
-                    PaintPart(p, im, pic, *drawing);
-                else if (!images[im.picture].isNull())
-                    p.drawImage(QRectF(im.x, im.y, im.width, im.height), images[im.picture]);
-            }
-        }
-        if (!p.end()) {
+        if (!painter_.isActive()) AddPage({});  // a document has a page
+        if (!painter_.end()) {
             if (error) *error = "не удалось закончить документ PDF";
             return false;
         }
+        pdf = std::move(device_.bytes);
+        return true;
     }
-    pdf.assign(bytes.constData(), static_cast<std::size_t>(bytes.size()));
-    return true;
+
+  private:
+    const PdfTypesetter& ts_;
+    double width_, height_;
+    const std::vector<ReportPicture> pictures_;
+    std::vector<QImage> images_;
+    StringDevice device_;
+    QPdfWriter writer_{&device_};
+    QPainter painter_;
+    bool landscape_ = false, failed_ = false;
+};
+
+std::unique_ptr<PdfDocument> PdfTypesetter::StartPdf(double width, double height,
+                                                     const std::string& title,
+                                                     const std::vector<ReportPicture>& pictures,
+                                                     std::string*) const {
+    return std::make_unique<Document>(*this, width, height, title, pictures);
+}
+
+void PdfTypesetter::PaintPage(QPainter& p, const ReportPage& page,
+                              const std::vector<ReportPicture>& pictures,
+                              const std::vector<QImage>& images) const {
+    // Boxes and lines of a colour (and width) as one path each, the borders that
+    // neighbouring cells share once.
+    std::map<std::tuple<int, int, int>, QPainterPath> fills;
+    for (const PageBox& b : page.boxes)
+        fills[{b.fill.red, b.fill.green, b.fill.blue}].addRect(
+            QRectF(b.x, b.y, b.width, b.height));
+    p.setPen(Qt::NoPen);
+    for (const auto& [rgb, path] : fills)
+        p.fillPath(path, QColor(std::get<0>(rgb), std::get<1>(rgb), std::get<2>(rgb)));
+    // The page's texts gathered into one run of glyphs per font and colour: the PDF
+    // then sets each font once a page rather than once a cell.
+    struct Run {
+        const Fonts::Measured* font;
+        Rgb colour;
+        QList<quint32> glyphs;
+        QList<QPointF> positions;
+    };
+    std::vector<Run> runs;
+    QList<quint32> glyphs;
+    QList<QPointF> positions;
+    for (const PageText& t : page.texts) {
+        if (t.text.empty()) continue;
+        const QString text = Q(t.text);
+        const auto& measured = Measured().Of(t.font);
+        double width = 0;
+        if (measured.Glyphs(text, glyphs, positions, width)) {
+            auto run = std::find_if(runs.begin(), runs.end(), [&](const Run& r) {
+                return r.font == &measured && r.colour == t.colour;
+            });
+            if (run == runs.end()) run = runs.insert(runs.end(), {&measured, t.colour, {}, {}});
+            run->glyphs += glyphs;
+            for (const QPointF& at : positions)
+                run->positions.push_back(at + QPointF(t.x, t.baseline));
+            continue;
+        }
+        p.setFont(measured.font);
+        p.setPen(Colour(t.colour));
+        if (t.font.letterSpacing == 0) {
+            p.drawText(QPointF(t.x, t.baseline), text);
+            continue;
+        }
+        // The PDF engine leaves a font's letter spacing out: the text is narrowed to
+        // the width it was laid out in instead.
+        const double plain = measured.metrics.horizontalAdvance(text);
+        p.save();
+        p.translate(t.x, t.baseline);
+        if (plain > 0) p.scale(TextWidth(t.font, t.text) / plain, 1);
+        p.drawText(QPointF(0, 0), text);
+        p.restore();
+    }
+    for (const Run& r : runs) {
+        QGlyphRun run;
+        run.setRawFont(r.font->raw);
+        run.setGlyphIndexes(r.glyphs);
+        run.setPositions(r.positions);
+        p.setPen(Colour(r.colour));
+        p.drawGlyphRun(QPointF(0, 0), run);
+    }
+    std::map<std::tuple<double, int, int, int>, std::set<std::array<double, 4>>> strokes;
+    for (const PageLine& l : page.lines) {
+        // A line is the same drawn either way.
+        std::array<double, 4> ends{l.x1, l.y1, l.x2, l.y2};
+        if (std::tie(l.x2, l.y2) < std::tie(l.x1, l.y1)) ends = {l.x2, l.y2, l.x1, l.y1};
+        strokes[{l.width, l.colour.red, l.colour.green, l.colour.blue}].insert(ends);
+    }
+    for (const auto& [pen, lines] : strokes) {
+        const auto& [width, red, green, blue] = pen;
+        p.setPen(QPen(QColor(red, green, blue), width, Qt::SolidLine, Qt::SquareCap));
+        std::vector<QLineF> all;
+        all.reserve(lines.size());
+        for (const auto& e : lines) all.emplace_back(e[0], e[1], e[2], e[3]);
+        p.drawLines(all.data(), static_cast<int>(all.size()));
+    }
+    for (const PageImage& im : page.images) {
+        if (im.picture >= images.size()) continue;
+        const ReportPicture& pic = pictures[im.picture];
+        if (const auto* drawing = dynamic_cast<const PaintedDrawing*>(pic.drawing.get()))
+            PaintPart(p, im, pic, *drawing);
+        else if (!images[im.picture].isNull())
+            p.drawImage(QRectF(im.x, im.y, im.width, im.height), images[im.picture]);
+    }
 }
 
 }  // namespace kvilon

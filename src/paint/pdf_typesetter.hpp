@@ -5,6 +5,10 @@
 // Needs a QGuiApplication.
 
 #include <memory>
+#include <vector>
+
+class QImage;
+class QPainter;
 
 #include "reports/pdf_report.hpp"
 
@@ -20,10 +24,15 @@ class PdfTypesetter : public ReportTypesetter {
     double TextWidth(const ReportFont& font, std::string_view utf8) const override;
     double LineHeight(const ReportFont& font) const override;
     double Ascent(const ReportFont& font) const override;
-    bool WritePdf(const ReportPages& pages, std::string& pdf,
-                  std::string* error = nullptr) const override;
+    std::unique_ptr<PdfDocument> StartPdf(double width, double height, const std::string& title,
+                                          const std::vector<ReportPicture>& pictures,
+                                          std::string* error = nullptr) const override;
 
   private:
+    class Document;
+    void PaintPage(QPainter& painter, const ReportPage& page,
+                   const std::vector<ReportPicture>& pictures,
+                   const std::vector<QImage>& images) const;
     struct Fonts;
     Fonts& Measured() const;
     mutable std::unique_ptr<Fonts> fonts_;

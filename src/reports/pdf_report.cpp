@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <fstream>
+#include <functional>
 #include <optional>
 #include <system_error>
 
@@ -178,14 +179,17 @@ double AlignedX(TextAlign align, double left, double right, double width) {
 
 class Layout {
   public:
+    // With a sink each page goes there once complete, its running lines saying it is one of
+    // `total` (none while counting: 0), and is not kept.
+    using Sink = std::function<void(ReportPage&)>;
     Layout(const ReportLook& look, const ReportTypesetter& ts, const ReportFacts& facts,
-           ReportPages& out)
-        : look_(look), ts_(ts), facts_(facts), out_(out) {
+           ReportPages& out, Sink sink = {}, int total = 0)
+        : look_(look), ts_(ts), facts_(facts), out_(out), sink_(std::move(sink)), total_(total) {
         const PageLook& p = look.page;
         out_.width = p.width * kTwip;
         out_.height = p.height * kTwip;
         left_ = p.left * kTwip;
-        right_ = std::max(left_ + 36, (p.width - p.right) * kTwip);
+        right_ = portraitRight_ = std::max(left_ + 36, (p.width - p.right) * kTwip);
         top_ = p.top * kTwip;
         bottom_ = std::max(top_ + 72, (p.height - p.bottom) * kTwip);
         NewPage();
@@ -301,12 +305,14 @@ class Layout {
 
     // The running header and footer, once the number of pages is known.
     void Finish() {
-        for (std::size_t i = 0; i < out_.pages.size(); ++i) {
-            const int number = static_cast<int>(i + 1);
-            ReportPage& page = out_.pages[i];
-            if (look_.header) RunningLine(page, *look_.header, number, true);
-            if (look_.footer) RunningLine(page, *look_.footer, number, false);
+        if (sink_) {
+            Complete(out_.pages.back());
+            out_.pages.clear();
+            return;
         }
+        const int count = static_cast<int>(out_.pages.size());
+        for (int i = 0; i < count; ++i)
+            RunningLines(out_.pages[static_cast<std::size_t>(i)], i + 1, count);
     }
 
   private:
@@ -314,18 +320,35 @@ class Layout {
     // Nothing placed on the page yet, not even an empty line.
     bool PageEmpty() const { return y_ <= top_; }
 
+    void RunningLines(ReportPage& page, int number, int count) {
+        if (look_.header) RunningLine(page, *look_.header, number, count, true);
+        if (look_.footer) RunningLine(page, *look_.footer, number, count, false);
+    }
+
+    void Complete(ReportPage& page) {
+        ++done_;
+        if (total_ > 0) RunningLines(page, done_, total_);
+        sink_(page);
+    }
+
     void NewPage() {
+        if (sink_ && !out_.pages.empty()) {
+            Complete(out_.pages.back());
+            out_.pages.clear();
+        }
         out_.pages.emplace_back();
         out_.pages.back().landscape = landscape_;
         y_ = top_;
     }
 
-    void RunningLine(ReportPage& page, const Paragraph& p, int number, bool header) {
+    void RunningLine(ReportPage& page, const Paragraph& p, int number, int count, bool header) {
         const ReportFont font = FontOf(p.look);
         const double lh = ts_.LineHeight(font), ascent = ts_.Ascent(font);
-        const Running running{&facts_, number, static_cast<int>(out_.pages.size())};
+        const Running running{&facts_, number, count};
         const double pageHeight = page.landscape ? out_.width : out_.height;
-        const double right = page.landscape ? out_.height - (out_.width - right_) : right_;
+        // The margins of the page's own orientation, whatever pages are being laid out now.
+        const double right =
+            page.landscape ? out_.height - (out_.width - portraitRight_) : portraitRight_;
         const std::vector<Line> lines =
             Wrap(Compose(p.text, nullptr, running), right - left_, font, ts_);
         const double height = lh * static_cast<double>(lines.size());
@@ -464,7 +487,9 @@ class Layout {
     const ReportTypesetter& ts_;
     const ReportFacts& facts_;
     ReportPages& out_;
-    double left_ = 0, right_ = 0, top_ = 0, bottom_ = 0, y_ = 0;
+    Sink sink_;
+    int total_ = 0, done_ = 0;
+    double left_ = 0, right_ = 0, top_ = 0, bottom_ = 0, y_ = 0, portraitRight_ = 0;
     bool inTable_ = false, headerOpen_ = false;
     bool landscape_ = false;  // the pages made now are turned
     // The header rows of the table being laid out.
@@ -480,9 +505,13 @@ std::vector<std::string> WrapText(std::string_view utf8, double width, const Rep
     return out;
 }
 
-bool LayOutReport(const std::vector<ReportRecord>& records, const ReportLook& look,
-                  const std::vector<ReportPicture>& pictures, const ReportTypesetter& typesetter,
-                  ReportPages& pages, std::string* error, const ReportFacts& facts) {
+namespace {
+
+// The layout of every record, then of the pictures: kept in `pages`, or each page to `sink`.
+bool RunLayout(const std::vector<ReportRecord>& records, const ReportLook& look,
+               const std::vector<ReportPicture>& pictures, const ReportTypesetter& typesetter,
+               const ReportFacts& facts, ReportPages& pages, std::string* error,
+               Layout::Sink sink = {}, int total = 0) {
     pages = {};
     pages.title = Compose(look.title, nullptr, {&facts});
     // Each record's band, found once; a band of the stream the template leaves out shows
@@ -496,7 +525,7 @@ bool LayOutReport(const std::vector<ReportRecord>& records, const ReportLook& lo
                                       [&](const std::string& b) { return EqualsNoCase(b, name); }))
             return Fail(error, "неизвестная полоса отчета: " + std::string(name));
     }
-    Layout layout(look, typesetter, facts, pages);
+    Layout layout(look, typesetter, facts, pages, std::move(sink), total);
     for (std::size_t i = 0; i < records.size(); ++i) {
         if (!bands[i]) continue;
         std::size_t n = i + 1;
@@ -507,6 +536,22 @@ bool LayOutReport(const std::vector<ReportRecord>& records, const ReportLook& lo
     layout.Pictures(pictures);
     layout.Finish();
     return true;
+}
+
+}  // namespace
+
+bool LayOutReport(const std::vector<ReportRecord>& records, const ReportLook& look,
+                  const std::vector<ReportPicture>& pictures, const ReportTypesetter& typesetter,
+                  ReportPages& pages, std::string* error, const ReportFacts& facts) {
+    return RunLayout(records, look, pictures, typesetter, facts, pages, error);
+}
+
+bool ReportTypesetter::WritePdf(const ReportPages& pages, std::string& pdf,
+                                std::string* error) const {
+    auto document = StartPdf(pages.width, pages.height, pages.title, pages.pictures, error);
+    if (!document) return false;
+    for (const ReportPage& page : pages.pages) document->AddPage(page);
+    return document->Finish(pdf, error);
 }
 
 bool IsPdfFile(const fs::path& file) {
@@ -527,10 +572,20 @@ bool WritePdfReport(const std::vector<ReportRecord>& records, const fs::path& te
     }
     ReportLook look;
     if (!ReadReportLook(rtf, look, error)) return false;
+    // Laid out twice: first to count the pages each one names, then into the document page
+    // by page, so that a report of thousands of pages is never held whole.
     ReportPages pages;
-    if (!LayOutReport(records, look, pictures, *typesetter, pages, error, facts)) return false;
+    int total = 0;
+    if (!RunLayout(records, look, pictures, *typesetter, facts, pages, error,
+                   [&](ReportPage&) { ++total; }))
+        return false;
+    auto document = typesetter->StartPdf(pages.width, pages.height, pages.title, pictures, error);
+    if (!document) return false;
+    if (!RunLayout(records, look, pictures, *typesetter, facts, pages, error,
+                   [&](ReportPage& page) { document->AddPage(page); }, total))
+        return false;
     std::string pdf;
-    if (!typesetter->WritePdf(pages, pdf, error)) return false;
+    if (!document->Finish(pdf, error)) return false;
     std::error_code ec;
     if (output.has_parent_path()) fs::create_directories(output.parent_path(), ec);
     if (!WriteFileReplacing(output, pdf))

@@ -6,6 +6,7 @@
 // data that a painter draws. Distances in points from the page's top left corner.
 
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -64,6 +65,16 @@ struct ReportPages {
     std::vector<ReportPicture> pictures;
 };
 
+// A PDF made page by page: a long report's pages are painted as they are laid out, not all
+// kept until the end.
+class PdfDocument {
+  public:
+    virtual ~PdfDocument() = default;
+    virtual void AddPage(const ReportPage& page) = 0;
+    // The file's bytes; false, with the reason in `error`, when it could not be made.
+    virtual bool Finish(std::string& pdf, std::string* error = nullptr) = 0;
+};
+
 // What only a painter knows: the size of text in its fonts, and how pages become a PDF.
 class ReportTypesetter {
   public:
@@ -72,9 +83,14 @@ class ReportTypesetter {
     // From one baseline to the next, and from a line's top to its baseline.
     virtual double LineHeight(const ReportFont& font) const = 0;
     virtual double Ascent(const ReportFont& font) const = 0;
-    // The PDF file's bytes; false, with the reason in `error`, when it could not be made.
-    virtual bool WritePdf(const ReportPages& pages, std::string& pdf,
-                          std::string* error = nullptr) const = 0;
+    // A document of `width` by `height` points (turned where a page says so) with its title
+    // and the pictures its pages show; none, with the reason in `error`, when it cannot begin.
+    virtual std::unique_ptr<PdfDocument> StartPdf(double width, double height,
+                                                  const std::string& title,
+                                                  const std::vector<ReportPicture>& pictures,
+                                                  std::string* error = nullptr) const = 0;
+    // The PDF of pages laid out beforehand.
+    bool WritePdf(const ReportPages& pages, std::string& pdf, std::string* error = nullptr) const;
 };
 
 // Breaks text into lines no wider than `width`: at blanks where it can, inside a word too

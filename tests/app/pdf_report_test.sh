@@ -62,7 +62,7 @@ for sxm in "${schemes[@]}"; do
         fail "$name: the short report has no \"Стр. 1 из $brief_pages\""
     for doc in "$full" "$brief"; do
         pages=$(pdfinfo "$doc" | sed -n 's/^Pages: *//p')
-        named=$(pdftotext -enc UTF-8 "$doc" - | grep -c "Схема $name.sxm, $(date +%d.%m.%Y)")
+        named=$(pdftotext -layout -enc UTF-8 "$doc" - | grep -c "Схема $name.sxm, $(date +%d.%m.%Y)")
         ((named == pages)) || fail "$name: $named of $pages pages of $doc name the scheme and date"
         pdfinfo "$doc" | grep -q "^Title: .*$name.sxm" || fail "$name: the title of $doc lacks the scheme"
         # Letters stay letters: no ligature for a reader's search to miss.

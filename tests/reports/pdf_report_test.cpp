@@ -271,6 +271,61 @@ TEST(PdfReport, DrawingsOnLandscapeSheetsWithTheirScale) {
     EXPECT_NEAR(parts[4]->partY, parts[0]->partHeight, 1e-9);
 }
 
+// The pages a document was given, as they were given.
+struct Capturing : testing::FixedTypesetter {
+    std::vector<ReportPage>* into;
+    explicit Capturing(std::vector<ReportPage>* pages) : into(pages) {}
+    std::unique_ptr<PdfDocument> StartPdf(double, double, const std::string&,
+                                          const std::vector<ReportPicture>&,
+                                          std::string*) const override {
+        struct Kept : PdfDocument {
+            std::vector<ReportPage>* into = nullptr;
+            void AddPage(const ReportPage& page) override { into->push_back(page); }
+            bool Finish(std::string& pdf, std::string*) override {
+                pdf = "%PDF";
+                return true;
+            }
+        };
+        auto kept = std::make_unique<Kept>();
+        kept->into = into;
+        return kept;
+    }
+};
+
+// On a tall page the turned sheets are wider: each footer is centred on its own page, when
+// all pages are laid out at once and when they go to the document one by one.
+TEST(PdfReport, RunningLinesFollowEachPagesTurn) {
+    std::string tall = kTemplate;
+    tall.replace(tall.find("paperh4000"), 10, "paperh6000");
+    Records r;
+    for (int i = 0; i < 30; ++i) r.Add("str", {"line"});
+    ReportPicture drawn{"Drawn", "", 100, 50};
+    drawn.drawing = std::make_shared<ReportDrawing>();
+    ReportPages all;
+    std::string error;
+    ASSERT_TRUE(LayOutReport(r(), Look(tall), {drawn, drawn}, kFixed, all, &error)) << error;
+    testing::TempFolder dir;
+    std::ofstream(dir / "blank.rtf", std::ios::binary) << tall;
+    std::vector<ReportPage> streamed;
+    const Capturing capturing(&streamed);
+    ASSERT_TRUE(WritePdfReport(r(), dir / "blank.rtf", dir / "r.pdf", &capturing, &error,
+                               {drawn, drawn}))
+        << error;
+    for (const auto* pages : {&all.pages, &streamed}) {
+        ASSERT_EQ(pages->size(), 4u);
+        EXPECT_FALSE((*pages)[1].landscape);
+        EXPECT_TRUE((*pages)[3].landscape);
+        for (std::size_t i = 0; i < pages->size(); ++i) {
+            const ReportPage& page = (*pages)[i];
+            const double width = page.landscape ? 300 : 200;
+            const PageText& footer = page.texts.back();
+            EXPECT_EQ(footer.text, "p" + std::to_string(i + 1));
+            EXPECT_NEAR(footer.x * 2 + kFixed.TextWidth(footer.font, footer.text), width, 1e-9)
+                << footer.text;
+        }
+    }
+}
+
 TEST(PdfReport, BandsTheTemplateLacks) {
     Records known;
     known.Add("str5", {"1"}).Add("STR", {"shown"});  // a band of the stream, not of the template
