@@ -164,18 +164,23 @@ double PdfTypesetter::Ascent(const ReportFont& font) const {
 
 namespace {
 
-// The bytes of the document, written where they end up rather than copied there at the end.
-class StringDevice : public QIODevice {
+// The bytes of the document, passed on as they are made rather than kept to the end.
+class PieceDevice : public QIODevice {
   public:
-    std::string bytes;
-    qint64 size() const override { return static_cast<qint64>(bytes.size()); }
+    explicit PieceDevice(PieceWriter out) : out_(std::move(out)) {}
+    qint64 size() const override { return written_; }
 
   protected:
     qint64 readData(char*, qint64) override { return -1; }
     qint64 writeData(const char* data, qint64 length) override {
-        bytes.append(data, static_cast<std::size_t>(length));
+        out_(std::string_view(data, static_cast<std::size_t>(length)));
+        written_ += length;
         return length;
     }
+
+  private:
+    PieceWriter out_;
+    qint64 written_ = 0;
 };
 
 }  // namespace
@@ -183,8 +188,8 @@ class StringDevice : public QIODevice {
 class PdfTypesetter::Document : public PdfDocument {
   public:
     Document(const PdfTypesetter& ts, double width, double height, const std::string& title,
-             const std::vector<ReportPicture>& pictures)
-        : ts_(ts), width_(width), height_(height), pictures_(pictures) {
+             const std::vector<ReportPicture>& pictures, PieceWriter out)
+        : ts_(ts), width_(width), height_(height), pictures_(pictures), device_(std::move(out)) {
         device_.open(QIODevice::WriteOnly);
         writer_.setTitle(Q(title));
         writer_.setCreator(QStringLiteral("Kvilon"));
@@ -218,7 +223,7 @@ class PdfTypesetter::Document : public PdfDocument {
         ts_.PaintPage(painter_, page, pictures_, images_);
     }
 
-    bool Finish(std::string& pdf, std::string* error) override {
+    bool Finish(std::string* error) override {
         if (failed_) {
             if (error) *error = "не удалось начать документ PDF";
             return false;
@@ -228,7 +233,6 @@ class PdfTypesetter::Document : public PdfDocument {
             if (error) *error = "не удалось закончить документ PDF";
             return false;
         }
-        pdf = std::move(device_.bytes);
         return true;
     }
 
@@ -237,7 +241,7 @@ class PdfTypesetter::Document : public PdfDocument {
     double width_, height_;
     const std::vector<ReportPicture> pictures_;
     std::vector<QImage> images_;
-    StringDevice device_;
+    PieceDevice device_;
     QPdfWriter writer_{&device_};
     QPainter painter_;
     bool landscape_ = false, failed_ = false;
@@ -246,8 +250,8 @@ class PdfTypesetter::Document : public PdfDocument {
 std::unique_ptr<PdfDocument> PdfTypesetter::StartPdf(double width, double height,
                                                      const std::string& title,
                                                      const std::vector<ReportPicture>& pictures,
-                                                     std::string*) const {
-    return std::make_unique<Document>(*this, width, height, title, pictures);
+                                                     PieceWriter out, std::string*) const {
+    return std::make_unique<Document>(*this, width, height, title, pictures, std::move(out));
 }
 
 void PdfTypesetter::PaintPage(QPainter& p, const ReportPage& page,

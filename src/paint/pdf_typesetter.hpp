@@ -26,6 +26,7 @@ class PdfTypesetter : public ReportTypesetter {
     double Ascent(const ReportFont& font) const override;
     std::unique_ptr<PdfDocument> StartPdf(double width, double height, const std::string& title,
                                           const std::vector<ReportPicture>& pictures,
+                                          PieceWriter out,
                                           std::string* error = nullptr) const override;
 
   private:

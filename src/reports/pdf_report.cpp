@@ -548,10 +548,12 @@ bool LayOutReport(const std::vector<ReportRecord>& records, const ReportLook& lo
 
 bool ReportTypesetter::WritePdf(const ReportPages& pages, std::string& pdf,
                                 std::string* error) const {
-    auto document = StartPdf(pages.width, pages.height, pages.title, pages.pictures, error);
+    pdf.clear();
+    auto document = StartPdf(pages.width, pages.height, pages.title, pages.pictures,
+                             [&](std::string_view bytes) { pdf += bytes; }, error);
     if (!document) return false;
     for (const ReportPage& page : pages.pages) document->AddPage(page);
-    return document->Finish(pdf, error);
+    return document->Finish(error);
 }
 
 bool IsPdfFile(const fs::path& file) {
@@ -573,23 +575,26 @@ bool WritePdfReport(const std::vector<ReportRecord>& records, const fs::path& te
     ReportLook look;
     if (!ReadReportLook(rtf, look, error)) return false;
     // Laid out twice: first to count the pages each one names, then into the document page
-    // by page, so that a report of thousands of pages is never held whole.
+    // by page, written to the file as it is made, so that a report of thousands of pages is
+    // never held whole.
     ReportPages pages;
     int total = 0;
     if (!RunLayout(records, look, pictures, *typesetter, facts, pages, error,
                    [&](ReportPage&) { ++total; }))
         return false;
-    auto document = typesetter->StartPdf(pages.width, pages.height, pages.title, pictures, error);
-    if (!document) return false;
-    if (!RunLayout(records, look, pictures, *typesetter, facts, pages, error,
-                   [&](ReportPage& page) { document->AddPage(page); }, total))
-        return false;
-    std::string pdf;
-    if (!document->Finish(pdf, error)) return false;
     std::error_code ec;
     if (output.has_parent_path()) fs::create_directories(output.parent_path(), ec);
-    if (!WriteFileReplacing(output, pdf))
-        return Fail(error, "не удалось записать отчет: " + output.string());
+    std::string why;
+    const WriteResult written = WriteFileReplacing(output, [&](const PieceWriter& write) {
+        auto document =
+            typesetter->StartPdf(pages.width, pages.height, pages.title, pictures, write, &why);
+        return document &&
+               RunLayout(records, look, pictures, *typesetter, facts, pages, &why,
+                         [&](ReportPage& page) { document->AddPage(page); }, total) &&
+               document->Finish(&why);
+    });
+    if (!why.empty()) return Fail(error, why);
+    if (!written) return Fail(error, "не удалось записать отчет: " + output.string());
     return true;
 }
 

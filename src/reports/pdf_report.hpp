@@ -14,6 +14,7 @@
 #include "reports/documents.hpp"
 #include "reports/report_look.hpp"
 #include "support/report_stream.hpp"
+#include "support/safe_file.hpp"
 
 namespace kvilon {
 
@@ -71,8 +72,9 @@ class PdfDocument {
   public:
     virtual ~PdfDocument() = default;
     virtual void AddPage(const ReportPage& page) = 0;
-    // The file's bytes; false, with the reason in `error`, when it could not be made.
-    virtual bool Finish(std::string& pdf, std::string* error = nullptr) = 0;
+    // The document's last bytes written; false, with the reason in `error`, when it could not
+    // be made.
+    virtual bool Finish(std::string* error = nullptr) = 0;
 };
 
 // What only a painter knows: the size of text in its fonts, and how pages become a PDF.
@@ -84,10 +86,12 @@ class ReportTypesetter {
     virtual double LineHeight(const ReportFont& font) const = 0;
     virtual double Ascent(const ReportFont& font) const = 0;
     // A document of `width` by `height` points (turned where a page says so) with its title
-    // and the pictures its pages show; none, with the reason in `error`, when it cannot begin.
+    // and the pictures its pages show, its bytes given to `out` as they are made; none, with
+    // the reason in `error`, when it cannot begin.
     virtual std::unique_ptr<PdfDocument> StartPdf(double width, double height,
                                                   const std::string& title,
                                                   const std::vector<ReportPicture>& pictures,
+                                                  PieceWriter out,
                                                   std::string* error = nullptr) const = 0;
     // The PDF of pages laid out beforehand.
     bool WritePdf(const ReportPages& pages, std::string& pdf, std::string* error = nullptr) const;

@@ -18,17 +18,20 @@ class FixedTypesetter : public ReportTypesetter {
     double LineHeight(const ReportFont& f) const override { return f.points * 1.25; }
     double Ascent(const ReportFont& f) const override { return f.points; }
     std::unique_ptr<PdfDocument> StartPdf(double, double, const std::string&,
-                                          const std::vector<ReportPicture>&,
+                                          const std::vector<ReportPicture>&, PieceWriter out,
                                           std::string*) const override {
         struct Counted : PdfDocument {
+            PieceWriter out;
             std::size_t pages = 0;
             void AddPage(const ReportPage&) override { ++pages; }
-            bool Finish(std::string& pdf, std::string*) override {
-                pdf = "%PDF pages " + std::to_string(pages);
+            bool Finish(std::string*) override {
+                out("%PDF pages " + std::to_string(pages));
                 return true;
             }
         };
-        return std::make_unique<Counted>();
+        auto counted = std::make_unique<Counted>();
+        counted->out = std::move(out);
+        return counted;
     }
 };
 

@@ -276,15 +276,12 @@ struct Capturing : testing::FixedTypesetter {
     std::vector<ReportPage>* into;
     explicit Capturing(std::vector<ReportPage>* pages) : into(pages) {}
     std::unique_ptr<PdfDocument> StartPdf(double, double, const std::string&,
-                                          const std::vector<ReportPicture>&,
+                                          const std::vector<ReportPicture>&, PieceWriter,
                                           std::string*) const override {
         struct Kept : PdfDocument {
             std::vector<ReportPage>* into = nullptr;
             void AddPage(const ReportPage& page) override { into->push_back(page); }
-            bool Finish(std::string& pdf, std::string*) override {
-                pdf = "%PDF";
-                return true;
-            }
+            bool Finish(std::string*) override { return true; }
         };
         auto kept = std::make_unique<Kept>();
         kept->into = into;
