@@ -4,13 +4,13 @@
 #include <QFont>
 #include <QFontMetricsF>
 #include <QGlyphRun>
-#include <QRawFont>
 #include <QImage>
 #include <QPageLayout>
 #include <QPageSize>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPdfWriter>
+#include <QRawFont>
 #include <algorithm>
 #include <array>
 #include <deque>
@@ -261,8 +261,7 @@ void PdfTypesetter::PaintPage(QPainter& p, const ReportPage& page,
     // neighbouring cells share once.
     std::map<std::tuple<int, int, int>, QPainterPath> fills;
     for (const PageBox& b : page.boxes)
-        fills[{b.fill.red, b.fill.green, b.fill.blue}].addRect(
-            QRectF(b.x, b.y, b.width, b.height));
+        fills[{b.fill.red, b.fill.green, b.fill.blue}].addRect(QRectF(b.x, b.y, b.width, b.height));
     p.setPen(Qt::NoPen);
     for (const auto& [rgb, path] : fills)
         p.fillPath(path, QColor(std::get<0>(rgb), std::get<1>(rgb), std::get<2>(rgb)));

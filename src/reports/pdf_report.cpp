@@ -23,6 +23,7 @@ constexpr double kPixel = 0.75;     // a picture's pixel at 96 dpi
 // A drawing is not made smaller than this share of its size on the screen: its 11-pixel
 // labels stay above 6 points.
 constexpr double kLegibleShare = 0.75;
+constexpr int kMostSheets = 48;
 constexpr Rgb kBlack{};
 
 bool Fail(std::string* error, std::string reason) {
@@ -268,7 +269,13 @@ class Layout {
         const double w = pic.width, h = pic.height;
         const double fit = std::min({kPixel, roomW / w, roomH / h});
         const bool whole = fit >= kPixel * kLegibleShare;
-        const double scale = whole ? fit : kPixel * kLegibleShare;
+        double scale = whole ? fit : kPixel * kLegibleShare;
+        const auto count = [&](double size, double room) {
+            return static_cast<int>(std::ceil(size * scale / room - 1e-9));
+        };
+        // A network of thousands of sections would take hundreds of sheets: it is made
+        // smaller until it takes no more than a report can sensibly hold.
+        while (!whole && count(w, roomW) * count(h, roomH) > kMostSheets) scale *= 0.95;
         const double partW = whole ? w : roomW / scale, partH = whole ? h : roomH / scale;
         const int cols = static_cast<int>(std::ceil(w / partW - 1e-9));
         const int rows = static_cast<int>(std::ceil(h / partH - 1e-9));
@@ -549,8 +556,9 @@ bool LayOutReport(const std::vector<ReportRecord>& records, const ReportLook& lo
 bool ReportTypesetter::WritePdf(const ReportPages& pages, std::string& pdf,
                                 std::string* error) const {
     pdf.clear();
-    auto document = StartPdf(pages.width, pages.height, pages.title, pages.pictures,
-                             [&](std::string_view bytes) { pdf += bytes; }, error);
+    auto document = StartPdf(
+        pages.width, pages.height, pages.title, pages.pictures,
+        [&](std::string_view bytes) { pdf += bytes; }, error);
     if (!document) return false;
     for (const ReportPage& page : pages.pages) document->AddPage(page);
     return document->Finish(error);
@@ -589,8 +597,9 @@ bool WritePdfReport(const std::vector<ReportRecord>& records, const fs::path& te
         auto document =
             typesetter->StartPdf(pages.width, pages.height, pages.title, pictures, write, &why);
         return document &&
-               RunLayout(records, look, pictures, *typesetter, facts, pages, &why,
-                         [&](ReportPage& page) { document->AddPage(page); }, total) &&
+               RunLayout(
+                   records, look, pictures, *typesetter, facts, pages, &why,
+                   [&](ReportPage& page) { document->AddPage(page); }, total) &&
                document->Finish(&why);
     });
     if (!why.empty()) return Fail(error, why);

@@ -271,6 +271,26 @@ TEST(PdfReport, DrawingsOnLandscapeSheetsWithTheirScale) {
     EXPECT_NEAR(parts[4]->partY, parts[0]->partHeight, 1e-9);
 }
 
+// A drawing of a network of thousands of sections takes at most 48 sheets, at its smaller
+// scale.
+TEST(PdfReport, AHugeDrawingIsMadeSmallerThanLegibleRatherThanTakeHundredsOfSheets) {
+    Records r;
+    r.Add("str", {"text"});
+    ReportPicture huge{"Huge", "", 20000, 60000};
+    huge.drawing = std::make_shared<ReportDrawing>();
+    const ReportPages pages = LaidOut(r, {huge});
+    const std::size_t sheets = pages.pages.size() - 1;
+    EXPECT_LE(sheets, 48u);
+    EXPECT_GE(sheets, 40u);  // not smaller than it must be
+    std::string note;
+    for (const auto& text : Texts(pages.pages[1])) note += text + " ";
+    EXPECT_EQ(note.find("Масштаб 75 %"), std::string::npos) << note;
+    double covered = 0;
+    for (std::size_t i = 1; i < pages.pages.size(); ++i)
+        covered += pages.pages[i].images.at(0).partWidth * pages.pages[i].images.at(0).partHeight;
+    EXPECT_NEAR(covered, 20000.0 * 60000.0, 1);  // every part of it, once
+}
+
 // The pages a document was given, as they were given.
 struct Capturing : testing::FixedTypesetter {
     std::vector<ReportPage>* into;
@@ -305,8 +325,8 @@ TEST(PdfReport, RunningLinesFollowEachPagesTurn) {
     std::ofstream(dir / "blank.rtf", std::ios::binary) << tall;
     std::vector<ReportPage> streamed;
     const Capturing capturing(&streamed);
-    ASSERT_TRUE(WritePdfReport(r(), dir / "blank.rtf", dir / "r.pdf", &capturing, &error,
-                               {drawn, drawn}))
+    ASSERT_TRUE(
+        WritePdfReport(r(), dir / "blank.rtf", dir / "r.pdf", &capturing, &error, {drawn, drawn}))
         << error;
     for (const auto* pages : {&all.pages, &streamed}) {
         ASSERT_EQ(pages->size(), 4u);
