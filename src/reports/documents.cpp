@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdlib>
 #include <ctime>
 #include <exception>
 #include <optional>
@@ -113,8 +114,15 @@ fs::path ReportTemplate(const WorkspaceState& state) {
 }
 
 ReportFacts ReportFactsOf(const WorkspaceState& state) {
-    return {fs::path(state.currentSchemeFile).filename().string(),
-            ReportDate(std::chrono::system_clock::now())};
+    // A reproducible build's fixed moment, as the tests that keep documents byte for byte use.
+    auto when = std::chrono::system_clock::now();
+    if (const char* epoch = std::getenv("SOURCE_DATE_EPOCH"); epoch && *epoch) {
+        char* end = nullptr;
+        const long long seconds = std::strtoll(epoch, &end, 10);
+        if (*end == '\0' && seconds >= 0)
+            when = std::chrono::system_clock::time_point(std::chrono::seconds(seconds));
+    }
+    return {fs::path(state.currentSchemeFile).filename().string(), ReportDate(when)};
 }
 
 std::string ReportDate(std::chrono::system_clock::time_point when) {
