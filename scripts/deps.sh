@@ -4,7 +4,7 @@ kvilon_install_deps() {
     local needed=(cmake ninja-build g++ pkg-config nlohmann-json3-dev libxlsxwriter-dev zlib1g-dev libgtest-dev libgmock-dev
                   libbenchmark-dev clang libclang-rt-14-dev
                   qt6-base-dev qt6-svg-dev qt6-translations-l10n libgl-dev xvfb xauth
-                  fonts-dejavu-core poppler-utils "$@")
+                  fonts-dejavu-core fonts-liberation2 poppler-utils "$@")
     local missing=()
     local p
     for p in "${needed[@]}"; do

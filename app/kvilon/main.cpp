@@ -14,6 +14,7 @@
 #include "support/folders.hpp"
 #include "support/single_instance.hpp"
 #include "ui/info_windows.hpp"
+#include "ui/instance_server.hpp"
 #include "ui/main_window.hpp"
 #include "ui/qt_user_interface.hpp"
 
@@ -27,8 +28,17 @@ int main(int argc, char** argv) {
                      QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
         QApplication::installTranslator(&qtTexts);
 
-    kvilon::SingleInstance instance(kvilon::SingleInstance::DefaultLockFile());
+    std::optional<std::string> scheme;
+    const QStringList args = QCoreApplication::arguments();
+    if (args.size() > 1) scheme = QDir::current().absoluteFilePath(args[1]).toStdString();
+
+    const std::filesystem::path lock = kvilon::SingleInstance::DefaultLockFile();
+    const QString socket =
+        QString::fromStdString(kvilon::SingleInstance::SocketBeside(lock).string());
+    kvilon::SingleInstance instance(lock);
     if (!instance.Acquired()) {
+        // A file to open goes to the window already running.
+        if (scheme && kvilon::PassFileToRunningInstance(socket, *scheme)) return 0;
         kvilon::QtUserInterface ui;
         ui.ShowMessageBox({"|Программа уже запущена !|", kvilon::button::kCancel, "Ошибка",
                            kvilon::Picture::Stop});
@@ -36,9 +46,6 @@ int main(int argc, char** argv) {
     }
 
     const std::filesystem::path folder = QCoreApplication::applicationDirPath().toStdString();
-    std::optional<std::string> scheme;
-    const QStringList args = QCoreApplication::arguments();
-    if (args.size() > 1) scheme = QDir::current().absoluteFilePath(args[1]).toStdString();
 
     // Where this platform keeps a user's files; the core decides what goes there.
     auto place = [](QStandardPaths::StandardLocation l) -> std::filesystem::path {
@@ -57,6 +64,9 @@ int main(int argc, char** argv) {
     kvilon::WaitProcessingEvents(1000);
     splash.reset();
     if (!window.Start(scheme)) return 0;
+    kvilon::InstanceServer server(socket);
+    QObject::connect(&server, &kvilon::InstanceServer::FilePassed, &window,
+                     &kvilon::MainWindow::OpenPassed);
     // Without a window manager "maximised" means nothing: take the screen first.
     if (auto* screen = QGuiApplication::primaryScreen())
         window.setGeometry(screen->availableGeometry());

@@ -1,9 +1,14 @@
 #pragma once
-// The typesetter of PDF reports: the template's fonts as DejaVu fonts (Times New Roman as
-// DejaVu Serif, Arial as DejaVu Sans, Courier as DejaVu Sans Mono), which QPdfWriter embeds,
-// measured on the PDF device they are drawn on. Needs a QGuiApplication.
+// The typesetter of PDF reports: the template's fonts as the Liberation fonts of the same
+// widths (Times New Roman as Liberation Serif, Arial as Liberation Sans, Courier New as
+// Liberation Mono), which QPdfWriter embeds, measured on the PDF device they are drawn on.
+// Needs a QGuiApplication.
 
 #include <memory>
+#include <vector>
+
+class QImage;
+class QPainter;
 
 #include "reports/pdf_report.hpp"
 
@@ -19,10 +24,16 @@ class PdfTypesetter : public ReportTypesetter {
     double TextWidth(const ReportFont& font, std::string_view utf8) const override;
     double LineHeight(const ReportFont& font) const override;
     double Ascent(const ReportFont& font) const override;
-    bool WritePdf(const ReportPages& pages, std::string& pdf,
-                  std::string* error = nullptr) const override;
+    std::unique_ptr<PdfDocument> StartPdf(double width, double height, const std::string& title,
+                                          const std::vector<ReportPicture>& pictures,
+                                          PieceWriter out,
+                                          std::string* error = nullptr) const override;
 
   private:
+    class Document;
+    void PaintPage(QPainter& painter, const ReportPage& page,
+                   const std::vector<ReportPicture>& pictures,
+                   const std::vector<QImage>& images) const;
     struct Fonts;
     Fonts& Measured() const;
     mutable std::unique_ptr<Fonts> fonts_;

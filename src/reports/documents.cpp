@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
+#include <cstdlib>
+#include <ctime>
 #include <exception>
 #include <optional>
 #include <system_error>
@@ -63,7 +66,7 @@ std::vector<ReportRecord> WithChapter(const std::vector<ReportRecord>& records, 
     return all;
 }
 
-ReportDocument Produce(const std::vector<ReportRecord>& records, const fs::path& programFolder,
+ReportDocument Produce(const std::vector<ReportRecord>& records, const WorkspaceState& state,
                        const fs::path& file, UserInterface& ui, bool wait, AfterWriting after,
                        const ReportTypesetter* pdf,
                        const std::vector<ReportPicture>& pictures = {}) {
@@ -73,10 +76,12 @@ ReportDocument Produce(const std::vector<ReportRecord>& records, const fs::path&
     {
         std::optional<WaitWindow> shown;
         if (wait) shown.emplace(ui, kReportWait);
-        const fs::path templateFile = ReportTemplate(programFolder);
-        written = IsPdfFile(file)
-                      ? WritePdfReport(records, templateFile, file, pdf, &error, pictures)
-                      : WriteReportDocument(records, templateFile, file, &error, pictures);
+        const fs::path templateFile = ReportTemplate(state);
+        const ReportFacts facts = ReportFactsOf(state);
+        const bool asPdf = IsPdfFile(file);
+        const std::vector<ReportPicture> drawn = WithPng(pictures, asPdf);
+        written = asPdf ? WritePdfReport(records, templateFile, file, pdf, &error, drawn, facts)
+                        : WriteReportDocument(records, templateFile, file, &error, drawn, facts);
     }
     if (!written) {
         doc.error = error;
@@ -99,6 +104,42 @@ fs::path ReportTemplate(const fs::path& programFolder) {
     return programFolder / "blank.rtf";
 }
 
+fs::path ReportTemplate(const WorkspaceState& state) {
+    std::error_code ec;
+    if (!state.user.InProgramFolder()) {
+        const fs::path own = ReportTemplate(state.user.data);
+        if (fs::exists(own, ec)) return own;
+    }
+    return ReportTemplate(state.programFolder);
+}
+
+ReportFacts ReportFactsOf(const WorkspaceState& state) {
+    // A reproducible build's fixed moment, as the tests that keep documents byte for byte use.
+    auto when = std::chrono::system_clock::now();
+    if (const char* epoch = std::getenv("SOURCE_DATE_EPOCH"); epoch && *epoch) {
+        char* end = nullptr;
+        const long long seconds = std::strtoll(epoch, &end, 10);
+        if (*end == '\0' && seconds >= 0)
+            when = std::chrono::system_clock::time_point(std::chrono::seconds(seconds));
+    }
+    return {fs::path(state.currentSchemeFile).filename().string(), ReportDate(when)};
+}
+
+std::string ReportDate(std::chrono::system_clock::time_point when) {
+    const std::time_t t = std::chrono::system_clock::to_time_t(when);
+    std::tm local{};
+    if (!localtime_r(&t, &local)) return {};
+    const auto two = [](int n) { return (n < 10 ? "0" : "") + std::to_string(n); };
+    return two(local.tm_mday) + "." + two(local.tm_mon + 1) + "." +
+           std::to_string(local.tm_year + 1900);
+}
+
+std::vector<ReportPicture> WithPng(std::vector<ReportPicture> pictures, bool pdf) {
+    for (ReportPicture& p : pictures)
+        if (p.png.empty() && p.makePng && !(pdf && p.drawing)) p.png = p.makePng();
+    return pictures;
+}
+
 std::string PicturesRtf(const std::vector<ReportPicture>& pictures) {
     // Twips: 15 to a pixel at 96 dpi; the page keeps 17 by 24 cm for a picture.
     constexpr double kTwipsPerPixel = 15, kMaxWidth = 9638, kMaxHeight = 13600;
@@ -108,12 +149,14 @@ std::string PicturesRtf(const std::vector<ReportPicture>& pictures) {
         if (p.png.empty() || p.width <= 0 || p.height <= 0) continue;
         const double scale = std::min({1.0, kMaxWidth / (p.width * kTwipsPerPixel),
                                        kMaxHeight / (p.height * kTwipsPerPixel)});
+        const auto pixels = [&](int size) {
+            return std::to_string(std::lround(size * std::max(1.0, p.dpi / 96)));
+        };
         out += "\\page\\pard\\plain\\qc\\sb120\\sa240\\b\\fs28 ";
         AppendRtfText(out, p.heading);
-        out += "\\b0\\par\\pard\\qc{\\pict\\pngblip\\picw" + std::to_string(p.width) + "\\pich" +
-               std::to_string(p.height) + "\\picwgoal" +
-               std::to_string(static_cast<long>(p.width * kTwipsPerPixel * scale)) +
-               "\\pichgoal" +
+        out += "\\b0\\par\\pard\\qc{\\pict\\pngblip\\picw" + pixels(p.width) + "\\pich" +
+               pixels(p.height) + "\\picwgoal" +
+               std::to_string(static_cast<long>(p.width * kTwipsPerPixel * scale)) + "\\pichgoal" +
                std::to_string(static_cast<long>(p.height * kTwipsPerPixel * scale)) + "\n";
         for (std::size_t i = 0; i < p.png.size(); ++i) {
             const auto byte = static_cast<unsigned char>(p.png[i]);
@@ -128,16 +171,19 @@ std::string PicturesRtf(const std::vector<ReportPicture>& pictures) {
 
 namespace {
 
-// A template needs no more markers than the scan region's two, and for every band its
-// block's two and one for each cell; more would only be repeated for every record.
+// A template needs no more markers than the scan region's two, for every band its block's
+// two and one for each cell, and the scheme and the date in the title and on the pages; more
+// would only be repeated for every record.
 void LimitToBands(TemplateFiller& filler) {
-    filler.LimitMarkers(2 + ReportBands().size() * (2 + kReportCells));
+    filler.LimitMarkers(2 + ReportBands().size() * (2 + kReportCells) + 2 * 3);
 }
 
 // The records poured into a loaded template, and the pictures after them.
 bool FillReport(TemplateFiller& filler, const std::vector<ReportRecord>& records,
-                const std::vector<ReportPicture>& pictures, std::string& document,
-                std::string* error) {
+                const std::vector<ReportPicture>& pictures, const ReportFacts& facts,
+                std::string& document, std::string* error) {
+    filler.CreateText("scheme", facts.scheme);
+    filler.CreateText("date", facts.date);
     const auto& bands = ReportBands();
     std::vector<std::size_t> switches;
     for (const auto& band : bands) switches.push_back(filler.CreateSwitch(band));
@@ -174,21 +220,21 @@ bool FillReport(TemplateFiller& filler, const std::vector<ReportRecord>& records
 
 bool FillReportTemplate(const std::vector<ReportRecord>& records, std::string_view rtf,
                         std::string& document, std::string* error,
-                        const std::vector<ReportPicture>& pictures) {
+                        const std::vector<ReportPicture>& pictures, const ReportFacts& facts) {
     TemplateFiller filler;
     LimitToBands(filler);
     if (!filler.SetTemplate(rtf)) return Fail(error, filler.Error());
-    return FillReport(filler, records, pictures, document, error);
+    return FillReport(filler, records, pictures, facts, document, error);
 }
 
 bool WriteReportDocument(const std::vector<ReportRecord>& records, const fs::path& templateFile,
                          const fs::path& output, std::string* error,
-                         const std::vector<ReportPicture>& pictures) {
+                         const std::vector<ReportPicture>& pictures, const ReportFacts& facts) {
     TemplateFiller filler;
     LimitToBands(filler);
     if (!filler.LoadTemplate(templateFile)) return Fail(error, filler.Error());
     std::string document;
-    if (!FillReport(filler, records, pictures, document, error)) return false;
+    if (!FillReport(filler, records, pictures, facts, document, error)) return false;
 
     std::error_code ec;
     if (output.has_parent_path()) fs::create_directories(output.parent_path(), ec);
@@ -203,12 +249,11 @@ ReportDocument PrintShortReport(const Workspace& ws, const CalcValues& values, R
                                 const ReportTypesetter* pdf) {
     ReportDocument doc;
     try {
-        const fs::path& folder = ws.state.programFolder;
         report.StartReportStream(output.empty() ? NewReportFileName(ReportsFolder(ws.state))
                                                 : output);
         ReportHeading(ws, report);
         ReportResults(ws, values, report);
-        doc = Produce(report.Records(), folder, report.OutputFile(), ui, false, after, pdf);
+        doc = Produce(report.Records(), ws.state, report.OutputFile(), ui, false, after, pdf);
     } catch (const std::exception& e) {
         doc.error = std::string("внутренняя ошибка: ") + e.what();
     }
@@ -229,14 +274,13 @@ ReportDocument PrintFullReport(const Workspace& ws, const ReportStream& report, 
         return doc;
     }
     try {
-        const fs::path& folder = ws.state.programFolder;
         const fs::path file = output.empty() ? NewReportFileName(ReportsFolder(ws.state)) : output;
         std::vector<ReportPicture> all = pictures ? pictures(ws) : std::vector<ReportPicture>{};
         if (!chapter) {
-            doc = Produce(report.Records(), folder, file, ui, true, after, pdf, all);
+            doc = Produce(report.Records(), ws.state, file, ui, true, after, pdf, all);
         } else {
             all.insert(all.end(), chapter->pictures.begin(), chapter->pictures.end());
-            doc = Produce(WithChapter(report.Records(), chapter->at, chapter->records), folder,
+            doc = Produce(WithChapter(report.Records(), chapter->at, chapter->records), ws.state,
                           file, ui, true, after, pdf, all);
         }
     } catch (const std::exception& e) {

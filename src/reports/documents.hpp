@@ -2,8 +2,10 @@
 // Report documents: the record stream poured into the template blank.rtf of the program
 // folder, written as an RTF document and opened with its application.
 
+#include <chrono>
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -22,13 +24,40 @@ class ReportTypesetter;
 
 // The template the program folder holds.
 std::filesystem::path ReportTemplate(const std::filesystem::path& programFolder);
+// The template a report is made of: the user's own copy in the user's data folder, so that
+// it can be adapted without writing to the program's folder, else the program's.
+std::filesystem::path ReportTemplate(const WorkspaceState& state);
+
+// What a report says of itself on every page and in its title: the scheme's file name and
+// the day it was written ("14.12.2026"). The template shows them where it has the markers
+// <<scheme>> and <<date>>.
+struct ReportFacts {
+    std::string scheme, date;
+};
+ReportFacts ReportFactsOf(const WorkspaceState& state);
+std::string ReportDate(std::chrono::system_clock::time_point when);
+
+// What draws a picture as lines and text: known only to the painter that made it and to the
+// PDF typesetter of the same module.
+struct ReportDrawing {
+    virtual ~ReportDrawing() = default;
+};
 
 // A picture at the end of the full report, on a page of its own under its heading.
 struct ReportPicture {
     std::string heading;
-    std::string png;  // the PNG file's bytes
-    int width = 0, height = 0;  // pixels
+    std::string png;            // the PNG file's bytes
+    int width = 0, height = 0;  // its size on the screen: pixels at 96 dpi
+    // The PNG's pixels per inch at that size; more than 96 for print.
+    double dpi = 96;
+    // A PDF draws this rather than the PNG, on landscape pages, over several when large.
+    std::shared_ptr<const ReportDrawing> drawing;
+    // Paints the PNG when a document needs it and `png` is empty (a PDF with the drawing
+    // does not).
+    std::function<std::string()> makePng;
 };
+// The pictures with their PNG painted where a document of that kind shows it.
+std::vector<ReportPicture> WithPng(std::vector<ReportPicture> pictures, bool pdf);
 // Made by whoever can paint (the window, kvilon-calc) from the calculated tables.
 using ReportPictures = std::function<std::vector<ReportPicture>(const Workspace&)>;
 
@@ -42,12 +71,14 @@ std::string PicturesRtf(const std::vector<ReportPicture>& pictures);
 bool WriteReportDocument(const std::vector<ReportRecord>& records,
                          const std::filesystem::path& templateFile,
                          const std::filesystem::path& output, std::string* error = nullptr,
-                         const std::vector<ReportPicture>& pictures = {});
+                         const std::vector<ReportPicture>& pictures = {},
+                         const ReportFacts& facts = {});
 
 // The same document from the template's text, without files.
 bool FillReportTemplate(const std::vector<ReportRecord>& records, std::string_view rtf,
                         std::string& document, std::string* error = nullptr,
-                        const std::vector<ReportPicture>& pictures = {});
+                        const std::vector<ReportPicture>& pictures = {},
+                        const ReportFacts& facts = {});
 
 struct ReportDocument {
     std::filesystem::path file;  // the document written; empty when none was

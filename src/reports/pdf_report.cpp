@@ -1,7 +1,9 @@
 #include "reports/pdf_report.hpp"
 
 #include <algorithm>
+#include <cmath>
 #include <fstream>
+#include <functional>
 #include <optional>
 #include <system_error>
 
@@ -18,6 +20,10 @@ namespace {
 constexpr double kTwip = 1.0 / 20;  // in points
 constexpr double kCellPadding = 1;  // above and below a cell's text
 constexpr double kPixel = 0.75;     // a picture's pixel at 96 dpi
+// A drawing is not made smaller than this share of its size on the screen: its 11-pixel
+// labels stay above 6 points.
+constexpr double kLegibleShare = 0.75;
+constexpr int kMostSheets = 48;
 constexpr Rgb kBlack{};
 
 bool Fail(std::string* error, std::string reason) {
@@ -127,16 +133,35 @@ ReportFont FontOf(const TextLook& look) {
     return {look.family, look.halfPoints / 2.0, look.bold, look.letterSpacing * kTwip};
 }
 
+// Where the pieces of a running line or the title take their values from.
+struct Running {
+    const ReportFacts* facts = nullptr;
+    int page = 0, pages = 0;
+};
+
 std::string Compose(const std::vector<TextPiece>& pieces, const ReportRecord* record,
-                    int page = 0) {
+                    const Running& running = {}) {
     std::string out;
     for (const TextPiece& p : pieces) {
-        if (p.cell == TextPiece::kLiteral)
-            out += p.text;
-        else if (p.cell == TextPiece::kPageNumber)
-            out += std::to_string(page);
-        else if (record)
-            out += record->Cell(static_cast<std::size_t>(p.cell));
+        switch (p.cell) {
+            case TextPiece::kLiteral:
+                out += p.text;
+                break;
+            case TextPiece::kPageNumber:
+                out += std::to_string(running.page);
+                break;
+            case TextPiece::kPageCount:
+                out += std::to_string(running.pages);
+                break;
+            case TextPiece::kScheme:
+                if (running.facts) out += running.facts->scheme;
+                break;
+            case TextPiece::kDate:
+                if (running.facts) out += running.facts->date;
+                break;
+            default:
+                if (record && p.cell >= 0) out += record->Cell(static_cast<std::size_t>(p.cell));
+        }
     }
     return out;
 }
@@ -155,13 +180,17 @@ double AlignedX(TextAlign align, double left, double right, double width) {
 
 class Layout {
   public:
-    Layout(const ReportLook& look, const ReportTypesetter& ts, ReportPages& out)
-        : look_(look), ts_(ts), out_(out) {
+    // With a sink each page goes there once complete, its running lines saying it is one of
+    // `total` (none while counting: 0), and is not kept.
+    using Sink = std::function<void(ReportPage&)>;
+    Layout(const ReportLook& look, const ReportTypesetter& ts, const ReportFacts& facts,
+           ReportPages& out, Sink sink = {}, int total = 0)
+        : look_(look), ts_(ts), facts_(facts), out_(out), sink_(std::move(sink)), total_(total) {
         const PageLook& p = look.page;
         out_.width = p.width * kTwip;
         out_.height = p.height * kTwip;
         left_ = p.left * kTwip;
-        right_ = std::max(left_ + 36, (p.width - p.right) * kTwip);
+        right_ = portraitRight_ = std::max(left_ + 36, (p.width - p.right) * kTwip);
         top_ = p.top * kTwip;
         bottom_ = std::max(top_ + 72, (p.height - p.bottom) * kTwip);
         NewPage();
@@ -185,15 +214,15 @@ class Layout {
     void Pictures(const std::vector<ReportPicture>& pictures) {
         for (std::size_t i = 0; i < pictures.size(); ++i) {
             const ReportPicture& pic = pictures[i];
-            if (pic.png.empty() || pic.width <= 0 || pic.height <= 0) continue;
+            if (pic.width <= 0 || pic.height <= 0) continue;
+            if (pic.drawing) {
+                Drawing(pic, i);
+                continue;
+            }
+            if (pic.png.empty()) continue;
             if (!PageEmpty()) NewPage();
-            TextLook heading;
-            heading.bold = true;
-            heading.halfPoints = 28;
-            heading.align = TextAlign::Center;
-            heading.spaceBefore = 120;
-            heading.spaceAfter = 240;
-            Para({heading, {{pic.heading, TextPiece::kLiteral}}}, nullptr, nullptr, nullptr);
+            Para({PictureHeading(), {{pic.heading, TextPiece::kLiteral}}}, nullptr, nullptr,
+                 nullptr);
             const double room = std::max(1.0, bottom_ - y_);
             const double scale =
                 std::min({kPixel, (right_ - left_) / pic.width, room / pic.height});
@@ -204,14 +233,93 @@ class Layout {
         out_.pictures = pictures;
     }
 
+    static TextLook PictureHeading() {
+        TextLook heading;
+        heading.bold = true;
+        heading.halfPoints = 28;
+        heading.align = TextAlign::Center;
+        heading.spaceBefore = 120;
+        heading.spaceAfter = 240;
+        return heading;
+    }
+
+    // A drawing on landscape pages: fitted to one while it stays legible there, otherwise at
+    // the smallest legible scale in sheets, row by row; each sheet says its place and scale.
+    void Drawing(const ReportPicture& pic, std::size_t index) {
+        const double right = right_, bottom = bottom_;
+        right_ = out_.height - (out_.width - right);
+        bottom_ = out_.width - (out_.height - bottom);
+        landscape_ = true;
+        if (PageEmpty())
+            Page().landscape = true;
+        else
+            NewPage();
+        const Paragraph heading{PictureHeading(), {{pic.heading, TextPiece::kLiteral}}};
+        TextLook noteLook;
+        noteLook.halfPoints = 18;
+        noteLook.align = TextAlign::Center;
+        noteLook.spaceAfter = 120;
+        const auto note = [&](std::string text) {
+            return Paragraph{noteLook, {{std::move(text), TextPiece::kLiteral}}};
+        };
+        const double headed =
+            top_ + HeightAtTop(heading) +
+            HeightAtTop(note("Лист 99999 из 99999 (ряд 999, столбец 999). Масштаб 100 %"));
+        const double roomW = right_ - left_, roomH = std::max(1.0, bottom_ - headed);
+        const double w = pic.width, h = pic.height;
+        const double fit = std::min({kPixel, roomW / w, roomH / h});
+        const bool whole = fit >= kPixel * kLegibleShare;
+        double scale = whole ? fit : kPixel * kLegibleShare;
+        const auto count = [&](double size, double room) {
+            return static_cast<int>(std::ceil(size * scale / room - 1e-9));
+        };
+        // A network of thousands of sections would take hundreds of sheets: it is made
+        // smaller until it takes no more than a report can sensibly hold.
+        while (!whole && count(w, roomW) * count(h, roomH) > kMostSheets) scale *= 0.95;
+        const double partW = whole ? w : roomW / scale, partH = whole ? h : roomH / scale;
+        const int cols = static_cast<int>(std::ceil(w / partW - 1e-9));
+        const int rows = static_cast<int>(std::ceil(h / partH - 1e-9));
+        const std::string scaleText =
+            "Масштаб " + std::to_string(std::lround(scale / kPixel * 100)) + " %";
+        for (int r = 0, k = 0; r < rows; ++r)
+            for (int c = 0; c < cols; ++c, ++k) {
+                if (k > 0) NewPage();
+                Para(heading, nullptr, nullptr, nullptr);
+                const std::string sheet = whole ? ""
+                                                : "Лист " + std::to_string(k + 1) + " из " +
+                                                      std::to_string(cols * rows) + " (ряд " +
+                                                      std::to_string(r + 1) + ", столбец " +
+                                                      std::to_string(c + 1) + "). ";
+                Para(note(sheet + scaleText), nullptr, nullptr, nullptr);
+                const double px = c * partW, py = r * partH;
+                const double pw = std::min(partW, w - px), ph = std::min(partH, h - py);
+                const double dw = pw * scale, dh = ph * scale;
+                const double x = whole ? left_ + (roomW - dw) / 2 : left_;
+                Page().images.push_back({x, headed, dw, dh, index, px, py, pw, ph});
+            }
+        y_ = bottom_;  // the sheet is the drawing's alone
+        right_ = right;
+        bottom_ = bottom;
+        landscape_ = false;
+    }
+
+    // A paragraph's height at the top of a page, where it has no space before it.
+    double HeightAtTop(const Paragraph& p) {
+        const ReportFont font = FontOf(p.look);
+        const auto lines = Wrap(Compose(p.text, nullptr), right_ - left_, font, ts_);
+        return ts_.LineHeight(font) * static_cast<double>(lines.size()) + p.look.spaceAfter * kTwip;
+    }
+
     // The running header and footer, once the number of pages is known.
     void Finish() {
-        for (std::size_t i = 0; i < out_.pages.size(); ++i) {
-            const int number = static_cast<int>(i + 1);
-            ReportPage& page = out_.pages[i];
-            if (look_.header) RunningLine(page, *look_.header, number, true);
-            if (look_.footer) RunningLine(page, *look_.footer, number, false);
+        if (sink_) {
+            Complete(out_.pages.back());
+            out_.pages.clear();
+            return;
         }
+        const int count = static_cast<int>(out_.pages.size());
+        for (int i = 0; i < count; ++i)
+            RunningLines(out_.pages[static_cast<std::size_t>(i)], i + 1, count);
     }
 
   private:
@@ -219,28 +327,49 @@ class Layout {
     // Nothing placed on the page yet, not even an empty line.
     bool PageEmpty() const { return y_ <= top_; }
 
+    void RunningLines(ReportPage& page, int number, int count) {
+        if (look_.header) RunningLine(page, *look_.header, number, count, true);
+        if (look_.footer) RunningLine(page, *look_.footer, number, count, false);
+    }
+
+    void Complete(ReportPage& page) {
+        ++done_;
+        if (total_ > 0) RunningLines(page, done_, total_);
+        sink_(page);
+    }
+
     void NewPage() {
+        if (sink_ && !out_.pages.empty()) {
+            Complete(out_.pages.back());
+            out_.pages.clear();
+        }
         out_.pages.emplace_back();
+        out_.pages.back().landscape = landscape_;
         y_ = top_;
     }
 
-    void RunningLine(ReportPage& page, const Paragraph& p, int number, bool header) {
+    void RunningLine(ReportPage& page, const Paragraph& p, int number, int count, bool header) {
         const ReportFont font = FontOf(p.look);
         const double lh = ts_.LineHeight(font), ascent = ts_.Ascent(font);
+        const Running running{&facts_, number, count};
+        const double pageHeight = page.landscape ? out_.width : out_.height;
+        // The margins of the page's own orientation, whatever pages are being laid out now.
+        const double right =
+            page.landscape ? out_.height - (out_.width - portraitRight_) : portraitRight_;
         const std::vector<Line> lines =
-            Wrap(Compose(p.text, nullptr, number), right_ - left_, font, ts_);
+            Wrap(Compose(p.text, nullptr, running), right - left_, font, ts_);
         const double height = lh * static_cast<double>(lines.size());
         double y =
-            header ? look_.page.headerY * kTwip : out_.height - look_.page.footerY * kTwip - height;
+            header ? look_.page.headerY * kTwip : pageHeight - look_.page.footerY * kTwip - height;
         const Rgb colour = p.look.colour.value_or(kBlack);
         for (const Line& l : lines) {
             page.texts.push_back(
-                {AlignedX(p.look.align, left_, right_, l.width), y + ascent, font, colour, l.text});
+                {AlignedX(p.look.align, left_, right, l.width), y + ascent, font, colour, l.text});
             y += lh;
         }
         if (p.look.bottomBorder > 0) {
             const double at = y + p.look.bottomBorderSpace * kTwip;
-            page.lines.push_back({left_, at, right_, at, p.look.bottomBorder * kTwip, colour});
+            page.lines.push_back({left_, at, right, at, p.look.bottomBorder * kTwip, colour});
         }
     }
 
@@ -363,9 +492,13 @@ class Layout {
 
     const ReportLook& look_;
     const ReportTypesetter& ts_;
+    const ReportFacts& facts_;
     ReportPages& out_;
-    double left_ = 0, right_ = 0, top_ = 0, bottom_ = 0, y_ = 0;
+    Sink sink_;
+    int total_ = 0, done_ = 0;
+    double left_ = 0, right_ = 0, top_ = 0, bottom_ = 0, y_ = 0, portraitRight_ = 0;
     bool inTable_ = false, headerOpen_ = false;
+    bool landscape_ = false;  // the pages made now are turned
     // The header rows of the table being laid out.
     std::vector<std::pair<const ReportRecord*, const BandLook*>> table_;
 };
@@ -379,11 +512,15 @@ std::vector<std::string> WrapText(std::string_view utf8, double width, const Rep
     return out;
 }
 
-bool LayOutReport(const std::vector<ReportRecord>& records, const ReportLook& look,
-                  const std::vector<ReportPicture>& pictures, const ReportTypesetter& typesetter,
-                  ReportPages& pages, std::string* error) {
+namespace {
+
+// The layout of every record, then of the pictures: kept in `pages`, or each page to `sink`.
+bool RunLayout(const std::vector<ReportRecord>& records, const ReportLook& look,
+               const std::vector<ReportPicture>& pictures, const ReportTypesetter& typesetter,
+               const ReportFacts& facts, ReportPages& pages, std::string* error,
+               Layout::Sink sink = {}, int total = 0) {
     pages = {};
-    pages.title = look.title;
+    pages.title = Compose(look.title, nullptr, {&facts});
     // Each record's band, found once; a band of the stream the template leaves out shows
     // nothing, as in the RTF document.
     std::vector<const BandLook*> bands(records.size(), nullptr);
@@ -395,7 +532,7 @@ bool LayOutReport(const std::vector<ReportRecord>& records, const ReportLook& lo
                                       [&](const std::string& b) { return EqualsNoCase(b, name); }))
             return Fail(error, "неизвестная полоса отчета: " + std::string(name));
     }
-    Layout layout(look, typesetter, pages);
+    Layout layout(look, typesetter, facts, pages, std::move(sink), total);
     for (std::size_t i = 0; i < records.size(); ++i) {
         if (!bands[i]) continue;
         std::size_t n = i + 1;
@@ -408,13 +545,32 @@ bool LayOutReport(const std::vector<ReportRecord>& records, const ReportLook& lo
     return true;
 }
 
+}  // namespace
+
+bool LayOutReport(const std::vector<ReportRecord>& records, const ReportLook& look,
+                  const std::vector<ReportPicture>& pictures, const ReportTypesetter& typesetter,
+                  ReportPages& pages, std::string* error, const ReportFacts& facts) {
+    return RunLayout(records, look, pictures, typesetter, facts, pages, error);
+}
+
+bool ReportTypesetter::WritePdf(const ReportPages& pages, std::string& pdf,
+                                std::string* error) const {
+    pdf.clear();
+    auto document = StartPdf(
+        pages.width, pages.height, pages.title, pages.pictures,
+        [&](std::string_view bytes) { pdf += bytes; }, error);
+    if (!document) return false;
+    for (const ReportPage& page : pages.pages) document->AddPage(page);
+    return document->Finish(error);
+}
+
 bool IsPdfFile(const fs::path& file) {
     return EqualsNoCase(file.extension().string(), ".pdf");
 }
 
 bool WritePdfReport(const std::vector<ReportRecord>& records, const fs::path& templateFile,
                     const fs::path& output, const ReportTypesetter* typesetter, std::string* error,
-                    const std::vector<ReportPicture>& pictures) {
+                    const std::vector<ReportPicture>& pictures, const ReportFacts& facts) {
     if (!typesetter) return Fail(error, "отчет в PDF в этой сборке недоступен (собрана без Qt)");
     // The template the RTF document would be made of, refused for the same faults.
     TemplateFiller filler;
@@ -426,14 +582,28 @@ bool WritePdfReport(const std::vector<ReportRecord>& records, const fs::path& te
     }
     ReportLook look;
     if (!ReadReportLook(rtf, look, error)) return false;
+    // Laid out twice: first to count the pages each one names, then into the document page
+    // by page, written to the file as it is made, so that a report of thousands of pages is
+    // never held whole.
     ReportPages pages;
-    if (!LayOutReport(records, look, pictures, *typesetter, pages, error)) return false;
-    std::string pdf;
-    if (!typesetter->WritePdf(pages, pdf, error)) return false;
+    int total = 0;
+    if (!RunLayout(records, look, pictures, *typesetter, facts, pages, error,
+                   [&](ReportPage&) { ++total; }))
+        return false;
     std::error_code ec;
     if (output.has_parent_path()) fs::create_directories(output.parent_path(), ec);
-    if (!WriteFileReplacing(output, pdf))
-        return Fail(error, "не удалось записать отчет: " + output.string());
+    std::string why;
+    const WriteResult written = WriteFileReplacing(output, [&](const PieceWriter& write) {
+        auto document =
+            typesetter->StartPdf(pages.width, pages.height, pages.title, pictures, write, &why);
+        return document &&
+               RunLayout(
+                   records, look, pictures, *typesetter, facts, pages, &why,
+                   [&](ReportPage& page) { document->AddPage(page); }, total) &&
+               document->Finish(&why);
+    });
+    if (!why.empty()) return Fail(error, why);
+    if (!written) return Fail(error, "не удалось записать отчет: " + output.string());
     return true;
 }
 

@@ -139,8 +139,12 @@ class LookReader {
         if (closed.dest == Destination::Font && outer == Destination::FontTable) {
             fonts_[fontIndex_] = FamilyOf(fontKind_, Trim(fontName_));
         } else if (closed.dest == Destination::FieldCode && outer != Destination::FieldCode) {
-            pageField_ = UpperCase(Trim(fieldCode_)).rfind("PAGE", 0) == 0;
-            if (pageField_) current_.text.push_back({{}, TextPiece::kPageNumber});
+            const std::string code = UpperCase(Trim(fieldCode_));
+            const bool count = code.rfind("NUMPAGES", 0) == 0;
+            pageField_ = count || code.rfind("PAGE", 0) == 0;
+            if (pageField_)
+                current_.text.push_back(
+                    {{}, count ? TextPiece::kPageCount : TextPiece::kPageNumber});
             fieldCode_.clear();
         }
     }
@@ -152,7 +156,7 @@ class LookReader {
                 fontName_ += utf8;
                 break;
             case Destination::Title:
-                look_.title += utf8;
+                AppendLiteral(look_.title, utf8);
                 break;
             case Destination::FieldCode:
                 fieldCode_ += utf8;
@@ -160,15 +164,18 @@ class LookReader {
             case Destination::Body:
             case Destination::Header:
             case Destination::Footer:
-                if (!Collecting()) break;
-                if (!current_.text.empty() && current_.text.back().cell == TextPiece::kLiteral)
-                    current_.text.back().text += utf8;
-                else
-                    current_.text.push_back({std::string(utf8), TextPiece::kLiteral});
+                if (Collecting()) AppendLiteral(current_.text, utf8);
                 break;
             default:
                 break;
         }
+    }
+
+    static void AppendLiteral(std::vector<TextPiece>& text, std::string_view utf8) {
+        if (!text.empty() && text.back().cell == TextPiece::kLiteral)
+            text.back().text += utf8;
+        else
+            text.push_back({std::string(utf8), TextPiece::kLiteral});
     }
 
     bool Collecting() const {
@@ -456,8 +463,14 @@ class LookReader {
                     return Fail(error, "в строке полосы " + band_->name + " нет ячеек");
                 band_ = nullptr;
             }
+        } else if (const std::string name = LowerAscii(inner); name == "scheme" || name == "date") {
+            const TextPiece piece{{}, name == "scheme" ? TextPiece::kScheme : TextPiece::kDate};
+            if (stack_.empty()) return true;
+            if (S().dest == Destination::Title)
+                look_.title.push_back(piece);
+            else if (Collecting())
+                current_.text.push_back(piece);
         } else if (Collecting()) {
-            const std::string name = LowerAscii(inner);
             if (name.size() > 1 && name[0] == 'n') {
                 const int cell = std::atoi(name.c_str() + 1);
                 if (cell >= 1) current_.text.push_back({{}, cell - 1});

@@ -36,9 +36,10 @@ struct TextLook {
     bool operator==(const TextLook&) const = default;
 };
 
-// A stretch of literal text (UTF-8), a cell of the record (0 for n1) or the page number.
+// A stretch of literal text (UTF-8), a cell of the record (0 for n1), the page number, the
+// number of pages, or the scheme's file name and the date (the markers <<scheme>>, <<date>>).
 struct TextPiece {
-    static constexpr int kLiteral = -1, kPageNumber = -2;
+    static constexpr int kLiteral = -1, kPageNumber = -2, kPageCount = -3, kScheme = -4, kDate = -5;
     std::string text;
     int cell = kLiteral;
     bool operator==(const TextPiece&) const = default;
@@ -79,7 +80,7 @@ struct PageLook {
 
 struct ReportLook {
     PageLook page;
-    std::string title;  // \info\title
+    std::vector<TextPiece> title;  // \info\title
     std::optional<Paragraph> header, footer;
     std::vector<BandLook> bands;
 

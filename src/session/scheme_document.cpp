@@ -5,6 +5,7 @@
 #include "acoustics/noise_inputs.hpp"
 #include "session/file_dialogs.hpp"
 #include "session/first_tab.hpp"
+#include "session/recent_schemes.hpp"
 #include "support/folders.hpp"
 #include "support/regular_file.hpp"
 #include "support/text.hpp"
@@ -126,9 +127,9 @@ int SchemeDocument::SavePrompt() {
 
 bool SchemeDocument::WriteScheme() {
     if (!suspectFile_.empty() && suspectFile_ == ws_.state.currentSchemeFile) {
-        if (ui_.ShowMessageBox({SuspicionLines(suspectFile_, suspicion_) +
-                                    "Записать схему поверх него ?|",
-                                button::kWriteOrCancel, "Запись", Picture::Question}) != 1)
+        if (ui_.ShowMessageBox(
+                {SuspicionLines(suspectFile_, suspicion_) + "Записать схему поверх него ?|",
+                 button::kWriteOrCancel, "Запись", Picture::Question}) != 1)
             return false;
         suspectFile_.clear();
     }
@@ -235,9 +236,19 @@ bool SchemeDocument::Load() {
     if (SavePrompt() == 0) return false;
     auto path = AskOpenFileIn(ws_.state, ui_, "Загрузить схему вентиляции", kSchemeFilter);
     if (!path) return false;
+    return OpenAfterPrompt(*path);
+}
+
+bool SchemeDocument::Open(const std::string& path) {
+    if (SavePrompt() == 0) return false;
+    return OpenAfterPrompt(path);
+}
+
+bool SchemeDocument::OpenAfterPrompt(const std::string& chosen) {
+    const std::string path = Trim(chosen);
     ws_.state.schemeModified = false;
     ws_.state.currentSchemeFile.clear();
-    const bool opened = LoadSheme(Trim(*path), true);
+    const bool opened = LoadSheme(path, true);
     Obnov(ws_, floors_);
     floors_.ObnulEV(ws_);
     floors_.ObnovEV(ws_.scheme.Etaz);
@@ -289,7 +300,7 @@ bool SchemeDocument::Exit() {
 }
 
 std::string SchemeDocument::Title() const {
-    return "Квилон [" + ws_.state.currentSchemeFile + "]";
+    return WindowTitle(ws_.state.currentSchemeFile);
 }
 
 }  // namespace kvilon

@@ -57,6 +57,9 @@ class SchemeDocument {
     // NewSheme: an empty scheme in a file the user names.
     void NewSheme();
     bool Load();  // true when a scheme was opened
+    // Load with the file already chosen (a recent scheme, a file dropped or passed by a second
+    // start of the program): the save prompt, then the scheme of `path`.
+    bool Open(const std::string& path);
     void Save();
     void SaveAs();
     // Exit: true when the program may close.
@@ -69,6 +72,8 @@ class SchemeDocument {
   private:
     // 1 save, 2 go on, 0 abandon; 2 when there is nothing to ask.
     int SavePrompt();
+    // What Load does once the user answered the prompt and chose the file.
+    bool OpenAfterPrompt(const std::string& path);
     // Stores the floors tab, then writes the tables to the current file and the extras to its
     // side file. A file that did not look like a scheme when it was opened is written over
     // only when the user agrees.

@@ -92,6 +92,7 @@ bool Session::Start(const std::optional<std::string>& schemeFromCommandLine) {
     fs::create_directories(ReportsFolder(ws_.state) / "TEMP", ec);
     ResetState();
     run_.Live().Switch(ReadLiveResultsOption(ConfigFolder(ws_.state)));
+    recent_ = ReadRecentSchemes(ConfigFolder(ws_.state));
     std::string last = ReadLastScheme(ConfigFolder(ws_.state));
     if (!fs::exists(folder / kTemplateFile, ec)) {
         ui_.ShowMessageBox(
@@ -139,6 +140,26 @@ bool Session::Load() {
     return opened;
 }
 
+bool Session::Open(const std::string& path) {
+    const std::string before = ws_.state.currentSchemeFile;
+    Checkpoint();
+    const bool opened = document_.Open(path);
+    AfterOpening(before);
+    std::error_code ec;
+    if (!opened && !fs::exists(path, ec) && std::count(recent_.begin(), recent_.end(), path)) {
+        recent_ = RecentWithout(std::move(recent_), path);
+        WriteRecentSchemes(ConfigFolder(ws_.state), recent_);
+    }
+    return opened;
+}
+
+void Session::NoteRecent() {
+    const std::string& file = ws_.state.currentSchemeFile;
+    if (file.empty() || (!recent_.empty() && recent_.front() == file)) return;
+    recent_ = RecentWith(std::move(recent_), file);
+    WriteRecentSchemes(ConfigFolder(ws_.state), recent_);
+}
+
 void Session::Save() {
     Checkpoint();
     document_.Save();
@@ -149,6 +170,7 @@ void Session::SaveAs() {
     Checkpoint();
     document_.SaveAs();
     Rebase();
+    NoteRecent();
 }
 
 CalcOutcome Session::Calculate() {
@@ -281,9 +303,10 @@ void Session::Rebase() {
 }
 
 void Session::AfterOpening(const std::string& fileBefore) {
+    NoteRecent();
     auto now = CaptureState(ws_, floors_, base_.get());
-    const bool another = !base_ || fileBefore != ws_.state.currentSchemeFile ||
-                         !SameState(*base_, *now);
+    const bool another =
+        !base_ || fileBefore != ws_.state.currentSchemeFile || !SameState(*base_, *now);
     base_ = std::move(now);
     if (another) KeepFlows(std::nullopt);
     if (another && editListener_.cleared) editListener_.cleared();
@@ -532,10 +555,12 @@ void Session::ExportCalcTableXlsx() {
 void Session::ExportCalcTableAs(const std::string& extension, const std::string& filter,
                                 const std::function<WriteResult(const fs::path&)>& write) {
     // Offered beside the scheme, under its name.
-    const std::string name =
-        ws_.state.currentSchemeFile.empty()
-            ? ""
-            : fs::path(ws_.state.currentSchemeFile).filename().replace_extension(extension).string();
+    const std::string name = ws_.state.currentSchemeFile.empty()
+                                 ? ""
+                                 : fs::path(ws_.state.currentSchemeFile)
+                                       .filename()
+                                       .replace_extension(extension)
+                                       .string();
     auto path = AskSaveFileIn(ws_.state, ui_, name, filter, extension.substr(1));
     if (!path || !OverwriteAgreed(ui_, *path)) return;
     if (const WriteResult written = write(*path); !written)

@@ -27,6 +27,7 @@
 #include "session/floors_form.hpp"
 #include "session/network_balance.hpp"
 #include "session/network_edits.hpp"
+#include "session/recent_schemes.hpp"
 #include "session/renumbering.hpp"
 #include "session/scheme_document.hpp"
 #include "session/section_clipboard.hpp"
@@ -63,8 +64,13 @@ class Session {
     bool LoadSheme(const std::string& path, bool reportErrors);
     void NewSheme();
     bool Load();  // true when a scheme was opened
+    // Load of a file already chosen: from "Последние схемы", dropped on the window or passed
+    // by a second start of the program. A recent scheme that is gone leaves the list.
+    bool Open(const std::string& path);
     void Save();
     void SaveAs();
+    // The schemes opened last, the latest first.
+    const std::vector<std::string>& RecentSchemes() const { return recent_; }
     bool Exit() { return document_.Exit(); }
     std::string Title() const { return document_.Title(); }
 
@@ -271,6 +277,8 @@ class Session {
     void ExportCalcTableAs(const std::string& extension, const std::string& filter,
                            const std::function<WriteResult(const std::filesystem::path&)>& write);
     void ResetState();
+    // The scheme open goes first in the recent list.
+    void NoteRecent();
     // Records the change since the last record as a step, without a live calculation.
     bool Record(std::string what);
     // With live results on and a scheme open: the calculation run without a window.
@@ -295,6 +303,7 @@ class Session {
     SchemeDocument document_;
     EditListener editListener_;
     std::shared_ptr<const SchemeState> base_;
+    std::vector<std::string> recent_;
     std::optional<ActualFlows> flows_;
     std::optional<FanChart> chart_;
     bool deviationColours_ = false;

@@ -25,4 +25,23 @@ std::filesystem::path SingleInstance::DefaultLockFile() {
     return dir / ("kvilon-" + std::to_string(::getuid()) + ".lock");
 }
 
+std::filesystem::path SingleInstance::SocketBeside(const std::filesystem::path& lockFile) {
+    std::filesystem::path socket = lockFile;
+    return socket.replace_extension(".socket");
+}
+
+std::string PassedFileMessage(const std::string& absolutePath) {
+    return absolutePath + "\n";
+}
+
+std::optional<std::string> PassedFile(std::string_view received) {
+    const std::size_t end = received.find('\n');
+    if (end == std::string_view::npos || end > kPassedPathLimit) return std::nullopt;
+    const std::string_view path = received.substr(0, end);
+    if (path.empty() || path.front() != '/') return std::nullopt;
+    for (char c : path)
+        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f) return std::nullopt;
+    return std::string(path);
+}
+
 }  // namespace kvilon

@@ -4,17 +4,24 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QCloseEvent>
+#include <QDragEnterEvent>
+#include <QDropEvent>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMimeData>
+#include <QStatusBar>
 #include <QTabWidget>
+#include <QTimer>
+#include <QUrl>
 #include <QVBoxLayout>
 
 #include "paint/report_pictures.hpp"
 #include "session/find_section.hpp"
-#include "ui/balance_dialog.hpp"
+#include "session/recent_schemes.hpp"
 #include "ui/actual_flows_window.hpp"
+#include "ui/balance_dialog.hpp"
 #include "ui/button_keys.hpp"
 #include "ui/calculation_tab.hpp"
 #include "ui/diagram_tab.hpp"
@@ -40,9 +47,9 @@ static void InitUiResources() {
 namespace kvilon {
 
 namespace {
-constexpr MainTab kTabOrder[] = {MainTab::Parameters, MainTab::Floors, MainTab::Sections,
-                                 MainTab::Resistances, MainTab::CalculationTable,
-                                 MainTab::NetworkDiagram};
+constexpr MainTab kTabOrder[] = {MainTab::Parameters,       MainTab::Floors,
+                                 MainTab::Sections,         MainTab::Resistances,
+                                 MainTab::CalculationTable, MainTab::NetworkDiagram};
 }
 
 MainWindow::MainWindow(const std::filesystem::path& programFolder, UserInterface* ui,
@@ -58,7 +65,8 @@ MainWindow::MainWindow(const std::filesystem::path& programFolder, UserInterface
     });
     session_->SetReportTypesetter(typesetter_.get());
     ui_.onSwitchTab = [this](MainTab tab) { ShowTab(tab); };
-    history_ = new UndoHistory(*session_, [this] { Refresh(); }, this);
+    history_ = new UndoHistory(
+        *session_, [this] { Refresh(); }, this);
     setMinimumSize(780, 570);
     setWindowIcon(QIcon(":/icons/kvilon.svg"));
     BuildMenu();
@@ -117,6 +125,10 @@ MainWindow::MainWindow(const std::filesystem::path& programFolder, UserInterface
     layout->setContentsMargins(6, 10, 6, 6);
     layout->addWidget(tabs_);
     setCentralWidget(central);
+    pathLabel_ = new QLabel(this);
+    pathLabel_->setObjectName("schemePath");
+    statusBar()->addWidget(pathLabel_, 1);
+    setAcceptDrops(true);
 }
 
 MainWindow::~MainWindow() {
@@ -141,13 +153,12 @@ void MainWindow::BuildMenu() {
         Refresh();
         diagram_->FitToWindow();
     });
-    action(scheme, "&Загрузить", "actLoad", QKeySequence("Ctrl+O"), [this] {
-        // The scheme opened is entered on the tab shown, as a click on the tab would: on the
-        // calculation table it is calculated, not shown with the values it was stored with.
-        if (session_->Load()) session_->TabEntered(CurrentTab());
-        Refresh();
-        diagram_->FitToWindow();
-    });
+    action(scheme, "&Загрузить", "actLoad", QKeySequence("Ctrl+O"),
+           [this] { Opened(session_->Load()); });
+    recentMenu_ = scheme->addMenu(QString::fromUtf8(kRecentMenuTitle));
+    recentMenu_->setObjectName("menuRecent");
+    recentMenu_->setToolTipsVisible(true);
+    connect(scheme, &QMenu::aboutToShow, this, &MainWindow::FillRecentMenu);
     action(scheme, "&Сохранить", "actSave", QKeySequence("Ctrl+S"), [this] {
         session_->Save();
         history_->Saved();
@@ -231,6 +242,79 @@ void MainWindow::BuildMenu() {
     action(nullptr, "В&ыход", "actExit", {}, [this] { close(); });
 }
 
+void MainWindow::Opened(bool opened) {
+    // The scheme opened is entered on the tab shown, as a click on the tab would: on the
+    // calculation table it is calculated, not shown with the values it was stored with.
+    if (opened) session_->TabEntered(CurrentTab());
+    Refresh();
+    diagram_->FitToWindow();
+}
+
+void MainWindow::OpenScheme(const std::string& path) {
+    Opened(session_->Open(path));
+}
+
+void MainWindow::OpenPassed(const QString& path) {
+    if (isMinimized()) showNormal();
+    raise();
+    activateWindow();
+    const bool waiting = !passed_.isEmpty();
+    passed_ = path;  // the latest of files passed meanwhile
+    if (!waiting) OpenPassedWhenFree();
+}
+
+void MainWindow::OpenPassedWhenFree() {
+    if (passed_.isEmpty()) return;
+    // A dialog of this window works on the scheme: the file waits until it is closed.
+    if (QApplication::activeModalWidget() || QApplication::activePopupWidget()) {
+        QTimer::singleShot(300, this, &MainWindow::OpenPassedWhenFree);
+        return;
+    }
+    const std::string file = passed_.toStdString();
+    passed_.clear();
+    OpenScheme(file);
+}
+
+void MainWindow::FillRecentMenu() {
+    recentMenu_->clear();
+    const auto& recent = session_->RecentSchemes();
+    for (std::size_t i = 0; i < recent.size(); ++i) {
+        const std::string path = recent[i];
+        QAction* a = recentMenu_->addAction(QString::fromStdString(RecentMenuText(i, path)));
+        a->setToolTip(QString::fromStdString(path));
+        connect(a, &QAction::triggered, this, [this, path] { OpenScheme(path); });
+    }
+    recentMenu_->setEnabled(!recent.empty());
+}
+
+void MainWindow::ShowTitle() {
+    setWindowTitle(QString::fromStdString(session_->Title()));
+    const WorkspaceState& state = session_->workspace().state;
+    setWindowModified(state.schemeModified);
+    const QString path = QString::fromStdString(state.currentSchemeFile);
+    pathLabel_->setText(path);
+    pathLabel_->setToolTip(path);
+}
+
+void MainWindow::dragEnterEvent(QDragEnterEvent* event) {
+    std::vector<std::string> files;
+    for (const QUrl& url : event->mimeData()->urls())
+        if (url.isLocalFile()) files.push_back(url.toLocalFile().toStdString());
+    if (DroppedScheme(files)) event->acceptProposedAction();
+}
+
+void MainWindow::dropEvent(QDropEvent* event) {
+    std::vector<std::string> files;
+    for (const QUrl& url : event->mimeData()->urls())
+        if (url.isLocalFile()) files.push_back(url.toLocalFile().toStdString());
+    const auto scheme = DroppedScheme(files);
+    if (!scheme) return;
+    event->acceptProposedAction();
+    // Not inside the drop: the save prompt is a dialog of its own.
+    const std::string path = *scheme;
+    QTimer::singleShot(0, this, [this, path] { OpenScheme(path); });
+}
+
 bool MainWindow::Start(const std::optional<std::string>& scheme) {
     const bool ok = session_->Start(scheme);
     Refresh();
@@ -264,7 +348,6 @@ MainTab MainWindow::CurrentTab() const {
 
 void MainWindow::Refresh() {
     refreshing_ = true;
-    setWindowTitle(QString::fromStdString(session_->Title()));
     const MainView view = session_->View();
     QWidget* current = tabs_->currentWidget();
     tabs_->clear();
@@ -293,6 +376,7 @@ void MainWindow::Refresh() {
 void MainWindow::RefreshGrids() {
     // Every command that changed the scheme ends in a refill of the grids.
     session_->Checkpoint();
+    ShowTitle();
     const MainView view = session_->View();
     sections_->Refresh(view);
     calculation_->Refresh(view);

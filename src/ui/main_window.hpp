@@ -10,6 +10,7 @@
 #include "ui/qt_user_interface.hpp"
 
 class QAction;
+class QLabel;
 class QTabWidget;
 
 namespace kvilon {
@@ -39,14 +40,28 @@ class MainWindow : public QMainWindow {
     void ShowTab(MainTab tab);
     QWidget* TabPage(MainTab tab) const;
     UndoHistory& history() { return *history_; }
+    // The scheme of `path` opened as "Загрузить" opens the file chosen: from "Последние
+    // схемы" or dropped on the window.
+    void OpenScheme(const std::string& path);
+    // A file a second start of the program passed: the window comes to the front and opens
+    // it once no dialog of its own is open.
+    void OpenPassed(const QString& path);
 
   protected:
     void closeEvent(QCloseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
 
   private:
     void BuildMenu();
+    // The title with the scheme's name and its changed mark, the full path below.
+    void ShowTitle();
+    void FillRecentMenu();
+    // After Загрузить or Open: the tab shown entered, as a click on it would.
+    void Opened(bool opened);
+    void OpenPassedWhenFree();
     void TabChanged(int index);
     MainTab CurrentTab() const;
     void RefreshGrids();
@@ -96,6 +111,9 @@ class MainWindow : public QMainWindow {
     QMenu* calculationMenu_ = nullptr;
     QAction* saveReport_ = nullptr;
     QAction* savePdf_ = nullptr;
+    QMenu* recentMenu_ = nullptr;
+    QLabel* pathLabel_ = nullptr;
+    QString passed_;  // waits for the dialog open to close
     bool refreshing_ = false;
     bool selecting_ = false;
 };

@@ -14,6 +14,8 @@ source "$(dirname "$0")/e2e_common.sh"
 golden=$(cd "$(dirname "$0")/../golden" && pwd)
 update=0
 [[ ${2:-} == --update ]] && update=1
+# Reports say the day they were written: a fixed one (noon, 14 December 2026) for the kept ones.
+export SOURCE_DATE_EPOCH=1797249600 TZ=UTC
 
 # keep NAME FILE: FILE against the kept NAME (or kept as NAME with --update).
 keep() {

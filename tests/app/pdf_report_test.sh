@@ -6,7 +6,7 @@
 # The full report (calc --report X.pdf) and the short one (report SCHEME X.pdf) are PDF
 # documents with pages and only embedded fonts; the full one holds every section number and
 # the main line's loss as the RTF report of the same calculation shows it, and ends with the
-# diagram and the profile.
+# diagram and the profile drawn on landscape pages. Every page names the scheme and the date.
 
 set -u
 
@@ -52,11 +52,22 @@ for sxm in "${schemes[@]}"; do
         # Below the two header lines, one line per font: every one embedded.
         fonts=$(pdffonts "$doc" | tail -n +3)
         [[ -n $fonts ]] || fail "$name: $doc uses no fonts"
-        grep -q DejaVu <<<"$fonts" || fail "$name: $doc does not use the DejaVu fonts"
+        grep -q Liberation <<<"$fonts" || fail "$name: $doc does not use the Liberation fonts"
         awk '$(NF-4) != "yes"' <<<"$fonts" | grep -q . &&
             fail "$name: $doc has fonts not embedded: $(awk '$(NF-4) != "yes"' <<<"$fonts")"
     done
-    pdftotext -enc UTF-8 "$brief" - | grep -q 'Стр. 1' || fail "$name: the short report has no page number"
+    # Every page names the scheme and the date and says its number of all; the title the scheme.
+    brief_pages=$(pdfinfo "$brief" | sed -n 's/^Pages: *//p')
+    pdftotext -enc UTF-8 "$brief" - | grep -q "Стр. 1 из $brief_pages" ||
+        fail "$name: the short report has no \"Стр. 1 из $brief_pages\""
+    for doc in "$full" "$brief"; do
+        pages=$(pdfinfo "$doc" | sed -n 's/^Pages: *//p')
+        named=$(pdftotext -layout -enc UTF-8 "$doc" - | grep -c "Схема $name.sxm, $(date +%d.%m.%Y)")
+        ((named == pages)) || fail "$name: $named of $pages pages of $doc name the scheme and date"
+        pdfinfo "$doc" | grep -q "^Title: .*$name.sxm" || fail "$name: the title of $doc lacks the scheme"
+        # Letters stay letters: no ligature for a reader's search to miss.
+        LC_ALL=C grep -q $'\xef\xac\x81\|\xef\xac\x82' < <(pdftotext -enc UTF-8 "$doc" -) && fail "$name: $doc has ligatures"
+    done
 
     text=$(pdf_text "$full")
     for n in $("$calc" dump "$sxm" | grep -o '"N_uch": [0-9]*' | grep -o '[0-9]*$'); do
@@ -71,8 +82,15 @@ for sxm in "${schemes[@]}"; do
         [[ -n $total ]] || fail "$name: neither the loss nor the total flow in the RTF report"
         grep -qF -- "$total" <<<"$text" || fail "$name: \"$total\" is not in the PDF report"
     fi
-    (($(pdfimages -list "$full" | tail -n +3 | grep -c image) >= 2)) ||
-        fail "$name: the full report does not end with its two pictures"
+    # The pictures at the end are drawn, not images, on landscape pages with their scale.
+    (($(pdfimages -list "$full" | tail -n +3 | grep -c image) == 0)) ||
+        fail "$name: the full report's pictures are images"
+    last=$(pdfinfo "$full" | sed -n 's/^Pages: *//p')
+    pdfinfo -f "$last" -l "$last" "$full" | grep -qE "Page +$last size: +8[0-9.]+ x 59[0-9.]+" ||
+        fail "$name: the full report does not end on a landscape page"
+    pdftotext -enc UTF-8 -f "$last" -l "$last" "$full" - | grep -q 'Масштаб [0-9]* %' ||
+        fail "$name: the last picture does not say its scale"
+    grep -q 'Схема сети' <<<"$text" || fail "$name: the full report has no diagram"
 done
 
 # A PDF that cannot be written (a folder holds its name) fails as an RTF report does.

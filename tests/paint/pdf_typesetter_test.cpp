@@ -21,7 +21,7 @@ TEST(PdfTypesetter, MeasuresWithTheSpacingItPaints) {
     EXPECT_GT(typesetter.LineHeight(small), typesetter.Ascent(small));
 }
 
-TEST(PdfTypesetter, WritesPagesInTheDejaVuFontsEmbedded) {
+TEST(PdfTypesetter, WritesPagesInTheLiberationFontsEmbedded) {
     const PdfTypesetter typesetter;
     ReportPages pages;
     pages.width = 595.3;
@@ -38,8 +38,8 @@ TEST(PdfTypesetter, WritesPagesInTheDejaVuFontsEmbedded) {
     ASSERT_TRUE(typesetter.WritePdf(pages, pdf));
     const QByteArray bytes(pdf.data(), static_cast<qsizetype>(pdf.size()));
     EXPECT_TRUE(bytes.startsWith("%PDF-"));
-    for (const char* font :
-         {"/BaseFont /DejaVuSerif-Bold", "/BaseFont /DejaVuSans", "/BaseFont /DejaVuSansMono"})
+    for (const char* font : {"/BaseFont /LiberationSerif-Bold", "/BaseFont /LiberationSans",
+                             "/BaseFont /LiberationMono"})
         EXPECT_TRUE(bytes.contains(font)) << font;
     EXPECT_EQ(bytes.count("/FontFile2"), 3);          // each font embedded
     EXPECT_EQ(bytes.count("/MediaBox [0 0 595"), 2);  // A4, both pages

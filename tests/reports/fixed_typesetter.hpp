@@ -17,9 +17,21 @@ class FixedTypesetter : public ReportTypesetter {
     }
     double LineHeight(const ReportFont& f) const override { return f.points * 1.25; }
     double Ascent(const ReportFont& f) const override { return f.points; }
-    bool WritePdf(const ReportPages& pages, std::string& pdf, std::string*) const override {
-        pdf = "%PDF pages " + std::to_string(pages.pages.size());
-        return true;
+    std::unique_ptr<PdfDocument> StartPdf(double, double, const std::string&,
+                                          const std::vector<ReportPicture>&, PieceWriter out,
+                                          std::string*) const override {
+        struct Counted : PdfDocument {
+            PieceWriter out;
+            std::size_t pages = 0;
+            void AddPage(const ReportPage&) override { ++pages; }
+            bool Finish(std::string*) override {
+                out("%PDF pages " + std::to_string(pages));
+                return true;
+            }
+        };
+        auto counted = std::make_unique<Counted>();
+        counted->out = std::move(out);
+        return counted;
     }
 };
 

@@ -4,6 +4,7 @@
 
 #include <fstream>
 #include <iterator>
+#include <memory>
 
 #include "reports/fixed_typesetter.hpp"
 #include "test_support.hpp"
@@ -205,6 +206,141 @@ TEST(PdfReport, PicturesEachOnAPageFittedToIt) {
     EXPECT_DOUBLE_EQ(small.width, 30);
     EXPECT_DOUBLE_EQ(small.x, 20 + 65);
     EXPECT_EQ(small.picture, 1u);
+}
+
+TEST(PdfReport, PagesNameTheSchemeTheDateAndTheirCount) {
+    const std::string rtf =
+        "{\\rtf1\\ansi{\\info{\\title Report: <<scheme>>}}"
+        "\\paperw4000\\paperh4000\\margl400\\margr400\\margt400\\margb400\n"
+        "{\\header\\pard\\fs20 <<scheme>>, <<date>>\\par}\n"
+        "{\\footer\\pard\\fs20 p{\\field{\\*\\fldinst PAGE }{\\fldrslt 1}} of "
+        "{\\field{\\*\\fldinst NUMPAGES }{\\fldrslt 1}}\\par}\n"
+        "<<scan>>\n<<if str>>\\pard\\plain\\fs20 <<n1>>\\par\n<<endif>>\n<<endscan>>}";
+    Records r;
+    for (int i = 0; i < 14; ++i) r.Add("str", {"line"});
+    ReportPages pages;
+    std::string error;
+    ASSERT_TRUE(
+        LayOutReport(r(), Look(rtf), {}, kFixed, pages, &error, {"office.sxm", "14.12.2026"}))
+        << error;
+    ASSERT_EQ(pages.pages.size(), 2u);
+    EXPECT_EQ(pages.title, "Report: office.sxm");
+    for (std::size_t i = 0; i < 2; ++i) {
+        EXPECT_TRUE(Find(pages.pages[i], "office.sxm, 14.12.2026"));
+        EXPECT_TRUE(Find(pages.pages[i], "p" + std::to_string(i + 1) + " of 2"));
+    }
+}
+
+// A drawing goes on landscape pages: whole while it stays legible, else in sheets.
+TEST(PdfReport, DrawingsOnLandscapeSheetsWithTheirScale) {
+    Records r;
+    r.Add("str", {"text"});
+    auto drawing = std::make_shared<ReportDrawing>();
+    ReportPicture small{"Small", "", 100, 50};
+    small.drawing = drawing;
+    ReportPicture large{"Large", "", 1000, 300};
+    large.drawing = drawing;
+    const ReportPages pages = LaidOut(r, {small, large});
+    // The page is square: 160 points of room across, less below the two heading lines.
+    ASSERT_GE(pages.pages.size(), 3u);
+    EXPECT_FALSE(pages.pages[0].landscape);
+    const ReportPage& one = pages.pages[1];
+    EXPECT_TRUE(one.landscape);
+    ASSERT_EQ(one.images.size(), 1u);
+    EXPECT_DOUBLE_EQ(one.images[0].width, 75);  // its size on the screen, 0.75 points a pixel
+    EXPECT_TRUE(Find(one, "Масштаб 100 %"));
+
+    // 1000 pixels at 0.75 of 0.75 points: 563 points in sheets 160 wide, row by row.
+    std::vector<const PageImage*> parts;
+    for (std::size_t i = 2; i < pages.pages.size(); ++i) {
+        EXPECT_TRUE(pages.pages[i].landscape);
+        ASSERT_EQ(pages.pages[i].images.size(), 1u);
+        parts.push_back(&pages.pages[i].images[0]);
+    }
+    const double partWidth = 160 / 0.5625;
+    ASSERT_EQ(parts.size() % 4, 0u);  // four columns
+    std::string note;                 // wrapped on this narrow page
+    for (const auto& text : Texts(pages.pages[2])) note += text + " ";
+    EXPECT_NE(note.find("Лист 1 из " + std::to_string(parts.size()) +
+                        " (ряд 1, столбец 1). Масштаб 75 %"),
+              std::string::npos)
+        << note;
+    EXPECT_NEAR(parts[1]->partX, partWidth, 1e-9);
+    EXPECT_NEAR(parts[3]->partWidth, 1000 - 3 * partWidth, 1e-9);
+    EXPECT_NEAR(parts[3]->width, parts[3]->partWidth * 0.5625, 1e-9);
+    EXPECT_NEAR(parts[4]->partY, parts[0]->partHeight, 1e-9);
+}
+
+// A drawing of a network of thousands of sections takes at most 48 sheets, at its smaller
+// scale.
+TEST(PdfReport, AHugeDrawingIsMadeSmallerThanLegibleRatherThanTakeHundredsOfSheets) {
+    Records r;
+    r.Add("str", {"text"});
+    ReportPicture huge{"Huge", "", 20000, 60000};
+    huge.drawing = std::make_shared<ReportDrawing>();
+    const ReportPages pages = LaidOut(r, {huge});
+    const std::size_t sheets = pages.pages.size() - 1;
+    EXPECT_LE(sheets, 48u);
+    EXPECT_GE(sheets, 40u);  // not smaller than it must be
+    std::string note;
+    for (const auto& text : Texts(pages.pages[1])) note += text + " ";
+    EXPECT_EQ(note.find("Масштаб 75 %"), std::string::npos) << note;
+    double covered = 0;
+    for (std::size_t i = 1; i < pages.pages.size(); ++i)
+        covered += pages.pages[i].images.at(0).partWidth * pages.pages[i].images.at(0).partHeight;
+    EXPECT_NEAR(covered, 20000.0 * 60000.0, 1);  // every part of it, once
+}
+
+// The pages a document was given, as they were given.
+struct Capturing : testing::FixedTypesetter {
+    std::vector<ReportPage>* into;
+    explicit Capturing(std::vector<ReportPage>* pages) : into(pages) {}
+    std::unique_ptr<PdfDocument> StartPdf(double, double, const std::string&,
+                                          const std::vector<ReportPicture>&, PieceWriter,
+                                          std::string*) const override {
+        struct Kept : PdfDocument {
+            std::vector<ReportPage>* into = nullptr;
+            void AddPage(const ReportPage& page) override { into->push_back(page); }
+            bool Finish(std::string*) override { return true; }
+        };
+        auto kept = std::make_unique<Kept>();
+        kept->into = into;
+        return kept;
+    }
+};
+
+// On a tall page the turned sheets are wider: each footer is centred on its own page, when
+// all pages are laid out at once and when they go to the document one by one.
+TEST(PdfReport, RunningLinesFollowEachPagesTurn) {
+    std::string tall = kTemplate;
+    tall.replace(tall.find("paperh4000"), 10, "paperh6000");
+    Records r;
+    for (int i = 0; i < 30; ++i) r.Add("str", {"line"});
+    ReportPicture drawn{"Drawn", "", 100, 50};
+    drawn.drawing = std::make_shared<ReportDrawing>();
+    ReportPages all;
+    std::string error;
+    ASSERT_TRUE(LayOutReport(r(), Look(tall), {drawn, drawn}, kFixed, all, &error)) << error;
+    testing::TempFolder dir;
+    std::ofstream(dir / "blank.rtf", std::ios::binary) << tall;
+    std::vector<ReportPage> streamed;
+    const Capturing capturing(&streamed);
+    ASSERT_TRUE(
+        WritePdfReport(r(), dir / "blank.rtf", dir / "r.pdf", &capturing, &error, {drawn, drawn}))
+        << error;
+    for (const auto* pages : {&all.pages, &streamed}) {
+        ASSERT_EQ(pages->size(), 4u);
+        EXPECT_FALSE((*pages)[1].landscape);
+        EXPECT_TRUE((*pages)[3].landscape);
+        for (std::size_t i = 0; i < pages->size(); ++i) {
+            const ReportPage& page = (*pages)[i];
+            const double width = page.landscape ? 300 : 200;
+            const PageText& footer = page.texts.back();
+            EXPECT_EQ(footer.text, "p" + std::to_string(i + 1));
+            EXPECT_NEAR(footer.x * 2 + kFixed.TextWidth(footer.font, footer.text), width, 1e-9)
+                << footer.text;
+        }
+    }
 }
 
 TEST(PdfReport, BandsTheTemplateLacks) {

@@ -54,7 +54,7 @@ TEST_F(SessionTest, StartReopensTheLastSchemeEvenWhenMovedIntoTheProgramFolder) 
     ASSERT_TRUE(session->Start());
     EXPECT_TRUE(ui.boxes.empty());
     EXPECT_EQ(session->workspace().state.currentSchemeFile, path);
-    EXPECT_EQ(session->Title(), "Квилон [" + path + "]");
+    EXPECT_EQ(session->Title(), "office.sxm[*] — Квилон");
     EXPECT_TRUE(session->View().tabArea);
     EXPECT_EQ(session->workspace().state.calcKind, 3);
     EXPECT_EQ(session->FirstTab()[0], 18);
@@ -92,7 +92,7 @@ TEST_F(SessionTest, StartWithAGoneOrDamagedScheme) {
     ASSERT_TRUE(session->Start());
     EXPECT_TRUE(ui.boxes.empty());  // silently no scheme
     EXPECT_FALSE(session->View().tabArea);
-    EXPECT_EQ(session->Title(), "Квилон []");
+    EXPECT_EQ(session->Title(), "Квилон");
 
     std::ofstream(folder / "bad.sxm") << "Param               1         garbage";
     Session fromCommandLine(ui, folder);

@@ -35,5 +35,26 @@ TEST(SingleInstance, SecondHolderIsRefusedUntilTheFirstEnds) {
     EXPECT_TRUE(after.Acquired());
 }
 
+TEST(SingleInstance, TheSocketLiesBesideTheLock) {
+    EXPECT_EQ(SingleInstance::SocketBeside("/run/user/1000/kvilon-1000.lock"),
+              std::filesystem::path("/run/user/1000/kvilon-1000.socket"));
+}
+
+// What a second start sends is outside input to the running window.
+TEST(SingleInstance, APassedFileIsOneAbsolutePathOnALine) {
+    EXPECT_EQ(PassedFile(PassedFileMessage("/home/a/Схема 1.sxm")), "/home/a/Схема 1.sxm");
+    const struct {
+        std::string received;
+        const char* why;
+    } refused[] = {
+        {"/home/a/b.sxm", "no end of line yet"},
+        {"b.sxm\n", "not absolute"},
+        {"\n", "empty"},
+        {"/a/b\x01.sxm\n", "a control character"},
+        {"/" + std::string(kPassedPathLimit, 'a') + "\n", "too long"},
+    };
+    for (const auto& r : refused) EXPECT_EQ(PassedFile(r.received), std::nullopt) << r.why;
+}
+
 }  // namespace
 }  // namespace kvilon

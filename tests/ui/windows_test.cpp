@@ -1,11 +1,16 @@
 // The windows of the desktop program driven through their real widgets.
 
 #include <QAction>
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDoubleSpinBox>
+#include <QDragEnterEvent>
+#include <QDropEvent>
 #include <QGraphicsView>
 #include <QLineEdit>
+#include <QMenu>
+#include <QMimeData>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTabWidget>
@@ -13,6 +18,7 @@
 #include <QTableWidget>
 #include <QTest>
 #include <QTimer>
+#include <QUrl>
 #include <array>
 #include <optional>
 
@@ -64,7 +70,6 @@ class WindowsTest : public QObject {
             if (list->item(i)->text() == QString::fromUtf8(name)) list->setCurrentRow(i);
         d->findChild<QComboBox*>("ComboBox1")->setCurrentIndex(section);
     }
-
 
   private slots:
     void cleanup() { program_.reset(); }
@@ -150,7 +155,8 @@ class WindowsTest : public QObject {
         MainWindow w(folder_, &ui);
         QVERIFY(w.Start(Scheme(0)));
         w.show();
-        QVERIFY(w.windowTitle().startsWith("Квилон ["));
+        QCOMPARE(w.windowTitle(), QString("s.sxm[*] — Квилон"));
+        QVERIFY(!w.isWindowModified());
         // Change something, then Load: the save prompt; Escape abandons.
         w.session().workspace().state.schemeModified = true;
         ui.answers = {0};
@@ -173,6 +179,57 @@ class WindowsTest : public QObject {
         ui.answers = {2};
         QVERIFY(w.close());
         QVERIFY(!fs::exists(folder_ / "TEMP"));
+    }
+
+    // The title marks a change; a scheme chosen from "Последние схемы", dropped on the window
+    // or passed by a second start opens as Загрузить would, with its save prompt.
+    void titleRecentDropAndPassedFile() {
+        Folder();
+        FakeUserInterface ui;
+        MainWindow w(folder_, &ui);
+        const std::string first = Scheme(0);
+        const std::string second = (folder_ / "Объект 2.sxm").string();
+        fs::copy_file(first, second);
+        QVERIFY(w.Start(first));
+        w.show();
+        QCOMPARE(w.findChild<QLabel*>("schemePath")->text(), QString::fromStdString(first));
+        w.session().workspace().state.schemeModified = true;
+        w.Refresh();
+        QVERIFY(w.isWindowModified());
+
+        // The drop: the save prompt first ("Нет"), then the scheme.
+        ui.answers = {2};
+        auto* data = new QMimeData;
+        data->setUrls({QUrl::fromLocalFile(QString::fromStdString(second)),
+                       QUrl::fromLocalFile("/tmp/notes.txt")});
+        QDragEnterEvent enter(QPoint(10, 10), Qt::CopyAction, data, Qt::LeftButton, {});
+        QApplication::sendEvent(&w, &enter);
+        QVERIFY(enter.isAccepted());
+        QDropEvent drop(QPointF(10, 10), Qt::CopyAction, data, Qt::LeftButton, {});
+        QApplication::sendEvent(&w, &drop);
+        QTRY_COMPARE(w.windowTitle(), QString("Объект 2.sxm[*] — Квилон"));
+        QCOMPARE(ui.boxes.size(), std::size_t(1));
+        QVERIFY(!w.isWindowModified());
+        delete data;
+
+        // The recent list, the latest first, each item's tooltip the full path.
+        QMenu* recent = w.findChild<QMenu*>("menuRecent");
+        emit static_cast<QMenu*>(recent->parent())->aboutToShow();
+        QCOMPARE(recent->actions().size(), 2);
+        QCOMPARE(recent->actions()[0]->text(), QString("&1 Объект 2.sxm"));
+        QCOMPARE(recent->actions()[1]->toolTip(), QString::fromStdString(first));
+        recent->actions()[1]->trigger();
+        QCOMPARE(w.windowTitle(), QString("s.sxm[*] — Квилон"));
+
+        // A file passed while a dialog is open waits for it to close.
+        WhenDialogOpens([&](QDialog* d) {
+            w.OpenPassed(QString::fromStdString(second));
+            QCOMPARE(w.windowTitle(), QString("s.sxm[*] — Квилон"));
+            d->reject();
+        });
+        QDialog modal(&w);
+        modal.exec();
+        QTRY_COMPARE(w.windowTitle(), QString("Объект 2.sxm[*] — Квилон"));
     }
 
     void sectionsTabKeysAndWarning() {
@@ -437,8 +494,9 @@ class WindowsTest : public QObject {
                 section(e, 2, "2 (круг.)");
                 refused(e, "Вы забыли ввести номер участка-ответвление !");
                 section(e, 3, "2 (круг.)");
-                refused(e, "Номера участков ствол-проход-ответвление|для тройника должны быть "
-                           "разными !");
+                refused(e,
+                        "Номера участков ствол-проход-ответвление|для тройника должны быть "
+                        "разными !");
                 combo(e, 1)->setCurrentIndex(-1);
                 refused(e, "Вы забыли ввести номер участка-ствол !");
                 section(e, 1, "1 (круг.)");
@@ -486,8 +544,9 @@ class WindowsTest : public QObject {
                 refused(e, "Вы забыли ввести номер участка-ствол !");
                 section(e, 1, "1 (круг.)");
                 section(e, 2, "3 (круг.)");
-                refused(e, "Номера участков ствол-проход-ответвление|для тройника должны быть "
-                           "разными !");
+                refused(e,
+                        "Номера участков ствол-проход-ответвление|для тройника должны быть "
+                        "разными !");
                 section(e, 2, "2 (круг.)");
                 e->findChild<QRadioButton*>("RadioGroup1_1")->click();  // by formula
                 e->findChild<QPushButton*>("BitBtn1")->click();
