@@ -56,8 +56,9 @@ void PrintJson(const SchemeNoise& noise) {
             json.BeginObject();
             json.Key("what");
             json.String(NoiseElementName(e.what));
-            json.Key("code");
-            json.Integer(e.code);
+            json.Key("code");  // null for what is no local resistance
+            if (e.code) json.Integer(e.code);
+            else json.Null();
             json.Key("attenuation");
             Bands(json, e.attenuation);
             json.Key("regenerated");
@@ -171,10 +172,7 @@ int NoiseCommand(const Invocation& given) {
     const NoiseInputs& inputs = data.inputs;
     HeadlessRun run(ws, HeadlessRun::Report::None);
     const CalcResult result = run.Run();
-    if (result.status != CalcOutcome::Calculated) {
-        PrintStopReason(result);
-        return kExitStopped;
-    }
+    if (result.status != CalcOutcome::Calculated) return Stopped(result, given.Has("--json"));
     const CalculatedNoise calculated = NoiseOfCalculated(ws, run.values, inputs);
     const NoiseDuty& duty = calculated.duty;
     if (duty.flowsNotFound)
