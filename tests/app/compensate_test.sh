@@ -17,7 +17,7 @@ fresh() {
 # --- The pages as JSON: keys in their order ---------------------------------------------
 
 keys_in_order() {
-    grep -E '^  "[a-z_]+"' "$work/out" | sed -E 's/^  "([a-z_]+)".*/\1/' | tr '\n' ' '
+    grep -E '^  "[A-Za-z_]+"' "$work/out" | sed -E 's/^  "([A-Za-z_]+)".*/\1/' | tr '\n' ' '
 }
 
 expect_status 0 "round section json" "$calc" compensate "$(fresh office-supply)" 13 --json

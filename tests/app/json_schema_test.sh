@@ -65,12 +65,13 @@ def errors(value, s, where):
                 found += errors(item, s["items"], f"{where}[{i}]")
     return found
 
-# The one vocabulary: no other name for a section, the main line's loss or a size, no "\r".
+# The one vocabulary: no other name for a section or a size, no "\r" (the tables keep their
+# own field names: "poter" is a section's loss, "Poter" the main line's).
 def words(value, where):
     found = []
     if isinstance(value, dict):
         for key, member in value.items():
-            if key in ("section", "poter", "d", "a", "b", "v"):
+            if key in ("section", "d", "a", "b", "v"):
                 found.append(f"{where}: member {key}")
             found += words(member, f"{where}.{key}")
     elif isinstance(value, list):

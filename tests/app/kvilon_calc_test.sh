@@ -253,7 +253,7 @@ refusals=(
     "calc $sample_sxm --report $missing/r.rtf|--report: папка не найдена: $missing/r.rtf"
     "calc $sample_sxm --csv $missing/t.csv|--csv: папка не найдена: $missing/t.csv"
     "calc $sample_sxm --xlsx $missing/t.xlsx|--xlsx: папка не найдена: $missing/t.xlsx"
-    "calc $sample_sxm --csv - --json|--csv -: не вместе с --json и --trace"
+    "calc $sample_sxm --csv - --trace|--csv -: не вместе с --json и --trace"
     "report $sample_sxm r.doc|ОТЧЕТ: нужен файл .rtf или .pdf: r.doc"
     "report $sample_sxm $missing/r.pdf|ОТЧЕТ: папка не найдена: $missing/r.pdf"
     "profile $sample_sxm p.svg --to x|--to: ожидается целое число"
