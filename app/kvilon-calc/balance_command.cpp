@@ -85,8 +85,10 @@ void PrintJson(const NetworkBalance& b, const std::string& message, double toler
         json.Key("imbalance_after");
         json.OptionalNumber(r.imbalanceAfter);
         json.Key("device");
-        if (r.device.empty()) json.Null();
-        else json.String(r.device);
+        if (r.device.empty())
+            json.Null();
+        else
+            json.String(r.device);
         json.EndObject();
     }
     json.EndArray();

@@ -148,12 +148,14 @@ int CalcCommand(const Invocation& given) {
     const std::string reportFile = given.Value("--report"), csvFile = given.Value("--csv");
     const std::string xlsxFile = given.Value("--xlsx");
     const bool json = given.Has("--json"), trace = given.Has("--trace"), save = given.Has("--save");
-    const CsvLocale csvLocale = given.Value("--csv-locale").empty() ? CsvLocale::Russian : CsvLocale::C;
+    const CsvLocale csvLocale =
+        given.Value("--csv-locale").empty() ? CsvLocale::Russian : CsvLocale::C;
     // The CSV on standard output takes the place of the table.
     const bool csvOut = csvFile == "-";
     if (csvOut && (json || trace)) return Fail("--csv -: не вместе с --json и --trace");
 
-    for (const std::string& target : {save ? path : "", reportFile, csvOut ? "" : csvFile, xlsxFile})
+    for (const std::string& target :
+         {save ? path : "", reportFile, csvOut ? "" : csvFile, xlsxFile})
         if (!target.empty() && ReadOnlyTarget(target)) return kExitFailed;
     Workspace ws;
     if (!LoadScheme(path, ws, SchemeReading::AsOpened, save ? IfSuspect::Refuse : IfSuspect::Warn))

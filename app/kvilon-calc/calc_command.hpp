@@ -50,7 +50,8 @@ int CalcCommand(const Invocation& given);
 int ReportCommand(const Invocation& given);
 // The compensation wizard of one end section, or one way on all of them.
 int CompensateCommand(const Invocation& given);
-// Whether a text is a choice --apply takes: "search:K", "diaphragm", "valve:K", "gate", "conical:K".
+// Whether a text is a choice --apply takes: "search:K", "diaphragm", "valve:K", "gate",
+// "conical:K".
 bool CompensationChoiceText(std::string_view text);
 // The picture of the network; the pressure profile of the main line or of the path to a section.
 int DiagramCommand(const Invocation& given);

@@ -171,7 +171,8 @@ std::optional<Invocation> ParseInvocation(const CommandSpec& command,
     return given;
 }
 
-std::string TargetRefusal(const std::string& what, const char* placeholder, const std::string& path) {
+std::string TargetRefusal(const std::string& what, const char* placeholder,
+                          const std::string& path) {
     const Parameter file{.name = what.c_str(), .value = placeholder, .type = Parameter::Type::File};
     if (std::string why = ValueRefusal(file, path); !why.empty()) return why;
     const fs::path folder = fs::path(path).parent_path();
@@ -227,8 +228,10 @@ int Fail(const std::string& message) {
 
 int Refused(const std::string& framedText) {
     const std::string lines = PlainLines(framedText);
-    if (TheOutput().json && !OutputStarted()) PrintRefusalJson(lines);
-    else std::cerr << lines << "\n";
+    if (TheOutput().json && !OutputStarted())
+        PrintRefusalJson(lines);
+    else
+        std::cerr << lines << "\n";
     return kExitStopped;
 }
 
@@ -297,8 +300,10 @@ bool LoadScheme(const std::string& path, Workspace& ws, SchemeReading reading,
         sideIgnored = std::move(side.ignored);
     }
     if (!read) {
-        if (ifSuspect == IfSuspect::Refuse) RefuseNotAScheme(path, read.Reason());
-        else Unreadable(path, read);
+        if (ifSuspect == IfSuspect::Refuse)
+            RefuseNotAScheme(path, read.Reason());
+        else
+            Unreadable(path, read);
         return false;
     }
     if (!suspicion.empty()) {

@@ -61,7 +61,8 @@ std::optional<Invocation> ParseInvocation(const CommandSpec& command,
 // Why a file of the form of `placeholder` ("ОТЧЕТ.rtf|ОТЧЕТ.pdf") cannot be written at
 // `path`, naming `what` (the option or argument): another extension, or a folder that does
 // not exist; empty when it can be tried.
-std::string TargetRefusal(const std::string& what, const char* placeholder, const std::string& path);
+std::string TargetRefusal(const std::string& what, const char* placeholder,
+                          const std::string& path);
 
 // "Использование:", each command with its arguments and options and what it does, then
 // the exit statuses.

@@ -106,9 +106,8 @@ Json PagesJson(const Pages& p) {
                      {"candidates", candidates},
                      {"button", Lines(p.search.button)},
                      {"confirm", Lines(p.confirm)}};
-    doc["diaphragm"] = {{"eps_req", D(p.diaphragm.eps)},
-                        {"d0", p.diaphragm.d0},
-                        {"text", Lines(p.diaphragm.text)}};
+    doc["diaphragm"] = {
+        {"eps_req", D(p.diaphragm.eps)}, {"d0", p.diaphragm.d0}, {"text", Lines(p.diaphragm.text)}};
     Json entries = Json::array();
     for (const auto& e : p.valve.entries)
         entries.push_back({{"n", e.n}, {"angle", e.angle}, {"text", Lines(e.text)}});
@@ -117,7 +116,8 @@ Json PagesJson(const Pages& p) {
     doc["gate"] = {{"eps_req", D(p.gate.eps)}, {"h", p.gate.h}, {"text", Lines(p.gate.text)}};
     Json variants = Json::array();
     for (const auto& v : p.conical.variants)
-        variants.push_back({{"alf", v.alf}, {"d2", v.d2}, {"dP", D(v.dP)}, {"text", Lines(v.text)}});
+        variants.push_back(
+            {{"alf", v.alf}, {"d2", v.d2}, {"dP", D(v.dP)}, {"text", Lines(v.text)}});
     doc["conical"] = {{"variants", variants}, {"message", Lines(p.conical.message)}};
     AddRooms(p, doc);
     return doc;
@@ -300,7 +300,8 @@ int CompensateCommand(const Invocation& given) {
     const bool writes = all || choice.has_value();
     SoundData sound;
     if (hears && !ReadNoiseData(given, sound)) return kExitFailed;
-    if (!LoadScheme(path, ws, SchemeReading::AsOpened, writes ? IfSuspect::Refuse : IfSuspect::Warn))
+    if (!LoadScheme(path, ws, SchemeReading::AsOpened,
+                    writes ? IfSuspect::Refuse : IfSuspect::Warn))
         return kExitFailed;
     if (hears) KeptNoiseData(path, ws, sound);
     if (byNoise && !sound.given)
@@ -308,7 +309,8 @@ int CompensateCommand(const Invocation& given) {
                     SideFilePath(path).string() + ", ни --noise-data)");
     // The main window offers no compensation for natural ventilation.
     if (IsNaturalKind(ws.state.calcKind))
-        return Refused("компенсация избыточного давления не выполняется для естественной вентиляции");
+        return Refused(
+            "компенсация избыточного давления не выполняется для естественной вентиляции");
     HeadlessRun run(ws, HeadlessRun::Report::None);
     if (const CalcResult result = run.Run(); result.status != CalcOutcome::Calculated)
         return Stopped(result, json);

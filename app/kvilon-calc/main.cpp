@@ -11,8 +11,8 @@
 
 #include "acoustics/noise_inputs.hpp"
 #include "calc_command.hpp"
-#include "session/network_balance.hpp"
 #include "command_line.hpp"
+#include "session/network_balance.hpp"
 #include "support/regular_file.hpp"
 #include "support/text.hpp"
 #include "workspace/json_text_changes.hpp"
@@ -200,7 +200,8 @@ const std::vector<CommandSpec>& Commands() {
          {"СХЕМА.sxm"},
          1,
          Joined(BalanceParameters(),
-                {{"--apply", nullptr, "записать размеры как заданные и устройства в схему, пересчитать"},
+                {{"--apply", nullptr,
+                  "записать размеры как заданные и устройства в схему, пересчитать"},
                  {"--json", nullptr, "то же в JSON"}}),
          "увязка сети подбором сечений (расчет нового воздуховода)",
          BalanceCommand},

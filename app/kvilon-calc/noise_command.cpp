@@ -57,8 +57,10 @@ void PrintJson(const SchemeNoise& noise) {
             json.Key("what");
             json.String(NoiseElementName(e.what));
             json.Key("code");  // null for what is no local resistance
-            if (e.code) json.Integer(e.code);
-            else json.Null();
+            if (e.code)
+                json.Integer(e.code);
+            else
+                json.Null();
             json.Key("attenuation");
             Bands(json, e.attenuation);
             json.Key("regenerated");

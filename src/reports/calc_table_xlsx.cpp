@@ -71,7 +71,9 @@ class Widths {
     std::vector<std::size_t> chars_;
 };
 
-std::size_t Chars(const std::string& utf8) { return CharCount(utf8); }
+std::size_t Chars(const std::string& utf8) {
+    return CharCount(utf8);
+}
 
 struct Book {
     lxw_workbook* book;
@@ -147,8 +149,8 @@ void WriteCalcSheet(Book& b, const Workspace& ws) {
                 }
                 continue;
             }
-            const FieldValue value =
-                Table<ShemRecord>::GetField(s, static_cast<std::size_t>(shem.FieldIndex(column.field)));
+            const FieldValue value = Table<ShemRecord>::GetField(
+                s, static_cast<std::size_t>(shem.FieldIndex(column.field)));
             if (const auto* text = std::get_if<std::string>(&value)) {
                 worksheet_write_string(sheet, row, col, text->c_str(), nullptr);
                 widths.Fit(k, Chars(*text));

@@ -167,8 +167,8 @@ BalanceInput BalanceInputOf(const BalanceForm& form) {
         const Parameter& parameter;
         std::optional<double>& value;
     } fields[] = {
-        {form.tolerance, declared[0], tolerance}, {form.price, declared[1], price},
-        {form.hours, declared[2], hours},         {form.years, declared[3], years},
+        {form.tolerance, declared[0], tolerance},   {form.price, declared[1], price},
+        {form.hours, declared[2], hours},           {form.years, declared[3], years},
         {form.efficiency, declared[4], efficiency}, {form.ductPrice, declared[5], ductPrice},
     };
     for (const auto& f : fields)

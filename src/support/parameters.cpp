@@ -89,8 +89,10 @@ std::string ValueRefusal(const Parameter& p, std::string_view text) {
             std::vector<std::string> forms;
             bool stream = false;
             for (const std::string& form : FileForms(p.value)) {
-                if (form == "-") stream = true;
-                else forms.push_back(form);
+                if (form == "-")
+                    stream = true;
+                else
+                    forms.push_back(form);
             }
             return lead + "нужен файл " + Either(forms) + (stream ? " или \"-\"" : "") + ": " +
                    std::string(text);

@@ -25,10 +25,10 @@ struct Parameter {
     const char* help = "";        // one line of the usage
     Type type = Type::Text;
     double min = 0, max = 0;
-    const char* unit = "";                  // after the range: "%"
-    const char* title = "";                 // the field's title in a window
-    const char* byDefault = nullptr;        // the value when the option is not given
-    std::vector<const char*> needs = {};    // given only together with these
+    const char* unit = "";                        // after the range: "%"
+    const char* title = "";                       // the field's title in a window
+    const char* byDefault = nullptr;              // the value when the option is not given
+    std::vector<const char*> needs = {};          // given only together with these
     bool (*accepts)(std::string_view) = nullptr;  // a text's own form
 
     bool Flag() const { return value == nullptr; }

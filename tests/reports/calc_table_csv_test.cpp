@@ -72,9 +72,8 @@ TEST(CalcTableCsv, FieldsAreQuotedAsTheRfcSays) {
 // number (LibreOffice's reading is checked in tests/app/spreadsheet_test.sh).
 TEST(CalcTableCsv, ListsAreWrittenSoThatSpreadsheetsKeepThemAsText) {
     const std::pair<const char*, const char*> table[] = {
-        {"1,10", "1, 10"},    {"2, 11", "2, 11"}, {" 3 ,4,5 ", "3, 4, 5"},
-        {"7", "7"},           {"", ""},           {"1,,2", "1, , 2"},
-        {"12,1", "12, 1"},
+        {"1,10", "1, 10"}, {"2, 11", "2, 11"}, {" 3 ,4,5 ", "3, 4, 5"}, {"7", "7"},
+        {"", ""},          {"1,,2", "1, , 2"}, {"12,1", "12, 1"},
     };
     for (const auto& [stored, written] : table) EXPECT_EQ(SpreadsheetList(stored), written);
 }

@@ -69,9 +69,8 @@ std::map<std::string, std::string> Cells(const std::string& sheet,
     for (auto it = std::sregex_iterator(sheet.begin(), sheet.end(), cell);
          it != std::sregex_iterator(); ++it) {
         const std::string attributes = (*it)[2], value = (*it)[3];
-        cells[(*it)[1]] = attributes.find("t=\"s\"") != std::string::npos
-                              ? strings.at(std::stoul(value))
-                              : value;
+        cells[(*it)[1]] =
+            attributes.find("t=\"s\"") != std::string::npos ? strings.at(std::stoul(value)) : value;
     }
     return cells;
 }
@@ -79,8 +78,8 @@ std::map<std::string, std::string> Cells(const std::string& sheet,
 std::vector<std::string> SharedStrings(const std::string& xml) {
     std::vector<std::string> strings;
     static const std::regex item(R"re(<si><t[^>]*>([^<]*)</t></si>)re");
-    for (auto it = std::sregex_iterator(xml.begin(), xml.end(), item);
-         it != std::sregex_iterator(); ++it)
+    for (auto it = std::sregex_iterator(xml.begin(), xml.end(), item); it != std::sregex_iterator();
+         ++it)
         strings.push_back((*it)[1]);
     return strings;
 }
@@ -187,8 +186,8 @@ TEST_F(CalcTableXlsx, ExamplesReadBackWithTheTablesValues) {
 
 TEST_F(CalcTableXlsx, AFailedWriteKeepsThePreviousFile) {
     testing::Calc c(0);
-    ASSERT_TRUE(ReadTableSet(std::string(KVILON_EXAMPLES) + "/office-supply.sxm",
-                             c.ws.scheme.Tables()));
+    ASSERT_TRUE(
+        ReadTableSet(std::string(KVILON_EXAMPLES) + "/office-supply.sxm", c.ws.scheme.Tables()));
     ParametersFromParam(c.ws);
     EXPECT_FALSE(WriteCalcTableXlsx(c.ws, folder / "missing" / "table.xlsx"));
     fs::create_directory(folder / "table.xlsx");
