@@ -308,9 +308,10 @@ int CompensateCommand(const Invocation& given) {
         return Fail("--way noise: нет данных по шуму (ни части \"noise\" в файле " +
                     SideFilePath(path).string() + ", ни --noise-data)");
     // The main window offers no compensation for natural ventilation.
-    if (IsNaturalKind(ws.state.calcKind))
-        return Refused(
-            "компенсация избыточного давления не выполняется для естественной вентиляции");
+    if (IsNaturalKind(ws.state.calcKind)) {
+        Fail("компенсация избыточного давления не выполняется для естественной вентиляции");
+        return kExitStopped;
+    }
     HeadlessRun run(ws, HeadlessRun::Report::None);
     if (const CalcResult result = run.Run(); result.status != CalcOutcome::Calculated)
         return Stopped(result, json);
