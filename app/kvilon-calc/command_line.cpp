@@ -1,5 +1,6 @@
 #include "command_line.hpp"
 
+#include <algorithm>
 #include <filesystem>
 #include <iostream>
 #include <streambuf>
@@ -154,20 +155,17 @@ std::optional<Invocation> ParseInvocation(const CommandSpec& command,
     }
     if (given.arguments.size() < command.required)
         return refuse("не указан " + std::string(command.arguments[given.arguments.size()]));
+    const auto present = [&](const std::string& name) {
+        return given.flags.contains(name) || given.values.contains(name);
+    };
     for (const OptionSpec& o : command.options) {
-        const bool present = given.flags.contains(o.name) || given.values.contains(o.name);
-        if (!present) {
-            if (o.byDefault) given.values[o.name] = o.byDefault;
-            continue;
-        }
-        std::vector<std::string> missing;
-        for (const char* needed : o.needs)
-            if (!given.flags.contains(needed) && !given.values.contains(needed))
-                missing.push_back(needed);
-        if (missing.empty()) continue;
-        std::vector<std::string> all(o.needs.begin(), o.needs.end());
-        return refuse(std::string(o.name) + ": только вместе с " + Join(all, ", "));
+        if (!present(o.name)) continue;
+        if (std::all_of(o.needs.begin(), o.needs.end(), present)) continue;
+        return refuse(std::string(o.name) + ": только вместе с " +
+                      Join(std::vector<std::string>(o.needs.begin(), o.needs.end()), ", "));
     }
+    for (const OptionSpec& o : command.options)
+        if (o.byDefault && !present(o.name)) given.values[o.name] = o.byDefault;
     return given;
 }
 
