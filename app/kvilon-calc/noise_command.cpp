@@ -172,9 +172,8 @@ int NoiseCommand(const Invocation& given) {
     // Without --noise-data the scheme's own sound data, kept beside it.
     KeptNoiseData(given.arguments[0], ws, data);
     const NoiseInputs& inputs = data.inputs;
-    HeadlessRun run(ws, HeadlessRun::Report::None);
-    const CalcResult result = run.Run();
-    if (result.status != CalcOutcome::Calculated) return Stopped(result, given.Has("--json"));
+    const QuietRun run = CalculateAsOpened(ws);
+    if (!run.Calculated()) return Stopped(run.result, given.Has("--json"));
     const CalculatedNoise calculated = NoiseOfCalculated(ws, run.values, inputs);
     const NoiseDuty& duty = calculated.duty;
     if (duty.flowsNotFound)
