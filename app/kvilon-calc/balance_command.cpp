@@ -28,24 +28,38 @@ const char* StatusName(BalancePlan::Status status) {
     return "invalid";
 }
 
+// {"shape": "round", "D": 250} or {"shape": "rect", "A": 300, "B": 200}, in mm.
+void SizeJson(JsonWriter& json, const DuctSize& size) {
+    json.BeginObject();
+    json.Key("shape");
+    json.String(size.Round() ? "round" : "rect");
+    json.Key(size.Round() ? "D" : "A");
+    json.Number(size.Round() ? size.d : size.a);
+    if (!size.Round()) {
+        json.Key("B");
+        json.Number(size.b);
+    }
+    json.EndObject();
+}
+
 void Totals(JsonWriter& json, const BalanceTotals& t) {
     json.BeginObject();
     json.Key("surface");
     json.Number(t.surface);
-    json.Key("poter");
+    json.Key("Poter");
     json.Number(t.poter);
     json.Key("devices");
     json.Integer(t.devices);
     json.EndObject();
 }
 
-void PrintJson(const NetworkBalance& b, double tolerance) {
+void PrintJson(const NetworkBalance& b, const std::string& message, double tolerance) {
     JsonWriter json(std::cout);
     json.BeginObject();
     json.Key("status");
     json.String(StatusName(b.status));
     json.Key("message");
-    json.String(b.message);
+    json.String(message);
     json.Key("tolerance");
     json.Number(tolerance);
     json.Key("before");
@@ -59,9 +73,9 @@ void PrintJson(const NetworkBalance& b, double tolerance) {
         json.Key("N_uch");
         json.Integer(r.N_uch);
         json.Key("size_before");
-        json.String(r.sizeBefore);
+        SizeJson(json, r.before);
         json.Key("size_after");
-        json.String(r.sizeAfter);
+        SizeJson(json, r.after);
         json.Key("velocity_before");
         json.Number(r.velocityBefore);
         json.Key("velocity_after");
@@ -71,7 +85,10 @@ void PrintJson(const NetworkBalance& b, double tolerance) {
         json.Key("imbalance_after");
         json.OptionalNumber(r.imbalanceAfter);
         json.Key("device");
-        json.String(r.device);
+        if (r.device.empty())
+            json.Null();
+        else
+            json.String(r.device);
         json.EndObject();
     }
     json.EndArray();
@@ -92,32 +109,27 @@ void PrintTable(const NetworkBalance& b, bool priced) {
         std::cout << title << ": " << before << " -> " << after << "\n";
 }
 
-// The form as the options typed it; the way by its name.
-std::optional<BalanceForm> FormOf(const Invocation& given) {
+// The form as the options typed it (checked by their declaration); the way by its name.
+BalanceForm FormOf(const Invocation& given) {
     BalanceForm form;
-    if (const std::string t = given.Value("--tolerance"); !t.empty()) form.tolerance = t;
+    form.tolerance = given.Value("--tolerance");
     form.price = given.Value("--price");
     form.hours = given.Value("--hours");
     form.years = given.Value("--years");
     form.efficiency = given.Value("--efficiency");
     form.ductPrice = given.Value("--duct-price");
-    const std::string way = given.Value("--way");
-    constexpr const char* kWayNames[] = {"diaphragm", "valve", "gate"};
-    static_assert(std::size(kWayNames) == std::size(kBalanceWays));
-    if (way.empty()) return form;
-    for (form.way = 0; form.way < std::size(kWayNames); ++form.way)
-        if (way == kWayNames[form.way]) return form;
-    return std::nullopt;
+    const Parameter* way = FindParameter(BalanceParameters(), "--way");
+    form.way = ChoiceIndex(*way, given.Value("--way")).value_or(0);
+    return form;
 }
 
 }  // namespace
 
 int BalanceCommand(const Invocation& given) {
     const std::string& path = given.arguments[0];
-    const auto form = FormOf(given);
-    if (!form) return kBadArguments;
-    const BalanceInput input = BalanceInputOf(*form);
-    if (!input.options) return kBadArguments;
+    const BalanceForm form = FormOf(given);
+    const BalanceInput input = BalanceInputOf(form);
+    if (!input.options) return Fail(input.error);
     const BalanceOptions& options = *input.options;
     const bool apply = given.Has("--apply");
     if (apply && ReadOnlyTarget(path)) return kExitFailed;
@@ -125,16 +137,18 @@ int BalanceCommand(const Invocation& given) {
     if (!LoadScheme(path, ws, SchemeReading::AsOpened, apply ? IfSuspect::Refuse : IfSuspect::Warn))
         return kExitFailed;
     PrepareCalculation(ws);
-    const NetworkBalance balance = BalanceNetwork(ws, options, kBalanceWays[form->way]);
+    const NetworkBalance balance = BalanceNetwork(ws, options, kBalanceWays[form.way]);
     const bool invalid = balance.status == BalancePlan::Status::Invalid;
+    // The calculation's own words when it refused: before the message, or in it under --json.
+    std::vector<std::string> reason;
     if (invalid && balance.refusal.status != CalcOutcome::Calculated &&
-        !(balance.refusal.results.Lines().empty() && balance.refusal.message.empty())) {
-        std::cout.flush();
-        PrintStopReason(balance.refusal);
-    }
+        !(balance.refusal.results.Lines().empty() && balance.refusal.message.empty()))
+        reason = StopLines(balance.refusal);
     if (given.Has("--json")) {
-        PrintJson(balance, options.tolerance);
+        reason.push_back(balance.message);
+        PrintJson(balance, Join(reason, "\n"), options.tolerance);
     } else {
+        for (const std::string& line : reason) std::cout << line << "\n";
         if (!invalid) PrintTable(balance, options.energy.has_value());
         std::cout << (invalid ? "" : "\n") << balance.message << "\n";
     }

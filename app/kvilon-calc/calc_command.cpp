@@ -23,7 +23,9 @@ namespace {
 
 namespace fs = std::filesystem;
 
-const char* StatusName(CalcOutcome o) {
+}  // namespace
+
+const char* CalcStatusName(CalcOutcome o) {
     switch (o) {
         case CalcOutcome::Calculated:
             return "calculated";
@@ -36,6 +38,8 @@ const char* StatusName(CalcOutcome o) {
     }
     return "invalid";
 }
+
+namespace {
 
 // One line per report record: the band, then its cells separated by tabs.
 void PrintTrace(const ReportStream& report) {
@@ -144,13 +148,33 @@ void WriteLeakageJson(JsonWriter& w, const Workspace& ws, const SchemeLeakage& l
     w.EndObject();
 }
 
+std::vector<std::string> StopLines(const CalcResult& result) {
+    if (result.status != CalcOutcome::Invalid) return result.message;
+    std::vector<std::string> lines = {result.results.Caption()};
+    for (const auto& l : result.results.Lines()) lines.push_back(l.text);
+    return lines;
+}
+
 void PrintStopReason(const CalcResult& result) {
-    if (result.status == CalcOutcome::Invalid) {
-        std::cout << result.results.Caption() << "\n";
-        for (const auto& l : result.results.Lines()) std::cout << l.text << "\n";
-        return;
+    for (const std::string& line : StopLines(result)) std::cout << line << "\n";
+}
+
+int Stopped(const CalcResult& result, bool json) {
+    if (!json) {
+        PrintStopReason(result);
+        return kExitStopped;
     }
-    std::cout << Join(result.message, "\n") << "\n";
+    {
+        JsonWriter w(std::cout);
+        w.BeginObject();
+        w.Key("status");
+        w.String(CalcStatusName(result.status));
+        w.Key("message");
+        w.String(Join(StopLines(result), "\n"));
+        w.EndObject();
+    }
+    std::cout << "\n";
+    return kExitStopped;
 }
 
 namespace {
@@ -166,11 +190,14 @@ int CalcCommand(const Invocation& given) {
     const std::string reportFile = given.Value("--report"), csvFile = given.Value("--csv");
     const std::string xlsxFile = given.Value("--xlsx");
     const bool json = given.Has("--json"), trace = given.Has("--trace"), save = given.Has("--save");
-    const std::string locale = given.Value("--csv-locale");
-    if (!locale.empty() && (locale != "C" || csvFile.empty())) return kBadArguments;
-    const CsvLocale csvLocale = locale.empty() ? CsvLocale::Russian : CsvLocale::C;
+    const CsvLocale csvLocale =
+        given.Value("--csv-locale").empty() ? CsvLocale::Russian : CsvLocale::C;
+    // The CSV on standard output takes the place of the table.
+    const bool csvOut = csvFile == "-";
+    if (csvOut && (json || trace)) return Fail("--csv -: не вместе с --json и --trace");
 
-    for (const std::string& target : {save ? path : "", reportFile, csvFile, xlsxFile})
+    for (const std::string& target :
+         {save ? path : "", reportFile, csvOut ? "" : csvFile, xlsxFile})
         if (!target.empty() && ReadOnlyTarget(target)) return kExitFailed;
     Workspace ws;
     if (!LoadScheme(path, ws, SchemeReading::AsOpened, save ? IfSuspect::Refuse : IfSuspect::Warn))
@@ -200,7 +227,7 @@ int CalcCommand(const Invocation& given) {
             w.Key("kind");
             w.Integer(ws.state.calcKind);
             w.Key("status");
-            w.String(StatusName(outcome));
+            w.String(CalcStatusName(outcome));
             w.Key("errors");
             Lines(w, outcome == CalcOutcome::Invalid ? &results : nullptr);
             w.Key("message");
@@ -232,7 +259,7 @@ int CalcCommand(const Invocation& given) {
             w.EndObject();
         }
         std::cout << "\n";
-    } else if (!trace) {
+    } else if (!trace && !(csvOut && calculated)) {
         if (!calculated) {
             PrintStopReason(result);
         } else {
@@ -243,7 +270,9 @@ int CalcCommand(const Invocation& given) {
         }
     }
     std::cout.flush();
-    if (calculated && !csvFile.empty()) {
+    if (calculated && csvOut) {
+        std::cout << CalcTableCsv(ws, csvLocale);
+    } else if (calculated && !csvFile.empty()) {
         if (const WriteResult written = WriteCalcTableCsv(ws, csvLocale, csvFile); !written)
             return WriteFailed("не удалось записать файл: ", csvFile, written);
     }
@@ -271,6 +300,9 @@ int CalcCommand(const Invocation& given) {
 }
 
 int ReportCommand(const Invocation& given) {
+    if (const std::string why = TargetRefusal("ОТЧЕТ", "ОТЧЕТ.rtf|ОТЧЕТ.pdf", given.arguments[1]);
+        !why.empty())
+        return Fail(why);
     if (ReadOnlyTarget(given.arguments[1])) return kExitFailed;
     Workspace ws;
     if (!LoadScheme(given.arguments[0], ws, SchemeReading::AsOpened)) return kExitFailed;

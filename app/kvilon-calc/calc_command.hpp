@@ -37,15 +37,24 @@ int GivenLeakage(const Invocation& given, LeakageInput& leakage);
 // The classes and each section's surface, static pressure and leakage, as --json adds them.
 void WriteLeakageJson(JsonWriter& w, const Workspace& ws, const SchemeLeakage& leakage);
 
-// Why a calculation stopped: the input errors, or its message.
+// Why a calculation stopped: the caption and lines of the input errors, or its message.
+std::vector<std::string> StopLines(const CalcResult& result);
 void PrintStopReason(const CalcResult& result);
+// The same lines, as text or under --json as {"status": "invalid"|"floors"|"heads",
+// "message": lines}; the exit status 1.
+int Stopped(const CalcResult& result, bool json);
+// The calculation's outcome as the JSON says it: "calculated", "invalid", "floors", "heads".
+const char* CalcStatusName(CalcOutcome outcome);
 
-// The commands of the table in main.cpp; kBadArguments for arguments that do not go together.
+// The commands of the table in main.cpp.
 int CalcCommand(const Invocation& given);
 // The short report of the tables as stored.
 int ReportCommand(const Invocation& given);
 // The compensation wizard of one end section, or one way on all of them.
 int CompensateCommand(const Invocation& given);
+// Whether a text is a choice --apply takes: "search:K", "diaphragm", "valve:K", "gate",
+// "conical:K".
+bool CompensationChoiceText(std::string_view text);
 // The picture of the network; the pressure profile of the main line or of the path to a section.
 int DiagramCommand(const Invocation& given);
 int ProfileCommand(const Invocation& given);

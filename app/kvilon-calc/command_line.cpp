@@ -1,9 +1,12 @@
 #include "command_line.hpp"
 
+#include <algorithm>
 #include <filesystem>
 #include <iostream>
+#include <streambuf>
 
 #include "session/scheme_document.hpp"
+#include "support/json_writer.hpp"
 #include "support/regular_file.hpp"
 #include "support/text.hpp"
 #include "workspace/side_file.hpp"
@@ -15,10 +18,63 @@ namespace fs = std::filesystem;
 
 namespace {
 
-const OptionSpec* FindOption(const CommandSpec& command, const std::string& name) {
-    for (const auto& o : command.options)
-        if (name == o.name) return &o;
-    return nullptr;
+// Standard output as given, counted: a refusal is JSON only while nothing else was printed.
+class CountingBuffer : public std::streambuf {
+  public:
+    explicit CountingBuffer(std::streambuf* to) : to_(to) {}
+    std::size_t Count() const { return count_; }
+
+  protected:
+    int_type overflow(int_type c) override {
+        if (traits_type::eq_int_type(c, traits_type::eof())) return traits_type::not_eof(c);
+        ++count_;
+        return to_->sputc(traits_type::to_char_type(c));
+    }
+    std::streamsize xsputn(const char* s, std::streamsize n) override {
+        count_ += static_cast<std::size_t>(n);
+        return to_->sputn(s, n);
+    }
+    int sync() override { return to_->pubsync(); }
+
+  private:
+    std::streambuf* to_;
+    std::size_t count_ = 0;
+};
+
+struct Output {
+    CountingBuffer* counted = nullptr;
+    bool json = false;
+};
+Output& TheOutput() {
+    static Output output;
+    return output;
+}
+
+// The lines of a message box's text: its "|" frame and breaks as line breaks, no blank ends.
+std::string PlainLines(const std::string& framed) {
+    std::vector<std::string> lines;
+    std::size_t from = 0;
+    while (from <= framed.size()) {
+        const std::size_t bar = std::min(framed.find('|', from), framed.size());
+        if (std::string line = Trim(framed.substr(from, bar - from)); !line.empty())
+            lines.push_back(line);
+        from = bar + 1;
+    }
+    return Join(lines, "\n");
+}
+
+void PrintRefusalJson(const std::string& message) {
+    {
+        JsonWriter json(std::cout);
+        json.BeginObject();
+        json.Key("status");
+        json.String("refused");
+        json.Key("message");
+        json.String(message);
+        json.EndObject();
+    }
+    std::cout << "\n";
+    std::cout.flush();
 }
 
 // Words after a lead, broken into lines before a word that would pass the width; the
@@ -65,28 +121,63 @@ std::string Invocation::Value(const std::string& option) const {
 }
 
 std::optional<Invocation> ParseInvocation(const CommandSpec& command,
-                                          const std::vector<std::string>& args) {
+                                          const std::vector<std::string>& args,
+                                          std::string& refusal) {
     Invocation given;
+    const auto refuse = [&](std::string why) {
+        refusal = std::move(why);
+        return std::nullopt;
+    };
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string& a = args[i];
-        if (a.empty()) return std::nullopt;
+        if (a.empty()) return refuse("пустой аргумент");
         if (a[0] != '-') {
-            if (given.arguments.size() == command.arguments.size()) return std::nullopt;
+            if (given.arguments.size() == command.arguments.size())
+                return refuse("лишний аргумент " + a);
             given.arguments.push_back(a);
             continue;
         }
-        const OptionSpec* option = FindOption(command, a);
-        if (!option) return std::nullopt;
-        if (!option->value) {
+        const OptionSpec* option = FindParameter(command.options, a);
+        if (!option) return refuse("неизвестный параметр " + a);
+        if (option->Flag()) {
             given.flags.insert(a);
             continue;
         }
-        if (i + 1 == args.size() || args[i + 1].empty() || given.values.contains(a))
-            return std::nullopt;
-        given.values[a] = args[++i];
+        if (given.values.contains(a)) return refuse(a + ": указан дважды");
+        if (i + 1 == args.size()) return refuse(a + ": не указано значение");
+        const std::string& value = args[++i];
+        if (value.empty()) return refuse(a + ": пустое значение");
+        std::string why = option->type == Parameter::Type::File
+                              ? TargetRefusal(a, option->value, value)
+                              : ValueRefusal(*option, value);
+        if (!why.empty()) return refuse(why);
+        given.values[a] = value;
     }
-    if (given.arguments.size() < command.required) return std::nullopt;
+    if (given.arguments.size() < command.required)
+        return refuse("не указан " + std::string(command.arguments[given.arguments.size()]));
+    const auto present = [&](const std::string& name) {
+        return given.flags.contains(name) || given.values.contains(name);
+    };
+    for (const OptionSpec& o : command.options) {
+        if (!present(o.name)) continue;
+        if (std::all_of(o.needs.begin(), o.needs.end(), present)) continue;
+        return refuse(std::string(o.name) + ": только вместе с " +
+                      Join(std::vector<std::string>(o.needs.begin(), o.needs.end()), ", "));
+    }
+    for (const OptionSpec& o : command.options)
+        if (o.byDefault && !present(o.name)) given.values[o.name] = o.byDefault;
     return given;
+}
+
+std::string TargetRefusal(const std::string& what, const char* placeholder,
+                          const std::string& path) {
+    const Parameter file{.name = what.c_str(), .value = placeholder, .type = Parameter::Type::File};
+    if (std::string why = ValueRefusal(file, path); !why.empty()) return why;
+    const fs::path folder = fs::path(path).parent_path();
+    std::error_code ec;
+    // A folder that is a file is said by the writer, as for any file written.
+    if (!folder.empty() && !fs::exists(folder, ec)) return what + ": папка не найдена: " + path;
+    return "";
 }
 
 std::string UsageText(const std::vector<CommandSpec>& commands) {
@@ -113,9 +204,33 @@ std::string UsageText(const std::vector<CommandSpec>& commands) {
     return text;
 }
 
+void StartOutput(bool json) {
+    Output& output = TheOutput();
+    output.json = json;
+    if (output.counted) return;
+    // Kept to the end of the process, as std::cout is.
+    output.counted = new CountingBuffer(std::cout.rdbuf());
+    std::cout.rdbuf(output.counted);
+}
+
+bool OutputStarted() {
+    const Output& output = TheOutput();
+    return output.counted && output.counted->Count() > 0;
+}
+
 int Fail(const std::string& message) {
+    if (TheOutput().json && !OutputStarted()) PrintRefusalJson(message);
     std::cerr << "kvilon-calc: " << message << "\n";
     return kExitFailed;
+}
+
+int Refused(const std::string& framedText) {
+    const std::string lines = PlainLines(framedText);
+    if (TheOutput().json && !OutputStarted())
+        PrintRefusalJson(lines);
+    else
+        std::cerr << lines << "\n";
+    return kExitStopped;
 }
 
 bool ReadOnlyTarget(const std::string& path) {
@@ -183,8 +298,10 @@ bool LoadScheme(const std::string& path, Workspace& ws, SchemeReading reading,
         sideIgnored = std::move(side.ignored);
     }
     if (!read) {
-        if (ifSuspect == IfSuspect::Refuse) RefuseNotAScheme(path, read.Reason());
-        else Unreadable(path, read);
+        if (ifSuspect == IfSuspect::Refuse)
+            RefuseNotAScheme(path, read.Reason());
+        else
+            Unreadable(path, read);
         return false;
     }
     if (!suspicion.empty()) {

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "support/parameters.hpp"
 #include "support/safe_file.hpp"
 #include "support/status.hpp"
 #include "workspace/workspace.hpp"
@@ -18,12 +19,9 @@ inline constexpr int kExitOk = 0;
 inline constexpr int kExitStopped = 1;
 inline constexpr int kExitFailed = 2;
 
-// An option: a flag, or with a value given as the next argument.
-struct OptionSpec {
-    const char* name;   // "--report"
-    const char* value;  // the value's placeholder in the usage text; nullptr for a flag
-    const char* help;   // one line
-};
+// An option: a flag, or with a value given as the next argument; its type, range and the
+// options it needs check the value and name it in a refusal.
+using OptionSpec = Parameter;
 
 // What a command was given: its arguments in order, the flags and the options' values.
 struct Invocation {
@@ -32,11 +30,13 @@ struct Invocation {
     std::map<std::string, std::string> values;
 
     bool Has(const std::string& flag) const { return flags.contains(flag); }
-    // The option's value; empty when the option was not given (a value is never empty).
+    // The option's value, its default when it was not given; empty without either (a value
+    // is never empty).
     std::string Value(const std::string& option) const;
 };
 
-// Returns the exit status; kBadArguments when the arguments do not go together.
+// Returns the exit status; kBadArguments when the arguments do not go together (said without
+// naming an option: a command says which and why with Fail instead).
 inline constexpr int kBadArguments = -1;
 using CommandFunction = int (*)(const Invocation&);
 
@@ -49,18 +49,35 @@ struct CommandSpec {
     CommandFunction run;
 };
 
-// The arguments after the command's name: nothing when an option is unknown, a value is
-// missing or empty or given twice, an argument is empty, or there are too few or too many
-// arguments. A flag may be repeated.
+// The arguments after the command's name; nothing, and in `refusal` what and why ("неизвестный
+// параметр --bogus", "--tolerance: от 0 до 99.9 %", "лишний аргумент x"), when an option is
+// unknown, a value is missing, empty, given twice or not of the option's type and range, an
+// option is given without one it needs, an argument is empty, or there are too few or too
+// many arguments. A flag may be repeated.
 std::optional<Invocation> ParseInvocation(const CommandSpec& command,
-                                          const std::vector<std::string>& args);
+                                          const std::vector<std::string>& args,
+                                          std::string& refusal);
+
+// Why a file of the form of `placeholder` ("ОТЧЕТ.rtf|ОТЧЕТ.pdf") cannot be written at
+// `path`, naming `what` (the option or argument): another extension, or a folder that does
+// not exist; empty when it can be tried.
+std::string TargetRefusal(const std::string& what, const char* placeholder,
+                          const std::string& path);
 
 // "Использование:", each command with its arguments and options and what it does, then
 // the exit statuses.
 std::string UsageText(const std::vector<CommandSpec>& commands);
 
-// "kvilon-calc: <message>" on stderr; the exit status 2.
+// "kvilon-calc: <message>" on stderr; the exit status 2. Under --json, while nothing was
+// printed, the message also goes to stdout as {"status": "refused", "message": lines}.
 int Fail(const std::string& message);
+// A refusal that is not a failure of the command (exit status 1): a "|"-framed message box's
+// text as plain lines on stderr, or under --json the refusal object on stdout.
+int Refused(const std::string& framedText);
+// Standard output counts what it is given, and refusals are said as JSON under --json.
+void StartOutput(bool json);
+// Whether the command printed anything on stdout yet.
+bool OutputStarted();
 // A file with bytes but no scheme in them (a JSON file, a picture, a report, a scheme whose
 // counts are damaged), which no command writes a scheme over: the reason, empty for a scheme,
 // a missing or an empty file. The refusal says so with the reason (exit 2).

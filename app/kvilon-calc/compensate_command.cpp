@@ -56,6 +56,13 @@ double D(long double x) {
     return static_cast<double>(x);
 }
 
+// A label's text as lines: its "\r" breaks the line.
+std::string Lines(std::string text) {
+    for (char& c : text)
+        if (c == '\r') c = '\n';
+    return text;
+}
+
 // The room after a way as NoiseTextOf words it, with the levels as numbers; null without one.
 Json RoomJson(const WayNoise* w) {
     if (!w || !w->room) return nullptr;
@@ -85,41 +92,35 @@ void AddRooms(const Pages& p, Json& doc) {
 Json PagesJson(const Pages& p) {
     const ShemRecord& s = p.in.section;
     Json doc;
-    doc["section"] = s.N_uch;
+    doc["N_uch"] = s.N_uch;
     const auto opening = OpeningLines(s);
     doc["opening"] = {opening[0], opening[1]};
     doc["eps_req"] = D(RequiredEps(s));
     Json candidates = Json::array();
     for (const auto& c : p.search.candidates) {
-        if (p.search.round)
-            candidates.push_back({{"d", c.d}, {"v", D(c.v)}, {"text", c.text}});
-        else
-            candidates.push_back({{"a", c.a}, {"b", c.b}, {"v", D(c.v)}, {"text", c.text}});
+        const Json size = p.search.round ? Json{{"shape", "round"}, {"D", c.d}}
+                                         : Json{{"shape", "rect"}, {"A", c.a}, {"B", c.b}};
+        candidates.push_back({{"size", size}, {"velocity", D(c.v)}, {"text", Lines(c.text)}});
     }
-    doc["search"] = {{"message", p.search.message},
+    doc["search"] = {{"message", Lines(p.search.message)},
                      {"candidates", candidates},
-                     {"button", p.search.button},
-                     {"confirm", p.confirm}};
+                     {"button", Lines(p.search.button)},
+                     {"confirm", Lines(p.confirm)}};
     doc["diaphragm"] = {
-        {"eps_req", D(p.diaphragm.eps)}, {"d0", p.diaphragm.d0}, {"text", p.diaphragm.text}};
+        {"eps_req", D(p.diaphragm.eps)}, {"d0", p.diaphragm.d0}, {"text", Lines(p.diaphragm.text)}};
     Json entries = Json::array();
     for (const auto& e : p.valve.entries)
-        entries.push_back({{"n", e.n}, {"angle", e.angle}, {"text", e.text}});
-    doc["valve"] = {{"eps_req", D(p.valve.eps)}, {"entries", entries}, {"text", p.valve.text}};
-    doc["gate"] = {{"eps_req", D(p.gate.eps)}, {"h", p.gate.h}, {"text", p.gate.text}};
+        entries.push_back({{"n", e.n}, {"angle", e.angle}, {"text", Lines(e.text)}});
+    doc["valve"] = {
+        {"eps_req", D(p.valve.eps)}, {"entries", entries}, {"text", Lines(p.valve.text)}};
+    doc["gate"] = {{"eps_req", D(p.gate.eps)}, {"h", p.gate.h}, {"text", Lines(p.gate.text)}};
     Json variants = Json::array();
     for (const auto& v : p.conical.variants)
-        variants.push_back({{"alf", v.alf}, {"d2", v.d2}, {"dP", D(v.dP)}, {"text", v.text}});
-    doc["conical"] = {{"variants", variants}, {"message", p.conical.message}};
+        variants.push_back(
+            {{"alf", v.alf}, {"d2", v.d2}, {"dP", D(v.dP)}, {"text", Lines(v.text)}});
+    doc["conical"] = {{"variants", variants}, {"message", Lines(p.conical.message)}};
     AddRooms(p, doc);
     return doc;
-}
-
-// A label's text as lines: its "\r" breaks the line.
-std::string Lines(std::string text) {
-    for (char& c : text)
-        if (c == '\r') c = '\n';
-    return text;
 }
 
 void PrintList(const std::vector<std::string>& items) {
@@ -213,6 +214,14 @@ std::optional<Choice> ParseChoice(const std::string& text) {
     return Choice{*way, static_cast<std::size_t>(*k)};
 }
 
+}  // namespace
+
+bool CompensationChoiceText(std::string_view text) {
+    return ParseChoice(std::string(text)).has_value();
+}
+
+namespace {
+
 // The way the noise chose, and the silencer of a room none quietens enough: the bands it must
 // work in and its insertion loss in every band.
 void AddChoice(const EndCompensation& d, Json& section) {
@@ -238,8 +247,8 @@ int Recalculated(Workspace& ws, const std::string& path, const std::vector<EndCo
         const auto head = heads.find(d.section);
         const double after = head != heads.end() ? head->second : 0;
         if (json) {
-            list.push_back({{"section", d.section},
-                            {"added", d.added},
+            list.push_back({{"N_uch", d.section},
+                            {"added", Lines(d.added)},
                             {"napor_before", d.before},
                             {"napor_after", calculated ? Json(after) : Json(nullptr)}});
             if (byNoise) AddChoice(d, list.back());
@@ -252,11 +261,14 @@ int Recalculated(Workspace& ws, const std::string& path, const std::vector<EndCo
         std::cout << "\n";
         if (!d.note.empty()) std::cout << d.note << "\n";
     }
-    if (json) std::cout << Json{{"sections", list}, {"calculated", calculated}}.dump(2) << "\n";
-    if (!calculated) {
-        std::cout.flush();
+    if (json)
+        std::cout << Json{{"sections", list},
+                          {"calculated", calculated},
+                          {"message", calculated ? "" : Join(StopLines(result), "\n")}}
+                         .dump(2)
+                  << "\n";
+    else if (!calculated)
         PrintStopReason(result);
-    }
     std::cout.flush();
     return calculated ? kExitOk : kExitStopped;
 }
@@ -270,21 +282,25 @@ int CompensateCommand(const Invocation& given) {
     const bool json = given.Has("--json"), all = given.Has("--all"), byNoise = way == "noise";
     const auto n = ParseInt32(number);
     // --all takes a way without a list index of its own; one section takes no --way.
-    if (all ? (!number.empty() || !apply.empty() || !(byNoise || WayNamed(way)) || way == "conical")
-            : (!n || !way.empty()))
-        return kBadArguments;
+    if (all && !number.empty()) return Fail("--all: без номера участка, лишний аргумент " + number);
+    if (all && !apply.empty()) return Fail("--apply: не вместе с --all");
+    if (all && way.empty()) return Fail("--all: нужен --way");
+    if (!all && !n)
+        return Fail(number.empty() ? "не указан N" : "N: ожидается номер участка: " + number);
     std::optional<Choice> choice;
-    if (!apply.empty() && !(choice = ParseChoice(apply))) return kBadArguments;
+    if (!apply.empty()) choice = ParseChoice(apply);
     // Sound data serve the choice by noise and the pages of one section, nothing else.
     const bool hears = byNoise || (!all && !choice);
-    if (!hears && !given.Value("--noise-data").empty()) return kBadArguments;
+    if (!hears && !given.Value("--noise-data").empty())
+        return Fail("--noise-data: только для страниц участка N или с --way noise");
 
     if ((all || choice) && ReadOnlyTarget(path)) return kExitFailed;
     Workspace ws;
     const bool writes = all || choice.has_value();
     SoundData sound;
     if (hears && !ReadNoiseData(given, sound)) return kExitFailed;
-    if (!LoadScheme(path, ws, SchemeReading::AsOpened, writes ? IfSuspect::Refuse : IfSuspect::Warn))
+    if (!LoadScheme(path, ws, SchemeReading::AsOpened,
+                    writes ? IfSuspect::Refuse : IfSuspect::Warn))
         return kExitFailed;
     if (hears) KeptNoiseData(path, ws, sound);
     if (byNoise && !sound.given)
@@ -295,10 +311,8 @@ int CompensateCommand(const Invocation& given) {
         Fail("компенсация избыточного давления не выполняется для естественной вентиляции");
         return kExitStopped;
     }
-    if (const QuietRun run = CalculateAsOpened(ws); !run.Calculated()) {
-        PrintStopReason(run.result);
-        return kExitStopped;
-    }
+    if (const QuietRun run = CalculateAsOpened(ws); !run.Calculated())
+        return Stopped(run.result, json);
 
     NoWindows ui;
     if (all && byNoise) {
@@ -310,10 +324,8 @@ int CompensateCommand(const Invocation& given) {
 
     const auto row = RowOf(ws, *n);
     if (!row) return Fail("в схеме нет участка № " + std::to_string(*n));
-    if (const auto refusal = CompensationRefusal(ws.scheme.Shem.rows[*row])) {
-        std::cerr << refusal->text << "\n";
-        return kExitStopped;
-    }
+    if (const auto refusal = CompensationRefusal(ws.scheme.Shem.rows[*row]))
+        return Refused(refusal->text);
     if (choice) {
         const double before = ws.scheme.Shem.rows[*row].napor;
         const auto added = ApplyWay(ws, *row, choice->way, choice->index, ui);

@@ -16,6 +16,7 @@
 #include "paint/pdf_typesetter.hpp"
 #include "paint/profile_painter.hpp"
 #include "paint/report_pictures.hpp"
+#include "support/numbers.hpp"
 
 namespace kvilon {
 
@@ -118,15 +119,7 @@ const ReportTypesetter* ReportTypesetterOfCli() {
 int ProfileCommand(const Invocation& given) {
     const std::vector<std::string>& files = given.arguments;
     std::optional<std::int32_t> to;
-    if (const std::string number = given.Value("--to"); !number.empty()) {
-        try {
-            std::size_t used = 0;
-            to = std::stoi(number, &used);
-            if (used != number.size()) return kBadArguments;
-        } catch (const std::exception&) {
-            return kBadArguments;
-        }
-    }
+    if (const std::string number = given.Value("--to"); !number.empty()) to = ParseInt32(number);
     const std::string& out = files[1];
     if (!PictureFile(out) || ReadOnlyTarget(out)) return kExitFailed;
 

@@ -1,6 +1,7 @@
 // kvilon-calc: the headless calculator. Reads and writes schemes and converts them to
 // and from JSON, calculates them and writes their reports.
 
+#include <algorithm>
 #include <exception>
 #include <filesystem>
 #include <fstream>
@@ -11,6 +12,7 @@
 #include "acoustics/noise_inputs.hpp"
 #include "calc_command.hpp"
 #include "command_line.hpp"
+#include "session/network_balance.hpp"
 #include "support/regular_file.hpp"
 #include "support/text.hpp"
 #include "workspace/json_text_changes.hpp"
@@ -97,7 +99,13 @@ int Copy(const Invocation& given) {
     return SaveSide(out, side.extras);
 }
 
+std::vector<OptionSpec> Joined(std::vector<OptionSpec> options, std::vector<OptionSpec> more) {
+    options.insert(options.end(), more.begin(), more.end());
+    return options;
+}
+
 const std::vector<CommandSpec>& Commands() {
+    using enum Parameter::Type;
     static const std::vector<CommandSpec> commands = {
         {"dump", {"СХЕМА.sxm"}, 1, {}, "таблицы схемы в JSON", Dump},
         {"import", {"СХЕМА.json", "ВЫХОД.sxm"}, 2, {}, "схема из JSON", Import},
@@ -108,10 +116,15 @@ const std::vector<CommandSpec>& Commands() {
          {{"--json", nullptr, "заключение, итоги и таблицы после расчета в JSON"},
           {"--trace", nullptr, "все строки записи расчета"},
           {"--save", nullptr, "записывает результаты в файл"},
-          {"--report", "ОТЧЕТ.rtf|ОТЧЕТ.pdf", "полный отчет о расчете"},
-          {"--csv", "ТАБЛИЦА.csv", "расчетная таблица в CSV (\";\" и \",\")"},
-          {"--csv-locale", "C", "C - \",\" и \".\" вместо \";\" и \",\" в CSV"},
-          {"--xlsx", "ТАБЛИЦА.xlsx", "расчетная таблица и местные сопротивления в Excel"},
+          {"--report", "ОТЧЕТ.rtf|ОТЧЕТ.pdf", "полный отчет о расчете", File},
+          {"--csv", "ТАБЛИЦА.csv|-",
+           "расчетная таблица в CSV (\";\" и \",\"); \"-\" - на stdout вместо таблицы", File},
+          {.name = "--csv-locale",
+           .value = "C",
+           .help = "C - \",\" и \".\" вместо \";\" и \",\" в CSV",
+           .type = Choice,
+           .needs = {"--csv"}},
+          {"--xlsx", "ТАБЛИЦА.xlsx", "расчетная таблица и местные сопротивления в Excel", File},
           {"--leakage", "КЛАСС",
            "класс герметичности воздуховодов: none, A, B, C, D, ATC1 ... ATC6 или число c "
            "(без него - из файла СХЕМА.kvx)"},
@@ -128,14 +141,19 @@ const std::vector<CommandSpec>& Commands() {
          {"СХЕМА.sxm", "N"},
          1,
          {{"--json", nullptr, "то же в JSON"},
-          {"--apply", "search:K|diaphragm|valve:K|gate|conical:K",
-           "применить вариант (K - номер в списке с 0), пересчитать и записать схему"},
+          {.name = "--apply",
+           .value = "search:K|diaphragm|valve:K|gate|conical:K",
+           .help = "применить вариант (K - номер в списке с 0), пересчитать и записать схему",
+           .accepts = CompensationChoiceText},
           {"--all", nullptr,
            "вместо участка N: способ --way на всех конечных участках с избыточным давлением, "
            "один перерасчет"},
-          {"--way", "diaphragm|valve|gate|search|noise",
-           "способ для --all; noise - на каждом участке устройство, при котором шум в "
-           "помещении в норме, с наименьшим остатком давления"},
+          {.name = "--way",
+           .value = "diaphragm|valve|gate|search|noise",
+           .help = "способ для --all; noise - на каждом участке устройство, при котором шум в "
+                   "помещении в норме, с наименьшим остатком давления",
+           .type = Choice,
+           .needs = {"--all"}},
           {"--noise-data", "ШУМ.json",
            "исходные данные по шуму (без него - из файла СХЕМА.kvx): для --way noise и "
            "уровня в помещении после каждого устройства участка N"}},
@@ -150,7 +168,7 @@ const std::vector<CommandSpec>& Commands() {
         {"profile",
          {"СХЕМА.sxm", "РИСУНОК.svg|РИСУНОК.png"},
          2,
-         {{"--to", "N", "пути к участку N"}},
+         {{"--to", "N", "пути к участку N", Integer}},
          "профиль давления главной линии после расчета",
          ProfileCommand},
         {"renumber",
@@ -185,16 +203,10 @@ const std::vector<CommandSpec>& Commands() {
         {"balance",
          {"СХЕМА.sxm"},
          1,
-         {{"--tolerance", "10", "допустимая невязка концевых участков, %"},
-          {"--price", "P", "цена электроэнергии, руб/кВт*ч (с --hours, --years, --efficiency)"},
-          {"--hours", "H", "часов работы вентилятора в год"},
-          {"--years", "Y", "лет службы"},
-          {"--efficiency", "E", "КПД вентилятора (0..1)"},
-          {"--duct-price", "1500", "цена 1 м2 воздуховода, руб (с --price)"},
-          {"--way", "diaphragm|valve|gate",
-           "устройство для концевых участков, которые сечения не увязывают"},
-          {"--apply", nullptr, "записать размеры как заданные и устройства в схему, пересчитать"},
-          {"--json", nullptr, "то же в JSON"}},
+         Joined(BalanceParameters(),
+                {{"--apply", nullptr,
+                  "записать размеры как заданные и устройства в схему, пересчитать"},
+                 {"--json", nullptr, "то же в JSON"}}),
          "увязка сети подбором сечений (расчет нового воздуховода)",
          BalanceCommand},
     };
@@ -208,16 +220,24 @@ int Run(const std::vector<std::string>& args) {
         std::cout << UsageText(Commands());
         return OutputChecked(kExitOk);
     }
+    if (name == "--version") {
+        std::cout << "kvilon-calc " << KVILON_VERSION << "\n";
+        return OutputChecked(kExitOk);
+    }
     for (const auto& command : Commands()) {
         if (name != command.name) continue;
-        const auto given =
-            ParseInvocation(command, std::vector<std::string>(args.begin() + 1, args.end()));
-        if (!given) break;
+        const std::vector<std::string> rest(args.begin() + 1, args.end());
+        // Refusals are JSON where the output would have been.
+        StartOutput(FindParameter(command.options, "--json") &&
+                    std::find(rest.begin(), rest.end(), "--json") != rest.end());
+        std::string refusal;
+        const auto given = ParseInvocation(command, rest, refusal);
+        if (!given) return Fail(refusal);
         const int status = command.run(*given);
         if (status != kBadArguments) return OutputChecked(status);
-        break;
+        return Fail("неверные аргументы (kvilon-calc --help)");
     }
-    return Fail("неверные аргументы (kvilon-calc --help)");
+    return Fail("неизвестная команда " + name + " (kvilon-calc --help)");
 }
 
 }  // namespace

@@ -56,8 +56,11 @@ void PrintJson(const SchemeNoise& noise) {
             json.BeginObject();
             json.Key("what");
             json.String(NoiseElementName(e.what));
-            json.Key("code");
-            json.Integer(e.code);
+            json.Key("code");  // null for what is no local resistance
+            if (e.code)
+                json.Integer(e.code);
+            else
+                json.Null();
             json.Key("attenuation");
             Bands(json, e.attenuation);
             json.Key("regenerated");
@@ -170,10 +173,7 @@ int NoiseCommand(const Invocation& given) {
     KeptNoiseData(given.arguments[0], ws, data);
     const NoiseInputs& inputs = data.inputs;
     const QuietRun run = CalculateAsOpened(ws);
-    if (!run.Calculated()) {
-        PrintStopReason(run.result);
-        return kExitStopped;
-    }
+    if (!run.Calculated()) return Stopped(run.result, given.Has("--json"));
     const CalculatedNoise calculated = NoiseOfCalculated(ws, run.values, inputs);
     const NoiseDuty& duty = calculated.duty;
     if (duty.flowsNotFound)

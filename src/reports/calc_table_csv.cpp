@@ -23,7 +23,7 @@ Style StyleOf(CsvLocale locale) {
 }
 
 // Numbers in full (no exponent, up to 15 digits), so that a spreadsheet reads them as
-// numbers; texts always quoted, so that a list such as "3,4" stays a text.
+// numbers; texts always quoted.
 std::string Cell(const ShemRecord& s, const ShemColumn& column, int field, int kind, Style style) {
     if (column.kind == ShemColumn::Kind::Sufficiency) {
         const auto sufficiency = SufficiencyOf(kind, s);
@@ -31,7 +31,8 @@ std::string Cell(const ShemRecord& s, const ShemColumn& column, int field, int k
     }
     const FieldValue value = Table<ShemRecord>::GetField(s, static_cast<std::size_t>(field));
     if (const auto* text = std::get_if<std::string>(&value))
-        return CsvField(*text, style.separator, true);
+        return CsvField(std::string_view(column.field) == "N_pred" ? SpreadsheetList(*text) : *text,
+                        style.separator, true);
     if (const auto* number = std::get_if<std::int32_t>(&value)) return std::to_string(*number);
     std::string number = FormatFloatFixed(std::get<double>(value));
     for (char& c : number)
@@ -40,6 +41,18 @@ std::string Cell(const ShemRecord& s, const ShemColumn& column, int field, int k
 }
 
 }  // namespace
+
+std::string SpreadsheetList(std::string_view list) {
+    std::string out;
+    std::size_t from = 0;
+    while (true) {
+        const std::size_t comma = list.find(',', from);
+        const std::string item = Trim(list.substr(from, comma - from));
+        if (comma == std::string_view::npos) return out + item;
+        out += item + ", ";
+        from = comma + 1;
+    }
+}
 
 std::string CsvField(std::string_view text, char separator, bool quote) {
     quote = quote ||

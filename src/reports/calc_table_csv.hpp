@@ -18,6 +18,11 @@ enum class CsvLocale { Russian, C };
 // or when it holds the separator, a quote or a line break.
 std::string CsvField(std::string_view text, char separator, bool quote = false);
 
+// A predecessor list with a blank after every comma: quotes do not keep "1,10" a text, a
+// Russian spreadsheet reads it as the number 1.1 (and an English one "1,100" as 1100), but no
+// spreadsheet takes "1, 10" for a number.
+std::string SpreadsheetList(std::string_view list);
+
 // The whole file for the table as the calculation left it.
 std::string CalcTableCsv(const Workspace& ws, CsvLocale locale);
 WriteResult WriteCalcTableCsv(const Workspace& ws, CsvLocale locale,

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "support/numbers.hpp"
 #include "support/text.hpp"
 #include "workspace/calc_table_columns.hpp"
 #include "workspace/calc_table_rules.hpp"
@@ -70,7 +71,9 @@ class Widths {
     std::vector<std::size_t> chars_;
 };
 
-std::size_t Chars(const std::string& utf8) { return CharCount(utf8); }
+std::size_t Chars(const std::string& utf8) {
+    return CharCount(utf8);
+}
 
 struct Book {
     lxw_workbook* book;
@@ -101,6 +104,22 @@ lxw_color_t Fill(CellColour colour) {
     return 0;
 }
 
+// The number as the table shows it: rounded to the report's decimals where the report prints
+// the column, in full otherwise.
+double Shown(const ShemColumn& column, double value) {
+    if (column.report == ShemColumn::Report::None) return value;
+    return static_cast<double>(RoundDecimals(column.decimals, value));
+}
+
+// Printed across the page's width, landscape, the header on every page.
+void PrintLayout(lxw_worksheet* sheet) {
+    constexpr uint8_t kA4 = 9;
+    worksheet_set_paper(sheet, kA4);
+    worksheet_set_landscape(sheet);
+    worksheet_fit_to_pages(sheet, 1, 0);
+    worksheet_repeat_rows(sheet, 0, 0);
+}
+
 void WriteCalcSheet(Book& b, const Workspace& ws) {
     lxw_worksheet* sheet = workbook_add_worksheet(b.book, kCalcSheetName);
     const int kind = ws.state.calcKind;
@@ -115,6 +134,7 @@ void WriteCalcSheet(Book& b, const Workspace& ws) {
     }
     worksheet_set_row(sheet, 0, 45, nullptr);
     worksheet_freeze_panes(sheet, 1, 0);
+    PrintLayout(sheet);
     for (std::size_t r = 0; r < shem.Size(); ++r) {
         const ShemRecord& s = shem.rows[r];
         const auto row = static_cast<lxw_row_t>(r + 1);
@@ -129,16 +149,17 @@ void WriteCalcSheet(Book& b, const Workspace& ws) {
                 }
                 continue;
             }
-            const FieldValue value =
-                Table<ShemRecord>::GetField(s, static_cast<std::size_t>(shem.FieldIndex(column.field)));
+            const FieldValue value = Table<ShemRecord>::GetField(
+                s, static_cast<std::size_t>(shem.FieldIndex(column.field)));
             if (const auto* text = std::get_if<std::string>(&value)) {
                 worksheet_write_string(sheet, row, col, text->c_str(), nullptr);
                 widths.Fit(k, Chars(*text));
                 continue;
             }
-            const double number = std::holds_alternative<std::int32_t>(value)
-                                      ? std::get<std::int32_t>(value)
-                                      : std::get<double>(value);
+            if (WithoutMeaning(s, column.field)) continue;
+            const double number = Shown(column, std::holds_alternative<std::int32_t>(value)
+                                                    ? std::get<std::int32_t>(value)
+                                                    : std::get<double>(value));
             CellColour colour = CellColour::Normal;
             if (std::string_view(column.field) == "napor") colour = NaporCellColour(kind, s);
             if (std::string_view(column.field) == "grav_p") colour = GravCellColour(kind, s);
@@ -164,7 +185,9 @@ void WriteResistancesSheet(Book& b, const Workspace& ws) {
         widths.Fit(k, std::min<std::size_t>(Chars(titles[k]), 12));
     }
     worksheet_freeze_panes(sheet, 1, 0);
-    lxw_format* eps = b.Format(3, 0, 0);
+    PrintLayout(sheet);
+    constexpr int kEpsDecimals = 3;
+    lxw_format* eps = b.Format(kEpsDecimals, 0, 0);
     const auto& mest = ws.scheme.Mest;
     for (std::size_t r = 0; r < mest.Size(); ++r) {
         const MestRecord& m = mest.rows[r];
@@ -172,7 +195,8 @@ void WriteResistancesSheet(Book& b, const Workspace& ws) {
         worksheet_write_number(sheet, row, 0, m.N_uch, nullptr);
         worksheet_write_number(sheet, row, 1, m.cod, nullptr);
         worksheet_write_string(sheet, row, 2, m.name.c_str(), nullptr);
-        worksheet_write_number(sheet, row, 3, m.eps, eps);
+        worksheet_write_number(sheet, row, 3,
+                               static_cast<double>(RoundDecimals(kEpsDecimals, m.eps)), eps);
         widths.Fit(0, std::to_string(m.N_uch).size());
         widths.Fit(2, Chars(m.name));
         widths.Fit(3, 8);
@@ -198,6 +222,14 @@ WriteResult WriteCalcTableXlsx(const Workspace& ws, const fs::path& file) {
     format_set_align(b.header, LXW_ALIGN_VERTICAL_CENTER);
     format_set_bg_color(b.header, 0xE1E1E1);
     format_set_border(b.header, LXW_BORDER_THIN);
+    // The document is the scheme's table: its file name as the title.
+    const std::string scheme = ws.state.currentSchemeFile.empty()
+                                   ? std::string()
+                                   : fs::path(ws.state.currentSchemeFile).filename().string();
+    const std::string title = scheme.empty() ? std::string(kCalcSheetName) : scheme;
+    lxw_doc_properties properties{};
+    properties.title = const_cast<char*>(title.c_str());
+    workbook_set_properties(b.book, &properties);
     WriteCalcSheet(b, ws);
     WriteResistancesSheet(b, ws);
     // The library's own failures are of its scratch file: a full or failing disk.

@@ -74,6 +74,8 @@ NetworkBalance BalanceNetwork(const Workspace& ws, const BalanceOptions& options
         r.N_uch = after[i].N_uch;
         r.sizeBefore = SizeText(before[i]);
         r.sizeAfter = SizeText(after[i]);
+        r.before = SizeOf(before[i]);
+        r.after = SizeOf(after[i]);
         r.velocityBefore = before[i].vi;
         r.velocityAfter = after[i].vi;
         r.imbalanceBefore = imbalanceBefore[i];
@@ -86,15 +88,71 @@ NetworkBalance BalanceNetwork(const Workspace& ws, const BalanceOptions& options
     return b;
 }
 
+const std::vector<Parameter>& BalanceParameters() {
+    using enum Parameter::Type;
+    static const std::vector<Parameter> parameters = {
+        {.name = "--tolerance",
+         .value = "10",
+         .help = "допустимая невязка концевых участков, %",
+         .type = Number,
+         .max = 99.9,
+         .unit = "%",
+         .title = "Допустимая невязка",
+         .byDefault = "10"},
+        {.name = "--price",
+         .value = "P",
+         .help = "цена электроэнергии, руб/кВт*ч (с --hours, --years, --efficiency)",
+         .type = Number,
+         .max = 1e6,
+         .unit = "руб/кВт*ч",
+         .title = "Цена электроэнергии",
+         .needs = {"--hours", "--years", "--efficiency"}},
+        {.name = "--hours",
+         .value = "H",
+         .help = "часов работы вентилятора в год",
+         .type = Number,
+         .max = 8784,
+         .title = "Часов работы в год",
+         .needs = {"--price", "--years", "--efficiency"}},
+        {.name = "--years",
+         .value = "Y",
+         .help = "лет службы",
+         .type = Number,
+         .max = 1000,
+         .title = "Лет службы",
+         .needs = {"--price", "--hours", "--efficiency"}},
+        {.name = "--efficiency",
+         .value = "E",
+         .help = "КПД вентилятора (0..1)",
+         .type = Number,
+         .max = 1,
+         .title = "КПД вентилятора",
+         .needs = {"--price", "--hours", "--years"}},
+        {.name = "--duct-price",
+         .value = "1500",
+         .help = "цена 1 м2 воздуховода, руб (с --price)",
+         .type = Number,
+         .max = 1e9,
+         .unit = "руб/м2",
+         .title = "Цена воздуховода",
+         .needs = {"--price"}},
+        {.name = "--way",
+         .value = "diaphragm|valve|gate",
+         .help = "устройство для концевых участков, которые сечения не увязывают",
+         .type = Choice,
+         .title = "Устройство"},
+    };
+    return parameters;
+}
+
 namespace {
 
-// A positive number typed in a field (a decimal comma as the Russian keyboard types it), up
-// to `limit`; nothing when it is empty.
-bool Positive(const std::string& typed, double limit, std::optional<double>& out) {
+// A number typed in a field (a decimal comma as the Russian keyboard types it) within the
+// parameter's range; nothing when it is empty.
+bool InRange(const std::string& typed, const Parameter& p, std::optional<double>& out) {
     if (Trim(typed).empty()) return true;
-    const auto x = ParseTypedFloat(typed);
-    if (!x || !(*x > 0) || *x > limit) return false;
-    out = *x;
+    if (!ValueRefusal(p, typed).empty()) return false;
+    out = ParseTypedFloat(typed);
     return true;
 }
 
@@ -103,22 +161,19 @@ bool Positive(const std::string& typed, double limit, std::optional<double>& out
 BalanceInput BalanceInputOf(const BalanceForm& form) {
     BalanceInput in;
     std::optional<double> tolerance, price, hours, years, efficiency, ductPrice;
+    const auto& declared = BalanceParameters();
     const struct {
         const std::string& text;
-        double limit;
+        const Parameter& parameter;
         std::optional<double>& value;
-        const char* error;
     } fields[] = {
-        {form.tolerance, 99.9, tolerance, "Допустимая невязка - число от 0 до 100 %."},
-        {form.price, 1e6, price, "Цена электроэнергии - положительное число."},
-        {form.hours, 8784, hours, "Часов работы в год - число от 0 до 8784."},
-        {form.years, 1000, years, "Лет службы - положительное число."},
-        {form.efficiency, 1, efficiency, "КПД вентилятора - число от 0 до 1."},
-        {form.ductPrice, 1e9, ductPrice, "Цена воздуховода - положительное число."},
+        {form.tolerance, declared[0], tolerance},   {form.price, declared[1], price},
+        {form.hours, declared[2], hours},           {form.years, declared[3], years},
+        {form.efficiency, declared[4], efficiency}, {form.ductPrice, declared[5], ductPrice},
     };
     for (const auto& f : fields)
-        if (!Positive(f.text, f.limit, f.value)) {
-            in.error = f.error;
+        if (!InRange(f.text, f.parameter, f.value)) {
+            in.error = std::string(f.parameter.title) + " - число " + RangeText(f.parameter) + ".";
             return in;
         }
     BalanceOptions options;

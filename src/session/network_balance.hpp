@@ -12,12 +12,14 @@
 
 #include "session/compensation.hpp"
 #include "sizing/balance.hpp"
+#include "support/parameters.hpp"
 
 namespace kvilon {
 
 struct BalanceRow {
     std::int32_t N_uch = 0;
     std::string sizeBefore, sizeAfter;  // as the calculation table shows them
+    DuctSize before, after;             // the same as numbers
     double velocityBefore = 0, velocityAfter = 0;
     std::optional<double> imbalanceBefore, imbalanceAfter;  // end sections only, per cent
     std::string device;  // what the compensation put on the section; empty for none
@@ -47,6 +49,9 @@ struct BalanceForm {
     std::string ductPrice;  // with a price only; empty: the default
     std::size_t way = 0;    // in kBalanceWays
 };
+// The balance's parameters, declared once: kvilon-calc's options and the dialog's checks,
+// in the order of the form; the devices' names in the order of kBalanceWays.
+const std::vector<Parameter>& BalanceParameters();
 // The options of the form, or why not: the field and its range.
 struct BalanceInput {
     std::optional<BalanceOptions> options;

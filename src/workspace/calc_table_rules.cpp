@@ -30,6 +30,14 @@ bool IsSupplyEnd(const ShemRecord& s) {
     return s.Rash != 0 && Trim(s.N_pred).empty();
 }
 
+bool WithoutMeaning(const ShemRecord& s, std::string_view field) {
+    const bool round = Trim(s.Konfig) == kRound, rect = Trim(s.Konfig) == kRect;
+    if (field == "D") return rect && s.D == 0;
+    if (field == "A" || field == "B") return round && (field == "A" ? s.A : s.B) == 0;
+    if (field == "nev") return !IsSupplyEnd(s) && s.nev == 0;
+    return false;
+}
+
 CellColour NaporCellColour(int kind, const ShemRecord& s) {
     if (IsNaturalKind(kind) || !IsSupplyEnd(s)) return CellColour::Normal;
     if (s.napor < 0) return CellColour::Red;

@@ -33,6 +33,11 @@ CellColour NaporCellColour(int kind, const ShemRecord& s);
 // The gravitational pressure ("grav_p" column, natural ventilation).
 CellColour GravCellColour(int kind, const ShemRecord& s);
 
+// A value that means nothing for the section, left empty where the table goes to a
+// spreadsheet: a rectangular duct's diameter, a round one's width and height, the imbalance
+// of a section that is no end.
+bool WithoutMeaning(const ShemRecord& s, std::string_view field);
+
 struct Sufficiency {
     std::string text;
     bool enough;  // green text when true, red otherwise

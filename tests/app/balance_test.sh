@@ -32,7 +32,7 @@ design, balance, after = (json.load(open(f)) for f in sys.argv[1:4])
 status = int(sys.argv[4])
 assert list(balance) == ["status", "message", "tolerance", "before", "after", "sections"], list(balance)
 for totals in (balance["before"], balance["after"]):
-    assert list(totals) == ["surface", "poter", "devices"], list(totals)
+    assert list(totals) == ["surface", "Poter", "devices"], list(totals)
 keys = ["N_uch", "size_before", "size_after", "velocity_before", "velocity_after",
         "imbalance_before", "imbalance_after", "device"]
 for s in balance["sections"]:
@@ -63,8 +63,8 @@ for s in after["Shem"]:
     assert s["zad"] == "d" or s["zad"] == "v"
 assert surface(after["Shem"]) <= surface(design["Shem"]) + 1e-9
 assert abs(surface(after["Shem"]) - balance["after"]["surface"]) < 1e-6
-assert abs(balance["before"]["poter"] - design["totals"]["Poter"]) < 1e-6
-assert abs(balance["after"]["poter"] - after["totals"]["Poter"]) < 1e-6
+assert abs(balance["before"]["Poter"] - design["totals"]["Poter"]) < 1e-6
+assert abs(balance["after"]["Poter"] - after["totals"]["Poter"]) < 1e-6
 assert balance["after"]["devices"] == len(devices)
 assert len(after["Mest"]) == len(design["Mest"]) + len(devices)
 PY
@@ -78,7 +78,7 @@ done
 python3 - "$work/plain.json" "$work/priced.json" <<'PY' || fail "energy price"
 import json, sys
 plain, priced = (json.load(open(f)) for f in sys.argv[1:3])
-assert priced["after"]["poter"] < plain["after"]["poter"] < plain["before"]["poter"] + 1e-9
+assert priced["after"]["Poter"] < plain["after"]["Poter"] < plain["before"]["Poter"] + 1e-9
 assert priced["after"]["surface"] > plain["after"]["surface"]
 larger = [s for s in priced["sections"] if s["velocity_after"] < s["velocity_before"]]
 assert larger, "no section larger"

@@ -17,23 +17,24 @@ fresh() {
 # --- The pages as JSON: keys in their order ---------------------------------------------
 
 keys_in_order() {
-    grep -E '^  "[a-z_]+"' "$work/out" | sed -E 's/^  "([a-z_]+)".*/\1/' | tr '\n' ' '
+    grep -E '^  "[A-Za-z_]+"' "$work/out" | sed -E 's/^  "([A-Za-z_]+)".*/\1/' | tr '\n' ' '
 }
 
 expect_status 0 "round section json" "$calc" compensate "$(fresh office-supply)" 13 --json
-[[ $(keys_in_order) == "section opening eps_req search diaphragm valve gate conical " ]] ||
+[[ $(keys_in_order) == "N_uch opening eps_req search diaphragm valve gate conical " ]] ||
     fail "round json keys: $(keys_in_order)"
-grep -q '"section": 13,' "$work/out" || fail "round json: section number"
-grep -q '"d": 123.0,' "$work/out" || fail "round json: first candidate 123 mm"
-grep -q 'при которых нет избыточного давления на участке.\\rВыберите' "$work/out" ||
-    fail "round json: the line break is the character 13"
+grep -q '"N_uch": 13,' "$work/out" || fail "round json: section number"
+grep -q '"D": 123.0' "$work/out" || fail "round json: first candidate 123 mm"
+grep -q 'при которых нет избыточного давления на участке.\\nВыберите' "$work/out" ||
+    fail "round json: the line break is a line break"
+grep -q '\\r' "$work/out" && fail "round json: a \\r in a text"
 grep -q '"confirm": "Выбран новый диаметр воздуховода на участке d= 123 (мм).' "$work/out" ||
     fail "round json: confirm is page 3 of the first candidate"
 grep -q '"text": "Число створок n= 1, угол alf= 41 град."' "$work/out" || fail "round json: valve"
 
 expect_status 0 "rectangular section json" "$calc" compensate "$(fresh lab-exhaust)" 4 --json
-grep -q '"a": 315.0,' "$work/out" || fail "rectangular json: widths and heights"
-grep -q '"d":' "$work/out" && fail "rectangular json: no diameters"
+grep -q '"A": 315.0,' "$work/out" || fail "rectangular json: widths and heights"
+grep -q '"D":' "$work/out" && fail "rectangular json: no diameters"
 grep -q 'Рассчитано несколько новых сечений воздуховода' "$work/out" ||
     fail "rectangular json: message"
 
@@ -49,7 +50,7 @@ head -1 "$work/out" | grep -qF "На концевом участке № 13 из
 
 scheme=$(fresh office-supply)
 expect_status 1 "not an end section" "$calc" compensate "$scheme" 2
-[[ $(cat "$work/err") == "|Участок № 2 не является конечным.|Компенсация избыточного давления не требуется.|" ]] ||
+[[ $(cat "$work/err") == $'Участок № 2 не является конечным.\nКомпенсация избыточного давления не требуется.' ]] ||
     fail "not an end section: stderr $(cat "$work/err")"
 expect_status 1 "natural ventilation" "$calc" compensate "$(fresh residential-gravity)" 1
 grep -q "естественной вентиляции" "$work/err" || fail "natural ventilation: no reason given"

@@ -193,7 +193,7 @@ for args in "${usage_cases[@]}"; do
 done
 
 # The usage text lists every command in one shape: the synopsis, what it does and a line for
-# each option, indented alike. Every command refuses a bad option with the same message.
+# each option, indented alike. Every command refuses a bad option naming it and why.
 "$calc" --help >"$work/usage.txt" 2>"$work/stderr" || fail "--help exited with status $?"
 mapfile -t commands < <(sed -nE 's/^  kvilon-calc ([a-z]+) .*/\1/p' "$work/usage.txt")
 [[ "${commands[*]}" == "dump import copy calc report compensate diagram profile renumber solve noise balance" ]] ||
@@ -201,7 +201,6 @@ mapfile -t commands < <(sed -nE 's/^  kvilon-calc ([a-z]+) .*/\1/p' "$work/usage
 bad_lines=$(grep -vnE '^(Использование:|  kvilon-calc [a-z]+ .+|      [^ ].*|      (  +|--[a-z-]+ +)[^ ].*|Код завершения: .*|компенсации\), .*)$' \
     "$work/usage.txt")
 [[ -z $bad_lines ]] || fail "usage lines out of shape: $bad_lines"
-refused='kvilon-calc: неверные аргументы (kvilon-calc --help)'
 for name in "${commands[@]}"; do
     # The command's synopsis (up to its first line of help) and the options of its help lines.
     synopsis=$(awk -v c="  kvilon-calc $name " 'index($0, c) == 1 { on = 1 }
@@ -212,18 +211,71 @@ for name in "${commands[@]}"; do
         fail "$name: the options of the synopsis and of the help lines differ"
     # As many made-up file names as the command requires, so that only the option is wrong.
     files=$(head -1 <<<"$synopsis" | cut -d' ' -f5- | sed 's/ *\[.*//' | sed -E 's/[^ ]+/f/g')
-    cases=("$name $files --no-such-option" "$name --no-such-option $files" "$name $files -")
-    # An option with a value, the value missing or given twice.
+    # Each case: the arguments, then the message's start after "kvilon-calc: ".
+    cases=("$name $files --no-such-option|неизвестный параметр --no-such-option"
+           "$name --no-such-option $files|неизвестный параметр --no-such-option"
+           "$name $files -|неизвестный параметр -")
+    # An option with a value, the value missing or given twice (or refused for what it is).
     for option in $(grep -oE '\[--[a-z-]+ ' <<<"$synopsis" | tr -d '[ '); do
-        cases+=("$name $files $option" "$name $files $option x $option y")
+        cases+=("$name $files $option|$option: не указано значение" "$name $files $option x $option y|$option: ")
     done
-    for args in "${cases[@]}"; do
+    for case in "${cases[@]}"; do
+        args=${case%%|*} said=${case#*|}
         # shellcheck disable=SC2086  # the arguments are split on purpose
         run_failing "'$args'" bash -c 'cd "$1" && shift && exec "$@"' - "$work/usage" "$calc" $args
         [[ ! -s $work/stdout ]] || fail "'$args': wrote to stdout"
-        [[ $(cat "$work/stderr") == "$refused" ]] || fail "'$args': stderr $(cat "$work/stderr")"
+        [[ $(cat "$work/stderr") == "kvilon-calc: $said"* && $(wc -l <"$work/stderr") == 1 ]] ||
+            fail "'$args': stderr $(cat "$work/stderr")"
     done
 done
+
+# What is refused says which option or argument and why, for every command; nothing is written.
+"$calc" --version >"$work/stdout" 2>"$work/stderr" || fail "--version: exit status $?"
+grep -qxE 'kvilon-calc [0-9]+(\.[0-9]+)+' "$work/stdout" || fail "--version printed: $(cat "$work/stdout")"
+missing=$work/usage/no/such/folder
+refusals=(
+    "balance $sample_sxm --tolerance 0|--tolerance: от 0 до 99.9 %"
+    "balance $sample_sxm --tolerance 100|--tolerance: от 0 до 99.9 %"
+    "balance $sample_sxm --efficiency 1,5|--efficiency: от 0 до 1"
+    "balance $sample_sxm --way drain|--way: diaphragm, valve или gate"
+    "balance $sample_sxm --price 5|--price: только вместе с --hours, --years, --efficiency"
+    "balance $sample_sxm --price 5 --hours 4000 --years 10 --efficiency 0.6 --duct-price 0|--duct-price: от 0 до 1000000000 руб/м2"
+    "noise $sample_sxm --bogus|неизвестный параметр --bogus"
+    "solve $sample_sxm extra|лишний аргумент extra"
+    "calc|не указан СХЕМА.sxm"
+    "frob a|неизвестная команда frob (kvilon-calc --help)"
+    "calc $sample_sxm --csv-locale C|--csv-locale: только вместе с --csv"
+    "calc $sample_sxm --csv t.csv --csv-locale ru|--csv-locale: C"
+    "calc $sample_sxm --report r.doc|--report: нужен файл .rtf или .pdf: r.doc"
+    "calc $sample_sxm --report -|--report: нужен файл .rtf или .pdf: -"
+    "calc $sample_sxm --xlsx t.csv|--xlsx: нужен файл .xlsx: t.csv"
+    "calc $sample_sxm --csv t.txt|--csv: нужен файл .csv или \"-\": t.txt"
+    "calc $sample_sxm --report $missing/r.rtf|--report: папка не найдена: $missing/r.rtf"
+    "calc $sample_sxm --csv $missing/t.csv|--csv: папка не найдена: $missing/t.csv"
+    "calc $sample_sxm --xlsx $missing/t.xlsx|--xlsx: папка не найдена: $missing/t.xlsx"
+    "calc $sample_sxm --csv - --trace|--csv -: не вместе с --json и --trace"
+    "report $sample_sxm r.doc|ОТЧЕТ: нужен файл .rtf или .pdf: r.doc"
+    "report $sample_sxm $missing/r.pdf|ОТЧЕТ: папка не найдена: $missing/r.pdf"
+    "profile $sample_sxm p.svg --to x|--to: ожидается целое число"
+    "compensate $sample_sxm 13 --apply valve|--apply: ожидается search:K|diaphragm|valve:K|gate|conical:K"
+    "compensate $sample_sxm 13 --way gate|--way: только вместе с --all"
+    "compensate $sample_sxm --all|--all: нужен --way"
+    "compensate $sample_sxm x|N: ожидается номер участка: x"
+)
+for refusal in "${refusals[@]}"; do
+    args=${refusal%%|*} said=${refusal#*|}
+    # shellcheck disable=SC2086  # the arguments are split on purpose
+    (cd "$work/usage" && "$calc" $args) >"$work/stdout" 2>"$work/stderr"
+    status=$?
+    ((status == 2)) || fail "'$args': exit status $status, expected 2"
+    [[ $(cat "$work/stderr") == "kvilon-calc: $said" ]] || fail "'$args': stderr $(cat "$work/stderr")"
+    [[ ! -s $work/stdout ]] || fail "'$args': wrote to stdout"
+    [[ -z $(ls -A "$work/usage") ]] || fail "'$args': wrote $(ls -A "$work/usage")"
+done
+# "-" as standard output: the CSV instead of the table, as the file would hold it.
+"$calc" calc "$sample_sxm" --csv - >"$work/stdout" 2>"$work/stderr" || fail "--csv -: exit status $?"
+"$calc" calc "$sample_sxm" --csv "$work/table.csv" >/dev/null || fail "--csv: exit status $?"
+cmp -s "$work/stdout" "$work/table.csv" || fail "--csv - differs from the file"
 
 # --- Calculation ---------------------------------------------------------------------------
 
@@ -781,9 +833,9 @@ python3 - "$work/gates.json" <<'PY' || fail "compensate --all without sound data
 import json, sys
 # Without --way noise each section's members are the ones they always were.
 for s in json.load(open(sys.argv[1]))["sections"]:
-    assert list(s) == ["section", "added", "napor_before", "napor_after"], list(s)
+    assert list(s) == ["N_uch", "added", "napor_before", "napor_after"], list(s)
 PY
-loudest=$(python3 -c 'import json,sys; print(max(json.load(open(sys.argv[1]))["sections"], key=lambda s: s["napor_before"])["section"])' "$work/gates.json")
+loudest=$(python3 -c 'import json,sys; print(max(json.load(open(sys.argv[1]))["sections"], key=lambda s: s["napor_before"])["N_uch"])' "$work/gates.json")
 kept_noise() {
     printf '{"kvilon_side": 1, "noise": {"fan": {"rpm": 960}, "rooms": [{"N_uch": %s, "absorption": 30, "limit": "%s"}]}}' \
         "$loudest" "$1" >"$work/quiet.kvx"
@@ -847,8 +899,8 @@ ways += [(f"conical:{i}", v) for i, v in enumerate(d["conical"]["variants"])]
 by_pressure = min(ways, key=lambda w: w[1]["room"]["left_over"])[0]
 quiet = min((w for w in ways if w[1]["room"]["ok"]), key=lambda w: w[1]["room"]["left_over"])[0]
 assert quiet != by_pressure, quiet
-[s] = [s for s in json.load(open(sys.argv[2]))["sections"] if s["section"] == int(sys.argv[3])]
-assert list(s) == ["section", "added", "napor_before", "napor_after", "way"], list(s)
+[s] = [s for s in json.load(open(sys.argv[2]))["sections"] if s["N_uch"] == int(sys.argv[3])]
+assert list(s) == ["N_uch", "added", "napor_before", "napor_after", "way"], list(s)
 assert s["way"] == quiet, (s["way"], quiet)
 PY
 
@@ -858,7 +910,7 @@ kept_noise NR10
 fresh_quiet
 "$calc" compensate "$work/quiet.sxm" --all --way noise --json >"$work/silencer.json" ||
     fail "compensate --way noise, silencer: exit status $?"
-way=$(python3 -c 'import json,sys; print([s for s in json.load(open(sys.argv[1]))["sections"] if s["section"] == int(sys.argv[2])][0]["way"])' "$work/silencer.json" "$loudest")
+way=$(python3 -c 'import json,sys; print([s for s in json.load(open(sys.argv[1]))["sections"] if s["N_uch"] == int(sys.argv[2])][0]["way"])' "$work/silencer.json" "$loudest")
 fresh_quiet
 "$calc" compensate "$work/quiet.sxm" --all --way noise >"$work/silencer.txt" || fail "--way noise as text: exit status $?"
 fresh_quiet
@@ -866,7 +918,7 @@ fresh_quiet
 "$calc" noise "$work/quiet.sxm" --json >"$work/quiet-noise.json" || fail "noise after --apply $way: exit status $?"
 python3 - "$work/silencer.json" "$work/quiet-noise.json" "$loudest" "$work/silencer.txt" <<'PY' || fail "--way noise silencer: $(head -c 400 "$work/silencer.json")"
 import json, math, sys
-[s] = [s for s in json.load(open(sys.argv[1]))["sections"] if s["section"] == int(sys.argv[3])]
+[s] = [s for s in json.load(open(sys.argv[1]))["sections"] if s["N_uch"] == int(sys.argv[3])]
 [room] = json.load(open(sys.argv[2]))["rooms"]
 assert list(s)[4:] == ["way", "silencer"] and list(s["silencer"]) == ["bands", "insertion_loss"]
 a = [35.5, 22, 12, 4.8, 0, -3.5, -6.1, -8]

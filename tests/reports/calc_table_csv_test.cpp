@@ -68,6 +68,16 @@ TEST(CalcTableCsv, FieldsAreQuotedAsTheRfcSays) {
         EXPECT_EQ(CsvField(row.text, row.separator, row.quote), row.field) << row.text;
 }
 
+// Lists keep their numbers and get a blank after each comma, which no spreadsheet reads as a
+// number (LibreOffice's reading is checked in tests/app/spreadsheet_test.sh).
+TEST(CalcTableCsv, ListsAreWrittenSoThatSpreadsheetsKeepThemAsText) {
+    const std::pair<const char*, const char*> table[] = {
+        {"1,10", "1, 10"}, {"2, 11", "2, 11"}, {" 3 ,4,5 ", "3, 4, 5"}, {"7", "7"},
+        {"", ""},          {"1,,2", "1, , 2"}, {"12,1", "12, 1"},
+    };
+    for (const auto& [stored, written] : table) EXPECT_EQ(SpreadsheetList(stored), written);
+}
+
 // Every example, calculated, in both locales: a BOM, the visible columns with their titles,
 // one record per section, numbers that read back to the table's values, texts as they are.
 TEST(CalcTableCsv, ExamplesReadBackWithTheirColumnsAndValues) {
@@ -106,7 +116,9 @@ TEST(CalcTableCsv, ExamplesReadBackWithTheirColumnsAndValues) {
                     const auto value =
                         shem.Get(row, static_cast<std::size_t>(shem.FieldIndex(column.field)));
                     if (auto* text = std::get_if<std::string>(&value)) {
-                        EXPECT_EQ(cell, *text);
+                        EXPECT_EQ(cell, std::string_view(column.field) == "N_pred"
+                                            ? SpreadsheetList(*text)
+                                            : *text);
                     } else if (auto* number = std::get_if<std::int32_t>(&value)) {
                         EXPECT_EQ(cell, std::to_string(*number));
                     } else {

@@ -69,9 +69,8 @@ std::map<std::string, std::string> Cells(const std::string& sheet,
     for (auto it = std::sregex_iterator(sheet.begin(), sheet.end(), cell);
          it != std::sregex_iterator(); ++it) {
         const std::string attributes = (*it)[2], value = (*it)[3];
-        cells[(*it)[1]] = attributes.find("t=\"s\"") != std::string::npos
-                              ? strings.at(std::stoul(value))
-                              : value;
+        cells[(*it)[1]] =
+            attributes.find("t=\"s\"") != std::string::npos ? strings.at(std::stoul(value)) : value;
     }
     return cells;
 }
@@ -79,8 +78,8 @@ std::map<std::string, std::string> Cells(const std::string& sheet,
 std::vector<std::string> SharedStrings(const std::string& xml) {
     std::vector<std::string> strings;
     static const std::regex item(R"re(<si><t[^>]*>([^<]*)</t></si>)re");
-    for (auto it = std::sregex_iterator(xml.begin(), xml.end(), item);
-         it != std::sregex_iterator(); ++it)
+    for (auto it = std::sregex_iterator(xml.begin(), xml.end(), item); it != std::sregex_iterator();
+         ++it)
         strings.push_back((*it)[1]);
     return strings;
 }
@@ -104,6 +103,7 @@ TEST_F(CalcTableXlsx, ExamplesReadBackWithTheTablesValues) {
         testing::Calc c(0);
         ASSERT_TRUE(ReadTableSet(std::string(KVILON_EXAMPLES) + "/" + name, c.ws.scheme.Tables()));
         ParametersFromParam(c.ws);
+        c.ws.state.currentSchemeFile = name;
         ASSERT_EQ(c.Run(), CalcOutcome::Calculated);
         const fs::path file = folder / "table.xlsx";
         ASSERT_TRUE(WriteCalcTableXlsx(c.ws, file));
@@ -117,11 +117,11 @@ TEST_F(CalcTableXlsx, ExamplesReadBackWithTheTablesValues) {
         const int kind = c.ws.state.calcKind;
         const auto visible = VisibleCalcColumns(kind);
         const auto& shem = c.ws.scheme.Shem;
-        std::size_t numbers = 0;
+        std::size_t numbers = 0, blanks = 0;
         for (std::size_t k = 0; k < visible.size(); ++k) {
-            const auto column = static_cast<std::size_t>(visible[k]);
-            EXPECT_EQ(cells.at(Reference(k, 0)), OneLineColumnTitle(column));
-            const char* field = CalcTableColumnList()[column].field;
+            const auto index = static_cast<std::size_t>(visible[k]);
+            EXPECT_EQ(cells.at(Reference(k, 0)), OneLineColumnTitle(index));
+            const char* field = CalcTableColumnList()[index].field;
             for (std::size_t row = 0; row < shem.Size(); ++row) {
                 const auto found = cells.find(Reference(k, row + 1));
                 if (!field) {
@@ -134,10 +134,20 @@ TEST_F(CalcTableXlsx, ExamplesReadBackWithTheTablesValues) {
                     EXPECT_EQ(found != cells.end() ? found->second : "", *text);  // "" is blank
                     continue;
                 }
+                // What has no meaning for the section (a rectangular duct's diameter) is empty.
+                if (WithoutMeaning(shem.rows[row], field)) {
+                    EXPECT_EQ(found, cells.end()) << field << " " << Reference(k, row + 1);
+                    ++blanks;
+                    continue;
+                }
                 ASSERT_NE(found, cells.end()) << Reference(k, row + 1);
-                const double expected = std::holds_alternative<double>(value)
-                                            ? std::get<double>(value)
-                                            : std::get<std::int32_t>(value);
+                const auto& column = CalcTableColumnList()[index];
+                double expected = std::holds_alternative<double>(value)
+                                      ? std::get<double>(value)
+                                      : std::get<std::int32_t>(value);
+                // The table's decimals where the report prints the column, exactly.
+                if (column.report != ShemColumn::Report::None)
+                    expected = static_cast<double>(RoundDecimals(column.decimals, expected));
                 const auto read = ParseFloat(found->second);
                 ASSERT_TRUE(read) << found->second;
                 EXPECT_NEAR(*read, expected, 1e-12 * std::max(1.0, std::fabs(expected)))
@@ -146,6 +156,14 @@ TEST_F(CalcTableXlsx, ExamplesReadBackWithTheTablesValues) {
             }
         }
         EXPECT_GT(numbers, shem.Size() * 5);
+        EXPECT_GT(blanks, 0u);
+        // Printed landscape across one page's width, the header repeated; the scheme named.
+        EXPECT_NE(sheet.find("orientation=\"landscape\""), std::string::npos);
+        EXPECT_NE(sheet.find("fitToHeight=\"0\""), std::string::npos);
+        EXPECT_NE(sheet.find("<pageSetUpPr fitToPage=\"1\"/>"), std::string::npos);
+        EXPECT_NE(members["xl/workbook.xml"].find("_xlnm.Print_Titles"), std::string::npos);
+        EXPECT_NE(members["docProps/core.xml"].find("<dc:title>" + c.ws.state.currentSchemeFile),
+                  std::string::npos);
         // The table's colour marks as fills.
         const bool marked = std::any_of(shem.rows.begin(), shem.rows.end(), [&](const auto& s) {
             return NaporCellColour(kind, s) == CellColour::Yellow ||
@@ -158,14 +176,18 @@ TEST_F(CalcTableXlsx, ExamplesReadBackWithTheTablesValues) {
         for (std::size_t row = 0; row < mest.Size(); ++row) {
             EXPECT_EQ(resistances.at(Reference(0, row + 1)), std::to_string(mest.rows[row].N_uch));
             EXPECT_EQ(resistances.at(Reference(2, row + 1)), mest.rows[row].name);
+            // The coefficient as the table shows it: 7.1, never 7.100000000000001.
+            const auto eps = ParseFloat(resistances.at(Reference(3, row + 1)));
+            ASSERT_TRUE(eps);
+            EXPECT_EQ(*eps, static_cast<double>(RoundDecimals(3, mest.rows[row].eps)));
         }
     }
 }
 
 TEST_F(CalcTableXlsx, AFailedWriteKeepsThePreviousFile) {
     testing::Calc c(0);
-    ASSERT_TRUE(ReadTableSet(std::string(KVILON_EXAMPLES) + "/office-supply.sxm",
-                             c.ws.scheme.Tables()));
+    ASSERT_TRUE(
+        ReadTableSet(std::string(KVILON_EXAMPLES) + "/office-supply.sxm", c.ws.scheme.Tables()));
     ParametersFromParam(c.ws);
     EXPECT_FALSE(WriteCalcTableXlsx(c.ws, folder / "missing" / "table.xlsx"));
     fs::create_directory(folder / "table.xlsx");

@@ -795,7 +795,7 @@ TEST_F(SessionTest, BalanceAppliedIsOneStep) {
     BalanceForm form;
     form.tolerance = "200";
     EXPECT_FALSE(session->BalancePreview(form));
-    EXPECT_EQ(ui.OnlyText(), "|Допустимая невязка - число от 0 до 100 %.|");
+    EXPECT_EQ(ui.OnlyText(), "|Допустимая невязка - число от 0 до 99.9 %.|");
     form.tolerance = "10";
     const auto balance = session->BalancePreview(form);
     ASSERT_TRUE(balance);

@@ -186,7 +186,7 @@ class NetworkCommandsTest : public QObject {
         QCOMPARE(totals, 3);
         QVERIFY(refusedDisables);
         QCOMPARE(ui.boxes.size(), std::size_t(1));
-        QCOMPARE(ui.boxes[0].text, std::string("|Допустимая невязка - число от 0 до 100 %.|"));
+        QCOMPARE(ui.boxes[0].text, std::string("|Допустимая невязка - число от 0 до 99.9 %.|"));
         QCOMPARE(stack->count(), 1);
         QCOMPARE(w.findChild<QAction*>("actUndo")->text(),
                  QString("&Отменить увязку сети подбором сечений"));
