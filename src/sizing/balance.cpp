@@ -470,8 +470,9 @@ constexpr std::size_t kGreedyLimit = 1500;
 // Summaries kept per section and size, shared out over the sections: exact on small
 // networks, a fixed amount of work on large ones.
 constexpr std::size_t kSummaryWork = 60000;
-// Standard sizes looked at below and above the velocity design's.
-constexpr std::size_t kStepsDown = 3, kStepsUp = 2;
+// Standard sizes looked at below and above the velocity design's; one above on the networks
+// past kGreedyLimit, where the trials are most of the work.
+constexpr std::size_t kStepsDown = 3, kStepsUp = 2, kStepsUpLarge = 1;
 // The trials of one calculation run; a refused run costs only its own sizes.
 constexpr std::size_t kTrialBatch = 4096;
 
@@ -558,7 +559,8 @@ class ExactSearch {
             }
             const std::size_t k = StartIndex(all, SizeOf(rows_[i]));
             const std::size_t from = k > kStepsDown ? k - kStepsDown : 0;
-            const std::size_t to = std::min(all.size(), k + kStepsUp + 1);
+            const std::size_t up = n <= kGreedyLimit ? kStepsUp : kStepsUpLarge;
+            const std::size_t to = std::min(all.size(), k + up + 1);
             window_[i].assign(all.begin() + static_cast<long>(from),
                               all.begin() + static_cast<long>(to));
             start_[i] = k - from;
