@@ -2,6 +2,7 @@
 // Small networks of the design kinds for the balance, and the exhaustive search over their
 // sizes that the balance is held to.
 
+#include <array>
 #include <functional>
 #include <limits>
 #include <utility>
@@ -55,18 +56,37 @@ inline void Lengths(Calc& c, std::initializer_list<double> lengths) {
     for (double l : lengths) c.S(n++).L_uch = l;
 }
 
+// Ends 1 and 2 joined into 3, 3 and end 4 into 5, the fan's; a local resistance typed on
+// each end.
+struct TwoJunctions {
+    const char* konfig;
+    std::array<double, 3> flow;  // of the ends 1, 2, 4, m3/h
+    std::array<double, 5> velocity, length;
+    std::array<double, 3> eps;  // on the ends 1, 2, 4
+};
+
+inline void Build(Calc& c, const TwoJunctions& n) {
+    const char* lists[] = {"", "", "1,2", "", "3,4"};
+    const double flows[] = {n.flow[0], n.flow[1], 0, n.flow[2], 0};
+    for (int i = 0; i < 5; ++i) {
+        c.Section(i + 1, lists[i], flows[i], n.konfig).V_uch = n.velocity[i];
+        c.S(i + 1).L_uch = n.length[i];
+    }
+    Distributor(c, 1, n.eps[0]), Distributor(c, 2, n.eps[1]), Distributor(c, 4, n.eps[2]);
+}
+
+// The joints of Build's network: node fittings from `nodeCode`, or tees of `teeCode`.
+inline void Joints(Calc& c, int nodeCode, int teeCode) {
+    for (auto [trunk, passage, branch] : {std::array{3, 1, 2}, std::array{5, 3, 4}})
+        nodeCode ? Node(c, nodeCode, trunk, passage, branch)
+                 : Tee(c, teeCode, trunk, passage, branch);
+}
+
 // The supply network where only two sections larger at once balance it: 250/200/280/250/325
 // mm by velocities, sizes alone balance it within 4 %.
 inline void TwoLargerBalance(Calc& c) {
-    c.Section(1, "", 600).V_uch = 4;
-    c.Section(2, "", 400).V_uch = 4;
-    c.Section(3, "1,2", 0).V_uch = 5;
-    c.Section(4, "", 700).V_uch = 4;
-    c.Section(5, "3,4", 0).V_uch = 6;
-    Lengths(c, {8, 3, 6, 2, 10});
-    Distributor(c, 1, 2), Distributor(c, 2, 2), Distributor(c, 4, 2);
-    Node(c, 73, 3, 1, 2);
-    Node(c, 73, 5, 3, 4);
+    Build(c, {kRound, {600, 400, 700}, {4, 4, 5, 4, 6}, {8, 3, 6, 2, 10}, {2, 2, 2}});
+    Joints(c, 73, 0);
 }
 
 inline const std::vector<BalanceNetwork>& BalanceNetworks() {
@@ -74,28 +94,19 @@ inline const std::vector<BalanceNetwork>& BalanceNetworks() {
         {"supply, node fittings, two sections larger", TwoLargerBalance, 1},
         {"exhaust with node fittings",
          [](Calc& c) {
-             c.Section(1, "", 450).V_uch = 6;
-             c.Section(2, "", 300).V_uch = 6;
-             c.Section(3, "1,2", 0).V_uch = 6;
-             c.Section(4, "", 600).V_uch = 6;
-             c.Section(5, "3,4", 0).V_uch = 6;
-             Lengths(c, {4, 2, 12, 3, 6});
-             Distributor(c, 1, 2), Distributor(c, 2, 1.5), Distributor(c, 4, 1);
-             Node(c, 69, 3, 1, 2);
-             Node(c, 69, 5, 3, 4);
+             Build(c, {kRound, {450, 300, 600}, {6, 6, 6, 6, 6}, {4, 2, 12, 3, 6}, {2, 1.5, 1}});
+             Joints(c, 69, 0);
          },
          0},
         {"aspiration, one size fixed",
          [](Calc& c) {
-             c.Section(1, "", 900).V_uch = 16;
-             c.Section(2, "", 700).V_uch = 16;
-             c.Section(3, "1,2", 0).V_uch = 17;
-             c.Section(4, "", 500).V_uch = 16;
-             c.Section(5, "3,4", 0).V_uch = 18;
+             Build(c, {kRound,
+                       {900, 700, 500},
+                       {16, 16, 17, 16, 18},
+                       {8, 3, 10, 2, 10},
+                       {0.8, 0.5, 0.6}});
              c.Section(6, "5", 0);
              c.S(6).D = 400, c.S(6).zad = "d";
-             Lengths(c, {8, 3, 10, 2, 10, 10});
-             Distributor(c, 1, 0.8), Distributor(c, 2, 0.5), Distributor(c, 4, 0.6);
          },
          3},
         {"supply, rectangular trunk",
@@ -112,41 +123,21 @@ inline const std::vector<BalanceNetwork>& BalanceNetworks() {
          1},
         {"exhaust, rectangular, tees",
          [](Calc& c) {
-             c.Section(1, "", 500, kRect).V_uch = 5;
-             c.Section(2, "", 300, kRect).V_uch = 5;
-             c.Section(3, "1,2", 0, kRect).V_uch = 6;
-             c.Section(4, "", 400, kRect).V_uch = 5;
-             c.Section(5, "3,4", 0, kRect).V_uch = 7;
-             Lengths(c, {6, 2, 8, 3, 12});
-             Distributor(c, 1, 1.5), Distributor(c, 2, 1), Distributor(c, 4, 1.2);
-             Tee(c, 27, 3, 1, 2);
-             Tee(c, 27, 5, 3, 4);
+             Build(c, {kRect, {500, 300, 400}, {5, 5, 6, 5, 7}, {6, 2, 8, 3, 12}, {1.5, 1, 1.2}});
+             Joints(c, 0, 27);
          },
          0},
         {"supply, round, tees",
          [](Calc& c) {
-             c.Section(1, "", 700).V_uch = 4;
-             c.Section(2, "", 350).V_uch = 4;
-             c.Section(3, "1,2", 0).V_uch = 5;
-             c.Section(4, "", 500).V_uch = 4;
-             c.Section(5, "3,4", 0).V_uch = 6;
-             Lengths(c, {9, 2, 5, 3, 8});
-             Distributor(c, 1, 2), Distributor(c, 2, 2.5), Distributor(c, 4, 1.5);
-             Tee(c, 32, 3, 1, 2);
-             Tee(c, 32, 5, 3, 4);
+             Build(c, {kRound, {700, 350, 500}, {4, 4, 5, 4, 6}, {9, 2, 5, 3, 8}, {2, 2.5, 1.5}});
+             Joints(c, 0, 32);
          },
          1},
         {"aspiration, tees",
          [](Calc& c) {
-             c.Section(1, "", 800).V_uch = 17;
-             c.Section(2, "", 600).V_uch = 17;
-             c.Section(3, "1,2", 0).V_uch = 18;
-             c.Section(4, "", 400).V_uch = 17;
-             c.Section(5, "3,4", 0).V_uch = 19;
-             Lengths(c, {7, 2, 6, 3, 9});
-             Distributor(c, 1, 1), Distributor(c, 2, 0.6), Distributor(c, 4, 0.8);
-             Tee(c, 29, 3, 1, 2);
-             Tee(c, 29, 5, 3, 4);
+             Build(c,
+                   {kRound, {800, 600, 400}, {17, 17, 18, 17, 19}, {7, 2, 6, 3, 9}, {1, 0.6, 0.8}});
+             Joints(c, 0, 29);
          },
          3},
     };
