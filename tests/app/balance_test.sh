@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# End-to-end checks of "kvilon-calc balance" on every design example with sizes to choose: after --apply the
-# saved scheme's own calculation shows every end section within the tolerance or with the
+# End-to-end checks of "kvilon-calc balance" on every design example with sizes to choose:
+# after --apply the saved scheme's own calculation shows every end section within the tolerance or with the
 # device listed for it, no velocity outside the kind's limits and no more duct surface than
 # the velocity design; an energy price buys larger ducts and a lower fan pressure; the exit
 # statuses and the refusals.
