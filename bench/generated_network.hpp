@@ -54,41 +54,27 @@ inline void AddJunctionFitting(Table<MestRecord>& mest, int j, std::int32_t trun
     }
 }
 
-inline Workspace EmptyNetwork(int kind) {
-    Workspace ws;
-    ws.state.calcKind = kind;
-    ws.state.airTemp = 20;
-    ws.state.airDensity = 1.2;
-    ws.state.fanHead = 5000;
-    ws.state.fanFlow = 1e9;
-    ws.state.programFolder = "/nonexistent";
-    return ws;
-}
-
-// Section i with its predecessors and flow, a supply shaft (an inlet) and a given loss.
-inline void AddSection(Workspace& ws, int i, std::string predecessors, double flow, int& n_zap) {
-    ShemRecord s;
-    s.N_uch = i;
-    s.N_pred = std::move(predecessors);
-    s.Rash = flow;
-    s.L_uch = 2 + i % 7;
+// A generated section's length, velocity and material; round and rectangular in turn.
+inline void Duct(ShemRecord& s) {
+    s.L_uch = 2 + s.N_uch % 7;
     s.V_uch = 6;
     s.Mater = "cталь новые";
     s.Ke = 0.1;
-    s.Konfig = i % 2 ? kRound : kRect;
-    s.D = 250;
-    s.A = 300;
-    s.B = 200;
-    ws.scheme.Shem.rows.push_back(s);
+    s.Konfig = s.N_uch % 2 ? kRound : kRect;
+}
+
+// An inlet shaft and a given loss of `loss` Pa on the section.
+inline void AddShaftAndLoss(Table<MestRecord>& mest, std::int32_t section, double loss,
+                            int& n_zap) {
     for (int k = 0; k < 2; ++k) {
         MestRecord m;
-        m.N_uch = i;
+        m.N_uch = section;
         m.cod = k == 0 ? 1 : 68;
         m.D = 250;
         m.h = 100;
-        m.A = 12.5;
+        m.A = loss;
         m.n_zap = ++n_zap;
-        ws.scheme.Mest.rows.push_back(m);
+        mest.rows.push_back(m);
     }
 }
 
@@ -96,29 +82,47 @@ inline void AddSection(Workspace& ws, int i, std::string predecessors, double fl
 // predecessor differs from it by one. Two local resistances per section; with `tees`, a
 // tee or node fitting at every junction as well.
 inline Workspace GeneratedNetwork(int sections, int kind, bool tees = false) {
-    Workspace ws = EmptyNetwork(kind);
+    Workspace ws;
+    ws.state.calcKind = kind;
+    ws.state.airTemp = 20;
+    ws.state.airDensity = 1.2;
+    ws.state.fanHead = 5000;
+    ws.state.fanFlow = 1e9;
+    ws.state.programFolder = "/nonexistent";
     int n_zap = 0;
     for (int i = 1; i <= sections; ++i) {
+        ShemRecord s;
+        s.N_uch = i;
         const bool branchStart = i % 10 == 1;
-        std::string predecessors = branchStart ? "" : std::to_string(i - 1);
-        if (i % 10 == 0 && i > 10) predecessors += "," + std::to_string(i - 10);
-        AddSection(ws, i, predecessors, branchStart || i % 3 == 0 ? 150 : 0, n_zap);
+        if (!branchStart) s.N_pred = std::to_string(i - 1);
+        if (i % 10 == 0 && i > 10) s.N_pred += "," + std::to_string(i - 10);
+        s.Rash = branchStart || i % 3 == 0 ? 150 : 0;
+        Duct(s);
+        s.D = 250;
+        s.A = 300;
+        s.B = 200;
+        ws.scheme.Shem.rows.push_back(s);
+        AddShaftAndLoss(ws.scheme.Mest, i, 12.5, n_zap);
         if (tees && i % 10 == 0 && i > 10)
             AddJunctionFitting(ws.scheme.Mest, i / 10, i, i - 1, i - 10, n_zap);
     }
     return ws;
 }
 
-// A wide binary tree: section i is fed by 2i and 2i+1, half the sections are end sections.
-inline Workspace WideTree(int sections, int kind) {
-    Workspace ws = EmptyNetwork(kind);
+// A binary tree: section i takes in 2i and 2i+1, so half the sections are ends. Each section
+// has an inlet shaft and a given loss of 1 to 30 Pa; round and rectangular in turn.
+inline Workspace BinaryTreeNetwork(int sections, int kind) {
+    Workspace ws = GeneratedNetwork(0, kind);
     int n_zap = 0;
     for (int i = 1; i <= sections; ++i) {
-        std::string predecessors;
-        for (int p : {2 * i, 2 * i + 1})
-            if (p <= sections)
-                predecessors += (predecessors.empty() ? "" : ",") + std::to_string(p);
-        AddSection(ws, i, predecessors, predecessors.empty() ? 150 : 0, n_zap);
+        ShemRecord s;
+        s.N_uch = i;
+        if (2 * i <= sections) s.N_pred = std::to_string(2 * i);
+        if (2 * i + 1 <= sections) s.N_pred += "," + std::to_string(2 * i + 1);
+        s.Rash = 2 * i > sections ? 100 + i % 7 * 50 : 0;
+        Duct(s);
+        ws.scheme.Shem.rows.push_back(s);
+        AddShaftAndLoss(ws.scheme.Mest, i, 1 + i % 30, n_zap);
     }
     return ws;
 }
@@ -126,7 +130,8 @@ inline Workspace WideTree(int sections, int kind) {
 // The network shapes the benchmarks take: 0 long branches, 1 the same with a fitting at every
 // junction, 2 a wide binary tree.
 inline Workspace NetworkOfShape(int sections, int kind, int shape) {
-    return shape == 2 ? WideTree(sections, kind) : GeneratedNetwork(sections, kind, shape == 1);
+    return shape == 2 ? BinaryTreeNetwork(sections, kind)
+                      : GeneratedNetwork(sections, kind, shape == 1);
 }
 
 }  // namespace kvilon::bench
