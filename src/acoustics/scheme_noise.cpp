@@ -8,9 +8,9 @@
 #include <tuple>
 
 #include "acoustics/path_elements.hpp"
+#include "calculation/quiet_run.hpp"
 #include "resistances/kind.hpp"
 #include "solve/fan_curve.hpp"
-#include "support/report_stream.hpp"
 #include "workspace/network_model.hpp"
 #include "workspace/predecessors.hpp"
 
@@ -468,15 +468,10 @@ CalculatedNoise NoiseOfCalculated(const Workspace& ws, const CalcValues& values,
 }
 
 CalculatedNoise CalculateNoise(Workspace& ws, const NoiseInputs& inputs) {
-    ReportStream report;
-    report.DiscardRecords(true);
-    CalcValues values;
-    CalcReports reports;
-    CalcContext ctx{ws, report, values, reports, true};
-    const CalcResult result = RunCalculation(ctx);
-    if (result.status != CalcOutcome::Calculated) return {.result = result};
-    CalculatedNoise done = NoiseOfCalculated(ws, values, inputs);
-    done.result = result;
+    QuietRun run = CalculateQuietly(ws);
+    if (!run.Calculated()) return {.result = std::move(run.result)};
+    CalculatedNoise done = NoiseOfCalculated(ws, run.values, inputs);
+    done.result = std::move(run.result);
     return done;
 }
 
