@@ -127,4 +127,11 @@ inline Workspace BinaryTreeNetwork(int sections, int kind) {
     return ws;
 }
 
+// The network shapes the benchmarks take: 0 long branches, 1 the same with a fitting at every
+// junction, 2 a wide binary tree.
+inline Workspace NetworkOfShape(int sections, int kind, int shape) {
+    return shape == 2 ? BinaryTreeNetwork(sections, kind)
+                      : GeneratedNetwork(sections, kind, shape == 1);
+}
+
 }  // namespace kvilon::bench

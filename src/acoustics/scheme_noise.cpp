@@ -1,14 +1,17 @@
 #include "acoustics/scheme_noise.hpp"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <numbers>
-#include <unordered_set>
+#include <span>
+#include <tuple>
 
 #include "acoustics/path_elements.hpp"
+#include "calculation/quiet_run.hpp"
 #include "resistances/kind.hpp"
 #include "solve/fan_curve.hpp"
-#include "support/report_stream.hpp"
+#include "workspace/network_model.hpp"
 #include "workspace/predecessors.hpp"
 
 namespace kvilon {
@@ -67,12 +70,16 @@ class NoiseWalk {
           mest_(scheme.Mest.rows),
           inputs_(inputs),
           conditions_(conditions),
-          roots_(RootSections(scheme.Shem)) {
-        for (std::size_t i = 0; i < shem_.size(); ++i) index_.try_emplace(shem_[i].N_uch, i);
-        for (std::size_t i = 0; i < shem_.size(); ++i)
-            for (std::int32_t n : ParsePredecessors(shem_[i].N_pred))
-                if (auto c = index_.find(n); c != index_.end()) children_[i].push_back(c->second);
-        for (const MestRecord& m : mest_) mestOf_[m.N_uch].push_back(&m);
+          tree_(scheme.Shem),
+          siblings_(shem_.size() + 1),
+          reach_(shem_.size()) {
+        for (const MestRecord& m : mest_) {
+            mestOf_[m.N_uch].push_back(&m);
+            // The first junction record naming a section in table order is its junction.
+            if (RoleOf(m) == AcousticRole::Junction)
+                for (std::int32_t n : {m.np, m.no, m.N_uch}) junctionCode_.try_emplace(n, m.cod);
+        }
+        for (const RoomInput& room : inputs_.rooms) roomOf_.try_emplace(room.N_uch, &room);
     }
 
     SchemeNoise Run() {
@@ -89,32 +96,29 @@ class NoiseWalk {
         } else {
             result.fan = Flat(0);  // no duty, no fan to hear: the floor of the path sheets
         }
+        // From the fan out, every section after the one feeding it; a loop is not reached.
         std::vector<std::optional<SectionNoise>> done(shem_.size());
-        std::vector<std::pair<std::size_t, std::optional<std::size_t>>> todo;  // section, parent
-        for (std::size_t r : roots_) todo.push_back({r, std::nullopt});
-        while (!todo.empty()) {
-            const auto [i, parent] = todo.back();
-            todo.pop_back();
-            if (done[i]) continue;  // a loop or a section listed twice
+        for (std::size_t i : tree_.PreOrder()) {
+            const std::optional<std::size_t> parent = ParentOf(i);
             const Spectrum in = parent ? done[*parent]->lwEnd : result.fan;
             done[i] = SectionOf(i, parent, in);
             if (parent) done[i]->feeder = shem_[*parent].N_uch;
-            parent_[i] = parent;
-            for (std::size_t c : children_[i]) todo.push_back({c, i});
+            Gather(i, *done[i]);
         }
         for (std::size_t i = 0; i < shem_.size(); ++i) {
             if (!done[i]) continue;
             result.sections.push_back(*done[i]);
-            if (const RoomInput* room = inputs_.RoomOf(shem_[i].N_uch);
-                room && IsEndSection(shem_[i]))
+            result.index.try_emplace(shem_[i].N_uch, result.sections.size() - 1);
+            if (const RoomInput* room = RoomInputOf(shem_[i].N_uch); room && IsEndSection(shem_[i]))
                 result.rooms.push_back(RoomOf(i, *room, done));
         }
         for (const RoomInput& room : inputs_.rooms) {
-            const auto at = index_.find(room.N_uch);
-            const char* why = at == index_.end() ? "нет такого участка"
-                              : !IsEndSection(shem_[at->second]) ? "участок не концевой"
-                              : !done[at->second] ? "участок не связан с вентилятором"
-                                                  : nullptr;
+            const long at = tree_.RowOf(room.N_uch);
+            const char* why =
+                at < 0 ? "нет такого участка"
+                : !IsEndSection(shem_[static_cast<std::size_t>(at)]) ? "участок не концевой"
+                : !done[static_cast<std::size_t>(at)] ? "участок не связан с вентилятором"
+                                                      : nullptr;
             if (why)
                 result.notes.push_back("помещение участка " + std::to_string(room.N_uch) + ": " +
                                        why + ", не учтено");
@@ -128,7 +132,8 @@ class NoiseWalk {
         const SectionFacts f = FactsOf(s, conditions_);
         SectionNoise out;
         out.N_uch = s.N_uch;
-        const std::vector<std::size_t>& siblings = parent ? children_.at(*parent) : roots_;
+        const std::span<const std::size_t> siblings =
+            parent ? tree_.Children(*parent) : std::span<const std::size_t>(tree_.Roots());
         if (siblings.size() > 1) out.elements.push_back(Junction(i, parent, siblings, f));
         for (const MestRecord* m : MestOf(s.N_uch)) {
             switch (RoleOf(*m)) {
@@ -146,7 +151,7 @@ class NoiseWalk {
                                 .attenuation = StraightDuctAttenuation(f.shape, s.L_uch),
                                 .regenerated = StraightDuctNoise(f.velocity, f.area),
                                 .method = "VDI 2081-1 5.2.1"});
-        const RoomInput* room = inputs_.RoomOf(s.N_uch);
+        const RoomInput* room = RoomInputOf(s.N_uch);
         if (IsEndSection(s)) out.elements.push_back(Terminal(s, f, room));
         out.lwEnd = in;
         for (const NoiseElement& e : out.elements)
@@ -166,15 +171,10 @@ class NoiseWalk {
     // makes in it. VDI 2081 splits by area; a branch not sized yet leaves only flows, and
     // the power then goes as the flow does (the same ratio at equal velocities).
     NoiseElement Junction(std::size_t i, std::optional<std::size_t> parent,
-                          const std::vector<std::size_t>& siblings, const SectionFacts& f) {
-        double total = 0, totalFlow = 0;
-        bool sized = true;
-        for (std::size_t c : siblings) {
-            const SectionFacts sf = FactsOf(shem_[c], conditions_);
-            total += sf.area;
-            totalFlow += sf.flow;
-            sized = sized && sf.area > 0;
-        }
+                          std::span<const std::size_t> siblings, const SectionFacts& f) {
+        const Split& sums = SplitOf(parent, siblings);
+        const double total = sums.area, totalFlow = sums.flow;
+        const bool sized = sums.sized;
         NoiseElement e{.what = NoiseElementKind::Junction, .code = JunctionCode(shem_[i].N_uch)};
         double split = 10 * std::log10(static_cast<double>(siblings.size()));
         e.method = "VDI 2081 (35) поровну";
@@ -196,11 +196,36 @@ class NoiseWalk {
     }
 
     int JunctionCode(std::int32_t section) const {
-        for (const MestRecord& m : mest_)
-            if (RoleOf(m) == AcousticRole::Junction &&
-                (m.np == section || m.no == section || m.N_uch == section))
-                return m.cod;
-        return 0;
+        const auto at = junctionCode_.find(section);
+        return at == junctionCode_.end() ? 0 : at->second;
+    }
+
+    // The areas and flows of the sections a junction splits into, summed once per junction.
+    struct Split {
+        double area = 0, flow = 0;
+        bool sized = true, done = false;
+    };
+    const Split& SplitOf(std::optional<std::size_t> parent, std::span<const std::size_t> siblings) {
+        Split& sums = siblings_[parent ? *parent : shem_.size()];
+        if (sums.done) return sums;
+        for (std::size_t c : siblings) {
+            const SectionFacts sf = FactsOf(shem_[c], conditions_);
+            sums.area += sf.area;
+            sums.flow += sf.flow;
+            sums.sized = sums.sized && sf.area > 0;
+        }
+        sums.done = true;
+        return sums;
+    }
+
+    std::optional<std::size_t> ParentOf(std::size_t row) const {
+        const long p = tree_.Parent(row);
+        return p < 0 ? std::nullopt : std::optional<std::size_t>(static_cast<std::size_t>(p));
+    }
+
+    const RoomInput* RoomInputOf(std::int32_t section) const {
+        const auto at = roomOf_.find(section);
+        return at == roomOf_.end() ? nullptr : at->second;
     }
 
     static NoiseElement Bend(const MestRecord& m, const SectionFacts& f) {
@@ -282,35 +307,75 @@ class NoiseWalk {
         return r;
     }
 
+    // Where a source stands on a path: its section's depth and its place in the section,
+    // the larger the nearer the outlet.
+    struct Place {
+        std::size_t depth = 0, element = 0;
+        std::size_t section = 0;
+        auto operator<=>(const Place& o) const {
+            return std::tie(depth, element) <=> std::tie(o.depth, o.element);
+        }
+        bool operator==(const Place& o) const { return depth == o.depth && element == o.element; }
+    };
+    // Per section, from the fan along its path: the attenuation summed to its end and, per
+    // band, the regenerated source that arrives loudest measured against that sum (its level
+    // plus the attenuation before and at it), so that no path is walked once per room.
+    struct Reach {
+        Spectrum attenuated{};
+        std::array<double, kBandCount> loudest{};
+        std::array<std::optional<Place>, kBandCount> where{};
+    };
+
+    void Gather(std::size_t i, const SectionNoise& s) {
+        const std::optional<std::size_t> parent = ParentOf(i);
+        Reach r = parent ? reach_[*parent] : Reach{};
+        for (std::size_t k = 0; k < s.elements.size(); ++k) {
+            const NoiseElement& e = s.elements[k];
+            if (e.what == NoiseElementKind::Room) continue;
+            for (std::size_t b = 0; b < kBandCount; ++b) r.attenuated[b] += e.attenuation[b];
+            for (std::size_t b = 0; b < kBandCount; ++b) {
+                if (!e.regenerated[b]) continue;
+                const double v = *e.regenerated[b] + r.attenuated[b];
+                // A tie goes to the source nearer the outlet.
+                if (!r.where[b] || v >= r.loudest[b]) {
+                    r.loudest[b] = v;
+                    r.where[b] = Place{tree_.Depth(i), k, i};
+                }
+            }
+        }
+        reach_[i] = std::move(r);
+    }
+
     // Each regenerated source of the path as it arrives at the outlet, after what the
-    // elements downstream of it take away; the largest.
+    // elements downstream of it take away; the largest (the nearest the outlet, then the
+    // lowest band, of equal ones). The level is summed from the outlet back to it.
     std::optional<LoudestSource> Loudest(
         std::size_t i, const std::vector<std::optional<SectionNoise>>& done) const {
-        std::vector<const SectionNoise*> path;
-        for (std::optional<std::size_t> at = i; at;) {
-            path.push_back(&*done[*at]);
-            at = ParentOf(*at);
+        const Reach& r = reach_[i];
+        std::optional<std::size_t> band;
+        double best = 0;
+        for (std::size_t b = 0; b < kBandCount; ++b) {
+            if (!r.where[b]) continue;
+            const double at = r.loudest[b] - r.attenuated[b];
+            if (!band || at > best || (at == best && *r.where[b] > *r.where[*band])) {
+                band = b;
+                best = at;
+            }
         }
-        std::optional<LoudestSource> best;
+        if (!band) return std::nullopt;
+        const Place& place = *r.where[*band];
         Spectrum downstream = Flat(0);
-        for (const SectionNoise* s : path) {  // outlet first
-            for (std::size_t k = s->elements.size(); k-- > 0;) {
-                const NoiseElement& e = s->elements[k];
+        for (std::size_t at = i;; at = *ParentOf(at)) {
+            const SectionNoise& s = *done[at];
+            for (std::size_t k = s.elements.size(); k-- > 0;) {
+                const NoiseElement& e = s.elements[k];
                 if (e.what == NoiseElementKind::Room) continue;
-                for (std::size_t b = 0; b < kBandCount; ++b) {
-                    if (!e.regenerated[b]) continue;
-                    const double at = *e.regenerated[b] - downstream[b];
-                    if (!best || at > best->atRoom) best = LoudestSource{s->N_uch, k, b, at};
-                }
+                if (at == place.section && k == place.element)
+                    return LoudestSource{s.N_uch, k, *band,
+                                         *e.regenerated[*band] - downstream[*band]};
                 for (std::size_t b = 0; b < kBandCount; ++b) downstream[b] += e.attenuation[b];
             }
         }
-        return best;
-    }
-
-    std::optional<std::size_t> ParentOf(std::size_t i) const {
-        const auto at = parent_.find(i);
-        return at == parent_.end() ? std::nullopt : at->second;
     }
 
     const std::vector<const MestRecord*>& MestOf(std::int32_t section) const {
@@ -323,11 +388,12 @@ class NoiseWalk {
     const std::vector<MestRecord>& mest_;
     const NoiseInputs& inputs_;
     const NoiseConditions& conditions_;
-    std::unordered_map<std::int32_t, std::size_t> index_;
-    std::unordered_map<std::size_t, std::vector<std::size_t>> children_;
-    std::vector<std::size_t> roots_;
-    std::unordered_map<std::size_t, std::optional<std::size_t>> parent_;  // as walked from the fan
+    const NetworkModel tree_;
+    std::vector<Split> siblings_;  // per feeding section; the last for the roots
+    std::vector<Reach> reach_;     // per section walked
     std::unordered_map<std::int32_t, std::vector<const MestRecord*>> mestOf_;  // in table order
+    std::unordered_map<std::int32_t, int> junctionCode_;
+    std::unordered_map<std::int32_t, const RoomInput*> roomOf_;
 };
 
 }  // namespace
@@ -351,6 +417,10 @@ const char* NoiseElementName(NoiseElementKind kind) {
 }
 
 const SectionNoise* SchemeNoise::Section(std::int32_t number) const {
+    if (index.size() == sections.size()) {
+        const auto at = index.find(number);
+        return at == index.end() ? nullptr : &sections[at->second];
+    }
     for (const SectionNoise& s : sections)
         if (s.N_uch == number) return &s;
     return nullptr;
@@ -398,15 +468,10 @@ CalculatedNoise NoiseOfCalculated(const Workspace& ws, const CalcValues& values,
 }
 
 CalculatedNoise CalculateNoise(Workspace& ws, const NoiseInputs& inputs) {
-    ReportStream report;
-    report.DiscardRecords(true);
-    CalcValues values;
-    CalcReports reports;
-    CalcContext ctx{ws, report, values, reports, true};
-    const CalcResult result = RunCalculation(ctx);
-    if (result.status != CalcOutcome::Calculated) return {.result = result};
-    CalculatedNoise done = NoiseOfCalculated(ws, values, inputs);
-    done.result = result;
+    QuietRun run = CalculateQuietly(ws);
+    if (!run.Calculated()) return {.result = std::move(run.result)};
+    CalculatedNoise done = NoiseOfCalculated(ws, run.values, inputs);
+    done.result = std::move(run.result);
     return done;
 }
 

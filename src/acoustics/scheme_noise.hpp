@@ -72,6 +72,8 @@ struct SchemeNoise {
     std::vector<RoomNoise> rooms{};        // table order of their sections
     // Rooms of the inputs that serve no end section of the scheme, said and left out.
     std::vector<std::string> notes{};
+    // The place of each section number in `sections`, as the walk leaves it.
+    std::unordered_map<std::int32_t, std::size_t> index{};
 
     const SectionNoise* Section(std::int32_t number) const;
 };

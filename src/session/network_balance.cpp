@@ -231,9 +231,16 @@ std::vector<std::array<std::string, 3>> BalanceTotalCells(const NetworkBalance& 
          FormatGrouped(3, 0, b.after.poter)},
         {"Дросселирующих устройств", std::to_string(b.before.devices),
          std::to_string(b.after.devices)}};
-    if (priced)
-        totals.push_back({"Энергия вентилятора в год, кВт*ч", FormatGrouped(1, 0, b.before.energy),
-                          FormatGrouped(1, 0, b.after.energy)});
+    if (!priced) return totals;
+    auto roubles = [](double x) { return FormatGrouped(0, 0, x); };
+    totals.push_back({"Энергия вентилятора в год, кВт*ч", FormatGrouped(1, 0, b.before.energy),
+                      FormatGrouped(1, 0, b.after.energy)});
+    totals.push_back(
+        {"Стоимость воздуховодов, руб", roubles(b.before.metalCost), roubles(b.after.metalCost)});
+    totals.push_back(
+        {"Энергия за срок службы, руб", roubles(b.before.energyCost), roubles(b.after.energyCost)});
+    totals.push_back({"Итого, руб", roubles(b.before.metalCost + b.before.energyCost),
+                      roubles(b.after.metalCost + b.after.energyCost)});
     return totals;
 }
 

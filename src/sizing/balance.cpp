@@ -7,9 +7,10 @@
 
 #include "calculation/network.hpp"
 #include "calculation/velocity_limits.hpp"
+#include "sizing/tree_search.hpp"
 #include "support/numbers.hpp"
 #include "workspace/duct_sizes.hpp"
-#include "workspace/predecessors.hpp"
+#include "workspace/network_model.hpp"
 
 namespace kvilon {
 
@@ -23,8 +24,8 @@ constexpr std::size_t kRepairBudget = 3000000;
 // A trial calculation counted against that budget.
 constexpr std::size_t kTrialCost = 2000;
 
-// The network as a tree from its roots (the fan) to the end sections, with the end sections
-// in walk order so that each section's ends are one run of them.
+// The network model with the end sections in walk order, so that each section's ends are
+// one run of them.
 struct Tree {
     std::vector<long> parent;         // downstream section; -1 for a root
     std::vector<std::size_t> order;   // each section after the one downstream of it
@@ -33,40 +34,29 @@ struct Tree {
 };
 
 std::optional<Tree> TreeOf(const Table<ShemRecord>& shem) {
+    const NetworkModel model(shem);
+    const NetworkFaults& faults = model.Faults();
+    if (!faults.listedAgain.empty() || !faults.selfListed.empty() || !faults.inLoop.empty())
+        return std::nullopt;
     const std::size_t n = shem.rows.size();
-    const SectionIndex index(shem);
     Tree tree;
-    tree.parent.assign(n, -1);
-    std::vector<std::vector<std::size_t>> upstream(n);
-    for (std::size_t i = 0; i < n; ++i)
-        for (std::int32_t p : ParsePredecessors(shem.rows[i].N_pred)) {
-            const long t = index.First(p);
-            if (t < 0) continue;
-            if (tree.parent[t] >= 0 || static_cast<std::size_t>(t) == i) return std::nullopt;
-            tree.parent[t] = static_cast<long>(i);
-            upstream[i].push_back(static_cast<std::size_t>(t));
-        }
-    tree.lo.assign(n, 0);
-    tree.hi.assign(n, 0);
-    // Depth first without recursion: a row is closed when it comes off the stack again.
-    std::vector<std::pair<std::size_t, bool>> stack;
-    for (std::size_t r = n; r-- > 0;)
-        if (tree.parent[r] < 0) stack.emplace_back(r, false);
-    while (!stack.empty()) {
-        auto [row, closing] = stack.back();
-        stack.pop_back();
-        if (closing) {
-            tree.hi[row] = tree.ends.size();
-            continue;
-        }
-        tree.order.push_back(row);
-        tree.lo[row] = tree.ends.size();
-        if (CarriesImbalance(shem.rows[row])) tree.ends.push_back(row);
-        stack.emplace_back(row, true);
-        for (auto it = upstream[row].rbegin(); it != upstream[row].rend(); ++it)
-            stack.emplace_back(*it, false);
+    tree.parent.resize(n);
+    tree.order = model.PreOrder();
+    // Ends before a position in the walk, so that a subtree's run is two look-ups.
+    std::vector<std::size_t> before(n + 1, 0);
+    for (std::size_t k = 0; k < n; ++k) {
+        const std::size_t row = tree.order[k];
+        tree.parent[row] = model.Parent(row);
+        const bool end = CarriesImbalance(shem.rows[row]);
+        if (end) tree.ends.push_back(row);
+        before[k + 1] = before[k] + (end ? 1 : 0);
     }
-    if (tree.order.size() != n) return std::nullopt;  // a loop no root reaches
+    tree.lo.resize(n);
+    tree.hi.resize(n);
+    for (std::size_t row = 0; row < n; ++row) {
+        tree.lo[row] = before[model.Position(row)];
+        tree.hi[row] = before[model.SubtreeEnd(row)];
+    }
     return tree;
 }
 
@@ -474,6 +464,239 @@ BalancePlan Invalid(BalancePlan plan, std::string message) {
     return plan;
 }
 
+// Networks up to this many sections also get the greedy exchanges as a first bound, and the
+// exact search is repeated from its own result while the sizes move.
+constexpr std::size_t kGreedyLimit = 1500;
+// Summaries kept per section and size, shared out over the sections: exact on small
+// networks, a fixed amount of work on large ones.
+constexpr std::size_t kSummaryWork = 60000;
+// Standard sizes looked at below and above the velocity design's; one above on the networks
+// past kGreedyLimit, where the trials are most of the work.
+constexpr std::size_t kStepsDown = 3, kStepsUp = 2, kStepsUpLarge = 1;
+// The trials of one calculation run; a refused run costs only its own sizes.
+constexpr std::size_t kTrialBatch = 4096;
+
+struct Goal {
+    double tolerance = 10;
+    double cap = 0;
+    double metalPrice = 1;  // per m2; 1 without a price: the surface itself
+    double pricePerPascal = 0;
+};
+
+// Sizes checked by the calculation itself.
+struct Candidate {
+    std::vector<DuctSize> sizes;
+    BalanceState state;
+    int devices = 0;
+    double worst = 0;  // the largest path, Pa
+    double value = 0;  // the metal (priced: with the fan energy over the years)
+};
+
+std::optional<Candidate> Checked(const Tree& tree, const TrialLosses& trials,
+                                 std::vector<DuctSize> sizes, const Goal& goal) {
+    Candidate c;
+    if (!trials.CalculateAll(sizes, c.state)) return std::nullopt;
+    c.sizes = std::move(sizes);
+    const auto& rows = c.state.ws.scheme.Shem;
+    c.worst = PathMax(tree, rows);
+    double surface = 0;
+    for (const ShemRecord& s : rows.rows) {
+        const DuctSize z = SizeOf(s);
+        surface += static_cast<double>(DuctSurface(z.d, z.a, z.b, s.L_uch));
+    }
+    c.value = goal.metalPrice * surface + goal.pricePerPascal * c.worst;
+    for (const auto& imbalance : EndImbalances(rows))
+        if (imbalance && *imbalance > goal.tolerance) ++c.devices;
+    return c;
+}
+
+// Fewer devices, then less metal (or cost); never above the fan pressure allowed.
+bool Better(const Candidate& a, const Candidate& b, double cap) {
+    if (a.worst > cap + kSlack) return false;
+    if (b.worst > cap + kSlack) return true;
+    if (a.devices != b.devices) return a.devices < b.devices;
+    return a.value < b.value - 1e-9 * std::max(1.0, std::abs(b.value));
+}
+
+// The greedy phases: expansion when priced, condensing, repair, condensing again.
+std::vector<DuctSize> Greedy(const Tree& tree, const TrialLosses& trials, const Workspace& ws,
+                             const Goal& goal) {
+    Search search(tree, trials, ws);
+    if (!search.Start()) return search.Sizes();
+    double cap = goal.cap;
+    if (goal.pricePerPascal > 0) {
+        search.Expand(goal.metalPrice, goal.pricePerPascal);
+        cap = search.WorstPath();
+    }
+    search.Condense(cap);
+    search.Repair(cap, goal.tolerance, kRepairBudget);
+    search.Condense(search.WorstPath());
+    return search.Sizes();
+}
+
+// The exact search over each section's window of sizes around the velocity design's.
+class ExactSearch {
+  public:
+    ExactSearch(const Tree& tree, const TrialLosses& trials, const Workspace& design,
+                const Goal& goal)
+        : tree_(tree), trials_(trials), rows_(design.scheme.Shem.rows), goal_(goal) {
+        const std::size_t n = rows_.size();
+        window_.resize(n);
+        start_.assign(n, 0);
+        children_.resize(n);
+        position_.assign(n, 0);
+        for (std::size_t i = 0; i < n; ++i) {
+            if (tree_.parent[i] >= 0) {
+                auto& siblings = children_[static_cast<std::size_t>(tree_.parent[i])];
+                position_[i] = siblings.size();
+                siblings.push_back(i);
+            }
+            const auto all = SizeIsFree(rows_[i]) ? SizeCandidates(rows_[i], design.state.calcKind)
+                                                  : std::vector<DuctSize>{};
+            if (all.empty()) {
+                window_[i].push_back(SizeOf(rows_[i]));
+                continue;
+            }
+            const std::size_t k = StartIndex(all, SizeOf(rows_[i]));
+            const std::size_t from = k > kStepsDown ? k - kStepsDown : 0;
+            const std::size_t up = n <= kGreedyLimit ? kStepsUp : kStepsUpLarge;
+            const std::size_t to = std::min(all.size(), k + up + 1);
+            window_[i].assign(all.begin() + static_cast<long>(from),
+                              all.begin() + static_cast<long>(to));
+            start_[i] = k - from;
+        }
+    }
+
+    // The velocity design's sizes, as the window has them.
+    std::optional<Candidate> Start() const {
+        return Checked(tree_, trials_, SizesAt(start_), goal_);
+    }
+
+    void SetCap(double cap) { goal_.cap = cap; }
+    const Goal& Target() const { return goal_; }
+
+    void Consider(std::vector<DuctSize> sizes, std::optional<Candidate>& best) const {
+        auto c = Checked(tree_, trials_, std::move(sizes), goal_);
+        if (c && (!best || Better(*c, *best, goal_.cap))) best = std::move(c);
+    }
+
+    // Rounds of the exact search from the velocity design's sizes, each next one from the
+    // sizes the one before chose, its effects priced anew there; the best checked choice
+    // (the start among them) is kept.
+    void Improve(const Candidate& start, std::optional<Candidate>& best, int rounds) const {
+        if (!best || Better(start, *best, goal_.cap)) best = start;
+        std::vector<std::size_t> current = start_;
+        std::optional<Candidate> next;
+        const Candidate* at = &start;
+        for (int round = 0; round < rounds; ++round) {
+            const TreeChoice choice = ChooseOnTree(Model(*at, current), Settings());
+            if (!choice.found || choice.option == current) return;
+            current = choice.option;
+            next = Checked(tree_, trials_, SizesAt(current), goal_);
+            if (!next) return;
+            if (Better(*next, *best, goal_.cap)) best = next;
+            at = &*next;
+        }
+    }
+
+  private:
+    std::vector<DuctSize> SizesAt(const std::vector<std::size_t>& option) const {
+        std::vector<DuctSize> sizes(rows_.size());
+        for (std::size_t i = 0; i < sizes.size(); ++i) sizes[i] = window_[i][option[i]];
+        return sizes;
+    }
+
+    TreeChoiceGoal Settings() const {
+        TreeChoiceGoal g;
+        // A hair inside the tolerance: the calculation rounds the heads to a thousandth.
+        g.tolerance = std::max(0.0, goal_.tolerance - 0.005);
+        g.cap = goal_.cap;
+        g.pricePerPascal = goal_.pricePerPascal;
+        g.keep =
+            std::clamp<std::size_t>(kSummaryWork / std::max<std::size_t>(rows_.size(), 1), 3, 256);
+        return g;
+    }
+
+    // The sections as the tree search sees them: losses at the current sizes and what each
+    // other size in the window changes, priced by trials of the calculation.
+    std::vector<TreeChoiceSection> Model(const Candidate& at,
+                                         const std::vector<std::size_t>& current) const {
+        const std::size_t n = rows_.size();
+        std::vector<TreeChoiceSection> model(n);
+        const auto& done = at.state.ws.scheme.Shem.rows;
+        for (std::size_t i = 0; i < n; ++i) {
+            TreeChoiceSection& m = model[i];
+            m.parent = tree_.parent[i];
+            m.children = children_[i];
+            m.end = CarriesImbalance(rows_[i]);
+            m.base = done[i].poter;
+            const std::size_t options = window_[i].size();
+            m.own.assign(options, 0);
+            m.toParent.assign(options, 0);
+            m.fromParent.assign(m.parent < 0 ? 1 : window_[m.parent].size(), 0);
+            for (std::size_t k = 0; k < options; ++k) {
+                const DuctSize& z = window_[i][k];
+                m.cost.push_back(goal_.metalPrice *
+                                 static_cast<double>(DuctSurface(z.d, z.a, z.b, rows_[i].L_uch)));
+            }
+        }
+        std::vector<Trial> list;
+        for (std::size_t i = 0; i < n; ++i)
+            for (std::size_t k = 0; k < window_[i].size(); ++k)
+                if (k != current[i]) list.push_back({i, window_[i][k]});
+        const std::vector<DuctSize> sizes = SizesAt(current);
+        for (std::size_t from = 0; from < list.size(); from += kTrialBatch) {
+            const std::vector<Trial> batch(
+                list.begin() + static_cast<long>(from),
+                list.begin() + static_cast<long>(std::min(list.size(), from + kTrialBatch)));
+            const auto results = trials_.Evaluate(batch, sizes);
+            for (std::size_t t = 0; t < batch.size(); ++t)
+                Record(model, batch[t], results[t], done);
+        }
+        return model;
+    }
+
+    // What one trial tells: the change of each loss its size reaches, by kinship.
+    void Record(std::vector<TreeChoiceSection>& model, const Trial& trial,
+                const TrialResult& result, const std::vector<ShemRecord>& done) const {
+        const std::size_t i = trial.row;
+        const auto k = static_cast<std::size_t>(
+            std::find(window_[i].begin(), window_[i].end(), trial.size) - window_[i].begin());
+        if (!result.ok) {
+            model[i].own[k] = 1e12;  // the calculation refused it: never chosen
+            return;
+        }
+        const auto& touched = trials_.Touched(i);
+        const long parent = tree_.parent[i];
+        for (std::size_t j = 0; j < touched.size(); ++j) {
+            const std::size_t t = touched[j];
+            const double delta = result.poter[j] - done[t].poter;
+            if (t == i) {
+                model[i].own[k] = delta;
+            } else if (static_cast<long>(t) == parent) {
+                model[i].toParent[k] = delta;
+            } else if (tree_.parent[t] == static_cast<long>(i)) {
+                model[t].fromParent[k] = delta;
+            } else if (parent >= 0 && tree_.parent[t] == parent && delta != 0) {
+                auto& from = model[t].fromSibling;
+                from.resize(children_[static_cast<std::size_t>(parent)].size());
+                auto& byOption = from[position_[i]];
+                byOption.resize(window_[i].size(), 0);
+                byOption[k] = delta;
+            }
+        }
+    }
+
+    const Tree& tree_;
+    const TrialLosses& trials_;
+    const std::vector<ShemRecord>& rows_;
+    Goal goal_;
+    std::vector<std::vector<DuctSize>> window_;
+    std::vector<std::size_t> start_;
+    std::vector<std::vector<std::size_t>> children_;
+    std::vector<std::size_t> position_;  // among the parent's children
+};
+
 }  // namespace
 
 std::vector<std::optional<double>> EndImbalances(const Table<ShemRecord>& shem) {
@@ -494,9 +717,12 @@ BalanceTotals TotalsOf(const BalanceState& state, const BalanceOptions& options)
     t.poter = static_cast<double>(state.values.Poter);
     for (const auto& imbalance : EndImbalances(state.ws.scheme.Shem))
         if (imbalance && *imbalance > options.tolerance) ++t.devices;
-    if (const auto& e = options.energy; e && e->efficiency > 0)
+    if (const auto& e = options.energy; e && e->efficiency > 0) {
         t.energy = t.poter * static_cast<double>(state.values.q_obsh) / 3600 / e->efficiency /
                    1000 * e->hours;
+        t.metalCost = t.surface * options.ductPrice;
+        t.energyCost = t.energy * e->price * e->years;
+    }
     return t;
 }
 
@@ -511,6 +737,9 @@ BalancePlan PlanBalance(const Workspace& ws, const BalanceOptions& options) {
     if (!IsDesignKind(ws.state.calcKind))
         return Invalid(std::move(plan),
                        "увязка подбором сечений выполняется только для расчета нового воздуховода");
+    if (std::none_of(ws.scheme.Shem.rows.begin(), ws.scheme.Shem.rows.end(), SizeIsFree))
+        return Invalid(std::move(plan),
+                       "размеры всех участков заданы пользователем: подбирать нечего");
     plan.before.ws.scheme = ws.scheme;
     plan.before.ws.state = ws.state;
     plan.before.ws.extras = ws.extras;
@@ -524,22 +753,24 @@ BalancePlan PlanBalance(const Workspace& ws, const BalanceOptions& options) {
                        "сеть не является деревом: участок назван в списках нескольких участков");
 
     const TrialLosses trials(plan.before.ws);
-    Search search(*tree, trials, plan.before.ws);
-    if (!search.Start()) return Invalid(std::move(plan), "расчет схемы не выполнен");
-    double cap = std::max(PathMax(*tree, shem), search.WorstPath());
+    Goal goal;
+    goal.tolerance = options.tolerance;
     if (const auto& e = options.energy; e && e->efficiency > 0) {
         const double flow = static_cast<double>(plan.before.values.q_obsh) / 3600;  // m3/s
-        search.Expand(options.ductPrice,
-                      e->price * e->hours * e->years * flow / e->efficiency / 1000);
-        cap = search.WorstPath();
+        goal.metalPrice = options.ductPrice;
+        goal.pricePerPascal = e->price * e->hours * e->years * flow / e->efficiency / 1000;
     }
-    search.Condense(cap);
-    search.Repair(cap, options.tolerance, kRepairBudget);
-    // What the exchanges left room for, below the fan pressure they reached.
-    search.Condense(search.WorstPath());
-    plan.sizes = search.Sizes();
-    if (!trials.CalculateAll(plan.sizes, plan.after))
-        return Invalid(std::move(plan), "расчет схемы не выполнен");
+    ExactSearch exact(*tree, trials, plan.before.ws, goal);
+    const std::optional<Candidate> start = exact.Start();
+    if (!start) return Invalid(std::move(plan), "расчет схемы не выполнен");
+    exact.SetCap(std::max(PathMax(*tree, shem), start->worst));
+    std::optional<Candidate> best;
+    const bool small = shem.rows.size() <= kGreedyLimit;
+    // The greedy exchanges first: the exact search is then never worse than they are.
+    if (small) exact.Consider(Greedy(*tree, trials, plan.before.ws, exact.Target()), best);
+    exact.Improve(*start, best, small ? 3 : 1);
+    plan.sizes = std::move(best->sizes);
+    plan.after = std::move(best->state);
     const auto imbalance = EndImbalances(plan.after.ws.scheme.Shem);
     for (std::size_t i = 0; i < imbalance.size(); ++i)
         if (imbalance[i] && *imbalance[i] > options.tolerance) plan.beyondTolerance.push_back(i);

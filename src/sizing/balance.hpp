@@ -4,30 +4,23 @@
 // no velocity leaves the kind's limits and the duct metal (with an energy price, metal and
 // fan energy together) costs least.
 //
-// The algorithm, on the discrete sizes of each section (its shape's standard series, those
-// beaten by a larger size of no larger perimeter left out, those outside the velocity
-// limits left out):
-// 1. With an energy price, expansion: while some section shared by every path of the
-//    largest loss can take the next larger size for less than the fan energy it saves over
-//    the years, the one saving most does. This sets the fan pressure.
-// 2. Condensing: the fan pressure is held as a cap (the velocity design's without a price).
-//    Sections take the next smaller size, best metal saved per pascal added to the worst
-//    path first, as long as no path through them rises above the cap. Smaller ducts add
-//    loss to the short paths until each reaches the cap or its sizes run out.
-// 3. Repair: while end sections are beyond the tolerance, the exchange that leaves the fewest
-//    of them (then the least metal) is taken: one section a size smaller or larger, or one
-//    smaller and another larger (loss moved onto a short path, or the main line eased), no
-//    path above the cap. Condensing again below the fan pressure reached takes what is left.
+// The search, on the discrete sizes of each section (its shape's standard series, those
+// beaten by a larger size of no larger perimeter left out, those outside the velocity limits
+// left out), from three sizes below the velocity design's to two above:
+// 1. The losses of every size in the window are priced by the calculation itself on small
+//    copies (TrialLosses), each size against the others as they stand: its own loss and the
+//    change it makes to its parent's, children's and siblings' (the junction fittings).
+// 2. An exact search over the tree (ChooseOnTree, dynamic programming over each subtree's
+//    achievable heads) takes the fewest ends beyond the tolerance, then the least metal (with
+//    an energy price, metal and fan energy together), no path above the velocity design's
+//    fan pressure. It is repeated from the sizes it chose while they move, the effects priced
+//    anew there, and every choice is checked by a calculation of the whole scheme.
+// 3. On networks of up to kGreedyLimit sections the greedy exchanges of earlier versions
+//    (condensing, one- and two-section repairs) are checked too, so the result is never worse
+//    than theirs; the velocity design itself is the last fallback.
 // 4. The end sections still beyond the tolerance are left to a throttling device.
-// Every trial size is priced by the calculation itself on a small copy (TrialLosses); after
-// a step only the trials that read the changed size are redone, so the work grows with the
-// sections times the sizes they pass through.
-//
-// Optimality: each phase is greedy, so the result is a local optimum, not the least metal in
-// general (the choice is a knapsack over the paths). The tests compare it with the exhaustive
-// search over the same sizes on networks of up to eight sections: on all of them it leaves as
-// many end sections beyond the tolerance as the exhaustive search (the test allows one more),
-// and its surface is within 12 % of the least (0 to 7.5 % on all but one).
+// The work is the trials (sizes in the window times the sections) and a few calculations; on
+// large networks the search keeps fewer subtree summaries and is no longer exact.
 
 #include <cstddef>
 #include <optional>
@@ -59,6 +52,8 @@ struct BalanceTotals {
     double poter = 0;    // Pa, the main line's loss
     int devices = 0;     // end sections beyond the tolerance
     double energy = 0;   // kWh a year at the fan, 0 without a price
+    // With a price, in roubles: the ducts' metal and the fan energy over the years.
+    double metalCost = 0, energyCost = 0;
 };
 
 struct BalancePlan {

@@ -1,9 +1,11 @@
 #include "sizing/trial_losses.hpp"
 
 #include <algorithm>
+#include <utility>
 
 #include "calculation/network.hpp"
 #include "calculation/pipeline.hpp"
+#include "calculation/quiet_run.hpp"
 #include "resistances/kind.hpp"
 
 namespace kvilon {
@@ -48,11 +50,9 @@ void AddUnique(std::vector<std::size_t>& list, std::size_t x) {
 }  // namespace
 
 CalcResult CalculateQuietly(BalanceState& state) {
-    ReportStream report;
-    report.DiscardRecords(true);
-    CalcReports reports;
-    CalcContext ctx{state.ws, report, state.values, reports, true};
-    return RunCalculation(ctx);
+    QuietRun run = CalculateQuietly(state.ws);
+    state.values = run.values;
+    return std::move(run.result);
 }
 
 std::vector<std::int32_t> ReferencedSections(const MestRecord& m) {

@@ -11,6 +11,7 @@
 #include <QVBoxLayout>
 #include <algorithm>
 
+#include "support/numbers.hpp"
 #include "support/text.hpp"
 
 namespace kvilon {
@@ -56,6 +57,8 @@ BalanceDialog::BalanceDialog(Session& session, QWidget* parent)
     hours_ = field("hoursEdit", form.hours);
     years_ = field("yearsEdit", form.years);
     efficiency_ = field("efficiencyEdit", form.efficiency);
+    ductPrice_ = field("ductPriceEdit", form.ductPrice);
+    ductPrice_->setPlaceholderText(Text(FormatPlain(0, BalanceOptions{}.ductPrice)));
     way_ = new QComboBox(this);
     way_->setObjectName("wayCombo");
     way_->addItems({QString::fromUtf8("диафрагма"), QString::fromUtf8("дроссель-клапан"),
@@ -73,17 +76,21 @@ BalanceDialog::BalanceDialog(Session& session, QWidget* parent)
     put(1, 0, "&Устройство:", way_);
     put(1, 1, "&Лет службы:", years_);
     put(1, 2, "&КПД вентилятора (0..1):", efficiency_);
+    put(2, 1, "Цена &воздуховода, руб/м2:", ductPrice_);
     auto* preview = new QPushButton(QString::fromUtf8("&Рассчитать"), this);
     preview->setObjectName("previewButton");
-    inputs->addWidget(preview, 0, 6, 2, 1);
+    inputs->addWidget(preview, 0, 6, 3, 1);
     inputs->setColumnStretch(7, 1);
 
     sections_ = PreviewGrid(this, "balanceTable");
     const BalanceCells& titles = BalanceColumnTitles();
     sections_->setColumnCount(static_cast<int>(titles.size()));
-    for (std::size_t c = 0; c < titles.size(); ++c)
-        sections_->setHorizontalHeaderItem(static_cast<int>(c),
-                                           new QTableWidgetItem(Text(titles[c])));
+    // Titles on two lines keep the number columns narrow, so the device fits whole.
+    for (std::size_t c = 0; c < titles.size(); ++c) {
+        QString title = Text(titles[c]);
+        if (const auto space = title.indexOf(' '); space > 0) title[space] = '\n';
+        sections_->setHorizontalHeaderItem(static_cast<int>(c), new QTableWidgetItem(title));
+    }
     sections_->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
     sections_->horizontalHeader()->setStretchLastSection(true);
 
@@ -92,7 +99,7 @@ BalanceDialog::BalanceDialog(Session& session, QWidget* parent)
     totals_->setHorizontalHeaderLabels(
         {QString::fromUtf8("Итоги"), QString::fromUtf8("Было"), QString::fromUtf8("Стало")});
     totals_->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
-    totals_->setFixedHeight(150);
+    totals_->setFixedHeight(190);
     message_ = new QLabel(this);
     message_->setObjectName("balanceMessage");
     message_->setWordWrap(true);
@@ -128,6 +135,7 @@ BalanceForm BalanceDialog::Form() const {
     form.hours = hours_->text().toStdString();
     form.years = years_->text().toStdString();
     form.efficiency = efficiency_->text().toStdString();
+    form.ductPrice = ductPrice_->text().toStdString();
     form.way = static_cast<std::size_t>(std::max(0, way_->currentIndex()));
     return form;
 }

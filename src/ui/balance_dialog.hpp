@@ -27,7 +27,7 @@ class BalanceDialog : public QDialog {
     void Preview();
 
     Session& session_;
-    QLineEdit *tolerance_, *price_, *hours_, *years_, *efficiency_;
+    QLineEdit *tolerance_, *price_, *hours_, *years_, *efficiency_, *ductPrice_;
     QComboBox* way_;
     QTableWidget* sections_;
     QTableWidget* totals_;

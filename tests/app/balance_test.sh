@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# End-to-end checks of "kvilon-calc balance" on every design example: after --apply the
-# saved scheme's own calculation shows every end section within the tolerance or with the
+# End-to-end checks of "kvilon-calc balance" on every design example with sizes to choose:
+# after --apply the saved scheme's own calculation shows every end section within the tolerance or with the
 # device listed for it, no velocity outside the kind's limits and no more duct surface than
 # the velocity design; an energy price buys larger ducts and a lower fan pressure; the exit
 # statuses and the refusals.
@@ -16,7 +16,7 @@ fresh() {
     echo "$work/$1.sxm"
 }
 
-for name in office-supply workshop-aspiration dust-aspiration shop-supply lab-exhaust; do
+for name in office-supply workshop-aspiration dust-aspiration; do
     scheme=$(fresh "$name")
     "$calc" calc "$scheme" --json >"$work/design.json" || fail "$name: velocity design"
     "$calc" balance "$scheme" --json >"$work/preview.json"
@@ -90,6 +90,15 @@ grep -q "дроссель-клапан" "$work/out" || fail "valves: $(head -c 3
 grep -q "^Площадь воздуховодов, м2: " "$work/out" || fail "valves: totals"
 expect_status 0 "a wide tolerance" "$calc" balance "$(fresh dust-aspiration)" --tolerance 30
 grep -q "^сеть увязана подбором сечений$" "$work/out" || fail "wide tolerance: message"
+
+# Every size fixed by the user: nothing to choose, said instead of a preview; nothing written.
+for name in shop-supply lab-exhaust; do
+    scheme=$(fresh "$name")
+    expect_status 1 "$name" "$calc" balance "$scheme" --apply
+    grep -qx "размеры всех участков заданы пользователем: подбирать нечего" "$work/out" ||
+        fail "$name: $(head -c 300 "$work/out")"
+    cmp -s "$scheme" "$examples/$name.sxm" || fail "$name: scheme written"
+done
 
 # A check kind is not sized: 1, with the status "invalid"; nothing written.
 scheme=$(fresh supply-unit)

@@ -9,6 +9,7 @@
 
 #include "fake_ui.hpp"
 #include "session/session.hpp"
+#include "sizing/balance_networks.hpp"
 #include "support/results_list.hpp"
 #include "test_support.hpp"
 #include "workspace/scheme_json.hpp"
@@ -44,9 +45,10 @@ class BothPrograms : public ::testing::Test {
         return path;
     }
 
-    // kvilon-calc calc PATH --json
-    static nlohmann::json Headless(const std::string& path) {
-        const std::string command = "'" KVILON_CALC "' calc '" + path + "' --json";
+    // kvilon-calc COMMAND PATH --json
+    static nlohmann::json Headless(const std::string& path, const char* what = "calc") {
+        const std::string command =
+            "'" KVILON_CALC "' " + std::string(what) + " '" + path + "' --json";
         FILE* pipe = ::popen(command.c_str(), "r");
         std::string out;
         char buffer[4096];
@@ -70,8 +72,7 @@ class BothPrograms : public ::testing::Test {
         Session desktop(ui, folder);
         EXPECT_TRUE(desktop.Start(path));
         EXPECT_EQ(desktop.Calculate(), CalcOutcome::Calculated);
-        const auto tables =
-            nlohmann::json::parse(SchemeToJson(desktop.workspace().scheme));
+        const auto tables = nlohmann::json::parse(SchemeToJson(desktop.workspace().scheme));
 
         const auto calc = Headless(path);
         EXPECT_FALSE(calc.is_discarded());
@@ -83,6 +84,31 @@ class BothPrograms : public ::testing::Test {
         return tables;
     }
 };
+
+// Velocities leave an end 23 % short and only two sections a size larger at once balance
+// the network: the window's preview and kvilon-calc balance both find it, no device.
+TEST_F(BothPrograms, BalanceBySizesAloneWhereTwoSectionsGoLarger) {
+    testing::Calc c(1);
+    testing::TwoLargerBalance(c);
+    StoreCurrentValues(c.ws);
+    EditParam(c.ws).tip_z = 1;
+    const std::string path = Write(c.ws.scheme);
+
+    VerdictUi ui;
+    Session desktop(ui, folder);
+    ASSERT_TRUE(desktop.Start(path));
+    const auto preview = desktop.BalancePreview(BalanceForm{});
+    ASSERT_TRUE(preview);
+    EXPECT_EQ(preview->status, BalancePlan::Status::Balanced) << preview->message;
+    EXPECT_EQ(preview->after.devices, 0);
+
+    const auto headless = Headless(path, "balance");
+    ASSERT_FALSE(headless.is_discarded());
+    EXPECT_EQ(headless["status"], "balanced");
+    EXPECT_EQ(headless["after"]["devices"], 0);
+    for (std::size_t i = 0; i < preview->sections.size(); ++i)
+        EXPECT_EQ(headless["sections"][i]["size_after"], preview->sections[i].sizeAfter);
+}
 
 TEST_F(BothPrograms, SchemeStoredInReverseOrder) {
     Scheme s = Example("office-supply.sxm");

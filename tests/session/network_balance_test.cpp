@@ -22,12 +22,15 @@ Workspace Example(const char* name) {
 // The ends no size brings within the tolerance get the way's device, and the scheme that
 // "Применить" writes carries the sizes as fixed sizes and the devices.
 TEST(NetworkBalance, DevicesOfTheChosenWayOnTheEndsBeyondTheTolerance) {
+    // A valve turns in whole degrees: near its largest angle a degree is more than half the
+    // tolerance, and the end it is put on may stay that much beyond it.
     const struct {
         CompensationWay way;
         const char* device;
-    } cases[] = {{CompensationWay::Diaphragm, "диафрагма с острой кромкой"},
-                 {CompensationWay::Valve, "дроссель-клапан"},
-                 {CompensationWay::Gate, "шибер"}};
+        double slack;  // per cent
+    } cases[] = {{CompensationWay::Diaphragm, "диафрагма с острой кромкой", 0},
+                 {CompensationWay::Valve, "дроссель-клапан", 1},
+                 {CompensationWay::Gate, "шибер", 0}};
     const Workspace original = Example("office-supply.sxm");
     for (const auto& k : cases) {
         const NetworkBalance b = BalanceNetwork(original, {}, k.way);
@@ -43,7 +46,7 @@ TEST(NetworkBalance, DevicesOfTheChosenWayOnTheEndsBeyondTheTolerance) {
             listed += (listed.empty() ? "" : ",") + std::to_string(r.N_uch);
             EXPECT_EQ(r.device.rfind(k.device, 0), 0u) << r.device;
             ASSERT_TRUE(r.imbalanceBefore.has_value());
-            EXPECT_LT(std::abs(*r.imbalanceAfter), 10) << r.N_uch;
+            EXPECT_LT(std::abs(*r.imbalanceAfter), 10 + k.slack) << r.N_uch;
         }
         EXPECT_EQ(b.after.devices, devices);
         EXPECT_EQ(b.message, "дросселирующие устройства нужны на концевых участках № " + listed);
