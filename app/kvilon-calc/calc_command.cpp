@@ -128,7 +128,10 @@ int CalcCommand(const Invocation& given) {
     if (!locale.empty() && (locale != "C" || csvFile.empty())) return kBadArguments;
     const CsvLocale csvLocale = locale.empty() ? CsvLocale::Russian : CsvLocale::C;
 
-    for (const std::string& target : {save ? path : "", reportFile, csvFile, xlsxFile})
+    FileLock lock;
+    if (save && !HoldScheme(path, lock)) return kExitFailed;
+    if (save && SchemeTargetRefused(path)) return kExitFailed;
+    for (const std::string& target : {reportFile, csvFile, xlsxFile})
         if (!target.empty() && ReadOnlyTarget(target)) return kExitFailed;
     Workspace ws;
     if (!LoadScheme(path, ws, SchemeReading::AsOpened, save ? IfSuspect::Refuse : IfSuspect::Warn))
@@ -143,10 +146,8 @@ int CalcCommand(const Invocation& given) {
     const ResultsList& results = result.results;
     const bool calculated = outcome == CalcOutcome::Calculated;
 
-    if (save) {
-        if (const WriteResult written = WriteTableSet(path, ws.scheme.Tables()); !written)
-            return WriteFailed("не удалось записать схему: ", path, written);
-    }
+    if (save)
+        if (const int saved = SavePair(path, &ws.scheme, ws.extras); saved != kExitOk) return saved;
     if (trace) PrintTrace(report);
     if (json) {
         // Written as it goes: a large scheme never stands in memory as a document.

@@ -228,8 +228,7 @@ int Recalculated(Workspace& ws, const std::string& path, const std::vector<EndCo
                  bool json, bool byNoise = false) {
     HeadlessRun again(ws, HeadlessRun::Report::None);
     const CalcResult result = again.Run();
-    if (const WriteResult written = WriteTableSet(path, ws.scheme.Tables()); !written)
-        return WriteFailed("не удалось записать схему: ", path, written);
+    if (const int saved = SavePair(path, &ws.scheme, ws.extras); saved != kExitOk) return saved;
     const bool calculated = result.status == CalcOutcome::Calculated;
     // The heads after, found in one pass: the first section of each number, as RowOf finds it.
     std::unordered_map<std::int32_t, double> heads;
@@ -280,12 +279,15 @@ int CompensateCommand(const Invocation& given) {
     const bool hears = byNoise || (!all && !choice);
     if (!hears && !given.Value("--noise-data").empty()) return kBadArguments;
 
-    if ((all || choice) && ReadOnlyTarget(path)) return kExitFailed;
-    Workspace ws;
     const bool writes = all || choice.has_value();
+    FileLock lock;
+    if (writes && !HoldScheme(path, lock)) return kExitFailed;
+    if (writes && SchemeTargetRefused(path)) return kExitFailed;
+    Workspace ws;
     SoundData sound;
     if (hears && !ReadNoiseData(given, sound)) return kExitFailed;
-    if (!LoadScheme(path, ws, SchemeReading::AsOpened, writes ? IfSuspect::Refuse : IfSuspect::Warn))
+    if (!LoadScheme(path, ws, SchemeReading::AsOpened,
+                    writes ? IfSuspect::Refuse : IfSuspect::Warn))
         return kExitFailed;
     if (hears) KeptNoiseData(path, ws, sound);
     if (byNoise && !sound.given)

@@ -6,6 +6,7 @@
 #include <set>
 
 #include "acoustics/path_elements.hpp"
+#include "support/json_writer.hpp"
 
 namespace kvilon {
 
@@ -55,7 +56,9 @@ std::string Text(const Json& object, const char* key, const std::string& where) 
 NoiseLimit LimitOf(const Json& object, const std::string& where) {
     const std::string text = Text(object, "limit", where);
     const auto limit = ParseLimit(text);
-    if (!limit) Refuse(where + ": норма \"" + text + "\" не в виде \"NR35\" или \"35 dBA\"");
+    if (!limit)
+        Refuse(where + ": норма \"" + text + "\" не в виде \"NR35\" или \"35 dBA\" (от 0 до " +
+               Number(kMostNoiseLimit) + ")");
     return *limit;
 }
 
@@ -87,6 +90,10 @@ FanSoundInput FanFrom(const Json& fan) {
             if (!lw[i].is_number() || !std::isfinite(lw[i].get<double>()))
                 Refuse(where + ": \"lw\" - восемь уровней 63...8000 Гц");
             s[i] = lw[i].get<double>();
+            if (s[i] < 0 || s[i] > kMostSoundPower)
+                Refuse(where + ": \"lw\", " + std::to_string(static_cast<int>(kBands[i])) +
+                       " Гц: уровень " + Number(s[i]) + " дБ вне пределов 0..." +
+                       Number(kMostSoundPower) + " дБ");
         }
         in.spectrum = s;
     }
@@ -146,7 +153,7 @@ std::optional<NoiseLimit> ParseLimit(std::string_view text) {
     const auto [end, error] =
         std::from_chars(digits.data(), digits.data() + digits.size(), limit.value);
     if (error != std::errc() || end != digits.data() + digits.size() || digits.empty() ||
-        !std::isfinite(limit.value) || limit.value < 0)
+        !std::isfinite(limit.value) || limit.value < 0 || limit.value > kMostNoiseLimit)
         return std::nullopt;
     return limit;
 }
@@ -208,6 +215,7 @@ std::string NoiseInputsToJson(const NoiseInputs& inputs) {
 }
 
 Status NoiseInputsFromJson(std::string_view text, NoiseInputs& inputs) {
+    if (JsonNestedDeeperThan(text)) return Status::Failure(JsonTooDeepText());
     const Json root = Json::parse(text, nullptr, false);
     if (root.is_discarded()) return Status::Failure("не JSON");
     if (!root.is_object()) return Status::Failure("ожидается объект");
@@ -256,6 +264,7 @@ void KeepNoiseInputs(SchemeExtras& extras, const NoiseInputs& inputs) {
         kept == inputs)
         return;
     extras.otherParts[kNoisePartName] = NoiseInputsToJson(inputs);
+    extras.Replace(kNoisePartName);
 }
 
 }  // namespace kvilon

@@ -6,6 +6,7 @@
 #include <system_error>
 
 #include "reports/rtf_filler.hpp"
+#include "support/safe_file.hpp"
 #include "support/text.hpp"
 #include "workspace/table_set_file.hpp"
 
@@ -432,8 +433,9 @@ bool WritePdfReport(const std::vector<ReportRecord>& records, const fs::path& te
     if (!typesetter->WritePdf(pages, pdf, error)) return false;
     std::error_code ec;
     if (output.has_parent_path()) fs::create_directories(output.parent_path(), ec);
-    if (!WriteFileReplacing(output, pdf))
-        return Fail(error, "не удалось записать отчет: " + output.string());
+    if (const WriteResult written = WriteFileReplacing(output, pdf); !written)
+        return Fail(error,
+                    WriteFailureText("не удалось записать отчет: ", output.string(), written));
     return true;
 }
 

@@ -281,8 +281,8 @@ void Session::Rebase() {
 
 void Session::AfterOpening(const std::string& fileBefore) {
     auto now = CaptureState(ws_, floors_, base_.get());
-    const bool another = !base_ || fileBefore != ws_.state.currentSchemeFile ||
-                         !SameState(*base_, *now);
+    const bool another =
+        !base_ || fileBefore != ws_.state.currentSchemeFile || !SameState(*base_, *now);
     base_ = std::move(now);
     if (another) KeepFlows(std::nullopt);
     if (another && editListener_.cleared) editListener_.cleared();
@@ -326,6 +326,7 @@ ActualFlowsRun Session::SolveActual(const std::set<std::int32_t>& closed) {
     Checkpoint();
     if (closed != ws_.extras.closed) {
         ws_.extras.closed = closed;
+        ws_.extras.Replace(kClosedPartName);
         ws_.state.schemeModified = true;
         Checkpoint();  // the shut ends are a change of the scheme, one step of the history
     }
@@ -521,10 +522,12 @@ void Session::ExportCalcTableXlsx() {
 void Session::ExportCalcTableAs(const std::string& extension, const std::string& filter,
                                 const std::function<WriteResult(const fs::path&)>& write) {
     // Offered beside the scheme, under its name.
-    const std::string name =
-        ws_.state.currentSchemeFile.empty()
-            ? ""
-            : fs::path(ws_.state.currentSchemeFile).filename().replace_extension(extension).string();
+    const std::string name = ws_.state.currentSchemeFile.empty()
+                                 ? ""
+                                 : fs::path(ws_.state.currentSchemeFile)
+                                       .filename()
+                                       .replace_extension(extension)
+                                       .string();
     auto path = AskSaveFileIn(ws_.state, ui_, name, filter, extension.substr(1));
     if (!path || !OverwriteAgreed(ui_, *path)) return;
     if (const WriteResult written = write(*path); !written)

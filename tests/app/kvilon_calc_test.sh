@@ -625,6 +625,8 @@ cmp -s "$work/side.sxm" "$examples/supply-unit.sxm" || fail "solve --save change
 python3 - "$work/side.kvx" <<'PY' || fail "solve --save: $(head -c 300 "$work/side.kvx")"
 import json, sys
 d = json.load(open(sys.argv[1]))
+# The digest of the scheme's bytes it was written with.
+assert len(d.pop("scheme")) == 16, d
 assert d == {"kvilon_side": 1, "fan": {"name": "", "points": [[1000, 1400, 1.1], [3000, 1000, 1.5],
              [5000, 300, 1.7]]}, "closed": [2]}, d
 PY

@@ -90,6 +90,7 @@ TEST_F(NoiseData, APartThatDoesNotReadIsSaidOnceWithTheOthersAndLeftOut) {
                                      c.reason + ".|Схема открыта без этих данных.|");
         EXPECT_EQ(ws().extras.closed, (std::set<std::int32_t>{3}));
         EXPECT_FALSE(ws().extras.otherParts.count(kNoisePartName));
+        EXPECT_EQ(ws().extras.unread.at(kNoisePartName), c.part);  // kept for the file
         // Nothing is said again when the noise is computed.
         ui.boxes.clear();
         EXPECT_TRUE(session.Noise().noise);
