@@ -52,6 +52,7 @@ TEST_F(SchemeSide, SaveWithExtrasLeavesEveryExampleBytesAlone) {
         SCOPED_TRACE(entry.path().filename().string());
         const std::string plain = Example(entry.path(), "plain.sxm");
         const std::string with = Example(entry.path(), "with.sxm");
+        fs::remove(folder / "with.kvx");  // it belongs to the example before
         ASSERT_TRUE(session.LoadSheme(plain, true));
         session.Save();
         ASSERT_TRUE(session.LoadSheme(with, true));
