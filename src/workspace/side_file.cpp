@@ -263,12 +263,10 @@ SideReading SideFromJson(std::string_view text, const std::string& actualDigest)
             continue;
         }
         if (const SidePartKind* kind = FindSidePart(key)) {
-            SchemeExtras part;
-            if (std::string why = kind->read(value, part); !why.empty()) {
+            // A reader leaves the extras untouched when the part is not one.
+            if (std::string why = kind->read(value, extras); !why.empty()) {
                 extras.unread[key] = value.dump();
                 read.ignored.push_back(why);
-            } else {
-                kind->read(value, extras);
             }
         } else {
             extras.otherParts[key] = value.dump();

@@ -55,8 +55,7 @@ for case in newer damaged readonly; do
         target=$(fresh office-supply "target")
         if [[ $case == readonly ]]; then
             printf '{"kvilon_side": 1, "closed": [3]}' >"$work/target.kvx"
-            chmod a-w "$work/target.kvx"
-            [[ -w $work/target.kvx ]] && { chmod u+w "$work/target.kvx"; continue; }  # root
+            chmod a-w "$work/target.kvx"  # refused by its mode, for root too
         else
             printf '%s' "${!case}" >"$work/target.kvx"
         fi
@@ -98,7 +97,6 @@ for case in readonly folder; do
     else
         printf '{"kvilon_side": 1, "closed": [3]}' >"$work/pair.kvx"
         chmod a-w "$work/pair.kvx"
-        [[ -w $work/pair.kvx ]] && continue
     fi
     expect_status 2 "renumber with a $case side file" "$calc" renumber "$scheme" "$scheme"
     same "$scheme" "$examples/office-supply.sxm" "renumber with a $case side file"
@@ -109,7 +107,7 @@ done
 # The side file records its scheme: after the scheme changed without it, its numbered parts
 # are said and held back, and kept in the file by the next save.
 scheme=$(fresh office-supply held)
-expect_status 0 "closed saved" "$calc" solve "$scheme" --closed 3 --save
+expect_status 0 "closed saved" "$calc" solve "$scheme" --closed 13 --save
 grep -qE '"scheme": "[0-9a-f]{16}"' "$work/held.kvx" || fail "no digest: $(cat "$work/held.kvx")"
 cp "$examples/supply-unit.sxm" "$work/held.sxm"  # another program wrote the scheme
 expect_status 0 "held: solve" "$calc" solve "$scheme" --json
@@ -120,7 +118,7 @@ expect_status 0 "held: a curve saved" "$calc" solve "$scheme" --fan "$work/fan.c
 python3 - "$work/held.kvx" <<'PY' || fail "held: $(cat "$work/held.kvx")"
 import json, sys
 d = json.load(open(sys.argv[1]))
-assert "closed" not in d and d["unmatched"]["parts"] == {"closed": [3]}, d
+assert "closed" not in d and d["unmatched"]["parts"] == {"closed": [13]}, d
 assert d["unmatched"]["scheme"] != d["scheme"], d
 PY
 # Writers of one scheme wait for each other: one holding it makes the next wait, not fail.
@@ -153,7 +151,7 @@ grep -qF "$work/deep.json: вложенность JSON глубже 100 уров
 # --- Sound levels beyond sense are refused, naming the field --------------------------------
 printf '{"fan": {"lw": [100000, 80, 80, 80, 80, 80, 80, 80]}}' >"$work/loud.json"
 expect_status 2 "lw 1e5" "$calc" noise "$examples/office-supply.sxm" --noise-data "$work/loud.json"
-grep -qF '"lw", 63 Гц: уровень 100000 дБ вне пределов 0...200 дБ' "$work/err" ||
+grep -qF '"lw", 63 Гц: уровень 1e+05 дБ вне пределов 0...200 дБ' "$work/err" ||
     fail "lw 1e5: $(cat "$work/err")"
 
 # --- The exit status tells what was written -------------------------------------------------

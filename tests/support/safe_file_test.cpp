@@ -173,8 +173,11 @@ TEST_F(SafeFile, ConcurrentWritersKeepTheirTemporaries) {
     bool checked = false;
     const WriteResult written = WriteFileReplacing(file, [&](const PieceWriter& put) {
         // Another writer's cleanup runs while this one writes.
-        for (const auto& name : Names(folder))
-            if (name.starts_with(prefix)) EXPECT_FALSE(IsStaleTemp(folder, name)) << name;
+        for (const auto& name : Names(folder)) {
+            if (name.starts_with(prefix)) {
+                EXPECT_FALSE(IsStaleTemp(folder, name)) << name;
+            }
+        }
         checked = true;
         put("mine");
         return true;
