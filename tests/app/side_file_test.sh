@@ -106,19 +106,20 @@ for case in readonly folder; do
 done
 # The side file records its scheme: after the scheme changed without it, its numbered parts
 # are said and held back, and kept in the file by the next save.
-scheme=$(fresh office-supply held)
-expect_status 0 "closed saved" "$calc" solve "$scheme" --closed 13 --save
+scheme=$(fresh supply-unit held)
+expect_status 0 "closed saved" "$calc" solve "$scheme" --closed 2 --save
 grep -qE '"scheme": "[0-9a-f]{16}"' "$work/held.kvx" || fail "no digest: $(cat "$work/held.kvx")"
-cp "$examples/supply-unit.sxm" "$work/held.sxm"  # another program wrote the scheme
-expect_status 0 "held: solve" "$calc" solve "$scheme" --json
-grep -qF "Закрытые участки не применены: они записаны для другого состояния схемы" "$work/err" ||
-    fail "held: not said: $(cat "$work/err")"
-grep -q '"closed": true' "$work/out" && fail "held: a section closed"
-expect_status 0 "held: a curve saved" "$calc" solve "$scheme" --fan "$work/fan.csv" --save
+cp "$examples/office-supply.sxm" "$work/held.sxm"  # another program wrote the scheme
+expect_status 0 "held: dump" "$calc" dump "$scheme"
+grep -qF "held.kvx: Закрытые участки не применены: они записаны для другого состояния схемы" \
+    "$work/err" || fail "held: not said: $(cat "$work/err")"
+python3 -c 'import json, sys; s = json.load(open(sys.argv[1]))["side"]; assert "closed" not in s and s["unmatched"]["parts"] == {"closed": [2]}, s' \
+    "$work/out" || fail "held: applied"
+expect_status 0 "held: the scheme saved" "$calc" calc "$scheme" --save
 python3 - "$work/held.kvx" <<'PY' || fail "held: $(cat "$work/held.kvx")"
 import json, sys
 d = json.load(open(sys.argv[1]))
-assert "closed" not in d and d["unmatched"]["parts"] == {"closed": [13]}, d
+assert "closed" not in d and d["unmatched"]["parts"] == {"closed": [2]}, d
 assert d["unmatched"]["scheme"] != d["scheme"], d
 PY
 # Writers of one scheme wait for each other: one holding it makes the next wait, not fail.

@@ -245,7 +245,9 @@ TEST_F(SideFileBeside, WhatWasNotReadWholeIsNeverWrittenOver) {
             EXPECT_EQ(written.refusal.rfind(c.refusal, 0), 0u) << written.refusal;
             EXPECT_EQ(testing::FileBytes(Scheme()), scheme);
             EXPECT_TRUE(fs::exists(fs::symlink_status(Side())));
-            if (!before.empty()) EXPECT_EQ(testing::FileBytes(Side()), before);
+            if (!before.empty()) {
+                EXPECT_EQ(testing::FileBytes(Side()), before);
+            }
         }
         fs::permissions(Side(), fs::perms::owner_write, fs::perm_options::add);
         fs::remove(Side());
