@@ -847,9 +847,12 @@ fresh_quiet
 "$calc" compensate "$work/quiet.sxm" --all --way noise --json >"$work/silencer.json" ||
     fail "compensate --way noise, silencer: exit status $?"
 way=$(python3 -c 'import json,sys; print([s for s in json.load(open(sys.argv[1]))["sections"] if s["section"] == int(sys.argv[2])][0]["way"])' "$work/silencer.json" "$loudest")
+# The scheme put back behind its side file's back: the side file written anew with it.
 fresh_quiet
+kept_noise NR10
 "$calc" compensate "$work/quiet.sxm" --all --way noise >"$work/silencer.txt" || fail "--way noise as text: exit status $?"
 fresh_quiet
+kept_noise NR10
 "$calc" compensate "$work/quiet.sxm" "$loudest" --apply "$way" >/dev/null || fail "--apply $way: exit status $?"
 "$calc" noise "$work/quiet.sxm" --json >"$work/quiet-noise.json" || fail "noise after --apply $way: exit status $?"
 python3 - "$work/silencer.json" "$work/quiet-noise.json" "$loudest" "$work/silencer.txt" <<'PY' || fail "--way noise silencer: $(head -c 400 "$work/silencer.json")"
