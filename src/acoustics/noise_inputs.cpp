@@ -56,9 +56,7 @@ std::string Text(const Json& object, const char* key, const std::string& where) 
 NoiseLimit LimitOf(const Json& object, const std::string& where) {
     const std::string text = Text(object, "limit", where);
     const auto limit = ParseLimit(text);
-    if (!limit)
-        Refuse(where + ": норма \"" + text + "\" не в виде \"NR35\" или \"35 dBA\" (от 0 до " +
-               Number(kMostNoiseLimit) + ")");
+    if (!limit) Refuse(where + ": норма \"" + text + "\" не в виде \"NR35\" или \"35 dBA\"");
     return *limit;
 }
 
