@@ -144,8 +144,7 @@ int BalanceCommand(const Invocation& given) {
     if (invalid) return kExitStopped;
     if (apply) {
         ApplyBalance(ws, balance);
-        HeadlessRun again(ws, HeadlessRun::Report::None);
-        again.Run();
+        CalculateAsOpened(ws);
         if (const int saved = SavePair(path, &ws.scheme, ws.extras); saved != kExitOk) return saved;
     }
     return balance.status == BalancePlan::Status::Balanced ? kExitOk : kExitStopped;

@@ -2,7 +2,8 @@
 
 #include <cmath>
 
-#include "calculation/pipeline.hpp"
+#include "calculation/quiet_run.hpp"
+#include "solve/scheme_request.hpp"
 #include "support/numbers.hpp"
 #include "support/text.hpp"
 
@@ -21,7 +22,7 @@ bool IsEnd(const ShemRecord& s) {
 // The scheme's own calculation on a copy: its table holds the design flows and losses.
 std::optional<ChartPoint> DesignOf(const Workspace& ws) {
     Workspace work = ws;
-    if (RunCalculationOnly(work).status != CalcOutcome::Calculated) return std::nullopt;
+    if (!CalculateQuietly(work).Calculated()) return std::nullopt;
     return DesignPoint(work.scheme.Shem);
 }
 
@@ -73,10 +74,9 @@ std::set<std::int32_t> ShutEnds(const Table<ShemRecord>& shem,
 ActualFlowsRun RunActualFlows(const Workspace& ws, const std::set<std::int32_t>& closed,
                               UserInterface& ui, std::size_t progressFrom) {
     ActualFlowsRun run;
-    SolveRequest request;
-    request.closed = closed;
     std::string why;
-    if (!ws.extras.fanCurve.empty()) request.curve = FanCurve::Make(ws.extras.fanCurve, &why);
+    SolveRequest request = SolveRequestOf(ws.extras, &why);
+    request.closed = closed;  // the window's choice, kept only when it is written
     run.withCurve = request.curve.has_value();
 
     const bool progress = ws.scheme.Shem.Size() >= progressFrom;

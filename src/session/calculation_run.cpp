@@ -1,5 +1,7 @@
 #include "session/calculation_run.hpp"
 
+#include "session/quiet_calculation.hpp"
+
 #include <optional>
 
 #include "reports/documents.hpp"
@@ -45,6 +47,11 @@ void PrepareCalculation(Workspace& ws, const FloorsForm& floors) {
 
 void PrepareCalculation(Workspace& ws) {
     PrepareCalculation(ws, FloorsForm::Of(ws));
+}
+
+QuietRun CalculateAsOpened(Workspace& ws) {
+    PrepareCalculation(ws);
+    return CalculateQuietly(ws);
 }
 
 CalculatedNoise NoiseOnACopy(const Workspace& ws, const FloorsForm& floors,

@@ -6,6 +6,7 @@
 #include <unordered_map>
 #include <unordered_set>
 
+#include "resistances/element_write.hpp"
 #include "session/renumbering.hpp"
 #include "session/spreadsheet_rows.hpp"
 #include "support/text.hpp"
