@@ -132,7 +132,9 @@ int BalanceCommand(const Invocation& given) {
     if (!input.options) return Fail(input.error);
     const BalanceOptions& options = *input.options;
     const bool apply = given.Has("--apply");
-    if (apply && ReadOnlyTarget(path)) return kExitFailed;
+    FileLock lock;
+    if (apply && !HoldScheme(path, lock)) return kExitFailed;
+    if (apply && SchemeTargetRefused(path)) return kExitFailed;
     Workspace ws;
     if (!LoadScheme(path, ws, SchemeReading::AsOpened, apply ? IfSuspect::Refuse : IfSuspect::Warn))
         return kExitFailed;
@@ -157,8 +159,7 @@ int BalanceCommand(const Invocation& given) {
     if (apply) {
         ApplyBalance(ws, balance);
         CalculateAsOpened(ws);
-        if (const WriteResult written = WriteTableSet(path, ws.scheme.Tables()); !written)
-            return WriteFailed("не удалось записать схему: ", path, written);
+        if (const int saved = SavePair(path, &ws.scheme, ws.extras); saved != kExitOk) return saved;
     }
     return balance.status == BalancePlan::Status::Balanced ? kExitOk : kExitStopped;
 }

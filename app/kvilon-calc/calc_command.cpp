@@ -196,8 +196,10 @@ int CalcCommand(const Invocation& given) {
     const bool csvOut = csvFile == "-";
     if (csvOut && (json || trace)) return Fail("--csv -: не вместе с --json и --trace");
 
-    for (const std::string& target :
-         {save ? path : "", reportFile, csvOut ? "" : csvFile, xlsxFile})
+    FileLock lock;
+    if (save && !HoldScheme(path, lock)) return kExitFailed;
+    if (save && SchemeTargetRefused(path)) return kExitFailed;
+    for (const std::string& target : {reportFile, csvOut ? std::string() : csvFile, xlsxFile})
         if (!target.empty() && ReadOnlyTarget(target)) return kExitFailed;
     Workspace ws;
     if (!LoadScheme(path, ws, SchemeReading::AsOpened, save ? IfSuspect::Refuse : IfSuspect::Warn))
@@ -214,10 +216,8 @@ int CalcCommand(const Invocation& given) {
     const ResultsList& results = result.results;
     const bool calculated = outcome == CalcOutcome::Calculated;
 
-    if (save) {
-        if (const WriteResult written = WriteTableSet(path, ws.scheme.Tables()); !written)
-            return WriteFailed("не удалось записать схему: ", path, written);
-    }
+    if (save)
+        if (const int saved = SavePair(path, &ws.scheme, ws.extras); saved != kExitOk) return saved;
     if (trace) PrintTrace(report);
     if (json) {
         // Written as it goes: a large scheme never stands in memory as a document.

@@ -239,19 +239,70 @@ bool ReadOnlyTarget(const std::string& path) {
     return true;
 }
 
+bool SchemeTargetRefused(const std::string& path) {
+    if (ReadOnlyTarget(path)) return true;
+    const std::string refusal = SideFileRefusal(path);
+    if (!refusal.empty()) Fail(refusal);
+    return !refusal.empty();
+}
+
 int WriteFailed(const std::string& lead, const std::string& path, const WriteResult& written) {
     return Fail(WriteFailureText(lead, path, written));
 }
 
-int SaveSide(const std::string& path, const SchemeExtras& extras) {
-    if (const WriteResult written = WriteSideFile(path, extras); !written)
-        return WriteFailed("не удалось записать файл: ", SideFilePath(path).string(), written);
+namespace {
+
+std::string writtenFile;  // the last file a command wrote
+
+}  // namespace
+
+void MarkWritten(const std::string& path) {
+    writtenFile = path;
+}
+
+int SavePair(const std::string& path, const Scheme* scheme, const SchemeExtras& extras,
+             const std::function<bool(const PieceWriter&)>& make) {
+    std::function<bool(const PieceWriter&)> bytes = make;
+    if (scheme)
+        bytes = [&](const PieceWriter& put) { return SerializeTableSet(scheme->Tables(), put); };
+    const PairWritten written = WriteSchemeAndSide(path, bytes, extras);
+    if (!written.refusal.empty()) return Fail(written.refusal);
+    if (!written.scheme) return WriteFailed("не удалось записать схему: ", path, written.scheme);
+    if (bytes) MarkWritten(path);
+    if (!written.side)
+        return WriteFailed("не удалось записать файл: ", SideFilePath(path).string(), written.side);
+    if (!bytes) MarkWritten(SideFilePath(path).string());
     return kExitOk;
+}
+
+int SaveSide(const std::string& path, const SchemeExtras& extras) {
+    return SavePair(path, nullptr, extras);
+}
+
+bool HoldScheme(const std::string& path, FileLock& lock) {
+    switch (lock.Acquire(path)) {
+        case FileLock::Outcome::Held:
+        case FileLock::Outcome::NoFile:
+            return true;
+        case FileLock::Outcome::Busy:
+            Fail("схема занята другой программой: " + path);
+            return false;
+        case FileLock::Outcome::Failed:
+            break;
+    }
+    // Where locks are not to be had (a file system without them) the write goes on unheld.
+    return true;
 }
 
 int OutputChecked(int status) {
     std::cout.flush();
     if (std::cout || status == kExitFailed) return status;
+    // What is written stays written: the status says so, and the lost print is said.
+    if (!writtenFile.empty()) {
+        std::cerr << "kvilon-calc: не удалось вывести результат; файл записан: " << writtenFile
+                  << "\n";
+        return status;
+    }
     return Fail("не удалось вывести результат");
 }
 

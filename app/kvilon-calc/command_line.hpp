@@ -2,6 +2,7 @@
 // The command line of kvilon-calc: the commands as a table, one parser of their arguments
 // and options, the usage text made from the table, and the one loader of a scheme.
 
+#include <functional>
 #include <map>
 #include <optional>
 #include <set>
@@ -87,11 +88,25 @@ int RefuseNotAScheme(const std::string& path, const std::string& reason);
 // A target file the user may not write, refused before anything is done, as an editor would:
 // "файл только для чтения: PATH" on stderr.
 bool ReadOnlyTarget(const std::string& path);
+// The same for a scheme to be written back with its side file: also refused when the side
+// file may not be written (see SideFileRefusal).
+bool SchemeTargetRefused(const std::string& path);
 // The message of a write that failed, saying why ("не удалось записать схему: PATH (нет места
 // на диске)"); the exit status 2.
 int WriteFailed(const std::string& lead, const std::string& path, const WriteResult& written);
-// The extras beside the scheme `path` (see WriteSideFile); the exit status.
+// The scheme `path` and its side file as one document (see WriteSchemeAndSide): the tables
+// given, or the bytes `make` gives, or (both null) the side file alone; the exit status, the
+// refusal or failure said on stderr.
+int SavePair(const std::string& path, const Scheme* scheme, const SchemeExtras& extras,
+             const std::function<bool(const PieceWriter&)>& make = nullptr);
+// The extras beside the scheme `path`, the scheme file left as it is; the exit status.
 int SaveSide(const std::string& path, const SchemeExtras& extras);
+// Holds the scheme `path` against other writers for a read-modify-write until `lock` goes;
+// false (said: "схема занята другой программой") when another holds it past a short wait.
+bool HoldScheme(const std::string& path, FileLock& lock);
+// After a file was written: a result that then could not be printed is said on stderr and
+// the status stays.
+void MarkWritten(const std::string& path);
 // Standard output after a command: what did not reach it is a failure (a full disk, a closed
 // pipe), said on stderr with the exit status 2.
 int OutputChecked(int status);

@@ -236,8 +236,7 @@ void AddChoice(const EndCompensation& d, Json& section) {
 int Recalculated(Workspace& ws, const std::string& path, const std::vector<EndCompensation>& done,
                  bool json, bool byNoise = false) {
     const CalcResult result = CalculateAsOpened(ws).result;
-    if (const WriteResult written = WriteTableSet(path, ws.scheme.Tables()); !written)
-        return WriteFailed("не удалось записать схему: ", path, written);
+    if (const int saved = SavePair(path, &ws.scheme, ws.extras); saved != kExitOk) return saved;
     const bool calculated = result.status == CalcOutcome::Calculated;
     // The heads after, found in one pass: the first section of each number, as RowOf finds it.
     std::unordered_map<std::int32_t, double> heads;
@@ -294,9 +293,11 @@ int CompensateCommand(const Invocation& given) {
     if (!hears && !given.Value("--noise-data").empty())
         return Fail("--noise-data: только для страниц участка N или с --way noise");
 
-    if ((all || choice) && ReadOnlyTarget(path)) return kExitFailed;
-    Workspace ws;
     const bool writes = all || choice.has_value();
+    FileLock lock;
+    if (writes && !HoldScheme(path, lock)) return kExitFailed;
+    if (writes && SchemeTargetRefused(path)) return kExitFailed;
+    Workspace ws;
     SoundData sound;
     if (hears && !ReadNoiseData(given, sound)) return kExitFailed;
     if (!LoadScheme(path, ws, SchemeReading::AsOpened,

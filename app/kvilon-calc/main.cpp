@@ -26,14 +26,14 @@ namespace {
 using namespace kvilon;
 namespace fs = std::filesystem;
 
-// The tables, then the extras beside them.
+// The tables and the extras beside them, as one document.
 int SaveScheme(const std::string& path, const Scheme& scheme, const SchemeExtras& extras) {
+    FileLock lock;
+    if (!HoldScheme(path, lock)) return kExitFailed;
     if (ReadOnlyTarget(path)) return kExitFailed;
     if (const std::string reason = NotASchemeFile(path); !reason.empty())
         return RefuseNotAScheme(path, reason);
-    if (const WriteResult written = WriteTableSet(path, scheme.Tables()); !written)
-        return WriteFailed("не удалось записать схему: ", path, written);
-    return SaveSide(path, extras);
+    return SavePair(path, &scheme, extras);
 }
 
 int Dump(const Invocation& given) {
@@ -84,19 +84,27 @@ int Copy(const Invocation& given) {
     const Scheme layout;
     Status read;
     const std::string& out = given.arguments[1];
+    FileLock lock;
+    if (!HoldScheme(out, lock)) return kExitFailed;
     if (ReadOnlyTarget(out)) return kExitFailed;
     if (const std::string reason = NotASchemeFile(out); !reason.empty())
         return RefuseNotAScheme(out, reason);
-    const WriteResult written = WriteFileReplacing(out, [&](const PieceWriter& put) {
-        read = RewriteTableSet(file, layout.Tables(), put);
-        return read.Ok();
-    });
-    if (!read) return Unreadable(in, read);
-    if (!written) return WriteFailed("не удалось записать схему: ", out, written);
     SideReading side = ReadSideFile(in);
+    const PairWritten written = WriteSchemeAndSide(
+        out,
+        [&](const PieceWriter& put) {
+            read = RewriteTableSet(file, layout.Tables(), put);
+            return read.Ok();
+        },
+        side.extras);
+    if (!written.refusal.empty()) return Fail(written.refusal);
+    if (!read) return Unreadable(in, read);
     for (const std::string& line : side.ignored)
         std::cerr << "kvilon-calc: " << SideFilePath(in).string() << ": " << line << "\n";
-    return SaveSide(out, side.extras);
+    if (!written.scheme) return WriteFailed("не удалось записать схему: ", out, written.scheme);
+    if (!written.side)
+        return WriteFailed("не удалось записать файл: ", SideFilePath(out).string(), written.side);
+    return kExitOk;
 }
 
 std::vector<OptionSpec> Joined(std::vector<OptionSpec> options, std::vector<OptionSpec> more) {

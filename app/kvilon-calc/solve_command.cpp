@@ -13,6 +13,7 @@
 #include "support/numbers.hpp"
 #include "support/regular_file.hpp"
 #include "support/text.hpp"
+#include "workspace/side_file.hpp"
 
 namespace kvilon {
 
@@ -135,6 +136,11 @@ int SolveCommand(const Invocation& given) {
         if (points && !FanCurve::Make(*points, &why)) points.reset();
         if (!points) return Fail(fanFile + ": " + why);
     }
+    FileLock lock;
+    if (given.Has("--save") && !HoldScheme(path, lock)) return kExitFailed;
+    if (given.Has("--save"))
+        if (const std::string refusal = SideFileRefusal(path); !refusal.empty())
+            return Fail(refusal);
     Workspace ws;
     if (!LoadScheme(path, ws, SchemeReading::AsOpened)) return kExitFailed;
     // The scheme's own curve and closed sections unless the options give others.
@@ -142,8 +148,12 @@ int SolveCommand(const Invocation& given) {
     if (points) {
         extras.fanName.clear();  // the name was that of the curve replaced
         extras.fanCurve = std::move(*points);
+        extras.Replace(kFanPartName);
     }
-    if (closed) extras.closed = std::move(*closed);
+    if (closed) {
+        extras.closed = std::move(*closed);
+        extras.Replace(kClosedPartName);
+    }
     const SolveRequest request = SolveRequestOf(extras);
     PrepareCalculation(ws);
     const ActualFlows flows = SolveActualFlows(ws, request);

@@ -58,7 +58,10 @@ int NrRating(const Spectrum& levels) {
     double worst = 0;
     for (std::size_t i = 0; i < kBandCount; ++i)
         worst = std::max(worst, (levels[i] - kNrA[i]) / kNrB[i]);
-    return static_cast<int>(std::ceil(worst));
+    // Only a finite number of sane size becomes an integer.
+    constexpr double kMostShown = 1000;
+    return static_cast<int>(
+        std::ceil(std::isnan(worst) ? kMostShown : std::min(worst, kMostShown)));
 }
 
 bool WithinCurve(const Spectrum& levels, const Spectrum& curve) {

@@ -7,6 +7,7 @@
 
 #include "acoustics/noise_kinds.hpp"
 #include "acoustics/path_elements.hpp"
+#include "support/json_writer.hpp"
 
 namespace kvilon {
 
@@ -73,6 +74,10 @@ FanSoundInput FanFrom(const Json& fan) {
             if (!lw[i].is_number() || !std::isfinite(lw[i].get<double>()))
                 Refuse(where + ": \"lw\" - восемь уровней 63...8000 Гц");
             s[i] = lw[i].get<double>();
+            if (s[i] < 0 || s[i] > kMostSoundPower)
+                Refuse(where + ": \"lw\", " + std::to_string(static_cast<int>(kBands[i])) +
+                       " Гц: уровень " + Number(s[i]) + " дБ вне пределов 0..." +
+                       Number(kMostSoundPower) + " дБ");
         }
         in.spectrum = s;
     }
@@ -131,7 +136,7 @@ std::optional<NoiseLimit> ParseLimit(std::string_view text) {
     const auto [end, error] =
         std::from_chars(digits.data(), digits.data() + digits.size(), limit.value);
     if (error != std::errc() || end != digits.data() + digits.size() || digits.empty() ||
-        !std::isfinite(limit.value) || limit.value < 0)
+        !std::isfinite(limit.value) || limit.value < 0 || limit.value > kMostNoiseLimit)
         return std::nullopt;
     return limit;
 }
@@ -193,6 +198,7 @@ std::string NoiseInputsToJson(const NoiseInputs& inputs) {
 }
 
 Status NoiseInputsFromJson(std::string_view text, NoiseInputs& inputs) {
+    if (JsonNestedDeeperThan(text)) return Status::Failure(JsonTooDeepText());
     const Json root = Json::parse(text, nullptr, false);
     if (root.is_discarded()) return Status::Failure("не JSON");
     if (!root.is_object()) return Status::Failure("ожидается объект");
@@ -241,6 +247,7 @@ void KeepNoiseInputs(SchemeExtras& extras, const NoiseInputs& inputs) {
         kept == inputs)
         return;
     extras.otherParts[kNoisePartName] = NoiseInputsToJson(inputs);
+    extras.Replace(kNoisePartName);
 }
 
 }  // namespace kvilon

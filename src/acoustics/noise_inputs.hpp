@@ -15,8 +15,6 @@
 
 namespace kvilon {
 
-inline constexpr const char* kNoisePartName = "noise";
-
 // The fan's sound: its class and speed for the VDI estimate, or a measured spectrum, which
 // wins when given.
 struct FanSoundInput {
@@ -37,6 +35,10 @@ struct NoiseLimit {
 };
 // "NR35", "35 dBA"
 std::string LimitText(const NoiseLimit& limit);
+// What sound data may say: a fan's sound power level per band 0...200 dB, a room's limit
+// 0...130 (NR or dB(A)); beyond them the levels stop being numbers.
+inline constexpr double kMostSoundPower = 200;
+inline constexpr double kMostNoiseLimit = 130;
 std::optional<NoiseLimit> ParseLimit(std::string_view text);
 
 // How the outlet sits in the room: flush in a ceiling or wall, or free in the room.

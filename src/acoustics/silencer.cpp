@@ -11,7 +11,9 @@ namespace {
 // A fraction of a dB over the curve still asks for a whole one; the guard keeps an exact
 // level from asking for one more.
 int WholeDbUp(double excess) {
-    return excess > 0 ? static_cast<int>(std::ceil(excess - 1e-9)) : 0;
+    constexpr double kMost = 1000;  // an integer only of a finite number of sane size
+    if (std::isnan(excess)) return static_cast<int>(kMost);
+    return excess > 0 ? static_cast<int>(std::ceil(std::min(excess, kMost) - 1e-9)) : 0;
 }
 
 // An A-weighted limit has no curve of its own. The one that asks for the least insertion

@@ -8,6 +8,7 @@
 #include <system_error>
 
 #include "reports/rtf_filler.hpp"
+#include "support/safe_file.hpp"
 #include "support/text.hpp"
 #include "workspace/table_set_file.hpp"
 
@@ -603,7 +604,9 @@ bool WritePdfReport(const std::vector<ReportRecord>& records, const fs::path& te
                document->Finish(&why);
     });
     if (!why.empty()) return Fail(error, why);
-    if (!written) return Fail(error, "не удалось записать отчет: " + output.string());
+    if (!written)
+        return Fail(error,
+                    WriteFailureText("не удалось записать отчет: ", output.string(), written));
     return true;
 }
 

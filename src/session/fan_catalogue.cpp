@@ -5,6 +5,7 @@
 #include <set>
 
 #include "solve/fan_curve.hpp"
+#include "support/json_writer.hpp"
 #include "support/regular_file.hpp"
 #include "support/safe_file.hpp"
 #include "support/text.hpp"
@@ -31,6 +32,7 @@ std::optional<std::vector<CatalogueFan>> ParseFanCatalogue(std::string_view text
         if (why) *why = std::move(what);
         return std::nullopt;
     };
+    if (JsonNestedDeeperThan(text)) return fail(JsonTooDeepText());
     const auto doc = nlohmann::json::parse(text, nullptr, false);
     if (doc.is_discarded()) return fail("это не текст JSON");
     if (!doc.is_object() || !doc.contains("fans") || !doc["fans"].is_array())

@@ -64,6 +64,7 @@ bool WriteFanForm(Workspace& ws, const FanForm& form, UserInterface& ui) {
     if (points == ws.extras.fanCurve && name == ws.extras.fanName) return true;
     ws.extras.fanCurve = std::move(points);
     ws.extras.fanName = name;
+    ws.extras.Replace(kFanPartName);
     ws.state.schemeModified = true;
     return true;
 }

@@ -27,8 +27,8 @@ struct Range {
 };
 constexpr double kNoEnd = std::numeric_limits<double>::max();
 constexpr Range kPositive{0, kNoEnd, true, "нужно число больше нуля"};
-constexpr Range kLimitRange{0, 130, false, "нужно число от 0 до 130"};
-constexpr Range kLevelRange{0, 200, false, "нужно число от 0 до 200 дБ"};
+constexpr Range kLimitRange{0, kMostNoiseLimit, false, "нужно число от 0 до 130"};
+constexpr Range kLevelRange{0, kMostSoundPower, false, "нужно число от 0 до 200 дБ"};
 
 double Number(const std::string& field, const std::string& typed, const Range& range) {
     const auto x = ParseTypedFloat(typed);

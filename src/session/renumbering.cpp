@@ -18,6 +18,7 @@
 #include "workspace/network_model.hpp"
 #include "workspace/predecessors.hpp"
 #include "workspace/sections.hpp"
+#include "workspace/side_file.hpp"
 
 namespace kvilon {
 
@@ -237,17 +238,22 @@ void ApplyRenumbering(Workspace& ws, const RenumberPlan& plan) {
     std::unordered_set<std::int32_t> existing;
     for (const ShemRecord& s : ws.scheme.Shem.rows) existing.insert(s.N_uch);
     ApplyRenumbering(ws.scheme, plan);
-    // The closed end sections stay the same sections.
+    // The side file's numbered parts stay with the same sections. One that did not read
+    // cannot follow: it is held as written for the numbers before.
     const auto mapped = NewNumbers(plan);
-    std::set<std::int32_t> closed;
-    for (std::int32_t n : ws.extras.closed) closed.insert(mapped(n));
-    ws.extras.closed = std::move(closed);
-    // So do the sections' own airtightness classes; one of no section would land on another.
-    std::map<std::int32_t, Airtightness> classes;
-    for (const auto& [n, a] : ws.extras.leakage.sections)
-        if (existing.count(n)) classes[mapped(n)] = a;
-    ws.extras.leakage.sections = std::move(classes);
+    // A section's own airtightness class of no section would land on another.
+    std::erase_if(ws.extras.leakage.sections,
+                  [&](const auto& entry) { return !existing.count(entry.first); });
+    for (const SidePartKind& kind : SidePartKinds())
+        if (kind.renumber) kind.renumber(ws.extras, mapped);
     RenumberRooms(ws.extras, existing, mapped);
+    for (auto at = ws.extras.unread.begin(); at != ws.extras.unread.end();)
+        if (NumberedSidePart(at->first)) {
+            ws.extras.unmatched[at->first] = at->second;
+            at = ws.extras.unread.erase(at);
+        } else {
+            ++at;
+        }
     ws.state.schemeModified = true;
     ws.state.needsRecalc = true;
 }

@@ -1,6 +1,7 @@
 #include "session/scheme_document.hpp"
 
 #include <algorithm>
+#include <chrono>
 
 #include "acoustics/noise_inputs.hpp"
 #include "session/file_dialogs.hpp"
@@ -31,6 +32,21 @@ std::string WriteFailedText(const WriteResult& written) {
            "|Проверьте, что папка доступна для записи|и на диске есть место.|";
 }
 
+// What could not be read whole is never written over; the user may write elsewhere.
+std::string SideRefusedText(std::string refusal) {
+    constexpr std::string_view kNotWritten = "; схема не записана";
+    if (refusal.ends_with(kNotWritten)) refusal.resize(refusal.size() - kNotWritten.size());
+    return "|" + LoadFailureDetail(Status::Failure(refusal)) +
+           ".|Схема не записана, чтобы не потерять данные этого файла.|Запишите ее под другим "
+           "именем.|";
+}
+
+std::string ChangedOnDiskText(const std::string& path) {
+    return "|Файл " + path +
+           " изменен на диске после того,|как схема была открыта или записана "
+           "(другой программой).|Записать схему поверх него ?|";
+}
+
 std::string SideWriteFailedText(const std::string& scheme, const WriteResult& written) {
     return "|Не удалось записать файл " + SideFilePath(scheme).string() + " !|" +
            WriteFailureLine(written) +
@@ -48,10 +64,11 @@ std::string SuspicionLines(const std::string& path, const std::string& suspicion
 }  // namespace
 
 Status OpenScheme(const std::string& path, Workspace& ws, std::string* suspicion,
-                  std::vector<std::string>* sideIgnored) {
+                  std::vector<std::string>* sideIgnored, std::string* sideNotRead) {
     ws.scheme.Clear();
     ws.extras = {};
     if (sideIgnored) sideIgnored->clear();
+    if (sideNotRead) sideNotRead->clear();
     if (Status read = ReadTableSet(path, ws.scheme.Tables(), suspicion); !read) {
         ws.scheme.Clear();  // half a scheme is never shown, calculated or saved
         return read;
@@ -62,6 +79,7 @@ Status OpenScheme(const std::string& path, Workspace& ws, std::string* suspicion
     SideReading side = ReadSideFile(path);
     ws.extras = std::move(side.extras);
     if (sideIgnored) *sideIgnored = std::move(side.ignored);
+    if (sideNotRead) *sideNotRead = std::move(side.notRead);
     return {};
 }
 
@@ -126,32 +144,62 @@ int SchemeDocument::SavePrompt() {
 }
 
 bool SchemeDocument::WriteScheme() {
-    if (!suspectFile_.empty() && suspectFile_ == ws_.state.currentSchemeFile) {
+    const std::string path = ws_.state.currentSchemeFile;
+    if (!suspectFile_.empty() && suspectFile_ == path) {
         if (ui_.ShowMessageBox(
                 {SuspicionLines(suspectFile_, suspicion_) + "Записать схему поверх него ?|",
                  button::kWriteOrCancel, "Запись", Picture::Question}) != 1)
             return false;
         suspectFile_.clear();
     }
-    floors_.ZapisEV(ws_);
-    const WriteResult written = WriteTableSet(ws_.state.currentSchemeFile, ws_.scheme.Tables());
-    if (!written) {
-        ui_.ShowMessageBox(
-            {WriteFailedText(written), button::kOkCyrillicWide, "Ошибка", Picture::Stop});
+    // Another program wrote the file since: the user decides, as in an editor.
+    if (!fileDigest_.empty())
+        if (const auto now = FileDigest(path);
+            now && *now != fileDigest_ &&
+            ui_.ShowMessageBox({ChangedOnDiskText(path), button::kWriteOrCancel, "Запись",
+                                Picture::Question}) != 1)
+            return false;
+    if (const std::string refusal = SideFileRefusal(path); !refusal.empty()) {
+        const bool elsewhere =
+            ui_.ShowMessageBox({SideRefusedText(refusal), button::kSaveAsOrCancel, "Запись",
+                                Picture::Warning}) == 1;
+        return elsewhere && SaveAsAsked();
+    }
+    // Held for the write alone: no question waits with it held.
+    FileLock lock;
+    if (lock.Acquire(path, std::chrono::seconds(3)) == FileLock::Outcome::Busy) {
+        ui_.ShowMessageBox({"|Схема " + path +
+                                " занята другой программой.|Попробуйте записать "
+                                "ее позже.|",
+                            button::kOkCyrillicWide, "Ошибка", Picture::Stop});
         return false;
     }
-    return WriteSide(ws_.state.currentSchemeFile);
+    floors_.ZapisEV(ws_);
+    const Scheme& scheme = ws_.scheme;
+    const PairWritten written = WriteSchemeAndSide(
+        path, [&](const PieceWriter& put) { return SerializeTableSet(scheme.Tables(), put); },
+        ws_.extras);
+    if (!written.refusal.empty()) {  // changed between the look and the write
+        ui_.ShowMessageBox(
+            {SideRefusedText(written.refusal), button::kOkCyrillicWide, "Ошибка", Picture::Stop});
+        return false;
+    }
+    if (!written.scheme) {
+        ui_.ShowMessageBox(
+            {WriteFailedText(written.scheme), button::kOkCyrillicWide, "Ошибка", Picture::Stop});
+        return false;
+    }
+    RememberFile(path);
+    if (!written.side) {
+        ui_.ShowMessageBox({SideWriteFailedText(path, written.side), button::kOkCyrillicWide,
+                            "Ошибка", Picture::Stop});
+        return false;
+    }
+    return true;
 }
 
-bool SchemeDocument::WriteSide(const std::string& path) {
-    if (ws_.extras.Empty() && path == unreadSide_) return true;
-    if (const WriteResult written = WriteSideFile(path, ws_.extras); !written) {
-        ui_.ShowMessageBox(
-            {SideWriteFailedText(path, written), button::kOkCyrillicWide, "Ошибка", Picture::Stop});
-        return false;
-    }
-    if (path == unreadSide_) unreadSide_.clear();
-    return true;
+void SchemeDocument::RememberFile(const std::string& path) {
+    fileDigest_ = FileDigest(path).value_or(std::string());
 }
 
 bool SchemeDocument::LoadSheme(const std::string& path, bool reportErrors) {
@@ -162,7 +210,7 @@ bool SchemeDocument::LoadSheme(const std::string& path, bool reportErrors) {
         ws_.state.currentSchemeFile.clear();
     }
     suspectFile_.clear();
-    unreadSide_.clear();
+    fileDigest_.clear();
     std::string suspicion;
     std::vector<std::string> sideIgnored;
     if (const Status read = OpenScheme(path, ws_, &suspicion, &sideIgnored); !read) {
@@ -178,6 +226,7 @@ bool SchemeDocument::LoadSheme(const std::string& path, bool reportErrors) {
     }
     ws_.state.currentSchemeFile = path;
     ws_.state.schemeModified = false;
+    RememberFile(path);
     if (!suspicion.empty()) {
         // What it held is shown as read; a save must not silently destroy the rest.
         suspectFile_ = path;
@@ -187,15 +236,15 @@ bool SchemeDocument::LoadSheme(const std::string& path, bool reportErrors) {
                                 "программа спросит разрешения.|",
                             button::kOkCyrillicWide, "Внимание", Picture::Warning});
     }
-    // Sound data that do not read are said with the side file's other parts, once, and left
-    // out: nothing computes with them afterwards.
+    // Sound data that do not read are said with the side file's other parts, once, and kept
+    // aside as they were: nothing computes with them, and a save writes them back.
     NoiseInputs noise;
     if (const Status unread = NoiseInputsOfScheme(ws_.extras, noise); !unread) {
+        ws_.extras.unread[kNoisePartName] = ws_.extras.otherParts[kNoisePartName];
         ws_.extras.otherParts.erase(kNoisePartName);
         sideIgnored.push_back("Данные по шуму не загружены: " + unread.Reason() + ".");
     }
     if (!sideIgnored.empty()) {
-        if (ws_.extras.Empty()) unreadSide_ = path;
         ui_.ShowMessageBox({"|Файл " + SideFilePath(path).string() + " прочитан не полностью:|" +
                                 Join(sideIgnored, "|") + "|Схема открыта без этих данных.|",
                             button::kOkCyrillicWide, "Внимание", Picture::Warning});
@@ -211,19 +260,25 @@ void SchemeDocument::NewSheme() {
     if (SavePrompt() == 0) return;
     auto path = AskSaveFileIn(ws_.state, ui_, "", kSchemeFilter, "sxm");
     if (!path) return;
-    Scheme empty;
-    if (const WriteResult written = WriteTableSet(*path, empty.Tables()); !written) {
+    const Scheme empty;
+    // A side file left there belongs to the scheme written over, and goes with it.
+    const PairWritten written = WriteSchemeAndSide(
+        *path, [&](const PieceWriter& put) { return SerializeTableSet(empty.Tables(), put); }, {});
+    if (!written.refusal.empty()) {
         ui_.ShowMessageBox(
-            {WriteFailedText(written), button::kOkCyrillicWide, "Ошибка", Picture::Stop});
+            {SideRefusedText(written.refusal), button::kOkCyrillicWide, "Ошибка", Picture::Stop});
+        return;
+    }
+    if (!written.scheme) {
+        ui_.ShowMessageBox(
+            {WriteFailedText(written.scheme), button::kOkCyrillicWide, "Ошибка", Picture::Stop});
         return;
     }
     ws_.state.schemeModified = false;
     ws_.scheme.Clear();
     ws_.extras = {};
     suspectFile_.clear();
-    unreadSide_.clear();
-    // A side file left there belongs to the scheme written over.
-    WriteSide(*path);
+    RememberFile(*path);
     run_.SchemeCreated();
     ws_.state.currentSchemeFile = *path;
     WriteLastScheme(ConfigFolder(ws_.state), *path);
@@ -270,18 +325,29 @@ void SchemeDocument::SaveAs() {
         ui_.ShowMessageBox({kNoSchemeText, button::kOkCyrillicWide, "", Picture::Stop});
         return;
     }
+    if (SaveAsAsked())
+        ui_.ShowMessageBox({kSavedText, button::kOkCyrillicWide, "Запись", Picture::Information});
+}
+
+bool SchemeDocument::SaveAsAsked() {
     auto path = AskSaveFileIn(ws_.state, ui_, "", kSchemeFilter, "sxm");
-    if (!path) return;
-    if (!OverwriteAgreed(ui_, *path)) return;
-    const std::string previous = ws_.state.currentSchemeFile;
+    if (!path) return false;
+    if (!OverwriteAgreed(ui_, *path)) return false;
+    const std::string previous = ws_.state.currentSchemeFile, digest = fileDigest_;
     ws_.state.currentSchemeFile = *path;
+    // The user agreed to write over whatever is there.
+    fileDigest_.clear();
     if (!WriteScheme()) {
-        ws_.state.currentSchemeFile = previous;  // still the file the scheme came from
-        return;
+        // Still the file the scheme came from.
+        if (ws_.state.currentSchemeFile == *path) {
+            ws_.state.currentSchemeFile = previous;
+            fileDigest_ = digest;
+        }
+        return false;
     }
-    WriteLastScheme(ConfigFolder(ws_.state), *path);
+    WriteLastScheme(ConfigFolder(ws_.state), ws_.state.currentSchemeFile);
     ws_.state.schemeModified = false;
-    ui_.ShowMessageBox({kSavedText, button::kOkCyrillicWide, "Запись", Picture::Information});
+    return true;
 }
 
 bool SchemeDocument::Exit() {

@@ -24,8 +24,10 @@ inline constexpr const char* kSchemeFilter = "Схемы вентиляции|*.
 // missing or damaged file) the tables and the extras are empty and the status says why. A file
 // that opened but does not look like a scheme puts why in `suspicion` (see SchemeSuspicion);
 // what of the side file was left out, and why, goes to `sideIgnored`.
+// `sideNotRead` gets why the side file as a whole was not read (see SideReading::notRead).
 Status OpenScheme(const std::string& path, Workspace& ws, std::string* suspicion = nullptr,
-                  std::vector<std::string>* sideIgnored = nullptr);
+                  std::vector<std::string>* sideIgnored = nullptr,
+                  std::string* sideNotRead = nullptr);
 // The line added under the message about a scheme that did not open: where the reading
 // stopped, or why the file could not be read, starting with a capital.
 std::string LoadFailureDetail(const Status& read);
@@ -75,18 +77,22 @@ class SchemeDocument {
     // What Load does once the user answered the prompt and chose the file.
     bool OpenAfterPrompt(const std::string& path);
     // Stores the floors tab, then writes the tables to the current file and the extras to its
-    // side file. A file that did not look like a scheme when it was opened is written over
-    // only when the user agrees.
+    // side file, as one document, holding the scheme against other writers meanwhile. A file
+    // that did not look like a scheme when it was opened, or that another program changed
+    // since, is written over only when the user agrees. A side file that cannot be read whole
+    // is never written over: the user is told and offered "Сохранить как…".
     bool WriteScheme();
-    // The extras beside the scheme file `path`; false when the user was told they were not.
-    bool WriteSide(const std::string& path);
+    // "Сохранить как": the name asked, then the write; true when written.
+    bool SaveAsAsked();
+    // The digest of the current file as this program last read or wrote it.
+    void RememberFile(const std::string& path);
 
     // The opened file that did not look like a scheme and why, until the user lets a save
     // write over it.
     std::string suspectFile_, suspicion_;
-    // The scheme whose side file was there but gave nothing: a save with no extras of its own
-    // leaves that file as it is rather than remove what the user may still recover.
-    std::string unreadSide_;
+    // The digest of the current scheme file when it was opened or last saved; empty when the
+    // file was not there or not readable.
+    std::string fileDigest_;
 
     Workspace& ws_;
     UserInterface& ui_;

@@ -9,6 +9,7 @@
 #include "session/file_dialogs.hpp"
 #include "support/numbers.hpp"
 #include "workspace/calc_table_rules.hpp"
+#include "workspace/leakage_part.hpp"
 #include "workspace/materials.hpp"
 #include "workspace/physics.hpp"
 #include "workspace/sections.hpp"
@@ -324,6 +325,7 @@ bool Session::WriteLeakage(const LeakageInput& leakage) {
     return Step("Утечки", [&] {
         if (ws_.extras.leakage == leakage) return false;
         ws_.extras.leakage = leakage;
+        ws_.extras.Replace(kLeakagePartName);
         ws_.state.schemeModified = true;
         ws_.state.needsRecalc = true;
         return true;
@@ -360,6 +362,7 @@ ActualFlowsRun Session::SolveActual(const std::set<std::int32_t>& closed) {
     Checkpoint();
     if (closed != ws_.extras.closed) {
         ws_.extras.closed = closed;
+        ws_.extras.Replace(kClosedPartName);
         ws_.state.schemeModified = true;
         Checkpoint();  // the shut ends are a change of the scheme, one step of the history
     }

@@ -183,45 +183,103 @@ std::string JsonSyntaxError(const std::exception& error) {
     return "JSON с ошибкой: " + (tag == std::string::npos ? what : what.substr(tag + 2));
 }
 
-void WriteJsonValue(JsonWriter& w, const nlohmann::ordered_json& v) {
-    using Json = nlohmann::ordered_json;
+namespace {
+
+using OrderedJson = nlohmann::ordered_json;
+
+// A scalar; false for an object or an array.
+bool WriteScalar(JsonWriter& w, const OrderedJson& v) {
     switch (v.type()) {
-        case Json::value_t::object:
-            w.BeginObject();
-            for (const auto& [key, member] : v.items()) {
-                w.Key(key);
-                WriteJsonValue(w, member);
-            }
-            w.EndObject();
-            break;
-        case Json::value_t::array:
-            w.BeginArray();
-            for (const auto& item : v) WriteJsonValue(w, item);
-            w.EndArray();
-            break;
-        case Json::value_t::string:
+        case OrderedJson::value_t::object:
+        case OrderedJson::value_t::array:
+            return false;
+        case OrderedJson::value_t::string:
             w.String(v.get_ref<const std::string&>());
             break;
-        case Json::value_t::boolean:
+        case OrderedJson::value_t::boolean:
             w.Boolean(v.get<bool>());
             break;
-        case Json::value_t::number_integer:
+        case OrderedJson::value_t::number_integer:
             w.Integer(v.get<std::int64_t>());
             break;
-        case Json::value_t::number_unsigned:
+        case OrderedJson::value_t::number_unsigned:
             // Beyond the signed range only as the nearest double.
             if (v.get<std::uint64_t>() <= std::uint64_t(INT64_MAX))
                 w.Integer(v.get<std::int64_t>());
             else
                 w.Number(v.get<double>());
             break;
-        case Json::value_t::number_float:
+        case OrderedJson::value_t::number_float:
             w.Number(v.get<double>());
             break;
         default:
             w.Null();
             break;
     }
+    return true;
+}
+
+}  // namespace
+
+// With a stack of its own rather than recursion: the value's depth costs no program stack.
+void WriteJsonValue(JsonWriter& w, const OrderedJson& value) {
+    struct Open {
+        OrderedJson::const_iterator at, end;
+        bool object;
+    };
+    std::vector<Open> open;
+    const auto enter = [&](const OrderedJson& v) {
+        if (WriteScalar(w, v)) return;
+        const bool object = v.is_object();
+        if (object)
+            w.BeginObject();
+        else
+            w.BeginArray();
+        open.push_back({v.cbegin(), v.cend(), object});
+    };
+    enter(value);
+    while (!open.empty()) {
+        Open& top = open.back();
+        if (top.at == top.end) {
+            if (top.object)
+                w.EndObject();
+            else
+                w.EndArray();
+            open.pop_back();
+            continue;
+        }
+        const auto item = top.at++;
+        if (top.object) w.Key(item.key());
+        enter(*item);
+    }
+}
+
+bool JsonNestedDeeperThan(std::string_view text, std::size_t most) {
+    std::size_t depth = 0;
+    bool inString = false, escaped = false;
+    for (char c : text) {
+        if (inString) {
+            if (escaped)
+                escaped = false;
+            else if (c == '\\')
+                escaped = true;
+            else if (c == '"')
+                inString = false;
+            continue;
+        }
+        if (c == '"')
+            inString = true;
+        else if (c == '[' || c == '{') {
+            if (++depth > most) return true;
+        } else if ((c == ']' || c == '}') && depth > 0) {
+            --depth;
+        }
+    }
+    return false;
+}
+
+std::string JsonTooDeepText(std::size_t most) {
+    return "вложенность JSON глубже " + std::to_string(most) + " уровней";
 }
 
 }  // namespace kvilon

@@ -70,4 +70,12 @@ void WriteJsonValue(JsonWriter& writer, const nlohmann::ordered_json& value);
 // A reading's syntax error as the user is told it: the library's message without its tag.
 std::string JsonSyntaxError(const std::exception& error);
 
+// Outside JSON is nested at most this deep: deeper, it is no data of ours, and a reader or
+// writer that recursed on it would run out of stack.
+inline constexpr std::size_t kJsonMostDepth = 100;
+// Whether the brackets of `text` (outside strings) nest deeper than `most`; linear, no tree.
+bool JsonNestedDeeperThan(std::string_view text, std::size_t most = kJsonMostDepth);
+// The refusal of such a text.
+std::string JsonTooDeepText(std::size_t most = kJsonMostDepth);
+
 }  // namespace kvilon

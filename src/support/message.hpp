@@ -41,6 +41,7 @@ inline const Buttons kCancel{"   Отмена   "};
 inline const Buttons kDeleteOrCancel{"   Удалить   ", "   Отмена   "};
 inline const Buttons kWriteOrCancel{"   Записать   ", "   Отмена   "};
 inline const Buttons kOverwriteOrCancel{"  Перезаписать  ", "    Отмена    "};
+inline const Buttons kSaveAsOrCancel{"  Сохранить как…  ", "    Отмена    "};
 inline const Buttons kSaveOrNot{"   Сохранить   ", "   Не сохранять"};
 inline const Buttons kSaveNotOrCancel{"   Сохранить   ", "   Не сохранять  ", "     Отмена    "};
 }  // namespace button

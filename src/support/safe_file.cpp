@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <thread>
 #include <vector>
 
 namespace kvilon {
@@ -65,19 +66,11 @@ bool IsTempOf(std::string_view entry, std::string_view prefix) {
 void RemoveStaleTemps(const fs::path& folder, const std::string& prefix) {
     DIR* dir = ::opendir(folder.empty() ? "." : folder.c_str());
     if (!dir) return;
-    std::vector<std::string> stale;
+    std::vector<std::string> found;
     while (const dirent* e = ::readdir(dir))
-        if (IsTempOf(e->d_name, prefix)) stale.emplace_back(e->d_name);
+        if (IsTempOf(e->d_name, prefix)) found.emplace_back(e->d_name);
     ::closedir(dir);
-    for (const std::string& name : stale) {
-        const fs::path temp = folder / name;
-        const int fd = ::open(temp.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
-        if (fd < 0) continue;
-        struct stat st {};
-        if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && ::flock(fd, LOCK_EX | LOCK_NB) == 0)
-            ::unlink(temp.c_str());
-        ::close(fd);
-    }
+    for (const std::string& name : found) IsStaleTemp(folder, name);
 }
 
 // The folder's entry of the renamed file on the disk too; the file is already in place, so
@@ -96,7 +89,57 @@ mode_t NewFileMode() {
     return 0666 & ~mask;
 }
 
+// Creates the temporary and takes its lock. A cleaner of another writer may have locked the
+// new temporary before us and removed it; then the name no longer names our file and we try
+// a new one.
+int CreateLockedTemp(const std::string& pattern, std::string& temp, int& lock) {
+    for (int attempt = 0; attempt < 8; ++attempt) {
+        temp = pattern;
+        const int fd = ::mkostemp(temp.data(), O_CLOEXEC);
+        if (fd < 0) return -errno;
+        // On a descriptor of its own, so that it lasts past the checked close of the written
+        // one until the rename. Blocking: a cleaner holds it only to remove the file.
+        lock = ::open(temp.c_str(), O_RDONLY | O_CLOEXEC);
+        int result = 0;
+        while (lock >= 0 && (result = ::flock(lock, LOCK_EX)) != 0 && errno == EINTR) {
+        }
+        if (lock < 0 || result != 0) {
+            const int e = errno;
+            if (lock >= 0) ::close(lock);
+            ::close(fd);
+            ::unlink(temp.c_str());
+            return -(e != 0 ? e : EIO);
+        }
+        struct stat mine {
+        }, named{};
+        if (::fstat(fd, &mine) == 0 && ::stat(temp.c_str(), &named) == 0 &&
+            mine.st_ino == named.st_ino && mine.st_dev == named.st_dev)
+            return fd;
+        ::close(lock);
+        ::close(fd);
+    }
+    lock = -1;
+    return -EAGAIN;
+}
+
 }  // namespace
+
+bool IsStaleTemp(const fs::path& folder, const std::string& name) {
+    const fs::path temp = folder / name;
+    const int fd = ::open(temp.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) return false;
+    struct stat st {};
+    bool removed = false;
+    if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && ::flock(fd, LOCK_EX | LOCK_NB) == 0) {
+        // Still the file we locked: a writer may have replaced the name meanwhile.
+        struct stat named {};
+        if (::stat(temp.c_str(), &named) == 0 && named.st_ino == st.st_ino &&
+            named.st_dev == st.st_dev)
+            removed = ::unlink(temp.c_str()) == 0;
+    }
+    ::close(fd);
+    return removed;
+}
 
 WriteResult WriteResult::Error(int error) {
     WriteResult r;
@@ -108,6 +151,13 @@ WriteResult WriteResult::Error(int error) {
 WriteResult WriteResult::ReadOnly() {
     WriteResult r;
     r.kind_ = Kind::ReadOnly;
+    return r;
+}
+
+WriteResult WriteResult::Refused(std::string why) {
+    WriteResult r;
+    r.kind_ = Kind::Refused;
+    r.why_ = std::move(why);
     return r;
 }
 
@@ -125,6 +175,8 @@ std::string WriteResult::Reason() const {
             return "файл только для чтения";
         case Kind::NotAFile:
             return "это не файл";
+        case Kind::Refused:
+            return why_;
         case Kind::Error:
             break;
     }
@@ -141,6 +193,8 @@ std::string WriteResult::Reason() const {
             return "это папка";
         case ENOENT:
             return "папка не найдена";
+        case ESTALE:
+            return "временный файл удален другой программой";
         case ENOTDIR:
             return "в пути файл вместо папки";
         case EROFS:
@@ -159,6 +213,7 @@ std::string WriteResult::Reason() const {
 std::string WriteFailureText(const std::string& lead, const std::string& path,
                              const WriteResult& result) {
     if (result.ReadOnlyTarget()) return "файл только для чтения: " + path;
+    if (result.RefusedBefore()) return result.Reason();
     return lead + path + " (" + result.Reason() + ")";
 }
 
@@ -192,8 +247,14 @@ WriteResult WriteFileReplacing(const fs::path& path, std::string_view bytes) {
     });
 }
 
-WriteResult WriteFileReplacing(const fs::path& requested,
+WriteResult WriteFileReplacing(const fs::path& path,
                                const std::function<bool(const PieceWriter&)>& make) {
+    PreparedFile prepared(path, make);
+    return prepared.Commit();
+}
+
+PreparedFile::PreparedFile(const fs::path& requested,
+                           const std::function<bool(const PieceWriter&)>& make) {
     int error = 0;
     const auto failed = [&](int e) {
         if (error == 0) error = e != 0 ? e : EIO;
@@ -202,52 +263,161 @@ WriteResult WriteFileReplacing(const fs::path& requested,
     // Runs `make` to its end whatever happened before.
     const auto unwritten = [&](WriteResult result) {
         make([](std::string_view) {});
-        return result;
+        result_ = result;
     };
 
     // Write through a symbolic link to the file it names, not over the link.
     std::error_code ec;
-    fs::path path = requested;
+    target_ = requested;
     if (fs::is_symlink(requested, ec)) {
-        path = fs::weakly_canonical(requested, ec);
-        if (ec) return unwritten(WriteResult::Error(ec.value()));
+        target_ = fs::weakly_canonical(requested, ec);
+        if (ec) {
+            unwritten(WriteResult::Error(ec.value()));
+            return;
+        }
     }
     mode_t mode = 0;
     struct stat st {};
-    if (::stat(path.c_str(), &st) == 0) {
-        if (S_ISDIR(st.st_mode)) return unwritten(WriteResult::Error(EISDIR));
-        if (!S_ISREG(st.st_mode)) return unwritten(WriteResult::NotAFile());
-        if (IsReadOnlyFile(path)) return unwritten(WriteResult::ReadOnly());
+    if (::stat(target_.c_str(), &st) == 0) {
+        if (S_ISDIR(st.st_mode)) {
+            unwritten(WriteResult::Error(EISDIR));
+            return;
+        }
+        if (!S_ISREG(st.st_mode)) {
+            unwritten(WriteResult::NotAFile());
+            return;
+        }
+        if (IsReadOnlyFile(target_)) {
+            unwritten(WriteResult::ReadOnly());
+            return;
+        }
         mode = st.st_mode & 07777;
     } else {
         mode = NewFileMode();
     }
 
-    const fs::path folder = path.parent_path();
-    const std::string prefix = TempNamePrefix(path.filename().string());
+    const fs::path folder = target_.parent_path();
+    const std::string prefix = TempNamePrefix(target_.filename().string());
     RemoveStaleTemps(folder, prefix);
-    std::string temp = (folder / (prefix + std::string(kTempRandom, 'X'))).string();
-    const int fd = ::mkostemp(temp.data(), O_CLOEXEC);
-    if (fd < 0) return unwritten(WriteResult::Error(errno));
-    // The lock marks the temporary as being written; held on a descriptor of its own, so that
-    // it lasts past the checked close of the written one until the rename.
-    const int lock = ::open(temp.c_str(), O_RDONLY | O_CLOEXEC);
-    bool ok = (lock >= 0 || failed(errno)) &&
-              (::flock(lock, LOCK_EX | LOCK_NB) == 0 || failed(errno)) &&
-              (::fchmod(fd, mode) == 0 || failed(errno));
+    const int fd = CreateLockedTemp((folder / (prefix + std::string(kTempRandom, 'X'))).string(),
+                                    temp_, lock_);
+    if (fd < 0) {
+        temp_.clear();
+        unwritten(WriteResult::Error(-fd));
+        return;
+    }
+    bool ok = ::fchmod(fd, mode) == 0 || failed(errno);
     const bool made =
         make([&](std::string_view piece) { ok = ok && (WriteAll(fd, piece) || failed(errno)); });
     ok = ok && made && (::fsync(fd) == 0 || failed(errno));
     ok = (::close(fd) == 0 || failed(errno)) && ok;
-    ok = ok && (::rename(temp.c_str(), path.c_str()) == 0 || failed(errno));
-    if (lock >= 0) ::close(lock);
     if (!ok) {
-        ::unlink(temp.c_str());
+        Drop();
         // A making that failed on its own says why itself.
-        return WriteResult::Error(error != 0 ? error : EIO);
+        result_ = WriteResult::Error(error != 0 ? error : EIO);
+        return;
     }
-    SyncFolder(folder);
-    return {};
+    pending_ = true;
+}
+
+PreparedFile::~PreparedFile() {
+    Drop();
+}
+
+void PreparedFile::Drop() {
+    if (!temp_.empty()) ::unlink(temp_.c_str());
+    temp_.clear();
+    if (lock_ >= 0) ::close(lock_);
+    lock_ = -1;
+    pending_ = false;
+}
+
+WriteResult PreparedFile::Commit() {
+    if (!pending_) return result_;
+    if (::rename(temp_.c_str(), target_.c_str()) != 0) {
+        const int e = errno;
+        Drop();
+        // Our temporary gone before the rename: removed by something else than us.
+        const fs::path folder = target_.parent_path();
+        std::error_code ec;
+        result_ = WriteResult::Error(
+            e == ENOENT && fs::is_directory(folder.empty() ? fs::path(".") : folder, ec) ? ESTALE
+                                                                                         : e);
+        return result_;
+    }
+    temp_.clear();
+    Drop();
+    SyncFolder(target_.parent_path());
+    return result_;
+}
+
+FileLock::~FileLock() {
+    Release();
+}
+
+void FileLock::Release() {
+    if (fd_ >= 0) ::close(fd_);
+    fd_ = -1;
+}
+
+FileLock::Outcome FileLock::Acquire(const fs::path& path, std::chrono::milliseconds wait) {
+    Release();
+    const auto until = std::chrono::steady_clock::now() + wait;
+    for (;;) {
+        const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+        if (fd < 0) return errno == ENOENT ? Outcome::NoFile : Outcome::Failed;
+        if (::flock(fd, LOCK_EX | LOCK_NB) == 0) {
+            // The file may have been replaced while we waited: hold the one the name names.
+            struct stat held {
+            }, named{};
+            if (::fstat(fd, &held) == 0 && ::stat(path.c_str(), &named) == 0 &&
+                held.st_ino == named.st_ino && held.st_dev == named.st_dev) {
+                fd_ = fd;
+                return Outcome::Held;
+            }
+            ::close(fd);
+            continue;
+        }
+        const int e = errno;
+        ::close(fd);
+        if (e != EWOULDBLOCK && e != EINTR) return Outcome::Failed;
+        if (std::chrono::steady_clock::now() >= until) return Outcome::Busy;
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+}
+
+void Digest::Add(std::string_view bytes) {
+    for (unsigned char c : bytes) h_ = (h_ ^ c) * 1099511628211ull;
+}
+
+std::string Digest::Hex() const {
+    char text[17];
+    std::snprintf(text, sizeof text, "%016llx", static_cast<unsigned long long>(h_));
+    return text;
+}
+
+std::optional<std::string> FileDigest(const fs::path& path) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) return std::nullopt;
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(fd);
+        return std::nullopt;
+    }
+    Digest digest;
+    std::vector<char> buffer(1 << 16);
+    for (;;) {
+        const ssize_t n = ::read(fd, buffer.data(), buffer.size());
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) {
+            ::close(fd);
+            return std::nullopt;
+        }
+        if (n == 0) break;
+        digest.Add({buffer.data(), static_cast<std::size_t>(n)});
+    }
+    ::close(fd);
+    return digest.Hex();
 }
 
 }  // namespace kvilon

@@ -23,18 +23,36 @@ struct FanPoint {
     bool operator==(const FanPoint&) const = default;
 };
 
+// The names of the side file's parts.
+inline constexpr const char* kFanPartName = "fan";
+inline constexpr const char* kClosedPartName = "closed";
+inline constexpr const char* kNoisePartName = "noise";
+
 struct SchemeExtras {
     std::string fanName;             // the catalogue name the curve was picked by; may be empty
     std::vector<FanPoint> fanCurve;  // empty: no curve, the first tab's duty point alone
     std::set<std::int32_t> closed;   // end sections shut
     LeakageInput leakage;            // the ducts' airtightness
-    // Parts of the side file this build does not know, by name, as their JSON text: a save
-    // carries them unchanged.
+    // Parts of the side file kept as their JSON text, by name, that a save carries unchanged:
+    // those this build does not know, and the sound data (read where they are used).
     std::map<std::string, std::string> otherParts;
+    // Parts that did not read, as their JSON text: never used, written back as they were
+    // until the user sets that part anew (Replace).
+    std::map<std::string, std::string> unread;
+    // Parts holding section numbers that were written with another state of the scheme (its
+    // digest `unmatchedScheme`): never applied, kept until the user sets that part anew.
+    std::map<std::string, std::string> unmatched;
+    std::string unmatchedScheme;
 
+    // The user sets the part `name` anew: what was kept of it unread or unmatched goes.
+    void Replace(const std::string& name) {
+        unread.erase(name);
+        unmatched.erase(name);
+        if (unmatched.empty()) unmatchedScheme.clear();
+    }
     bool Empty() const {
         return fanName.empty() && fanCurve.empty() && closed.empty() && leakage.Empty() &&
-               otherParts.empty();
+               otherParts.empty() && unread.empty() && unmatched.empty();
     }
     bool operator==(const SchemeExtras&) const = default;
 };

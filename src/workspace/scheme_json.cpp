@@ -29,8 +29,10 @@ class KeyWatch {
   public:
     std::string duplicate;                                 // the first one in the text
     std::unordered_map<std::string, std::size_t> records;  // by table
+    bool tooDeep = false;  // the reading stopped: nested past kJsonMostDepth
 
     bool start_object(std::size_t) {
+        if (Deeper()) return false;
         if (nest_.size() == 2 && nest_[0] == '{' && nest_[1] == '[') ++records[table_];
         nest_.push_back('{');
         if (depth_ == levels_.size()) levels_.emplace_back();
@@ -43,6 +45,7 @@ class KeyWatch {
         return true;
     }
     bool start_array(std::size_t) {
+        if (Deeper()) return false;
         nest_.push_back('[');
         return true;
     }
@@ -69,6 +72,9 @@ class KeyWatch {
     }
 
   private:
+    // Every later pass, and the tree of the "side" member, then stays within the bound.
+    bool Deeper() { return tooDeep = nest_.size() >= kJsonMostDepth; }
+
     // Kept between objects so that a million records do not build a million sets.
     std::vector<std::unordered_set<std::string>> levels_;
     std::size_t depth_ = 0;
@@ -345,6 +351,7 @@ Status ReadScheme(const Parse& parse, Scheme& scheme, std::vector<std::string>* 
     try {
         KeyWatch keys;
         parse(keys);
+        if (keys.tooDeep) return Refused(JsonTooDeepText(), scheme, notes);
         if (!keys.duplicate.empty())
             return Refused("поле \"" + OneLineText(keys.duplicate) + "\" задано дважды", scheme,
                            notes);

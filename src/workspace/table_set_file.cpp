@@ -146,7 +146,9 @@ CountHeader ReadCountHeader(ByteReader& in) {
     return header;
 }
 
-long long RecordCount(ByteReader& in) { return ReadCountHeader(in).count; }
+long long RecordCount(ByteReader& in) {
+    return ReadCountHeader(in).count;
+}
 
 // Walks the table's records field by field. The visitor's Start() begins a record,
 // Field(index, bytes) takes a field's bytes (false when a float is not a number), End()
@@ -243,8 +245,8 @@ void AppendField(std::string& out, const FieldInfo& field, const FieldValue& val
             return AppendPadded(out, Utf8ToCp1251(std::get<std::string>(value)), width);
         case FieldType::Integer: {
             char digits[16];
-            const auto done = std::to_chars(digits, digits + sizeof digits,
-                                            std::get<std::int32_t>(value));
+            const auto done =
+                std::to_chars(digits, digits + sizeof digits, std::get<std::int32_t>(value));
             return AppendPadded(out, std::string_view(digits, done.ptr - digits), width);
         }
         case FieldType::Boolean:
@@ -284,6 +286,15 @@ void SerializeInPieces(const std::vector<const TableBase*>& tables, std::size_t 
 }
 
 }  // namespace
+
+bool SerializeTableSet(const std::vector<const TableBase*>& tables, const PieceWriter& put) {
+    try {
+        SerializeInPieces(tables, std::size_t{1} << 20, put);
+        return true;
+    } catch (const std::exception&) {
+        return false;
+    }
+}
 
 std::string SerializeTableSet(const std::vector<const TableBase*>& tables) {
     std::string out;
@@ -441,7 +452,9 @@ struct RecordRewriter {
     }
 };
 
-std::string ByteCount(std::uintmax_t n) { return std::to_string(n) + " байт"; }
+std::string ByteCount(std::uintmax_t n) {
+    return std::to_string(n) + " байт";
+}
 
 // Why a file that read does not look like a scheme: a count that is no count while bytes
 // follow it, bytes left unread where a record could stand, or no record in a file longer
@@ -462,8 +475,8 @@ std::string Suspicion(const std::vector<TableBase*>& tables,
     if (size > used && size - used >= widest && !headers.empty()) {
         const std::size_t last = headers.size() - 1;
         reasons.push_back("не прочитано " + ByteCount(size - used) + " из " + std::to_string(size) +
-                          " после таблицы " + std::string(tables[last]->Name()) + " (записей: " +
-                          std::to_string(tables[last]->Size()) + ")");
+                          " после таблицы " + std::string(tables[last]->Name()) +
+                          " (записей: " + std::to_string(tables[last]->Size()) + ")");
     }
     const bool noRecord = std::all_of(tables.begin(), tables.end(),
                                       [](const TableBase* t) { return t->Size() == 0; });
@@ -543,8 +556,7 @@ Status ReadTableSet(const std::filesystem::path& path, const std::vector<TableBa
     if (Status opened = OpenTableSetFile(path, in); !opened) return opened;
     std::error_code ec;
     const auto size = std::filesystem::file_size(path, ec);
-    return ParseTables(in, ec ? std::nullopt : std::optional<std::size_t>(size), tables,
-                       suspicion);
+    return ParseTables(in, ec ? std::nullopt : std::optional<std::size_t>(size), tables, suspicion);
 }
 
 WriteResult WriteTableSet(const std::filesystem::path& path,

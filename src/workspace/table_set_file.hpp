@@ -24,6 +24,9 @@ int RecordWidth(const TableBase& table);
 
 // The whole file as bytes.
 std::string SerializeTableSet(const std::vector<const TableBase*>& tables);
+// The same in pieces given to `put`, as a safe write takes them; false when they could not
+// all be made.
+bool SerializeTableSet(const std::vector<const TableBase*>& tables, const PieceWriter& put);
 // Reads tables from a stream and appends their records. A damaged file fails with the
 // place where the reading stopped, in one line without "|" ("Таблица Mest, запись 3 из 5:
 // файл обрывается", "Таблица Shem, запись 1: поле L_uch «abc» не число"). Records read
@@ -62,6 +65,9 @@ inline std::vector<const TableBase*> ConstTables(const std::vector<TableBase*>& 
 }
 inline std::string SerializeTableSet(const std::vector<TableBase*>& tables) {
     return SerializeTableSet(ConstTables(tables));
+}
+inline bool SerializeTableSet(const std::vector<TableBase*>& tables, const PieceWriter& put) {
+    return SerializeTableSet(ConstTables(tables), put);
 }
 inline WriteResult WriteTableSet(const std::filesystem::path& path,
                                  const std::vector<TableBase*>& tables) {

@@ -691,6 +691,8 @@ cmp -s "$work/side.sxm" "$examples/supply-unit.sxm" || fail "solve --save change
 python3 - "$work/side.kvx" <<'PY' || fail "solve --save: $(head -c 300 "$work/side.kvx")"
 import json, sys
 d = json.load(open(sys.argv[1]))
+# The digest of the scheme's bytes it was written with.
+assert len(d.pop("scheme")) == 16, d
 assert d == {"kvilon_side": 1, "fan": {"name": "", "points": [[1000, 1400, 1.1], [3000, 1000, 1.5],
              [5000, 300, 1.7]]}, "closed": [2]}, d
 PY
@@ -911,9 +913,12 @@ fresh_quiet
 "$calc" compensate "$work/quiet.sxm" --all --way noise --json >"$work/silencer.json" ||
     fail "compensate --way noise, silencer: exit status $?"
 way=$(python3 -c 'import json,sys; print([s for s in json.load(open(sys.argv[1]))["sections"] if s["N_uch"] == int(sys.argv[2])][0]["way"])' "$work/silencer.json" "$loudest")
+# The scheme put back behind its side file's back: the side file written anew with it.
 fresh_quiet
+kept_noise NR10
 "$calc" compensate "$work/quiet.sxm" --all --way noise >"$work/silencer.txt" || fail "--way noise as text: exit status $?"
 fresh_quiet
+kept_noise NR10
 "$calc" compensate "$work/quiet.sxm" "$loudest" --apply "$way" >/dev/null || fail "--apply $way: exit status $?"
 "$calc" noise "$work/quiet.sxm" --json >"$work/quiet-noise.json" || fail "noise after --apply $way: exit status $?"
 python3 - "$work/silencer.json" "$work/quiet-noise.json" "$loudest" "$work/silencer.txt" <<'PY' || fail "--way noise silencer: $(head -c 400 "$work/silencer.json")"

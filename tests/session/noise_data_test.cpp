@@ -90,6 +90,9 @@ TEST_F(NoiseData, APartThatDoesNotReadIsSaidOnceWithTheOthersAndLeftOut) {
                                      c.reason + ".|Схема открыта без этих данных.|");
         EXPECT_EQ(ws().extras.closed, (std::set<std::int32_t>{3}));
         EXPECT_FALSE(ws().extras.otherParts.count(kNoisePartName));
+        std::string kept = c.part;  // kept for the file, as its value
+        std::erase(kept, ' ');
+        EXPECT_EQ(ws().extras.unread.at(kNoisePartName), kept);
         // Nothing is said again when the noise is computed.
         ui.boxes.clear();
         EXPECT_TRUE(session.Noise().noise);

@@ -52,6 +52,7 @@ TEST_F(SchemeSide, SaveWithExtrasLeavesEveryExampleBytesAlone) {
         SCOPED_TRACE(entry.path().filename().string());
         const std::string plain = Example(entry.path(), "plain.sxm");
         const std::string with = Example(entry.path(), "with.sxm");
+        fs::remove(folder / "with.kvx");  // it belongs to the example before
         ASSERT_TRUE(session.LoadSheme(plain, true));
         session.Save();
         ASSERT_TRUE(session.LoadSheme(with, true));
@@ -60,7 +61,8 @@ TEST_F(SchemeSide, SaveWithExtrasLeavesEveryExampleBytesAlone) {
         EXPECT_EQ(testing::FileBytes(with), testing::FileBytes(plain));
         EXPECT_EQ(testing::FileBytes(with), testing::FileBytes(entry.path()));
         EXPECT_FALSE(fs::exists(folder / "plain.kvx"));
-        EXPECT_EQ(testing::FileBytes(folder / "with.kvx"), SideJson(Extras()));
+        EXPECT_EQ(testing::FileBytes(folder / "with.kvx"),
+                  SideJson(Extras(), *FileDigest(folder / "with.sxm")));
         ASSERT_TRUE(session.LoadSheme(with, true));
         EXPECT_EQ(extras(), Extras());
     }
@@ -77,8 +79,10 @@ TEST_F(SchemeSide, SaveAsCarriesTheExtrasAndStaleOnesGo) {
 
     ui.files.push_back((folder / "to.sxm").string());
     session.SaveAs();
-    EXPECT_EQ(testing::FileBytes(folder / "to.kvx"), SideJson(Extras()));
-    EXPECT_EQ(testing::FileBytes(folder / "from.kvx"), SideJson(Extras()));
+    // Both schemes have the same bytes, so their side files are the same.
+    const std::string digest = *FileDigest(from);
+    EXPECT_EQ(testing::FileBytes(folder / "to.kvx"), SideJson(Extras(), digest));
+    EXPECT_EQ(testing::FileBytes(folder / "from.kvx"), SideJson(Extras(), digest));
 
     // Without extras the scheme has no side file: the one from before is removed, at the
     // same name and at a name saved over.
@@ -98,18 +102,45 @@ TEST_F(SchemeSide, SaveAsCarriesTheExtrasAndStaleOnesGo) {
     EXPECT_FALSE(fs::exists(folder / "new.kvx"));
 }
 
-TEST_F(SchemeSide, AFailedSideWriteSaysSo) {
+// A folder where the side file goes: nothing is written, and the user may write elsewhere.
+TEST_F(SchemeSide, ASideFileThatCannotBeWrittenStopsTheSave) {
     const std::string path = Office("a.sxm");
     ASSERT_TRUE(session.Start(path));
     fs::create_directory(folder / "a.kvx");
     extras() = Extras();
     session.workspace().state.schemeModified = true;
+    ui.answers = {2};
     session.Save();
-    EXPECT_EQ(ui.OnlyText(), "|Не удалось записать файл " + (folder / "a.kvx").string() +
-                                 " !|Это папка.|Характеристика вентилятора и закрытые участки|в "
-                                 "нем не сохранены.|");
-    EXPECT_EQ(ui.boxes[0].caption, "Ошибка");
+    EXPECT_EQ(ui.OnlyText(), "|Файл " + (folder / "a.kvx").string() +
+                                 " не прочитан: это не файл.|Схема не записана, чтобы не потерять "
+                                 "данные этого файла.|Запишите ее под другим именем.|");
+    EXPECT_EQ(ui.boxes[0].buttons, button::kSaveAsOrCancel);
     EXPECT_TRUE(session.workspace().state.schemeModified);
+    EXPECT_EQ(testing::FileBytes(path),
+              testing::FileBytes(fs::path(KVILON_EXAMPLES) / "office-supply.sxm"));
+}
+
+// Another program wrote the scheme after it was opened: the save asks before writing over it.
+TEST_F(SchemeSide, AFileChangedOnDiskIsWrittenOverOnlyWhenTheUserAgrees) {
+    const std::string path = Office("a.sxm");
+    ASSERT_TRUE(session.Start(path));
+    session.Save();  // unchanged on disk: no question
+    ASSERT_EQ(ui.OnlyText(), "|Схема вентиляции успешно записана !|");
+    ui.boxes.clear();
+    const std::string other = testing::FileBytes(fs::path(KVILON_EXAMPLES) / "supply-unit.sxm");
+    testing::WriteFile(path, other);
+    ui.answers = {2};
+    session.Save();
+    EXPECT_EQ(ui.OnlyText(), "|Файл " + path +
+                                 " изменен на диске после того,|как схема была открыта или "
+                                 "записана (другой программой).|Записать схему поверх него ?|");
+    EXPECT_EQ(ui.boxes[0].buttons, button::kWriteOrCancel);
+    EXPECT_EQ(testing::FileBytes(path), other);
+    ui.boxes.clear();
+    session.Save();  // "Записать"
+    EXPECT_NE(testing::FileBytes(path), other);
+    ASSERT_EQ(ui.boxes.size(), 2u);
+    EXPECT_EQ(ui.boxes[1].text, "|Схема вентиляции успешно записана !|");
 }
 
 // The scheme opens whatever the side file holds; the user is told once what was left out.
@@ -132,14 +163,26 @@ TEST_F(SchemeSide, WhatTheSideFileCannotGiveIsSaidOnceAndKept) {
     EXPECT_FALSE(session.workspace().scheme.Shem.Empty());
     EXPECT_TRUE(extras().Empty());
 
-    // A save with nothing of its own leaves the unread file for the user; extras replace it.
+    // A file not read whole is never written over: the save offers another name.
+    const std::string scheme = testing::FileBytes(path);
+    extras().closed = {3};
+    ui.boxes.clear();
+    ui.answers = {2};
+    session.Save();
+    EXPECT_EQ(ui.OnlyText().rfind("|Файл " + side.string() + " не прочитан: JSON с ошибкой", 0), 0u)
+        << ui.OnlyText();
+    EXPECT_EQ(testing::FileBytes(side), damaged);
+    EXPECT_EQ(testing::FileBytes(path), scheme);
+    ui.boxes.clear();
+    ui.answers = {1};
+    ui.files.push_back((folder / "other.sxm").string());
     session.Save();
     EXPECT_EQ(testing::FileBytes(side), damaged);
-    extras().closed = {3};
-    session.Save();
-    EXPECT_EQ(ReadSideFile(path).extras.closed, (std::set<std::int32_t>{3}));
+    EXPECT_EQ(session.workspace().state.currentSchemeFile, (folder / "other.sxm").string());
+    EXPECT_EQ(ReadSideFile(folder / "other.sxm").extras.closed, (std::set<std::int32_t>{3}));
+    EXPECT_EQ(ui.boxes.back().text, "|Схема вентиляции успешно записана !|");
 
-    // A part that cannot be read goes alone.
+    // A part that cannot be read is left out alone, and kept in the file by a save.
     ui.boxes.clear();
     testing::WriteFile(side, R"({"kvilon_side": 1, "closed": [3], "fan": {"points": [[1, 2]]}})");
     ASSERT_TRUE(session.LoadSheme(path, true));
@@ -149,6 +192,11 @@ TEST_F(SchemeSide, WhatTheSideFileCannotGiveIsSaidOnceAndKept) {
                                  "загружена.|Схема открыта без этих данных.|");
     EXPECT_EQ(extras().closed, (std::set<std::int32_t>{3}));
     EXPECT_TRUE(extras().fanCurve.empty());
+    extras().closed = {4};
+    session.Save();
+    const SideReading saved = ReadSideFile(path);
+    EXPECT_EQ(saved.extras.unread.at(kFanPartName), R"({"points":[[1,2]]})");
+    EXPECT_EQ(saved.extras.closed, (std::set<std::int32_t>{4}));
 
     // Another scheme without one: none.
     ui.boxes.clear();

@@ -30,11 +30,17 @@ TEST(JsonWriter, SameTextAsTheLibrary) {
     doc["kind"] = 3;
     doc["empty object"] = Json::object();
     doc["empty array"] = Json::array();
-    doc["numbers"] = {0.0,  -0.0,   1.0,     0.1 + 0.2, 1e-05, 1.5e300, 123456789.125,
-                      -2.5, 1e16,   4.9e-324};
+    doc["numbers"] = {0.0,     -0.0,          1.0,  0.1 + 0.2, 1e-05,
+                      1.5e300, 123456789.125, -2.5, 1e16,      4.9e-324};
     doc["integers"] = {0, -2147483648LL, 2147483647, -1};
-    doc["texts"] = {"", "сталь новые", "кавычки \" и \\ обратная", "\b\f\n\r\t", std::string(1, '\x01'),
-                    std::string("\x1f\x7f"), "€ и 𝄞", "/"};
+    doc["texts"] = {"",
+                    "сталь новые",
+                    "кавычки \" и \\ обратная",
+                    "\b\f\n\r\t",
+                    std::string(1, '\x01'),
+                    std::string("\x1f\x7f"),
+                    "€ и 𝄞",
+                    "/"};
     doc["nested"] = {{{"a", Json::array()}, {"b", {{"c", nullptr}, {"d", true}}}}};
     doc["null"] = nullptr;
     for (int indent : {2, 4}) EXPECT_EQ(Written(doc, indent), doc.dump(indent)) << indent;
@@ -108,6 +114,35 @@ TEST(JsonWriter, RefusesWhatIsNotUtf8) {
         JsonWriter w(out);
         EXPECT_THROW(w.String(bad), nlohmann::json::type_error) << bad;
     }
+}
+
+// Nesting of outside text is bounded before it is parsed; a value held is written without
+// recursion, however deep.
+TEST(JsonWriter, DeepNesting) {
+    EXPECT_FALSE(JsonNestedDeeperThan("[[{\"a\": [1]}]]", 4));
+    EXPECT_TRUE(JsonNestedDeeperThan("[[{\"a\": [1]}]]", 3));
+    // Brackets in strings, escaped quotes among them, are text.
+    EXPECT_FALSE(JsonNestedDeeperThan(R"(["[[[[", "\"[[[[", {"k[": "\\"}])", 2));
+    EXPECT_TRUE(JsonNestedDeeperThan(std::string(101, '['), kJsonMostDepth));
+    EXPECT_FALSE(JsonNestedDeeperThan(std::string(100, '['), kJsonMostDepth));
+
+    constexpr int kDepth = 200000;
+    nlohmann::ordered_json value;
+    nlohmann::ordered_json* inner = &value;
+    for (int i = 0; i < kDepth; ++i) {
+        *inner = nlohmann::ordered_json::array();
+        inner->push_back(nullptr);
+        inner = &(*inner)[0];
+    }
+    *inner = 1;
+    std::ostringstream out;
+    {
+        JsonWriter w(out, 0);
+        WriteJsonValue(w, value);
+    }
+    std::string text = out.str();
+    std::erase(text, '\n');
+    EXPECT_EQ(text, std::string(kDepth, '[') + "1" + std::string(kDepth, ']'));
 }
 
 }  // namespace

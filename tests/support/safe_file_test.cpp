@@ -7,6 +7,8 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <chrono>
 #include <fstream>
 #include <set>
 
@@ -129,6 +131,94 @@ TEST_F(SafeFile, StaleTemporariesGoWithTheNextSave) {
     std::set<std::string> expected(kept.begin(), kept.end());
     expected.insert("s.sxm");
     EXPECT_EQ(Names(folder), expected);
+}
+
+// Two files replaced as one: nothing is in place until both are written, and a prepared file
+// dropped uncommitted leaves its target and no temporary.
+TEST_F(SafeFile, PreparedFilesGoInPlaceOnlyWhenCommitted) {
+    const fs::path a = folder / "a.sxm", b = folder / "a.kvx";
+    Put(a, "old a");
+    Put(b, "old b");
+    const auto bytes = [](std::string text) {
+        return [text](const PieceWriter& put) {
+            put(text);
+            return true;
+        };
+    };
+    {
+        PreparedFile first(a, bytes("new a"));
+        PreparedFile second(b, [](const PieceWriter& put) {
+            put("half");
+            return false;  // the making failed: neither goes in
+        });
+        ASSERT_TRUE(first.Written());
+        ASSERT_FALSE(second.Written());
+    }
+    EXPECT_EQ(testing::FileBytes(a), "old a");
+    EXPECT_EQ(testing::FileBytes(b), "old b");
+    EXPECT_EQ(Names(folder), (std::set<std::string>{"a.sxm", "a.kvx"}));
+    PreparedFile first(a, bytes("new a")), second(b, bytes("new b"));
+    EXPECT_EQ(testing::FileBytes(a), "old a");
+    ASSERT_TRUE(first.Commit());
+    ASSERT_TRUE(second.Commit());
+    EXPECT_EQ(testing::FileBytes(a), "new a");
+    EXPECT_EQ(testing::FileBytes(b), "new b");
+}
+
+// The cleanup of one writer never takes the temporary another is writing: it is locked from
+// before its first byte, and one removed before the lock is made anew.
+TEST_F(SafeFile, ConcurrentWritersKeepTheirTemporaries) {
+    const fs::path file = folder / "s.sxm";
+    const std::string prefix = TempNamePrefix("s.sxm");
+    bool checked = false;
+    const WriteResult written = WriteFileReplacing(file, [&](const PieceWriter& put) {
+        // Another writer's cleanup runs while this one writes.
+        for (const auto& name : Names(folder)) {
+            if (name.starts_with(prefix)) {
+                EXPECT_FALSE(IsStaleTemp(folder, name)) << name;
+            }
+        }
+        checked = true;
+        put("mine");
+        return true;
+    });
+    ASSERT_TRUE(written) << written.Reason();
+    EXPECT_TRUE(checked);
+    EXPECT_EQ(testing::FileBytes(file), "mine");
+    EXPECT_EQ(WriteResult::Error(ESTALE).Reason(), "временный файл удален другой программой");
+}
+
+// A second holder waits, then is told the file is busy; a holder sees the file the name names
+// after a replacement.
+TEST_F(SafeFile, LockOfAFileForAReadModifyWrite) {
+    const fs::path file = folder / "s.sxm";
+    FileLock none;
+    EXPECT_EQ(none.Acquire(file), FileLock::Outcome::NoFile);
+    Put(file, "one");
+    FileLock first, second;
+    ASSERT_EQ(first.Acquire(file), FileLock::Outcome::Held);
+    EXPECT_EQ(second.Acquire(file, std::chrono::milliseconds(60)), FileLock::Outcome::Busy);
+    // Replaced by its holder: the lock of the next one is on the new file.
+    ASSERT_TRUE(WriteFileReplacing(file, "two"));
+    first.Release();
+    ASSERT_EQ(second.Acquire(file, std::chrono::milliseconds(60)), FileLock::Outcome::Held);
+    FileLock third;
+    EXPECT_EQ(third.Acquire(file, std::chrono::milliseconds(60)), FileLock::Outcome::Busy);
+}
+
+TEST_F(SafeFile, DigestOfTheBytes) {
+    Digest empty, some;
+    some.Add("ab");
+    Digest pieces;
+    pieces.Add("a");
+    pieces.Add("b");
+    EXPECT_EQ(empty.Hex(), "cbf29ce484222325");  // FNV-1a's offset basis
+    EXPECT_EQ(pieces.Hex(), some.Hex());
+    EXPECT_NE(some.Hex(), empty.Hex());
+    Put(folder / "f", "ab");
+    EXPECT_EQ(FileDigest(folder / "f"), some.Hex());
+    EXPECT_EQ(FileDigest(folder / "none"), std::nullopt);
+    EXPECT_EQ(FileDigest(folder), std::nullopt);
 }
 
 }  // namespace

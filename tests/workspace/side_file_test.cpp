@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "test_support.hpp"
 
 namespace kvilon {
@@ -95,6 +97,8 @@ TEST(SideFile, WhatCannotBeReadIsLeftOutWithItsReason) {
     for (const auto& c : cases) {
         const SideReading read = SideFromJson(c.text);
         ASSERT_EQ(read.ignored.size(), 1u) << c.text;
+        // A file that is not one is not read at all; a part that is not one is kept aside.
+        EXPECT_EQ(read.notRead.empty(), c.fanKept || c.closedKept) << c.text;
         EXPECT_NE(read.ignored[0].find(c.says), std::string::npos) << read.ignored[0];
         EXPECT_EQ(!read.extras.fanCurve.empty(), c.fanKept) << c.text;
         EXPECT_EQ(!read.extras.closed.empty(), c.closedKept) << c.text;
@@ -132,7 +136,8 @@ TEST_F(SideFileBeside, WrittenReadAndRemovedWhenEmpty) {
     EXPECT_FALSE(fs::exists(Side()));
     // A folder of that name is not ours to remove.
     fs::create_directory(Side());
-    EXPECT_EQ(WriteSideFile(Scheme(), {}).Reason(), "это не файл");
+    EXPECT_EQ(WriteSideFile(Scheme(), {}).Reason(),
+              "файл " + Side().string() + " не прочитан: это не файл; схема не записана");
     EXPECT_TRUE(fs::is_directory(Side()));
     const SideReading folderRead = ReadSideFile(Scheme());
     ASSERT_EQ(folderRead.ignored.size(), 1u);
@@ -152,6 +157,144 @@ TEST_F(SideFileBeside, TooLargeIsNotRead) {
     text.erase(1, text.size() - kSideFileMostBytes);
     testing::WriteFile(Side(), text);
     EXPECT_EQ(ReadSideFile(Scheme()).extras, Full());
+}
+
+// A part that did not read is written back as it was, until the user sets that part anew;
+// the parts the user changed are written as they are now.
+TEST(SideFile, APartThatDidNotReadIsKeptAsItWas) {
+    const std::string badFan = R"({"name":"ВЦ","points":[[2,9],[1,8],[3,7]]})";
+    SideReading read =
+        SideFromJson(R"({"kvilon_side": 1, "fan": )" + badFan + R"(, "closed": [1], "x": 2})");
+    ASSERT_EQ(read.ignored.size(), 1u);
+    EXPECT_TRUE(read.notRead.empty());
+    EXPECT_TRUE(read.extras.fanCurve.empty());
+    read.extras.closed = {11};
+    const std::string kept = SideJson(read.extras);
+    const SideReading back = SideFromJson(kept);
+    EXPECT_EQ(back.extras.unread.at(kFanPartName), read.extras.unread.at(kFanPartName));
+    EXPECT_EQ(back.extras.closed, (std::set<std::int32_t>{11}));
+    EXPECT_EQ(back.extras.otherParts.at("x"), "2");
+    EXPECT_NE(kept.find("\"ВЦ\""), std::string::npos) << kept;
+    // A new curve replaces what did not read.
+    read.extras.fanCurve = {{1, 9, std::nullopt}, {2, 8, std::nullopt}, {3, 7, std::nullopt}};
+    read.extras.Replace(kFanPartName);
+    EXPECT_EQ(SideFromJson(SideJson(read.extras)).extras, read.extras);
+    EXPECT_TRUE(read.extras.unread.empty());
+}
+
+TEST(SideFile, DeepNestingIsRefusedNotRecursed) {
+    const std::string deep = std::string(100000, '[') + std::string(100000, ']');
+    const SideReading read = SideFromJson(R"({"kvilon_side": 1, "x": )" + deep + "}");
+    EXPECT_EQ(read.notRead, "вложенность JSON глубже 100 уровней");
+    EXPECT_TRUE(read.extras.Empty());
+    // At the bound it is read and written back.
+    const std::string most = std::string(99, '[') + std::string(99, ']');
+    const SideReading fits = SideFromJson(R"({"kvilon_side": 1, "x": )" + most + "}");
+    EXPECT_TRUE(fits.notRead.empty());
+    EXPECT_EQ(SideFromJson(SideJson(fits.extras)).extras, fits.extras);
+}
+
+// Whatever the side file is, the pair is written as one or not at all: a side file not read
+// whole, a link, a read-only one or a folder in its place refuse the write before anything is
+// written.
+TEST_F(SideFileBeside, WhatWasNotReadWholeIsNeverWrittenOver) {
+    const std::string scheme = "the scheme";
+    testing::WriteFile(Scheme(), scheme);
+    const auto make = [](const PieceWriter& put) {
+        put("new scheme");
+        return true;
+    };
+    SchemeExtras extras;
+    extras.closed = {2};
+    struct Case {
+        const char* what;
+        std::function<void()> put;
+        std::string refusal;
+    };
+    const std::string side = Side().string();
+    const Case cases[] = {
+        {"newer", [&] { testing::WriteFile(Side(), R"({"kvilon_side": 2})"); },
+         "файл " + side +
+             " не прочитан: его версия 2 новее той, что читает программа (1); схема не записана"},
+        {"damaged", [&] { testing::WriteFile(Side(), R"({"kvilon_side": 1, )"); },
+         "файл " + side + " не прочитан: JSON с ошибкой"},
+        {"link",
+         [&] {
+             testing::WriteFile(folder / "user.txt", "text");
+             fs::create_symlink(folder / "user.txt", Side());
+         },
+         "файл " + side + " не прочитан: это символическая ссылка; схема не записана"},
+        {"folder", [&] { fs::create_directory(Side()); },
+         "файл " + side + " не прочитан: это не файл; схема не записана"},
+        {"read-only",
+         [&] {
+             testing::WriteFile(Side(), R"({"kvilon_side": 1})");
+             fs::permissions(
+                 Side(), fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,
+                 fs::perm_options::remove);
+         },
+         "файл только для чтения: " + side},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        c.put();
+        if (std::string(c.what) == "read-only" && !IsReadOnlyFile(Side())) continue;  // root
+        const std::string before = fs::is_regular_file(Side()) ? testing::FileBytes(Side()) : "";
+        for (const SchemeExtras& e : {extras, SchemeExtras{}}) {
+            const PairWritten written = WriteSchemeAndSide(Scheme(), make, e);
+            EXPECT_EQ(written.refusal.rfind(c.refusal, 0), 0u) << written.refusal;
+            EXPECT_EQ(testing::FileBytes(Scheme()), scheme);
+            EXPECT_TRUE(fs::exists(fs::symlink_status(Side())));
+            if (!before.empty()) {
+                EXPECT_EQ(testing::FileBytes(Side()), before);
+            }
+        }
+        fs::permissions(Side(), fs::perms::owner_write, fs::perm_options::add);
+        fs::remove(Side());
+    }
+    EXPECT_EQ(testing::FileBytes(folder / "user.txt"), "text");
+}
+
+// The side file records the digest of the scheme written with it; after the scheme changed
+// without it, its numbered parts are held back, said, and carried by the next write.
+TEST_F(SideFileBeside, TheSideFileKnowsItsScheme) {
+    SchemeExtras extras;
+    extras.fanName = "ВЦ";
+    extras.closed = {2};
+    const auto make = [](std::string bytes) {
+        return [bytes](const PieceWriter& put) {
+            put(bytes);
+            return true;
+        };
+    };
+    ASSERT_TRUE(WriteSchemeAndSide(Scheme(), make("version one"), extras).Ok());
+    Digest one;
+    one.Add("version one");
+    SideReading read = ReadSideFile(Scheme());
+    EXPECT_EQ(read.schemeDigest, one.Hex());
+    EXPECT_TRUE(read.ignored.empty());
+    EXPECT_EQ(read.extras, extras);
+
+    testing::WriteFile(Scheme(), "version two");  // written by another program
+    read = ReadSideFile(Scheme());
+    ASSERT_EQ(read.ignored.size(), 1u);
+    EXPECT_EQ(read.ignored[0],
+              "Закрытые участки не применены: они записаны для другого состояния схемы (файл "
+              "схемы изменен без них) и сохранены в файле как были.");
+    EXPECT_TRUE(read.extras.closed.empty());
+    EXPECT_EQ(read.extras.fanName, "ВЦ");  // no numbers in it
+    // Written with the scheme as it is now, the held part stays held.
+    ASSERT_TRUE(WriteSchemeAndSide(Scheme(), nullptr, read.extras).Ok());
+    const SideReading again = ReadSideFile(Scheme());
+    EXPECT_EQ(again.extras, read.extras);
+    EXPECT_EQ(again.extras.unmatchedScheme, one.Hex());
+    EXPECT_EQ(again.ignored, read.ignored);
+    // The user sets the part anew.
+    read.extras.closed = {3};
+    read.extras.Replace(kClosedPartName);
+    ASSERT_TRUE(WriteSchemeAndSide(Scheme(), nullptr, read.extras).Ok());
+    EXPECT_TRUE(ReadSideFile(Scheme()).ignored.empty());
+    EXPECT_EQ(ReadSideFile(Scheme()).extras.closed, (std::set<std::int32_t>{3}));
 }
 
 }  // namespace
