@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "support/results_list.hpp"
 #include "workspace/user_interface.hpp"
 
 namespace kvilon {
@@ -27,7 +28,13 @@ class FakeUserInterface : public NoWindows {
         answers.pop_front();
         return answer;
     }
-    void ShowResults(const ResultsList&) override { ++resultsShown; }
+    ResultsList lastResults;
+    void ShowResults(const ResultsList& results) override {
+        ++resultsShown;
+        lastResults = results;
+    }
+    std::vector<std::string> statuses;
+    void ShowStatus(const std::string& text) override { statuses.push_back(text); }
 
     // Answers of the file and floor dialogs, in order; nothing (cancel) once they run out.
     std::deque<std::optional<std::string>> files;

@@ -35,8 +35,12 @@ struct NoiseLimit {
 
     bool operator==(const NoiseLimit&) const = default;
 };
-// "NR35", "35 dBA"
+// "NR35", "35 dBA": as the sound data are stored.
 std::string LimitText(const NoiseLimit& limit);
+// "NR35", "35 дБА": as the windows and reports show it.
+inline constexpr const char* kDbaUnit = "дБА";
+std::string LimitShown(const NoiseLimit& limit);
+// Either form.
 std::optional<NoiseLimit> ParseLimit(std::string_view text);
 
 // How the outlet sits in the room: flush in a ceiling or wall, or free in the room.

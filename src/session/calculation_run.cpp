@@ -1,5 +1,6 @@
 #include "session/calculation_run.hpp"
 
+#include <algorithm>
 #include <optional>
 
 #include "reports/documents.hpp"
@@ -143,6 +144,11 @@ void CalculationRun::SaveFullPdf(const FloorsForm& floors) {
 void CalculationRun::SchemeOpened() {
     SchemeCreated();
     values_ = StoredCalcValues(ws_);
+    // A scheme stored before any calculation holds zeros, which are no results to show.
+    const auto& rows = ws_.scheme.Shem.rows;
+    resultsOutdated_ = !rows.empty() && std::all_of(rows.begin(), rows.end(), [](const auto& s) {
+        return s.qi == 0 && s.vi == 0 && s.poter == 0;
+    });
 }
 
 void CalculationRun::SchemeCreated() {

@@ -66,6 +66,10 @@ void FloorsForm::NapolnSetkaEtaz(const Table<EtazRecord>& etaz) {
 }
 
 void FloorsForm::ZapisEV(Workspace& ws) const {
+    // Stored on every calculation and save: only a real change is an edit of the scheme.
+    const bool hadParam = !ws.scheme.Param.Empty();
+    const ParamRecord paramBefore = hadParam ? ws.scheme.Param.rows.front() : ParamRecord{};
+    const std::vector<EtazRecord> etazBefore = ws.scheme.Etaz.rows;
     auto& p = EditParam(ws);
     p.kol_etaz = static_cast<std::int32_t>(fields.storeys);
     p.V_vetra = fields.windSpeed;
@@ -84,6 +88,7 @@ void FloorsForm::ZapisEV(Workspace& ws) const {
     for (const auto& row : rows)
         etaz.rows.push_back(
             {CutChars(Trim(row.name), 6), static_cast<double>(ParseFloatOrZero(row.height))});
+    if (hadParam && p == paramBefore && etaz.rows == etazBefore) return;
     ws.state.schemeModified = true;
     ws.state.needsRecalc = true;
 }

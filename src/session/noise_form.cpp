@@ -280,16 +280,9 @@ bool NoiseFormEdited(const Session& session, const NoiseForm& form) {
 }
 
 bool NoiseDialogMayClose(Session& session, const NoiseForm& form) {
-    if (!NoiseFormEdited(session, form)) return true;
-    switch (session.ui().ShowMessageBox(
-        {kNoiseUnwrittenQuestion, kNoiseCloseButtons, kNoiseDialogTitle, Picture::Question})) {
-        case 1:
-            return WriteNoiseDialog(session, form);
-        case 2:
-            return true;
-        default:
-            return false;
-    }
+    return !NoiseFormEdited(session, form) ||
+           MayCloseUnwritten(session.ui(), kNoiseUnwrittenQuestion, kNoiseDialogTitle,
+                             [&] { return WriteNoiseDialog(session, form); });
 }
 
 NoiseResultsView NoiseResultsOf(const Session& session, const NoiseForm& form) {

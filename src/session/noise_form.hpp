@@ -151,7 +151,7 @@ struct NoiseResultsView {
 inline constexpr const char* kNoiseNoRooms =
     "Ни одному концевому участку не задано помещение: уровни в помещениях не рассчитываются.";
 inline constexpr const char* kNoiseUnwrittenQuestion = "|   Данные по шуму изменены. Записать ? |";
-inline const Buttons kNoiseCloseButtons{"   Записать   ", "   Не записывать  ", "     Отмена    "};
+inline const Buttons& kNoiseCloseButtons = button::kWriteNotOrCancel;
 
 class Session;
 // The dialog as it opens on the session's scheme.

@@ -209,6 +209,13 @@ class Session {
         return FanFormOf(ws_.extras.fanName, ws_.extras.fanCurve);
     }
     bool WriteFan(const FanForm& form);
+    // Closing it (Отмена, Escape) with a curve typed and not written asks whether to write
+    // it; false keeps the dialog open.
+    bool FanDialogMayClose(const FanForm& form) {
+        return !FanFormEdited(ws_.extras, form) ||
+               MayCloseUnwritten(ui_, kFanUnwrittenQuestion, kFanDialogTitle,
+                                 [&] { return WriteFan(form); });
+    }
     // The "Шум" dialog's data: the scheme's own, or none kept (a part that did not read was
     // said and left out when the scheme opened).
     NoiseInputs NoiseData() const;
@@ -231,7 +238,10 @@ class Session {
     ActualFlowsRun OpenActualFlows();
     bool HasSolve() const { return flows_.has_value(); }
     // The chart of the window's last solve while it is kept (the report's chapter shows it).
-    const FanChart* LastChart() const { return flows_ && chart_ ? &*chart_ : nullptr; }
+    // Natural ventilation has no fan chart.
+    const FanChart* LastChart() const {
+        return flows_ && chart_ && !chart_->Empty() ? &*chart_ : nullptr;
+    }
     void SetDeviationColours(bool on) { deviationColours_ = on; }
     bool DeviationColours() const { return deviationColours_ && flows_; }
     // The end sections whose room is over its limit coloured (the scheme's noise computed for

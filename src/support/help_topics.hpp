@@ -8,8 +8,9 @@
 namespace kvilon {
 
 // "main" also serves as the contents page.
-inline constexpr std::array<const char*, 10> kHelpTopics = {
-    "main", "shag2a", "shag2", "shag3", "shag4", "sher", "napor", "fakt", "uvyazka", "shum"};
+inline constexpr std::array<const char*, 13> kHelpTopics = {
+    "main", "shag2a",  "shag2", "shag3", "shag4", "sher",   "napor",
+    "fakt", "uvyazka", "shum",  "setka", "kopir", "otchety"};
 
 // The page of a topic, "<topic>.html"; names are compared without regard to case and
 // blanks; an empty or unknown topic opens the contents page.

@@ -94,7 +94,8 @@ class ReportStream {
     std::string scratch_;  // a record being put together
 };
 
-// "<folder>/TEMP/_otN.doc" for the smallest N = 1, 2, ... that does not exist yet.
+// "<folder>/TEMP/_otN.rtf" for the smallest N = 1, 2, ... that does not exist yet (RTF text: an
+// application that opens by extension must see it as RTF).
 std::filesystem::path NewReportFileName(const std::filesystem::path& programFolder);
 
 }  // namespace kvilon

@@ -13,8 +13,8 @@
 
 #include "paint/report_pictures.hpp"
 #include "session/find_section.hpp"
-#include "ui/balance_dialog.hpp"
 #include "ui/actual_flows_window.hpp"
+#include "ui/balance_dialog.hpp"
 #include "ui/button_keys.hpp"
 #include "ui/calculation_tab.hpp"
 #include "ui/diagram_tab.hpp"
@@ -40,9 +40,29 @@ static void InitUiResources() {
 namespace kvilon {
 
 namespace {
-constexpr MainTab kTabOrder[] = {MainTab::Parameters, MainTab::Floors, MainTab::Sections,
-                                 MainTab::Resistances, MainTab::CalculationTable,
-                                 MainTab::NetworkDiagram};
+
+// F1 in a dialog shows its own page while it is open, then the page of the work around it.
+class TopicWhileOpen {
+  public:
+    TopicWhileOpen(Session& session, const char* topic)
+        : session_(session), before_(session.HelpContext()) {
+        session_.SetHelpContext(topic);
+    }
+    ~TopicWhileOpen() { session_.SetHelpContext(before_); }
+    TopicWhileOpen(const TopicWhileOpen&) = delete;
+    TopicWhileOpen& operator=(const TopicWhileOpen&) = delete;
+
+  private:
+    Session& session_;
+    std::string before_;
+};
+
+}  // namespace
+
+namespace {
+constexpr MainTab kTabOrder[] = {MainTab::Parameters,       MainTab::Floors,
+                                 MainTab::Sections,         MainTab::Resistances,
+                                 MainTab::CalculationTable, MainTab::NetworkDiagram};
 }
 
 MainWindow::MainWindow(const std::filesystem::path& programFolder, UserInterface* ui,
@@ -58,7 +78,9 @@ MainWindow::MainWindow(const std::filesystem::path& programFolder, UserInterface
     });
     session_->SetReportTypesetter(typesetter_.get());
     ui_.onSwitchTab = [this](MainTab tab) { ShowTab(tab); };
-    history_ = new UndoHistory(*session_, [this] { Refresh(); }, this);
+    ui_.onStatus = [this](const QString& text) { statusBar()->showMessage(text, 5000); };
+    history_ = new UndoHistory(
+        *session_, [this] { Refresh(); }, this);
     setMinimumSize(780, 570);
     setWindowIcon(QIcon(":/icons/kvilon.svg"));
     BuildMenu();
@@ -73,6 +95,11 @@ MainWindow::MainWindow(const std::filesystem::path& programFolder, UserInterface
     diagram_ = new DiagramTab(*session_, tabs_);
     auto* apart = new QAction(this);
     apart->setSeparator(true);
+    // The section dialog, as a double click on the section opens it.
+    auto* change = new QAction(QString::fromUtf8("Изменить участок..."), this);
+    change->setObjectName("actChangeSection");
+    connect(change, &QAction::triggered, this, [this] { sections_->ChangeSection(); });
+    networkEdits_.prepend(change);
     diagram_->SetEditActions(QList<QAction*>(networkEdits_) << apart << copy_ << paste_);
     sections_->SetContextActions({copy_, paste_});
     connect(diagram_, &DiagramTab::EditMenuWanted, this, &MainWindow::EnableNetworkEdits);
@@ -91,6 +118,13 @@ MainWindow::MainWindow(const std::filesystem::path& programFolder, UserInterface
     saveReport_ = calculationMenu_->addMenu(calculation_->SaveReportMenu(calculationMenu_));
     savePdf_ = calculationMenu_->addMenu(
         calculation_->SaveReportMenu(calculationMenu_, CalculationTab::ReportFormat::Pdf));
+    // The table's exports where an engineer looks for them first, too.
+    exportCsv_ = calculationMenu_->addAction(QString::fromUtf8("Экспорт в CSV…"), this,
+                                             [this] { session_->ExportCalcTable(); });
+    exportCsv_->setObjectName("actExportCsv");
+    exportXlsx_ = calculationMenu_->addAction(QString::fromUtf8("Экспорт в Excel (xlsx)…"), this,
+                                              [this] { session_->ExportCalcTableXlsx(); });
+    exportXlsx_->setObjectName("actExportXlsx");
     connect(parameters_, &ParametersTab::KindChanged, this, [this] { Refresh(); });
     connect(sections_, &SectionsTab::Changed, this, [this] { RefreshGrids(); });
     connect(resistances_, &ResistancesTab::Changed, this, [this] { RefreshGrids(); });
@@ -284,6 +318,8 @@ void MainWindow::Refresh() {
     find_->setEnabled(view.tabArea);
     saveReport_->setEnabled(view.tabArea);
     savePdf_->setEnabled(view.tabArea);
+    exportCsv_->setEnabled(view.tabArea);
+    exportXlsx_->setEnabled(view.tabArea);
     parameters_->Refresh();
     floors_->Refresh();
     RefreshGrids();
@@ -340,6 +376,7 @@ void MainWindow::PasteSections() {
     const auto materials = MaterialChoiceFrom(LoadMaterials(MaterialsFolder(ws.state), *uiPort_));
     const PastePlan plan = PlanPaste(ws, text, diagram_->SelectedRow(), materials);
     if (plan.fromSpreadsheet && !plan.refusal) {
+        const TopicWhileOpen topic(*session_, "kopir");
         PastePreviewDialog preview(plan, ws.state.calcKind, this);
         if (preview.exec() != QDialog::Accepted) return;
     }
@@ -374,6 +411,7 @@ void MainWindow::SplitSection() {
         uiPort_->ShowMessageBox({*plan.refusal, button::kOkCyrillic, kSplitTitle, Picture::Stop});
         return;
     }
+    const TopicWhileOpen topic(*session_, "setka");
     SplitDialog dialog(shem.rows[*selected].N_uch, plan, *uiPort_, this);
     if (dialog.exec() != QDialog::Accepted) return;
     diagram_->SelectRow(
@@ -384,6 +422,7 @@ void MainWindow::SplitSection() {
 void MainWindow::ReconnectSection() {
     const auto selected = diagram_->SelectedRow();
     if (!selected) return;
+    const TopicWhileOpen topic(*session_, "setka");
     FindSectionDialog dialog(this, kReconnectTitle, "Присоединить");
     if (dialog.exec() != QDialog::Accepted) return;
     if (!session_->Reconnect(*selected, dialog.Typed().toStdString())) return;
@@ -403,6 +442,7 @@ void MainWindow::SelectSection(std::size_t row, QWidget* from) {
 void MainWindow::RenumberNetwork() {
     const auto plan = RenumberToPreview(session_->workspace(), *uiPort_);
     if (!plan) return;
+    const TopicWhileOpen topic(*session_, "setka");
     RenumberDialog preview(*plan, this);
     if (preview.exec() != QDialog::Accepted) return;
     const auto selected = diagram_->SelectedRow();
@@ -431,6 +471,7 @@ void MainWindow::ShowNoise() {
 }
 
 void MainWindow::FindSection() {
+    const TopicWhileOpen topic(*session_, "setka");
     FindSectionDialog dialog(this);
     if (dialog.exec() != QDialog::Accepted) return;
     const auto row =

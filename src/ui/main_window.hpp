@@ -96,6 +96,8 @@ class MainWindow : public QMainWindow {
     QMenu* calculationMenu_ = nullptr;
     QAction* saveReport_ = nullptr;
     QAction* savePdf_ = nullptr;
+    QAction* exportCsv_ = nullptr;
+    QAction* exportXlsx_ = nullptr;
     bool refreshing_ = false;
     bool selecting_ = false;
 };
