@@ -7,7 +7,6 @@
 #include <string>
 #include <vector>
 
-#include "support/results_list.hpp"
 #include "workspace/user_interface.hpp"
 
 namespace kvilon {
@@ -28,13 +27,7 @@ class FakeUserInterface : public NoWindows {
         answers.pop_front();
         return answer;
     }
-    ResultsList lastResults;
-    void ShowResults(const ResultsList& results) override {
-        ++resultsShown;
-        lastResults = results;
-    }
-    std::vector<std::string> statuses;
-    void ShowStatus(const std::string& text) override { statuses.push_back(text); }
+    void ShowResults(const ResultsList&) override { ++resultsShown; }
 
     // Answers of the file and floor dialogs, in order; nothing (cancel) once they run out.
     std::deque<std::optional<std::string>> files;

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "session/unwritten_edits.hpp"
 #include "workspace/user_interface.hpp"
 #include "workspace/workspace.hpp"
 

@@ -254,7 +254,7 @@ void SchemeDocument::Save() {
     }
     if (!WriteScheme()) return;
     ws_.state.schemeModified = false;
-    ui_.ShowStatus(SavedText(ws_.state.currentSchemeFile));
+    status_ = SavedText(ws_.state.currentSchemeFile);
 }
 
 void SchemeDocument::SaveAs() {
@@ -273,7 +273,7 @@ void SchemeDocument::SaveAs() {
     }
     WriteLastScheme(ConfigFolder(ws_.state), *path);
     ws_.state.schemeModified = false;
-    ui_.ShowStatus(SavedText(ws_.state.currentSchemeFile));
+    status_ = SavedText(ws_.state.currentSchemeFile);
 }
 
 bool SchemeDocument::Exit() {

@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "session/calculation_run.hpp"
@@ -59,6 +60,8 @@ class SchemeDocument {
     bool Load();  // true when a scheme was opened
     void Save();
     void SaveAs();
+    // What a save that needs no answer says in the status bar ("" when nothing), once.
+    std::string TakeStatus() { return std::exchange(status_, {}); }
     // Exit: true when the program may close.
     bool Exit();
 
@@ -82,6 +85,7 @@ class SchemeDocument {
     // The scheme whose side file was there but gave nothing: a save with no extras of its own
     // leaves that file as it is rather than remove what the user may still recover.
     std::string unreadSide_;
+    std::string status_;
 
     Workspace& ws_;
     UserInterface& ui_;

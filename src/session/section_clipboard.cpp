@@ -222,7 +222,7 @@ void JoinPasted(const Workspace& ws, std::optional<std::size_t> selected, PasteP
         if (const RoomInput* room = noise.RoomOf(joint.N_uch))
             plan.notes.push_back("Участок № " + std::to_string(joint.N_uch) +
                                  " перестает быть концевым: данные его помещения по шуму (норма " +
-                                 LimitText(room->limit) + ") больше не учитываются.");
+                                 LimitShown(room->limit) + ") больше не учитываются.");
 }
 
 std::optional<std::size_t> ApplyPaste(Workspace& ws, const PastePlan& plan) {

@@ -65,6 +65,8 @@ class Session {
     bool Load();  // true when a scheme was opened
     void Save();
     void SaveAs();
+    // The line a save leaves for the status bar, once ("" when none).
+    std::string TakeStatus() { return document_.TakeStatus(); }
     bool Exit() { return document_.Exit(); }
     std::string Title() const { return document_.Title(); }
 

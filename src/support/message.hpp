@@ -43,7 +43,6 @@ inline const Buttons kWriteOrCancel{"   Записать   ", "   Отмена  
 inline const Buttons kOverwriteOrCancel{"  Перезаписать  ", "    Отмена    "};
 inline const Buttons kSaveOrNot{"   Сохранить   ", "   Не сохранять"};
 inline const Buttons kSaveNotOrCancel{"   Сохранить   ", "   Не сохранять  ", "     Отмена    "};
-inline const Buttons kWriteNotOrCancel{"   Записать   ", "   Не записывать  ", "     Отмена    "};
 }  // namespace button
 
 struct Message {

@@ -91,9 +91,12 @@ void KeepUsableBeside(HelpWindow* window, QWidget* home) {
     QObject::connect(dialog, &QDialog::finished, window, [guarded, homeGuarded, dialog] {
         if (!guarded || !homeGuarded || guarded->parentWidget() != dialog) return;
         const bool shown = guarded->isVisible();
-        const QRect geometry = guarded->geometry();
+        const QRect where = guarded->geometry();
         guarded->setParent(homeGuarded, Qt::Window);
-        guarded->setGeometry(geometry);
+        guarded->setGeometry(where);
+        // A box over a dialog gives it back to the dialog, still modal.
+        if (QWidget* outer = QApplication::activeModalWidget(); outer && outer != dialog)
+            KeepUsableBeside(guarded, homeGuarded);
         if (shown) guarded->show();
     });
 }

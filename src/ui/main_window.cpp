@@ -8,6 +8,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QMimeData>
+#include <QStatusBar>
 #include <QTabWidget>
 #include <QVBoxLayout>
 
@@ -78,7 +79,6 @@ MainWindow::MainWindow(const std::filesystem::path& programFolder, UserInterface
     });
     session_->SetReportTypesetter(typesetter_.get());
     ui_.onSwitchTab = [this](MainTab tab) { ShowTab(tab); };
-    ui_.onStatus = [this](const QString& text) { statusBar()->showMessage(text, 5000); };
     history_ = new UndoHistory(
         *session_, [this] { Refresh(); }, this);
     setMinimumSize(780, 570);
@@ -186,11 +186,13 @@ void MainWindow::BuildMenu() {
         session_->Save();
         history_->Saved();
         Refresh();
+        ShowStatus();
     });
     action(scheme, "Сохранить &как...", "actSaveAs", QKeySequence("Ctrl+Shift+S"), [this] {
         session_->SaveAs();
         history_->Saved();
         Refresh();
+        ShowStatus();
     });
     scheme->addSeparator();
     scheme->addAction(history_->UndoAction());
@@ -497,6 +499,12 @@ void MainWindow::TabChanged(int) {
 void MainWindow::ShowTab(MainTab tab) {
     QWidget* page = TabPage(tab);
     if (tabs_->indexOf(page) >= 0) tabs_->setCurrentWidget(page);
+}
+
+void MainWindow::ShowStatus() {
+    // A save needs no answer: it is said where the eye passes, for a few seconds.
+    if (const std::string text = session_->TakeStatus(); !text.empty())
+        statusBar()->showMessage(QString::fromStdString(text), 5000);
 }
 
 void MainWindow::ShowHelp() {

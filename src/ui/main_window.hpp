@@ -51,6 +51,8 @@ class MainWindow : public QMainWindow {
     MainTab CurrentTab() const;
     void RefreshGrids();
     void ShowHelp();
+    // The line the last save left, in the status bar.
+    void ShowStatus();
     // A section chosen in one view is shown chosen in the others.
     void SelectSection(std::size_t row, QWidget* from);
     void RenumberNetwork();

@@ -104,10 +104,6 @@ void QtUserInterface::SwitchToTab(MainTab tab) {
     if (onSwitchTab) onSwitchTab(tab);
 }
 
-void QtUserInterface::ShowStatus(const std::string& text) {
-    if (onStatus) onStatus(QString::fromStdString(text));
-}
-
 std::optional<std::string> QtUserInterface::AskSaveFile(const std::string& folder,
                                                         const std::string& filter,
                                                         const std::string& defaultExtension) {

@@ -24,9 +24,6 @@ class QtUserInterface : public UserInterface {
     int ShowMessageBox(const Message& message) override;
     void ShowResults(const ResultsList& results) override;
     void SwitchToTab(MainTab tab) override;
-    void ShowStatus(const std::string& text) override;
-    // Who shows a status line (the main window's status bar).
-    std::function<void(const QString&)> onStatus;
     std::optional<std::string> AskSaveFile(const std::string& folder, const std::string& filter,
                                            const std::string& defaultExtension) override;
     std::optional<std::string> AskOpenFile(const std::string& title, const std::string& folder,

@@ -122,7 +122,8 @@ void SelectionDialog::Filter(const QString& typed) {
     const std::vector<bool> shown = CatalogueRowsFound(typed.toStdString());
     int first = -1;
     for (int row = 0; row < list_->count(); ++row) {
-        const bool on = static_cast<std::size_t>(row) < shown.size() && shown[row];
+        const auto at = static_cast<std::size_t>(row);
+        const bool on = at < shown.size() && shown[at];
         list_->setRowHidden(row, !on);
         if (on && first < 0 && list_->item(row)->data(Qt::UserRole).toInt() != 0) first = row;
     }

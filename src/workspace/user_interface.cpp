@@ -11,16 +11,4 @@ bool AgreedToWrite(UserInterface& ui, const std::string& text) {
     return ui.ShowMessageBox({text, button::kWriteOrCancel, "Внимание", Picture::Question}) == 1;
 }
 
-bool MayCloseUnwritten(UserInterface& ui, const std::string& question, const std::string& caption,
-                       const std::function<bool()>& write) {
-    switch (ui.ShowMessageBox({question, button::kWriteNotOrCancel, caption, Picture::Question})) {
-        case 1:
-            return write();
-        case 2:
-            return true;
-        default:
-            return false;
-    }
-}
-
 }  // namespace kvilon

@@ -5,7 +5,6 @@
 // silent cancel.
 
 #include <filesystem>
-#include <functional>
 #include <optional>
 #include <string>
 
@@ -25,8 +24,6 @@ class UserInterface {
     // Shows the results window modally with the list and its look.
     virtual void ShowResults(const ResultsList& results) = 0;
     virtual void SwitchToTab(MainTab tab) = 0;
-    // A line that needs no answer (a scheme saved): the status bar, for a few seconds.
-    virtual void ShowStatus(const std::string& text) = 0;
 
     // File dialogs: the chosen path, or nothing when cancelled.
     virtual std::optional<std::string> AskSaveFile(const std::string& folder,
@@ -58,7 +55,6 @@ class NoWindows : public UserInterface {
     int ShowMessageBox(const Message&) override { return 1; }
     void ShowResults(const ResultsList&) override {}
     void SwitchToTab(MainTab) override {}
-    void ShowStatus(const std::string&) override {}
     std::optional<std::string> AskSaveFile(const std::string&, const std::string&,
                                            const std::string&) override {
         return std::nullopt;
@@ -80,9 +76,5 @@ bool WarnIf(UserInterface& ui, bool condition, const std::string& text);
 // The question of a dialog's "Записать" about a value that may be meant: "Записать" or
 // "Отмена"; true to go on. `text` carries its own "|" framing.
 bool AgreedToWrite(UserInterface& ui, const std::string& text);
-// A dialog closed with typed data not written asks "Записать", "Не записывать" or "Отмена".
-// True when it may close: written by `write` (which says its own refusal), or let go.
-bool MayCloseUnwritten(UserInterface& ui, const std::string& question, const std::string& caption,
-                       const std::function<bool()>& write);
 
 }  // namespace kvilon

@@ -8,6 +8,7 @@
 
 #include "fake_ui.hpp"
 #include "session/session.hpp"
+#include "support/results_list.hpp"
 #include "test_support.hpp"
 
 namespace kvilon {
@@ -15,10 +16,19 @@ namespace {
 
 namespace fs = std::filesystem;
 
+// Keeps the last results shown, for their look.
+struct ResultsUi : FakeUserInterface {
+    ResultsList lastResults;
+    void ShowResults(const ResultsList& results) override {
+        FakeUserInterface::ShowResults(results);
+        lastResults = results;
+    }
+};
+
 class ResultsKept : public ::testing::Test {
   protected:
     testing::ProgramFolder folder;
-    FakeUserInterface ui;
+    ResultsUi ui;
     Session session{ui, folder};
     std::vector<EditStep> steps;
 

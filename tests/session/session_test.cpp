@@ -151,8 +151,9 @@ TEST_F(SessionTest, SaveKeepsTheKindAndMarksTheCalculationOutdated) {
     session->workspace().state.needsRecalc = false;
     session->Save();
     EXPECT_EQ(ui.OnlyText(), "");  // a save needs no answer: the status bar says it
-    EXPECT_EQ(ui.statuses, std::vector<std::string>{"Схема вентиляции успешно записана: " +
-                                                    (folder / "new.sxm").string()});
+    EXPECT_EQ(session->TakeStatus(),
+              "Схема вентиляции успешно записана: " + (folder / "new.sxm").string());
+    EXPECT_EQ(session->TakeStatus(), "");  // said once
     EXPECT_TRUE(session->workspace().state.needsRecalc);
     EXPECT_FALSE(session->workspace().state.schemeModified);
     kvilon::Scheme back;

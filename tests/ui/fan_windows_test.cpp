@@ -150,7 +150,7 @@ class FanWindowsTest : public QObject {
         QVERIFY(keptOnCancel);
         QCOMPARE(ui.boxes.size(), std::size_t{2});
         QCOMPARE(ui.boxes[0].text, std::string(kFanUnwrittenQuestion));
-        QCOMPARE(ui.boxes[0].buttons, button::kWriteNotOrCancel);
+        QVERIFY(ui.boxes[0].buttons == kWriteNotOrCancel);
         QVERIFY(w.session().workspace().extras.fanCurve.empty());
         // Back with the main window once the dialog is gone.
         QVERIFY(w.findChild<HelpWindow*>() && w.findChild<HelpWindow*>()->parentWidget() == &w);
