@@ -1,5 +1,8 @@
 #include "session/floors_form.hpp"
 
+#include <algorithm>
+#include <tuple>
+
 #include "support/numbers.hpp"
 #include "support/text.hpp"
 
@@ -88,7 +91,14 @@ void FloorsForm::ZapisEV(Workspace& ws) const {
     for (const auto& row : rows)
         etaz.rows.push_back(
             {CutChars(Trim(row.name), 6), static_cast<double>(ParseFloatOrZero(row.height))});
-    if (hadParam && p == paramBefore && etaz.rows == etazBefore) return;
+    // The same floors in another order (as another program stored them) are no change either.
+    const auto sorted = [](std::vector<EtazRecord> floors) {
+        std::sort(floors.begin(), floors.end(), [](const EtazRecord& a, const EtazRecord& b) {
+            return std::tie(a.n_etaz, a.h_etaz) < std::tie(b.n_etaz, b.h_etaz);
+        });
+        return floors;
+    };
+    if (hadParam && p == paramBefore && sorted(etaz.rows) == sorted(etazBefore)) return;
     ws.state.schemeModified = true;
     ws.state.needsRecalc = true;
 }

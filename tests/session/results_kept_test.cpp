@@ -173,6 +173,10 @@ TEST_F(ResultsKept, StoredZerosAreNoResults) {
         EXPECT_GT(s.qi, 0) << s.N_uch;
         EXPECT_GT(s.vi, 0) << s.N_uch;
     }
+    // Saved with its results, it opens with them shown.
+    session.Save();
+    ASSERT_TRUE(session.LoadSheme(ws().state.currentSchemeFile, true));
+    EXPECT_FALSE(session.ResultsOutdated());
 }
 
 // "Расчет произведен !" keeps its tick only above a network that works.

@@ -590,7 +590,7 @@ TEST_F(SessionTest, LossSummaryAndOutdatedResultsFollowTheSchemeAndTheRun) {
         return loaded;
     };
     EXPECT_EQ(session->LossSummary(), "");
-    EXPECT_FALSE(session->ResultsOutdated());
+    EXPECT_TRUE(session->ResultsOutdated());  // the example stores zeros: no results
     calculated();
 
     const std::string stored = SchemeToJson(session->workspace().scheme);
@@ -612,7 +612,7 @@ TEST_F(SessionTest, LossSummaryAndOutdatedResultsFollowTheSchemeAndTheRun) {
     shem.rows[0].N_pred = "999";
     EXPECT_EQ(session->Calculate(), CalcOutcome::Invalid);
     ASSERT_TRUE(load(office));
-    EXPECT_FALSE(session->ResultsOutdated());  // the file's own results again
+    EXPECT_TRUE(session->ResultsOutdated());  // the file's own zeros again, not the failed run's
 
     calculated();
     EXPECT_FALSE(load((folder / "gone.sxm").string()));
