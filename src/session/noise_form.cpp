@@ -195,36 +195,27 @@ void PickUse(NoiseForm& form, std::size_t end, std::size_t use) {
 void CopyRoomField(NoiseForm& form, std::size_t from, const std::vector<std::size_t>& to,
                    RoomField field) {
     if (from >= form.ends.size() || !form.ends[from].room) return;
+    // The typed fields in the order of RoomField.
+    using R = NoiseRoomFields;
+    constexpr std::string R::* kTyped[] = {&R::volume, &R::reverberation, &R::absorption,
+                                           &R::distance};
     const NoiseRoomFields source = *form.ends[from].room;
     for (std::size_t end : to) {
         if (end == from || end >= form.ends.size()) continue;
         GiveRoom(form, end);
         NoiseRoomFields& room = *form.ends[end].room;
-        switch (field) {
-            case RoomField::Volume:
-                room.volume = source.volume;
-                break;
-            case RoomField::Reverberation:
-                room.reverberation = source.reverberation;
-                break;
-            case RoomField::Absorption:
-                room.absorption = source.absorption;
-                break;
-            case RoomField::Distance:
-                room.distance = source.distance;
-                break;
-            case RoomField::Mount:
-                room.mount = source.mount;
-                break;
-            case RoomField::Outlets:
-                room.outlets = source.outlets;
-                break;
-            case RoomField::Limit:  // the limit and the use it came by go together
-            case RoomField::Use:
-                room.use = source.use;
-                room.limitKind = source.limitKind;
-                room.limit = source.limit;
-                break;
+        if (field == RoomField::Mount) {
+            room.mount = source.mount;
+        } else if (field == RoomField::Outlets) {
+            room.outlets = source.outlets;
+        } else if (field == RoomField::Limit || field == RoomField::Use) {
+            // The limit and the use it came by go together.
+            room.use = source.use;
+            room.limitKind = source.limitKind;
+            room.limit = source.limit;
+        } else {
+            const auto member = kTyped[static_cast<std::size_t>(field)];
+            room.*member = source.*member;
         }
     }
 }

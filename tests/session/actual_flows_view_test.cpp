@@ -90,7 +90,9 @@ TEST(ActualFlowsView, AnOperatingPointAtOrBeyondTheCurvesEndsIsSaid) {
     for (const auto& c : cases) {
         const auto warning = CurveEndWarning(curve, c.flow);
         EXPECT_EQ(warning.has_value(), *c.warning != 0) << c.flow;
-        if (warning) EXPECT_EQ(warning->rfind(c.warning, 0), 0u) << *warning;
+        if (warning) {
+            EXPECT_EQ(warning->rfind(c.warning, 0), 0u) << *warning;
+        }
     }
 }
 

@@ -279,12 +279,13 @@ TEST_F(SessionTest, FileThatIsNoSchemeOpensWithAWarningAndIsWrittenOverOnlyWhenA
     ui.boxes.clear();
     ui.answers = {1};
     session->Save();
-    ASSERT_EQ(ui.boxes.size(), 2u);
-    EXPECT_EQ(ui.boxes[1].caption, "Запись");
+    ASSERT_EQ(ui.boxes.size(), 1u);  // the question; the save is said in the status bar
+    EXPECT_FALSE(session->TakeStatus().empty());
     EXPECT_NE(Bytes(notes.string()), text);
     ui.boxes.clear();
     session->Save();  // asked once
-    EXPECT_EQ(ui.boxes.size(), 1u);
+    EXPECT_EQ(ui.boxes.size(), 0u);
+    EXPECT_FALSE(session->TakeStatus().empty());
 }
 
 TEST_F(SessionTest, FloorsGridAndStore) {
