@@ -11,9 +11,8 @@ using namespace kvilon;
 using namespace kvilon::bench;
 
 void BM_Calculation(benchmark::State& state) {
-    const Workspace original = GeneratedNetwork(static_cast<int>(state.range(0)),
-                                                static_cast<int>(state.range(1)),
-                                                state.range(2) != 0);
+    const Workspace original = GeneratedNetwork(
+        static_cast<int>(state.range(0)), static_cast<int>(state.range(1)), state.range(2) != 0);
     for (auto _ : state) {
         state.PauseTiming();
         Workspace ws = original;

@@ -51,7 +51,8 @@ Workspace Comb(int trunk) {
         ShemRecord s;
         s.N_uch = i;
         const bool end = i > trunk;
-        if (!end) s.N_pred = std::to_string(trunk + i) + (i < trunk ? "," + std::to_string(i + 1) : "");
+        if (!end)
+            s.N_pred = std::to_string(trunk + i) + (i < trunk ? "," + std::to_string(i + 1) : "");
         s.Rash = end ? 150 : 0;
         s.L_uch = 2 + i % 7;
         s.V_uch = 6;

@@ -54,6 +54,30 @@ inline void AddJunctionFitting(Table<MestRecord>& mest, int j, std::int32_t trun
     }
 }
 
+// A generated section's length, velocity and material; round and rectangular in turn.
+inline void Duct(ShemRecord& s) {
+    s.L_uch = 2 + s.N_uch % 7;
+    s.V_uch = 6;
+    s.Mater = "cталь новые";
+    s.Ke = 0.1;
+    s.Konfig = s.N_uch % 2 ? kRound : kRect;
+}
+
+// An inlet shaft and a given loss of `loss` Pa on the section.
+inline void AddShaftAndLoss(Table<MestRecord>& mest, std::int32_t section, double loss,
+                            int& n_zap) {
+    for (int k = 0; k < 2; ++k) {
+        MestRecord m;
+        m.N_uch = section;
+        m.cod = k == 0 ? 1 : 68;
+        m.D = 250;
+        m.h = 100;
+        m.A = loss;
+        m.n_zap = ++n_zap;
+        mest.rows.push_back(m);
+    }
+}
+
 // Branches of ten sections joined to a trunk, numbered as designers do: a section's
 // predecessor differs from it by one. Two local resistances per section; with `tees`, a
 // tee or node fitting at every junction as well.
@@ -73,27 +97,32 @@ inline Workspace GeneratedNetwork(int sections, int kind, bool tees = false) {
         if (!branchStart) s.N_pred = std::to_string(i - 1);
         if (i % 10 == 0 && i > 10) s.N_pred += "," + std::to_string(i - 10);
         s.Rash = branchStart || i % 3 == 0 ? 150 : 0;
-        s.L_uch = 2 + i % 7;
-        s.V_uch = 6;
-        s.Mater = "cталь новые";
-        s.Ke = 0.1;
-        s.Konfig = i % 2 ? kRound : kRect;
+        Duct(s);
         s.D = 250;
         s.A = 300;
         s.B = 200;
         ws.scheme.Shem.rows.push_back(s);
-        for (int k = 0; k < 2; ++k) {
-            MestRecord m;
-            m.N_uch = i;
-            m.cod = k == 0 ? 1 : 68;
-            m.D = 250;
-            m.h = 100;
-            m.A = 12.5;
-            m.n_zap = ++n_zap;
-            ws.scheme.Mest.rows.push_back(m);
-        }
+        AddShaftAndLoss(ws.scheme.Mest, i, 12.5, n_zap);
         if (tees && i % 10 == 0 && i > 10)
             AddJunctionFitting(ws.scheme.Mest, i / 10, i, i - 1, i - 10, n_zap);
+    }
+    return ws;
+}
+
+// A binary tree: section i takes in 2i and 2i+1, so half the sections are ends. Each section
+// has an inlet shaft and a given loss of 1 to 30 Pa; round and rectangular in turn.
+inline Workspace BinaryTreeNetwork(int sections, int kind) {
+    Workspace ws = GeneratedNetwork(0, kind);
+    int n_zap = 0;
+    for (int i = 1; i <= sections; ++i) {
+        ShemRecord s;
+        s.N_uch = i;
+        if (2 * i <= sections) s.N_pred = std::to_string(2 * i);
+        if (2 * i + 1 <= sections) s.N_pred += "," + std::to_string(2 * i + 1);
+        s.Rash = 2 * i > sections ? 100 + i % 7 * 50 : 0;
+        Duct(s);
+        ws.scheme.Shem.rows.push_back(s);
+        AddShaftAndLoss(ws.scheme.Mest, i, 1 + i % 30, n_zap);
     }
     return ws;
 }

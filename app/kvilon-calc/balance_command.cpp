@@ -142,8 +142,7 @@ int BalanceCommand(const Invocation& given) {
     if (invalid) return kExitStopped;
     if (apply) {
         ApplyBalance(ws, balance);
-        HeadlessRun again(ws, HeadlessRun::Report::None);
-        again.Run();
+        CalculateAsOpened(ws);
         if (const WriteResult written = WriteTableSet(path, ws.scheme.Tables()); !written)
             return WriteFailed("не удалось записать схему: ", path, written);
     }

@@ -9,19 +9,15 @@
 #include "command_line.hpp"
 #include "reports/calculation_reports.hpp"
 #include "session/calculation_run.hpp"
+#include "session/quiet_calculation.hpp"
 #include "workspace/workspace.hpp"
 
 namespace kvilon {
 
-// One calculation without a display, and what it leaves behind.
+// One calculation without a display, its report kept (CalculateAsOpened keeps none), and what
+// it leaves behind.
 struct HeadlessRun {
-    // Without the report the stream keeps nothing: for commands that only want the results
-    // in the tables.
-    enum class Report { Full, None };
-    explicit HeadlessRun(Workspace& ws, Report r = Report::Full)
-        : ctx{ws, report, values, r == Report::Full ? reports : noReports, true} {
-        report.DiscardRecords(r == Report::None);
-    }
+    explicit HeadlessRun(Workspace& ws) : ctx{ws, report, values, reports, true} {}
     // As the desktop program runs it: the floors tab stored first.
     CalcResult Run() {
         PrepareCalculation(ctx.ws);
@@ -31,7 +27,6 @@ struct HeadlessRun {
     ReportStream report;
     CalcValues values;
     CalculationReports reports;
-    CalcReports noReports;
     CalcContext ctx;
 };
 

@@ -226,8 +226,7 @@ void AddChoice(const EndCompensation& d, Json& section) {
 
 int Recalculated(Workspace& ws, const std::string& path, const std::vector<EndCompensation>& done,
                  bool json, bool byNoise = false) {
-    HeadlessRun again(ws, HeadlessRun::Report::None);
-    const CalcResult result = again.Run();
+    const CalcResult result = CalculateAsOpened(ws).result;
     if (const WriteResult written = WriteTableSet(path, ws.scheme.Tables()); !written)
         return WriteFailed("не удалось записать схему: ", path, written);
     const bool calculated = result.status == CalcOutcome::Calculated;
@@ -296,9 +295,8 @@ int CompensateCommand(const Invocation& given) {
         Fail("компенсация избыточного давления не выполняется для естественной вентиляции");
         return kExitStopped;
     }
-    HeadlessRun run(ws, HeadlessRun::Report::None);
-    if (const CalcResult result = run.Run(); result.status != CalcOutcome::Calculated) {
-        PrintStopReason(result);
+    if (const QuietRun run = CalculateAsOpened(ws); !run.Calculated()) {
+        PrintStopReason(run.result);
         return kExitStopped;
     }
 

@@ -30,10 +30,9 @@ std::string LowerExtension(const std::string& path) {
 
 // Whether it calculated; why not on stdout.
 bool Calculate(Workspace& ws) {
-    HeadlessRun run(ws, HeadlessRun::Report::None);
-    const CalcResult result = run.Run();
-    if (result.status == CalcOutcome::Calculated) return true;
-    PrintStopReason(result);
+    const QuietRun run = CalculateAsOpened(ws);
+    if (run.Calculated()) return true;
+    PrintStopReason(run.result);
     return false;
 }
 

@@ -169,10 +169,9 @@ int NoiseCommand(const Invocation& given) {
     // Without --noise-data the scheme's own sound data, kept beside it.
     KeptNoiseData(given.arguments[0], ws, data);
     const NoiseInputs& inputs = data.inputs;
-    HeadlessRun run(ws, HeadlessRun::Report::None);
-    const CalcResult result = run.Run();
-    if (result.status != CalcOutcome::Calculated) {
-        PrintStopReason(result);
+    const QuietRun run = CalculateAsOpened(ws);
+    if (!run.Calculated()) {
+        PrintStopReason(run.result);
         return kExitStopped;
     }
     const CalculatedNoise calculated = NoiseOfCalculated(ws, run.values, inputs);

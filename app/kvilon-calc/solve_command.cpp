@@ -8,6 +8,7 @@
 
 #include "calc_command.hpp"
 #include "solve/actual_flows.hpp"
+#include "solve/scheme_request.hpp"
 #include "support/json_writer.hpp"
 #include "support/numbers.hpp"
 #include "support/regular_file.hpp"
@@ -35,7 +36,10 @@ constexpr std::pair<const char*, double SolvedSection::*> kSectionNumbers[] = {
     {"velocity", &SolvedSection::velocity},      {"loss", &SolvedSection::loss},
     {"head_start", &SolvedSection::headStart},   {"head_end", &SolvedSection::headEnd}};
 constexpr std::pair<const char*, bool SolvedSection::*> kSectionMarks[] = {
-    {"closed", &SolvedSection::closed}, {"below_transport", &SolvedSection::belowTransport}};
+    {"closed", &SolvedSection::closed},
+    {"below_transport", &SolvedSection::belowTransport},
+    {"typed_losses_scaled", &SolvedSection::typedLossesScaled},
+};
 
 void PrintJson(const ActualFlows& flows) {
     JsonWriter json(std::cout);
@@ -140,9 +144,7 @@ int SolveCommand(const Invocation& given) {
         extras.fanCurve = std::move(*points);
     }
     if (closed) extras.closed = std::move(*closed);
-    SolveRequest request;
-    request.closed = extras.closed;
-    if (!extras.fanCurve.empty()) request.curve = FanCurve::Make(extras.fanCurve, nullptr);
+    const SolveRequest request = SolveRequestOf(extras);
     PrepareCalculation(ws);
     const ActualFlows flows = SolveActualFlows(ws, request);
     if (flows.refused) {

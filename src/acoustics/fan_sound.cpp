@@ -3,28 +3,12 @@
 #include <cmath>
 #include <numbers>
 
+#include "acoustics/noise_kinds.hpp"
+#include "workspace/physics.hpp"
+
 namespace kvilon {
 
 namespace {
-
-// VDI 2081-1:2001 4.3: specific sound power level L_WSM and the shape constant c3.
-struct FanConstants {
-    double specificLevel;
-    double c3;
-    double bladePassAllowance;
-};
-
-FanConstants ConstantsOf(FanClass fan) {
-    switch (fan) {
-        case FanClass::RadialBackward:
-            return {34, 0.40, 0};
-        case FanClass::DrumForward:
-            return {36, 0.15, 0};
-        case FanClass::AxialDiffuser:
-            break;
-    }
-    return {42, -0.60, 4};
-}
 
 double OffDesign(FanClass fan, double x) {
     if (fan == FanClass::DrumForward) return 1.5 - 0.453 * x - 7.05 * x * x + 6.11 * x * x * x;
@@ -34,7 +18,7 @@ double OffDesign(FanClass fan, double x) {
 }  // namespace
 
 FanSound VdiFanSound(FanClass fan, const FanDuty& duty) {
-    const FanConstants k = ConstantsOf(fan);
+    const FanClassRow& k = RowOf(kFanClasses, fan);
     FanSound sound;
     sound.overall =
         k.specificLevel + 10 * std::log10(duty.flow / 3600) + 20 * std::log10(duty.pressure);
@@ -42,7 +26,7 @@ FanSound VdiFanSound(FanClass fan, const FanDuty& duty) {
     const double bladePass = duty.rpm * duty.blades / 60;
     for (std::size_t i = 0; i < kBandCount; ++i) {
         const double f = kBands[i];
-        const double strouhal = 60 * f / (std::numbers::pi * duty.rpm);
+        const double strouhal = 60 * f / (kPi * duty.rpm);
         const double shape = -5 - 5 * std::pow(std::log10(strouhal) + k.c3, 2);
         sound.bands[i] = sound.overall + shape + offDesign;
         const bool bladeOctave = duty.blades > 0 && bladePass >= f / std::numbers::sqrt2 &&

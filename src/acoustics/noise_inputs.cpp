@@ -5,6 +5,7 @@
 #include <nlohmann/json.hpp>
 #include <set>
 
+#include "acoustics/noise_kinds.hpp"
 #include "acoustics/path_elements.hpp"
 
 namespace kvilon {
@@ -12,12 +13,6 @@ namespace kvilon {
 namespace {
 
 using Json = nlohmann::ordered_json;
-
-constexpr std::pair<FanClass, const char*> kFanClassNames[] = {{FanClass::RadialBackward, "RR"},
-                                                               {FanClass::DrumForward, "T"},
-                                                               {FanClass::AxialDiffuser, "AM"}};
-constexpr std::pair<TerminalMount, const char*> kMountNames[] = {{TerminalMount::Flush, "flush"},
-                                                                 {TerminalMount::Free, "free"}};
 
 std::string Number(double x) {
     char buffer[32];
@@ -59,19 +54,10 @@ NoiseLimit LimitOf(const Json& object, const std::string& where) {
     return *limit;
 }
 
-template <class E, std::size_t N>
-E Named(const std::pair<E, const char*> (&names)[N], const std::string& text,
-        const std::string& where) {
-    for (const auto& [value, name] : names)
-        if (text == name) return value;
+template <class Row, std::size_t N>
+auto Named(const std::array<Row, N>& rows, const std::string& text, const std::string& where) {
+    if (const Row* row = RowOfToken(rows, text)) return row->value;
     Refuse(where + ": неизвестное значение \"" + text + "\"");
-}
-
-template <class E, std::size_t N>
-const char* NameOf(const std::pair<E, const char*> (&names)[N], E value) {
-    for (const auto& [v, name] : names)
-        if (v == value) return name;
-    return names[0].second;
 }
 
 FanSoundInput FanFrom(const Json& fan) {
@@ -90,8 +76,7 @@ FanSoundInput FanFrom(const Json& fan) {
         }
         in.spectrum = s;
     }
-    if (fan.contains("class"))
-        in.fanClass = Named(kFanClassNames, Text(fan, "class", where), where);
+    if (fan.contains("class")) in.fanClass = Named(kFanClasses, Text(fan, "class", where), where);
     in.rpm = PositiveNumber(fan, "rpm", where, false, in.rpm);
     if (fan.contains("blades")) {
         if (!fan.at("blades").is_number_integer() || fan.at("blades").get<int>() < 0)
@@ -114,7 +99,7 @@ RoomInput RoomFrom(const Json& room) {
         Refuse(where + ": нужны площадь звукопоглощения или объем и время реверберации");
     in.distance = PositiveNumber(room, "distance", where, false, in.distance);
     if (room.contains("terminal"))
-        in.mount = Named(kMountNames, Text(room, "terminal", where), where);
+        in.mount = Named(kTerminalMounts, Text(room, "terminal", where), where);
     if (room.contains("outlets")) {
         if (!room.at("outlets").is_number_integer() || room.at("outlets").get<int>() < 1)
             Refuse(where + ": \"outlets\" - число воздухораспределителей, не меньше 1");
@@ -189,7 +174,7 @@ std::string NoiseInputsToJson(const NoiseInputs& inputs) {
     if (inputs.fan) {
         Json fan = Json::object();
         if (inputs.fan->spectrum) fan["lw"] = *inputs.fan->spectrum;
-        fan["class"] = NameOf(kFanClassNames, inputs.fan->fanClass);
+        fan["class"] = RowOf(kFanClasses, inputs.fan->fanClass).token;
         fan["rpm"] = inputs.fan->rpm;
         fan["blades"] = inputs.fan->blades;
         root["fan"] = fan;
@@ -201,7 +186,7 @@ std::string NoiseInputsToJson(const NoiseInputs& inputs) {
         if (r.reverberationTime > 0) room["reverberation"] = r.reverberationTime;
         if (r.absorptionArea > 0) room["absorption"] = r.absorptionArea;
         room["distance"] = r.distance;
-        room["terminal"] = NameOf(kMountNames, r.mount);
+        room["terminal"] = RowOf(kTerminalMounts, r.mount).token;
         room["outlets"] = r.outlets;
         room["limit"] = LimitText(r.limit);
         if (!r.use.empty()) room["use"] = r.use;

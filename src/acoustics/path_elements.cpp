@@ -5,11 +5,11 @@
 #include <numbers>
 #include <optional>
 
+#include "workspace/physics.hpp"
+
 namespace kvilon {
 
 namespace {
-
-constexpr double kPi = std::numbers::pi;
 
 double Lg(double x) {
     return std::log10(x);

@@ -7,11 +7,13 @@
 #include "calculation/fan_check.hpp"
 #include "calculation/pipeline.hpp"
 #include "calculation/pipeline_steps.hpp"
+#include "calculation/quiet_run.hpp"
 #include "calculation/reference_tables.hpp"
 #include "calculation/velocity_limits.hpp"
 #include "support/interpolation.hpp"
 #include "support/numbers.hpp"
 #include "support/text.hpp"
+#include "workspace/physics.hpp"
 
 namespace kvilon {
 namespace {
@@ -25,7 +27,8 @@ const char* const kNoise12 =
     "Не рекомендуется скорость больше 12 м/с во избежании шума и вибрации системы вентиляции !";
 
 void DensityDefault(CalcContext& ctx) {
-    if (ctx.ws.state.airDensity == 0) ctx.ws.state.airDensity = 1.2;
+    if (ctx.ws.state.airDensity == 0)
+        ctx.ws.state.airDensity = static_cast<double>(kStandardAirDensity);
 }
 
 void StartReport(CalcContext& ctx) {
@@ -147,7 +150,7 @@ CalcResult Design(CalcContext& ctx, bool aspiration) {
         w.fpi = RoundDecimals(3, w.fpi);
         run.Line("Предварительное сечение участка воздуховода",
                  "fpi=qi/(3600*vzi)=" + Fmt(w.fpi, 6) + " (м2)");
-        w.dri = RoundDecimals(3, AreaRoot(4 * w.fpi / 3.14L));
+        w.dri = RoundDecimals(3, AreaRoot(4 * w.fpi / kHandbookPi));
         run.Line("Предварительный диаметр участка круглого сечения",
                  "dri=SQR((4*fpi)/3.14)=" + Fmt(w.dri, 6) + " (м)");
         run.SizeSection(s, w, true);
@@ -456,13 +459,14 @@ CalcResult RunCalculation(CalcContext& ctx) {
     return outcome;
 }
 
-CalcResult RunCalculationOnly(Workspace& work, bool respectFixMarks) {
+QuietRun CalculateQuietly(Workspace& work, bool respectFixMarks) {
     ReportStream report;
     report.DiscardRecords(true);
-    CalcValues values;
     CalcReports none;
-    CalcContext ctx{work, report, values, none, respectFixMarks};
-    return RunCalculation(ctx);
+    QuietRun run;
+    CalcContext ctx{work, report, run.values, none, respectFixMarks};
+    run.result = RunCalculation(ctx);
+    return run;
 }
 
 }  // namespace kvilon

@@ -6,6 +6,7 @@
 #include <unordered_set>
 
 #include "calculation/friction.hpp"
+#include "calculation/limits.hpp"
 #include "calculation/pipeline_steps.hpp"
 #include "calculation/reference_tables.hpp"
 #include "resistances/framework.hpp"
@@ -13,6 +14,7 @@
 #include "support/numbers.hpp"
 #include "support/text.hpp"
 #include "workspace/duct_sizes.hpp"
+#include "workspace/physics.hpp"
 #include "workspace/predecessors.hpp"
 
 namespace kvilon {
@@ -42,9 +44,9 @@ struct Bounds {
 };
 constexpr Bounds kLengthBounds{0, 100000, "м"};
 constexpr Bounds kFlowBounds{0, 10000000, "м3/ч"};
-constexpr Bounds kVelocityBounds{0, 300, "м/с"};
+constexpr Bounds kVelocityBounds{0, kMostVelocity, "м/с"};
 constexpr Bounds kDuctSizeBounds{1, 100000, "мм"};
-constexpr Bounds kHeadBounds{0, 1000000, "Па"};
+constexpr Bounds kHeadBounds{0, kMostHead, "Па"};
 constexpr Bounds kDensityBounds{0, 1000, "кг/м3"};
 constexpr Bounds kTemperatureBounds{-273.15, 1000, "град.С"};
 
@@ -243,13 +245,13 @@ void RunSteps::SizeSection(const ShemRecord& s, SectionWork& w, bool design) {
     const bool round = s.Konfig == kRound;
     const char variant = SizeVariant(s, design);
     w.d = w.a = w.b = 0;
-    auto roundArea = [&] { w.fi = 3.14L * std::pow(w.dei / 1000 / 2, 2.0L); };
+    auto roundArea = [&] { w.fi = RoundArea(w.dei); };
     // The rectangular section a x b as `label` names it: its equivalent diameter and area.
     auto rectSection = [&](const char* label, const char* times) {
         w.dei = w.a + w.b == 0 ? 0 : 2 * w.a * w.b / (w.a + w.b);
         Line(label, "a x b =" + Fmt(w.a, 0) + times + Fmt(w.b, 0) + "(мм)");
         Line("Эквивалентный диаметр", "dei=2*a*b/(a+b)=" + Fmt(w.dei, 0) + "(мм)");
-        w.fi = w.a * w.b / 1000000;
+        w.fi = RectArea(w.a, w.b);
     };
     switch (variant) {
         case 'd':
@@ -276,7 +278,8 @@ void RunSteps::SizeSection(const ShemRecord& s, SectionWork& w, bool design) {
             }
             Line(check ? "Площадь сечения воздуховода" : "Уточненная площадь сечения воздуховода",
                  "fi=" + Fmt(w.fi, 6) + "(м2)");
-            // The check kinds make sure of a size before the run; a zero area gives no velocity.
+            // The check kinds make sure of a size before the run; a zero area gives no
+            // velocity.
             w.vi = w.fi == 0 ? 0 : w.qi / (3600 * w.fi);
             Line(check ? "Скорость среды на участке" : "Уточненная скорость среды на участке",
                  "vi=qi/(3600*fi)=" + Fmt(w.vi, 3) + "(м/c)");
@@ -287,7 +290,7 @@ void RunSteps::SizeSection(const ShemRecord& s, SectionWork& w, bool design) {
             w.fpi = w.vi == 0 ? 0 : w.qi / (3600 * w.vi);
             Line("Задаемся скоростью среды на участке", "vi=" + Fmt(w.vi, 3) + "(м/c)");
             if (round) {
-                w.dri = AreaRoot(4 * w.fpi / 3.14L);
+                w.dri = AreaRoot(4 * w.fpi / kHandbookPi);
                 w.d = 1000 * w.dri;
                 w.dei = w.d;
                 Line("Диаметр воздуховода круглого сечения", "d=" + Fmt(w.d, 3) + "(мм)");
@@ -333,7 +336,7 @@ void RunSteps::FrictionChain(SectionWork& w, const FrictionStyle& style) {
     Line("Поправочный коэф. на температуру для определения потерь на трение", "k1=" + Fmt(w.k1, 3));
     Line("Поправочный коэф. на температуру для определения потерь на м/сопротивления",
          "k2=" + Fmt(w.k2, 3));
-    w.kp = ro / 1.2L;
+    w.kp = DensityFactor(ro);
     Line("Поправочный коэф. на плотность", "kp=" + Fmt(w.kp, 3));
     const long double nu = ctx.values.Nu;
     const DuctFriction f = FrictionPerMetre(w.dei, w.vi, w.ke, ro, nu);
@@ -354,7 +357,7 @@ void RunSteps::FrictionChain(SectionWork& w, const FrictionStyle& style) {
     w.rli = RoundDecimals(style.rliDecimals, w.ri * w.li);
     Line("Потеря давления на трение на всем участке",
          std::string(style.rliLabel) + Fmt(w.rli, 3) + "(Па)");
-    w.ptr = RoundDecimals(3, w.k1 * w.kp * w.ntr * w.rli);
+    w.ptr = RoundDecimals(3, SectionFrictionLoss(w.k1, w.kp, w.ntr, w.rli, 1));
     Line(
         "Потеря давления на трение на участке с учетом поправочных коэф. на шероховатость "
         "материала воздуховода, плотность и температуру среды",

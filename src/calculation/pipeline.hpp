@@ -69,8 +69,7 @@ struct CalcResult {
 
 // The dispatch by calcKind. Clears needsRecalc afterwards.
 CalcResult RunCalculation(CalcContext& ctx);
-// The same on `work` with no report kept: for what needs only the tables it leaves.
-CalcResult RunCalculationOnly(Workspace& work, bool respectFixMarks = true);
+// CalculateQuietly (calculation/quiet_run.hpp) runs it with no report kept.
 
 // Shared steps (used by the entries; exposed for tests).
 // The input errors in red with the failure look; an empty list lets the run go on.

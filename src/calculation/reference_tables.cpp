@@ -7,6 +7,7 @@
 #include "support/interpolation.hpp"
 #include "support/numbers.hpp"
 #include "support/text.hpp"
+#include "workspace/physics.hpp"
 
 namespace kvilon {
 namespace {
@@ -99,7 +100,7 @@ TemperatureFactor TemperatureFactors(long double t) {
 long double AirViscosity(long double t) {
     auto x = static_cast<double>(Clamp(t, ViscositySpan()));
     long double nu = Interpolate1D(kViscKeys, kVisc, x, 0) * 0.000001L;
-    return nu == 0 ? 0.0000149L : nu;
+    return nu == 0 ? kAirViscosityAt20 : nu;
 }
 
 long double AirDensity(long double t) {

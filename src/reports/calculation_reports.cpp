@@ -7,6 +7,7 @@
 #include "support/numbers.hpp"
 #include "support/text.hpp"
 #include "workspace/calc_table_columns.hpp"
+#include "workspace/calc_table_rules.hpp"
 
 namespace kvilon {
 
@@ -97,17 +98,10 @@ void SectionTables(const Workspace& ws, ReportStream& r) {
     for (const auto& s : rows) r.AddReportRecord("str3", SectionCells(s, losses));
 }
 
-// The share of the head to cover that gravity gives, above or below it. A section left
-// with no head to cover (napor 0, or above 0 behind a deflector) has nothing to compare
-// with: it simply has enough.
-std::string GravityReserve(const ShemRecord& s) {
-    if (s.Rash == 0) return "-";
-    const long double cover = -static_cast<long double>(s.napor);
-    const long double grav = s.grav_p;
-    if (cover <= 0) return "хватает";
-    if (static_cast<long double>(s.napor) + grav >= 0)
-        return "хватает +" + FormatGrouped(2, 0, grav * 100 / cover - 100) + " %";
-    return "не хватает -" + FormatGrouped(2, 0, 100 - grav * 100 / cover) + " %";
+// The share of the head to cover that gravity gives, as the calculation table shows it.
+std::string GravityReserve(int kind, const ShemRecord& s) {
+    const auto verdict = SufficiencyOf(kind, s);
+    return verdict ? verdict->text : "-";
 }
 
 void GravityTable(const Workspace& ws, ReportStream& r) {
@@ -118,7 +112,7 @@ void GravityTable(const Workspace& ws, ReportStream& r) {
         const long double cover = s.Rash != 0 ? -static_cast<long double>(s.napor) : 0;
         auto cells = SectionCells(s, gravity);
         cells.push_back(C::F(cover, 3));
-        cells.push_back(C::C(GravityReserve(s)));
+        cells.push_back(C::C(GravityReserve(ws.state.calcKind, s)));
         r.AddReportRecord("str6", cells);
     }
 }

@@ -8,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+#include "acoustics/noise_kinds.hpp"
 #include "resistances/kind.hpp"
 #include "support/numbers.hpp"
 
@@ -50,18 +51,6 @@ std::string ElementText(const NoiseElement& e) {
     std::string text = WhatText(e.what);
     if (e.code != 0) text += ", код " + std::to_string(e.code);
     return text;
-}
-
-const char* FanClassText(FanClass fan) {
-    switch (fan) {
-        case FanClass::DrumForward:
-            return "барабанный с лопатками, загнутыми вперед (T)";
-        case FanClass::AxialDiffuser:
-            return "осевой с диффузором (AM)";
-        case FanClass::RadialBackward:
-            break;
-    }
-    return "радиальный с лопатками, загнутыми назад (RR)";
 }
 
 // The sheets' table: the section, the row's name, the eight bands and the overall level.
@@ -126,8 +115,9 @@ void FanLines(const SchemeNoise& noise, const NoiseDuty& duty, const NoiseInputs
             "Спектр звуковой мощности вентилятора задан (по данным изготовителя или "
             "измерений).");
     } else {
-        std::string text = "Вентилятор: " + std::string(FanClassText(fan.fanClass)) + ", " +
-                           FormatReportNumber(0, fan.rpm) + " мин-1";
+        std::string text =
+            "Вентилятор: " + std::string(RowOf(kFanClasses, fan.fanClass).reportText) + ", " +
+            FormatReportNumber(0, fan.rpm) + " мин-1";
         if (fan.blades > 0) text += ", лопаток " + std::to_string(fan.blades);
         r.AddReportLine(text + "; звуковая мощность по VDI 2081.");
     }

@@ -15,6 +15,7 @@
 #include "resistances/table_text.hpp"
 #include "support/interpolation.hpp"
 #include "support/numbers.hpp"
+#include "workspace/physics.hpp"
 
 namespace kvilon {
 
@@ -226,7 +227,7 @@ long double GateRect(const KindDescriptor& kind, MestRecord& m, EpsilonContext& 
 }
 
 long double Orifice(const KindDescriptor& kind, MestRecord& m, EpsilonContext& ctx) {
-    const long double fo = 3.14L * m.D * m.D / 4 / 1000000;
+    const long double fo = RoundArea(m.D);
     const double f1 = SectionOf(ctx).fi;
     ctx.Line("Найду eps для f1= " + Num(f1, 4) + " (м2), foтв= " + Num(fo, 4) + " (м2)");
     return Result(ctx, Lookup(kind.tables[0], static_cast<double>(Quotient(fo, f1))));

@@ -134,6 +134,14 @@ DialogMode ModeFromCaption(std::string_view caption) {
     return caption.find("Добав") != std::string_view::npos ? DialogMode::Add : DialogMode::Change;
 }
 
+std::vector<std::int32_t MestRecord::*> MestSectionFields(const MestRecord& m) {
+    std::vector<std::int32_t MestRecord::*> fields{&MestRecord::N_uch};
+    if (const KindDescriptor* kind = FindKind(m.cod))
+        for (auto f : SectionFields(*kind))
+            if (f != &MestRecord::N_uch) fields.push_back(f);
+    return fields;
+}
+
 std::vector<std::int32_t MestRecord::*> SectionFields(const KindDescriptor& kind) {
     if (!kind.sectionFields.empty()) return kind.sectionFields;
     switch (kind.layout) {

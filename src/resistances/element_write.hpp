@@ -26,6 +26,10 @@ DialogMode ModeFromCaption(std::string_view caption);
 // The Mest fields behind the section combo boxes, ComboBox1 first, and their captions.
 std::vector<std::int32_t MestRecord::*> SectionFields(const KindDescriptor& kind);
 std::vector<const char*> SectionCaptions(const KindDescriptor& kind);
+// Every Mest field of the record naming a section: N_uch always, and those its kind keeps
+// sections in. A code no kind has is refused by the calculation; only its N_uch is known to
+// be a section. Renumbering, moving and deleting sections follow these.
+std::vector<std::int32_t MestRecord::*> MestSectionFields(const MestRecord& m);
 
 // What the dialog shows when it opens.
 struct ElementDialog {

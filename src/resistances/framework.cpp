@@ -6,6 +6,7 @@
 
 #include "support/numbers.hpp"
 #include "support/text.hpp"
+#include "workspace/physics.hpp"
 
 namespace kvilon {
 
@@ -135,8 +136,8 @@ std::optional<Limit> LimitFor(const KindDescriptor& kind, const InputField& in,
         return Limit{width, std::string(rect ? "больше меньшей стороны" : "больше диаметра") +
                                 where + " (" + FormatPlain(0, width) + " мм)"};
     }
-    // The area as the calculation takes it.
-    const double area = rect ? s.A * s.B : 3.14 * s.D * s.D / 4;
+    // The area as the calculation takes it, in mm2.
+    const double area = rect ? s.A * s.B : static_cast<double>(kHandbookPi) * s.D * s.D / 4;
     const double limit = p.times * area;
     const std::string times = p.times == 1 ? "" : " " + FormatFloatGeneral(p.times);
     return Limit{limit, "больше" + times + " площади сечения" + where + " (" +

@@ -16,6 +16,7 @@
 #include "resistances/table_text.hpp"
 #include "support/numbers.hpp"
 #include "workspace/duct_sizes.hpp"
+#include "workspace/physics.hpp"
 
 namespace kvilon {
 
@@ -229,10 +230,10 @@ long double DiameterStepEps(int code, bool branch, int k, int kp, double q) {
     if (code == 32) {
         const long double w = branch ? q * ro : (1 - q) * rp;
         e = w == 0 ? 0
-                   : branch ? (1 + w * w - 2 * w * std::cos(0.25L * 3.14159265358979L)) / (w * w)
+                   : branch ? (1 + w * w - 2 * w * std::cos(0.25L * kPiOfTeeAngles)) / (w * w)
                             : 0.4L * (1 - w) * (1 - w) / (w * w);
     } else {
-        const long double c = 2 * std::cos((code == 28 ? 30 : 45) * 3.14159265358979L / 180);
+        const long double c = 2 * std::cos((code == 28 ? 30 : 45) * kPiOfTeeAngles / 180);
         if (branch) {
             e = 1.813L * ConvergingBranch(q, rp, ro, c, 1) - 0.312L;
             lo = -21.4;
@@ -363,7 +364,7 @@ constexpr const char* kTableVI7 = "[6] таб. VI-7 стр. 200";
 // to 0.2) and rounded to one decimal. The 45-degree rows take the same fit with c = 2*cos 45
 // and the same fo/fs rows as 30 degrees.
 long double PantsEps(bool branch, double alf, double ffp, double ffo, double q) {
-    const long double a = alf * 3.14159265358979L / 180, c = 2 * std::cos(a), cp = std::cos(a);
+    const long double a = alf * kPiOfTeeAngles / 180, c = 2 * std::cos(a), cp = std::cos(a);
     const long double rp = 1 / static_cast<long double>(ffp), ro = 1 / static_cast<long double>(ffo);
     const long double e = branch ? 0.933L * ConvergingBranch(q, rp, ro, c, cp) + 0.784L
                                  : 0.918L * ConvergingPassage(q, rp, ro, c, cp) - 0.190L;

@@ -3,7 +3,8 @@
 #include <cmath>
 #include <set>
 
-#include "calculation/pipeline.hpp"
+#include "calculation/quiet_run.hpp"
+#include "solve/scheme_request.hpp"
 #include "support/numbers.hpp"
 #include "support/text.hpp"
 #include "workspace/predecessors.hpp"
@@ -23,7 +24,7 @@ bool IsEnd(const ShemRecord& s) {
 // The scheme's own calculation on a copy: its table holds the design flows and losses.
 std::optional<Table<ShemRecord>> CalculatedCopy(const Workspace& ws) {
     Workspace work = ws;
-    if (RunCalculationOnly(work).status != CalcOutcome::Calculated) return std::nullopt;
+    if (!CalculateQuietly(work).Calculated()) return std::nullopt;
     return std::move(work.scheme.Shem);
 }
 
@@ -133,10 +134,9 @@ NetworkLine NetworkLineOf(const Workspace& ws) {
 ActualFlowsRun RunActualFlows(const Workspace& ws, const std::set<std::int32_t>& closed,
                               UserInterface& ui, std::size_t progressFrom) {
     ActualFlowsRun run;
-    SolveRequest request;
-    request.closed = closed;
     std::string why;
-    if (!ws.extras.fanCurve.empty()) request.curve = FanCurve::Make(ws.extras.fanCurve, &why);
+    SolveRequest request = SolveRequestOf(ws.extras, &why);
+    request.closed = closed;  // the window's choice, kept only when it is written
     run.withCurve = request.curve.has_value();
 
     const bool progress = ws.scheme.Shem.Size() >= progressFrom;

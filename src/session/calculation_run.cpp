@@ -6,6 +6,7 @@
 #include "reports/documents.hpp"
 #include "reports/noise_report.hpp"
 #include "session/file_dialogs.hpp"
+#include "session/quiet_calculation.hpp"
 #include "session/scheme_document.hpp"
 #include "support/text.hpp"
 
@@ -46,6 +47,11 @@ void PrepareCalculation(Workspace& ws, const FloorsForm& floors) {
 
 void PrepareCalculation(Workspace& ws) {
     PrepareCalculation(ws, FloorsForm::Of(ws));
+}
+
+QuietRun CalculateAsOpened(Workspace& ws) {
+    PrepareCalculation(ws);
+    return CalculateQuietly(ws);
 }
 
 CalculatedNoise NoiseOnACopy(const Workspace& ws, const FloorsForm& floors,

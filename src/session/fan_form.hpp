@@ -24,6 +24,12 @@ struct FanForm {
 };
 
 inline constexpr const char* kFanDialogTitle = "Вентилятор";
+// Under the table: how the curve runs between the points, and how many points follow a
+// catalogue curve (three under-read a parabola by about half a per cent).
+inline constexpr const char* kFanCurveNote =
+    "Между точками характеристика монотонна (без выбросов); за крайними точками не "
+    "продолжается.\nПять точек и более хорошо следуют каталожной кривой; три точки дают лишь "
+    "грубую оценку.";
 
 // The dialog as it opens on the scheme's curve, or after a pick or an import.
 FanForm FanFormOf(const std::string& name, const std::vector<FanPoint>& points);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <unordered_set>
 
+#include "resistances/element_write.hpp"
 #include "session/find_section.hpp"
 #include "session/renumbering.hpp"
 #include "support/text.hpp"

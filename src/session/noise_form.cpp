@@ -130,13 +130,13 @@ std::array<std::string, kNoiseEndColumns.size()> NoiseEndCells(const NoiseEndRow
     cells[4] = Trim(r.reverberation);
     cells[5] = Trim(r.absorption);
     cells[6] = Trim(r.distance);
-    cells[7] = r.mount == TerminalMount::Flush ? "заподлицо" : "свободно";
+    cells[7] = RowOf(kTerminalMounts, r.mount).cell;
     cells[8] = Trim(r.outlets);
     return cells;
 }
 
 bool FanClassUsesBlades(FanClass fan) {
-    return fan == FanClass::AxialDiffuser;
+    return RowOf(kFanClasses, fan).usesBlades;
 }
 
 NoiseForm NoiseFormOf(const NoiseInputs& inputs, const Table<ShemRecord>& shem) {

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "acoustics/noise_inputs.hpp"
+#include "acoustics/noise_kinds.hpp"
 #include "session/noise_results.hpp"
 #include "session/unwritten_edits.hpp"
 #include "workspace/scheme_tables.hpp"
@@ -30,13 +31,9 @@ inline constexpr std::array<const char*, 3> kFanSoundSources = {
     "Нет данных: оценка VDI 2081 для радиального вентилятора с загнутыми назад лопатками, "
     "1450 мин⁻¹",
     "Оценка VDI 2081 по типу и частоте вращения", "Измеренный спектр звуковой мощности"};
-// In the order of FanClass.
-inline constexpr std::array<const char*, 3> kFanClassTitles = {"Радиальный, лопатки загнуты назад",
-                                                               "Барабанный, лопатки загнуты вперед",
-                                                               "Осевой с диффузором"};
-// In the order of TerminalMount.
-inline constexpr std::array<const char*, 2> kMountTitles = {"Заподлицо в потолке или стене",
-                                                            "Свободно в помещении"};
+// In the order of FanClass and of TerminalMount.
+inline constexpr auto kFanClassTitles = TitlesOf(kFanClasses);
+inline constexpr auto kMountTitles = TitlesOf(kTerminalMounts);
 // In the order of NoiseLimit::Kind.
 inline constexpr std::array<const char*, 2> kLimitKindNames = {"NR", "дБА"};
 

@@ -12,8 +12,9 @@
 #include "calculation/pipeline.hpp"
 #include "resistances/element_write.hpp"
 #include "resistances/kind.hpp"
-#include "session/calculation_run.hpp"
+#include "session/quiet_calculation.hpp"
 #include "support/text.hpp"
+#include "workspace/network_model.hpp"
 #include "workspace/predecessors.hpp"
 #include "workspace/sections.hpp"
 
@@ -23,55 +24,31 @@ namespace {
 
 using NumberMap = std::unordered_map<std::int32_t, std::int32_t>;
 
-// The network as a tree of rows: whom each row's list names, and the rows named by no list.
-struct Tree {
-    std::vector<std::vector<std::size_t>> upstream;
-    std::vector<std::size_t> roots;
-};
-
 // The faults that leave the new numbers ambiguous or would change what the tables mean.
-std::vector<std::string> TreeFaults(const Scheme& scheme, Tree& tree) {
+std::vector<std::string> TreeFaults(const Scheme& scheme, const NetworkModel& net) {
     const auto& rows = scheme.Shem.rows;
+    const NetworkFaults& found = net.Faults();
     std::vector<std::string> faults;
-    for (auto n : RepeatedSectionNumbers(scheme.Shem))
+    for (auto n : found.repeatedNumbers)
         faults.push_back("Номер участка " + std::to_string(n) + " повторяется в схеме.");
     for (auto& text : NalVsehUch(scheme.Shem)) faults.push_back(std::move(text));
     if (!faults.empty()) return faults;
 
-    std::unordered_map<std::int32_t, std::size_t> row;
-    for (std::size_t i = 0; i < rows.size(); ++i) row.emplace(rows[i].N_uch, i);
-    tree.upstream.assign(rows.size(), {});
-    std::vector<long> lister(rows.size(), -1);
-    for (std::size_t i = 0; i < rows.size(); ++i)
-        for (auto n : ParsePredecessors(rows[i].N_pred)) {
-            const std::size_t t = row.at(n);
-            // A number twice in one list stays twice in it, under its new number.
-            if (lister[t] == static_cast<long>(i)) continue;
-            if (lister[t] >= 0) {
-                faults.push_back("Участок № " + std::to_string(n) +
-                                 " указан как предыдущий у нескольких участков (" +
-                                 std::to_string(rows[static_cast<std::size_t>(lister[t])].N_uch) +
-                                 ", " + std::to_string(rows[i].N_uch) + ").");
-                continue;
-            }
-            lister[t] = static_cast<long>(i);
-            tree.upstream[i].push_back(t);
-        }
-    for (std::size_t i = 0; i < rows.size(); ++i)
-        if (lister[i] < 0) tree.roots.push_back(i);
-
-    std::vector<bool> reached(rows.size(), false);
-    std::vector<std::size_t> stack(tree.roots);
-    while (!stack.empty()) {
-        const std::size_t i = stack.back();
-        stack.pop_back();
-        if (reached[i]) continue;
-        reached[i] = true;
-        for (auto t : tree.upstream[i]) stack.push_back(t);
-    }
+    for (const auto& again : found.listedAgain)
+        faults.push_back("Участок № " + std::to_string(rows[again.row].N_uch) +
+                         " указан как предыдущий у нескольких участков (" +
+                         std::to_string(rows[again.firstLister].N_uch) + ", " +
+                         std::to_string(rows[again.lister].N_uch) + ").");
+    // A section listing itself is a loop of one, the sections upstream of it with it.
+    std::vector<bool> looped(rows.size(), false);
+    for (auto i : found.inLoop) looped[i] = true;
+    for (auto i : found.selfListed)
+        if (net.InTree(i))
+            for (std::size_t k = net.Position(i); k < net.SubtreeEnd(i); ++k)
+                looped[net.PreOrder()[k]] = true;
     std::string loop;
     for (std::size_t i = 0; i < rows.size(); ++i)
-        if (!reached[i]) loop += (loop.empty() ? "" : ", ") + std::to_string(rows[i].N_uch);
+        if (looped[i]) loop += (loop.empty() ? "" : ", ") + std::to_string(rows[i].N_uch);
     if (!loop.empty()) faults.push_back("Участки в кольце: " + loop + ".");
 
     std::unordered_set<std::int32_t> numbers;
@@ -102,14 +79,6 @@ std::vector<std::size_t> Preorder(const std::vector<std::size_t>& roots,
 
 }  // namespace
 
-std::vector<std::int32_t MestRecord::*> MestSectionFields(const MestRecord& m) {
-    std::vector<std::int32_t MestRecord::*> fields{&MestRecord::N_uch};
-    if (const KindDescriptor* kind = FindKind(m.cod))
-        for (auto f : SectionFields(*kind))
-            if (f != &MestRecord::N_uch) fields.push_back(f);
-    return fields;
-}
-
 std::size_t PredecessorsWidth() {
     for (const auto& d : ShemRecord::Descriptors())
         if (std::string(d.info.name) == "N_pred") return static_cast<std::size_t>(d.info.size);
@@ -132,20 +101,20 @@ RenumberPlan PlanRenumbering(const Scheme& scheme,
     RenumberPlan plan;
     const bool byHeads = heads && heads->size() == scheme.Shem.Size();
     plan.rule = byHeads ? MainLineRule::Calculation : MainLineRule::LongestPath;
-    Tree tree;
-    plan.refusal = TreeFaults(scheme, tree);
+    const NetworkModel net(scheme.Shem);
+    plan.refusal = TreeFaults(scheme, net);
     if (plan.Refused()) return plan;
     const auto& rows = scheme.Shem.rows;
     const std::size_t n = rows.size();
 
     std::vector<long double> weight(n, 0);
-    const auto order = Preorder(tree.roots, tree.upstream);
+    const auto& order = net.PreOrder();
     if (byHeads) {
         for (std::size_t i = 0; i < n; ++i) weight[i] = std::fabs((*heads)[i]);
     } else {
         for (auto i : order) {
-            weight[i] += rows[i].L_uch;
-            for (auto t : tree.upstream[i]) weight[t] = weight[i];
+            const long parent = net.Parent(i);
+            weight[i] = rows[i].L_uch + (parent < 0 ? 0 : weight[static_cast<std::size_t>(parent)]);
         }
     }
     // The best end in each row's subtree: the largest weight, the first row among equals.
@@ -155,16 +124,21 @@ RenumberPlan PlanRenumbering(const Scheme& scheme,
     };
     for (auto it = order.rbegin(); it != order.rend(); ++it) {
         best[*it] = *it;
-        for (auto t : tree.upstream[*it])
+        for (auto t : net.Children(*it))
             if (better(best[t], best[*it])) best[*it] = best[t];
     }
     auto byBest = [&](std::size_t a, std::size_t b) { return better(best[a], best[b]); };
-    auto upstream = tree.upstream;
-    for (auto& list : upstream) std::sort(list.begin(), list.end(), byBest);
-    std::sort(tree.roots.begin(), tree.roots.end(), byBest);
+    std::vector<std::vector<std::size_t>> upstream(n);
+    for (std::size_t i = 0; i < n; ++i) {
+        const auto children = net.Children(i);
+        upstream[i].assign(children.begin(), children.end());
+        std::sort(upstream[i].begin(), upstream[i].end(), byBest);
+    }
+    auto roots = net.Roots();
+    std::sort(roots.begin(), roots.end(), byBest);
 
     std::int32_t next = 0;
-    for (auto i : Preorder(tree.roots, upstream)) plan.numbers.emplace_back(rows[i].N_uch, ++next);
+    for (auto i : Preorder(roots, upstream)) plan.numbers.emplace_back(rows[i].N_uch, ++next);
 
     const std::size_t width = PredecessorsWidth();
     NumberMap map(plan.numbers.begin(), plan.numbers.end());
@@ -185,15 +159,8 @@ RenumberPlan PlanRenumbering(const Workspace& ws) {
     std::optional<std::vector<long double>> heads;
     if (!IsNaturalKind(ws.state.calcKind)) {
         Workspace copy = ws;
-        ReportStream report;
-        report.DiscardRecords(true);
-        CalcValues values;
-        CalcReports reports;
-        CalcContext ctx{copy, report, values, reports, true};
-        PrepareCalculation(copy);
         auto& shem = copy.scheme.Shem;
-        if (RunCalculation(ctx).status == CalcOutcome::Calculated &&
-            shem.Size() == ws.scheme.Shem.Size()) {
+        if (CalculateAsOpened(copy).Calculated() && shem.Size() == ws.scheme.Shem.Size()) {
             for (auto& s : shem.rows) s.napor = kUnknownHead;
             if (PropagateHeads(shem, 0)) {
                 // By number: the run may leave its rows in another order.

@@ -13,9 +13,6 @@
 
 namespace kvilon {
 
-// The Mest fields naming sections: N_uch always, and those the kind keeps sections in. A code
-// no kind has is refused by the calculation; only its N_uch is known to be a section.
-std::vector<std::int32_t MestRecord::*> MestSectionFields(const MestRecord& m);
 // The width of N_pred in characters.
 std::size_t PredecessorsWidth();
 // A predecessor list as written back: "1,4".

@@ -8,6 +8,7 @@
 #include "support/folders.hpp"
 #include "support/regular_file.hpp"
 #include "support/text.hpp"
+#include "workspace/physics.hpp"
 #include "workspace/sections.hpp"
 #include "workspace/side_file.hpp"
 #include "workspace/table_set_file.hpp"
@@ -231,7 +232,7 @@ void SchemeDocument::NewSheme() {
     WriteLastScheme(ConfigFolder(ws_.state), *path);
     // The kind and the other fields keep their values; no Param record is made yet.
     ws_.state.airTemp = 20;
-    ws_.state.airDensity = 1.2;
+    ws_.state.airDensity = static_cast<double>(kStandardAirDensity);
 }
 
 bool SchemeDocument::Load() {

@@ -7,6 +7,7 @@
 #include <unordered_set>
 
 #include "acoustics/noise_inputs.hpp"
+#include "resistances/element_write.hpp"
 #include "session/renumbering.hpp"
 #include "session/spreadsheet_rows.hpp"
 #include "support/text.hpp"

@@ -10,6 +10,7 @@
 #include "support/numbers.hpp"
 #include "workspace/calc_table_rules.hpp"
 #include "workspace/materials.hpp"
+#include "workspace/physics.hpp"
 #include "workspace/sections.hpp"
 
 namespace kvilon {
@@ -71,7 +72,7 @@ void Session::ResetState() {
     st.calcKind = 0;
     st.airTemp = 20;
     st.outsideTemp = 5;
-    st.airDensity = 1.205;
+    st.airDensity = static_cast<double>(kAirDensityAt20);
     st.fanHead = 0;
     st.fanFlow = 0;
     st.windSpeed = 0;

@@ -2,15 +2,21 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
+#include <span>
+#include <tuple>
 
 #include "calculation/friction.hpp"
+#include "calculation/limits.hpp"
 #include "calculation/network.hpp"
+#include "calculation/quiet_run.hpp"
 #include "calculation/reference_tables.hpp"
 #include "calculation/velocity_limits.hpp"
 #include "resistances/kind.hpp"
+#include "solve/typed_losses.hpp"
 #include "support/numbers.hpp"
-#include "support/report_stream.hpp"
-#include "workspace/predecessors.hpp"
+#include "workspace/network_model.hpp"
+#include "workspace/physics.hpp"
 
 namespace kvilon {
 
@@ -22,58 +28,37 @@ constexpr long double kClosedFlow = 1e-6L;
 // Pa per m3/h: the least slope of a section's loss, so that a section without losses does not
 // take all the flow of its junction.
 constexpr long double kLeastSlope = 1e-12L;
-// Pa: the imbalance below which the resistances' coefficients are no longer recomputed.
-constexpr long double kRefreshUntil = 1;
-// Runs of the calculation for the coefficients of the resistances.
+// Runs of the calculation at the flows the steps balanced: the coefficients of the tees
+// depend on the flows, so each run may move the balance a little.
 constexpr int kMostRefreshes = 30;
 // Steps that end at the same end of the fan's curve before it is said not to meet the network.
 constexpr int kPinnedSteps = 3;
+// Pa: what the rounding of a run's shown values leaves between its loss and the formulas'
+// (three decimals of the friction per metre, of the losses and of the coefficients' sum).
+constexpr long double kRounding = 0.005L;
+// Halvings of a step that more than doubled the imbalance.
+constexpr int kMostHalvings = 8;
 // Natural ventilation: the share of its design flow below which an end is taken to draw no air
 // (its floor's pressure cannot lift it against the others'), and how often such ends may be
 // opened again when the balance of the rest would let them draw after all.
 constexpr long double kStarvedShare = 1e-3L;
 constexpr int kMostReopenings = 10;
+// The least share of a run's new coefficients taken into the steps when the runs swing
+// about the balance (a tee's coefficients may change steeply with its flows).
+constexpr long double kLeastTake = 1.0L / 16;
 
 std::string Number(long double x, int decimals = 3) {
     return FormatFloatGeneral(static_cast<double>(RoundDecimals(decimals, x)));
 }
 
-// The sections as a tree: each flows into the one whose list names it (none for the roots).
-struct Tree {
-    std::vector<long> down;
-    std::vector<std::vector<std::size_t>> up;
-    std::vector<std::size_t> order;  // every section after the one it flows into
-};
-
-std::optional<Tree> BuildTree(const Table<ShemRecord>& shem) {
-    const std::size_t n = shem.rows.size();
-    SectionIndex index(shem);
-    Tree t{std::vector<long>(n, -1), std::vector<std::vector<std::size_t>>(n), {}};
-    for (std::size_t i = 0; i < n; ++i) {
-        if (index.All(shem.rows[i].N_uch).size() > 1) return std::nullopt;
-        for (auto p : ParsePredecessors(shem.rows[i].N_pred)) {
-            const long j = index.First(p);
-            if (j < 0) continue;
-            if (t.down[j] >= 0) return std::nullopt;
-            t.down[j] = static_cast<long>(i);
-            t.up[i].push_back(static_cast<std::size_t>(j));
-        }
-    }
-    for (std::size_t i = 0; i < n; ++i)
-        if (t.down[i] < 0) t.order.push_back(i);
-    for (std::size_t k = 0; k < t.order.size(); ++k)
-        for (auto j : t.up[t.order[k]]) t.order.push_back(j);
-    if (t.order.size() != n) return std::nullopt;  // a loop
-    return t;
+std::string NumberList(const std::vector<std::int32_t>& numbers) {
+    std::string list;
+    for (auto n : numbers) list += (list.empty() ? "" : ",") + std::to_string(n);
+    return list;
 }
 
-// One run of the calculation on `work`, nothing of its report kept; `values` as it left them.
-CalcResult Calculate(Workspace& work, bool respectFixMarks, CalcValues& values) {
-    ReportStream report;
-    report.DiscardRecords(true);
-    CalcReports none;
-    CalcContext ctx{work, report, values, none, respectFixMarks};
-    return RunCalculation(ctx);
+std::size_t Row(long row) {
+    return static_cast<std::size_t>(row);
 }
 
 const CalcKind* CheckKindOf(const CalcKind& kind) {
@@ -84,18 +69,18 @@ const CalcKind* CheckKindOf(const CalcKind& kind) {
 
 // The section's area as the calculation forms it from its size.
 long double SectionArea(const ShemRecord& s) {
-    if (s.Konfig == kRound) return 3.14L * std::pow(static_cast<long double>(s.D) / 2000, 2.0L);
-    return static_cast<long double>(s.A) * s.B / 1000000;
+    return s.Konfig == kRound ? RoundArea(s.D) : RectArea(s.A, s.B);
 }
 
-// The section's loss at the flow the last run calculated it for, by the run's formulas
-// without the rounding of its shown values (which would leave steps of a tenth of a pascal
-// that no flow balances): friction with its correction factors, the coefficients the run
-// recomputed at that flow, the losses given in pascals.
+// A section's loss near the flow the last run calculated it for: the run's formulas without
+// the rounding of its shown values (which would leave steps of a tenth of a pascal that no
+// flow balances) with the coefficients the run recomputed, the typed losses following the
+// flow, and the difference to the run's own loss at its flow added, so that at that flow the
+// loss is the calculation's.
 class SectionLosses {
   public:
     explicit SectionLosses(const Workspace& ws)
-        : ro_(ws.state.airDensity > 0 ? ws.state.airDensity : 1.2),
+        : ro_(ws.state.airDensity > 0 ? ws.state.airDensity : kStandardAirDensity),
           nu_(AirViscosity(ws.state.airTemp)),
           factors_(TemperatureFactors(ws.state.airTemp)) {}
 
@@ -106,18 +91,18 @@ class SectionLosses {
     // The slope from the exponents of the formulas (the dynamic pressure goes as the square
     // of the flow, the friction factor as the Reynolds number's term to the power 0.25); the
     // roughness factor's slow change is left out of it.
-    Point At(const ShemRecord& s, long double flow, long double givenPa) const {
+    Point Duct(const ShemRecord& s, long double eps, long double flow) const {
         const long double area = SectionArea(s);
         const long double v = area > 0 ? flow / (3600 * area) : 0;
-        const long double ntr = RoughnessFactor(v, s.Ke), kp = ro_ / 1.2L;
+        const long double ntr = RoughnessFactor(v, s.Ke), kp = DensityFactor(ro_);
         const DuctFriction f = FrictionPerMetre(s.dei, v, s.Ke, ro_, nu_);
-        const long double friction = factors_.k1 * kp * ntr * f.ri * s.L_uch;
-        const long double local = factors_.k2 * kp * ntr * s.eps * f.ddi;
-        if (!(flow > 0)) return {friction + local + givenPa, 0};
+        const long double friction = SectionFrictionLoss(factors_.k1, kp, ntr, f.ri, s.L_uch);
+        const long double local = factors_.k2 * kp * ntr * eps * f.ddi;
+        if (!(flow > 0)) return {friction + local, 0};
         const long double smooth = f.rei > 0 && s.dei > 0 ? 100 / f.rei : 0;
         const long double share =
             smooth > 0 ? smooth / (static_cast<long double>(s.Ke) / s.dei + smooth) : 0;
-        return {friction + local + givenPa, (friction * (2 - 0.25L * share) + 2 * local) / flow};
+        return {friction + local, (friction * (2 - 0.25L * share) + 2 * local) / flow};
     }
 
   private:
@@ -125,361 +110,737 @@ class SectionLosses {
     TemperatureFactor factors_;
 };
 
-// The losses in pascals of each section's resistances, as the last run left them.
-std::vector<long double> GivenLosses(const Workspace& ws, const SectionIndex& index) {
-    std::vector<long double> given(ws.scheme.Shem.rows.size(), 0);
-    for (const auto& m : ws.scheme.Mest.rows) {
-        const KindDescriptor* kind = FindKind(m.cod);
-        const long i = index.First(m.N_uch);
-        if (kind && kind->lossInA && i >= 0) given[static_cast<std::size_t>(i)] += m.A;
+// The request's end sections: which are shut, which take air in, and the air that enters on
+// the other sections (their own flow, kept at its design value).
+struct Ends {
+    std::vector<bool> closed, open;
+    std::vector<long double> inflow;  // m3/h entering on the section itself
+    std::vector<std::int32_t> fixedList;
+    long double fixedTotal = 0, designOpen = 0;
+};
+
+std::optional<std::string> ReadEnds(const NetworkModel& tree, const std::vector<ShemRecord>& rows,
+                                    const std::set<std::int32_t>& shut, Ends& ends) {
+    const std::size_t n = rows.size();
+    ends.closed.assign(n, false);
+    ends.open.assign(n, false);
+    ends.inflow.assign(n, 0);
+    for (std::int32_t number : shut) {
+        const auto it = std::find_if(rows.begin(), rows.end(),
+                                     [&](const ShemRecord& s) { return s.N_uch == number; });
+        if (it == rows.end())
+            return "Участок № " + std::to_string(number) + " не существует в схеме.";
+        const auto i = static_cast<std::size_t>(it - rows.begin());
+        if (!tree.IsLeaf(i))
+            return "Участок № " + std::to_string(number) +
+                   " не концевой: закрыть можно только концевой участок.";
+        ends.closed[i] = true;
     }
-    return given;
+    for (std::size_t i = 0; i < n; ++i) {
+        ends.open[i] = tree.IsLeaf(i) && !ends.closed[i];
+        if (ends.open[i]) ends.designOpen += rows[i].Rash;
+        if (!tree.IsLeaf(i) && rows[i].Rash != 0) {
+            ends.inflow[i] = rows[i].Rash;
+            ends.fixedTotal += rows[i].Rash;
+            ends.fixedList.push_back(rows[i].N_uch);
+        }
+    }
+    if (!(ends.designOpen > 0)) return "Все концевые участки закрыты.";
+    return std::nullopt;
 }
 
-// The network's part of the iteration: what each section passes at the current flows, and
-// the quadratic model that the next flows are solved on.
-struct State {
-    std::vector<long double> var;    // flow of the open ends upstream of the section, m3/h
-    std::vector<long double> total;  // with the fixed inflows
-    std::vector<long double> start;  // losses from the fan to the section's start
+// Where the fan's curve meets a network whose loss goes as the square of its flow through
+// (flow, pressure): each crossing's flow, ascending, found between samples of the curve.
+std::vector<long double> ParabolaCrossings(const FanCurve& curve, long double flow,
+                                           long double pressure) {
+    std::vector<long double> found;
+    if (!(flow > 0) || !(pressure > 0)) return found;
+    const long double c = pressure / (flow * flow);
+    auto gap = [&](long double q) { return curve.Pressure(static_cast<double>(q)) - c * q * q; };
+    const auto& points = curve.Points();
+    constexpr int kSamples = 32;  // per interval of the curve: its pieces are cubics
+    long double q0 = points.front().flow, g0 = gap(q0);
+    if (g0 == 0) found.push_back(q0);
+    for (std::size_t k = 0; k + 1 < points.size(); ++k)
+        for (int j = 1; j <= kSamples; ++j) {
+            const long double q1 =
+                points[k].flow + (points[k + 1].flow - points[k].flow) * j / kSamples;
+            const long double g1 = gap(q1);
+            if (g1 == 0) {
+                found.push_back(q1);
+            } else if (g0 * g1 < 0) {
+                long double lo = q0, hi = q1;
+                for (int s = 0; s < 100 && hi - lo > 1e-12L * hi; ++s) {
+                    const long double mid = (lo + hi) / 2;
+                    (gap(mid) * g0 > 0 ? lo : hi) = mid;
+                }
+                found.push_back((lo + hi) / 2);
+            }
+            q0 = q1;
+            g0 = g1;
+        }
+    return found;
+}
+
+// Where a run of the iteration stopped.
+enum class Outcome { Converged, OutOfSteps, Unsettled, Pinned, Refused, NoneOpen };
+
+// The solve's state between its steps: the work copy the calculation runs on, each open end's
+// flow and, per section, its flow, loss and slope at those flows. `Ends::inflow` is the air
+// that enters (negative: leaves) on a section besides its ends; a step keeps it as it is.
+class Iteration {
+  public:
+    Iteration(const Workspace& designed, const NetworkModel& network, Ends given,
+              const std::vector<double>& design, bool isNatural, const FanCurve* fanCurve,
+              long double fixed)
+        : work(designed),
+          tree(network),
+          ends(std::move(given)),
+          shut(ends.closed),
+          starved(design.size(), false),
+          typed(work.scheme.Shem, work.scheme.Mest.rows, design),
+          duct(work),
+          designFlow(design),
+          natural(isNatural),
+          curve(fanCurve),
+          fixedFlow(fixed) {
+        for (auto* v :
+             {&endFlow, &var, &total, &start, &loss, &slope, &eps, &corr, &tablePa, &tableAt,
+              &drive, &offset, &gain, &change, &drop, &takenEps, &takenCorr, &runFlow, &lastMove})
+            v->assign(design.size(), 0);
+    }
+
+    // Every open end at its design flow times `scale`.
+    void Start(long double scale) {
+        for (std::size_t i = 0; i < endFlow.size(); ++i)
+            endFlow[i] = ends.open[i] ? designFlow[i] * scale : 0;
+    }
+    Outcome Run(long double low, long double high, const SolveRequest& request);
+
+    Workspace work;
+    CalcValues values;
+    const NetworkModel& tree;
+    Ends ends;
+    std::vector<bool> shut, starved;  // shut by the request; natural: drawing nothing
+    TypedLosses typed;
+    SectionLosses duct;
+    std::vector<double> designFlow;
+    bool natural;
+    const FanCurve* curve;  // none: the total flow is `fixedFlow`
+    long double fixedFlow;
+    // Per section: flow of the open ends upstream, with the inflows, losses from the fan to
+    // its start, its loss and slope; the run's difference to the formulas, its table filters'
+    // loss and the flow they were read at; the pressure driving an end besides the fan's.
+    std::vector<long double> endFlow, var, total, start, loss, slope, eps, corr, tablePa, tableAt,
+        drive;
+    // The coefficients and differences the steps went on from before the last run, and the
+    // share of each run's new ones they take.
+    std::vector<long double> takenEps, takenCorr, runFlow, lastMove;
+    long double take = 1;
+    // Per subtree: the pressure its start needs as offset + gain * (change of its open ends'
+    // flow); the step's change of that flow and its drop from the fan to the section's end.
+    std::vector<long double> offset, gain, change, drop;
+    long double pressure = 0, totalFlow = 0, worst = 0, best = 0, mismatch = 0;
+    long double topPressure = 0;  // natural: the deflector's suction
+    int steps = 0, refreshes = 0, reopenings = 0, pinnedSide = 0;
+    bool fresh = false;  // the losses are the calculation's at the current flows
+    std::optional<CalcResult> refused;
+
+  private:
+    void Flows();
+    long double Flow(std::size_t i) const { return total[i] + (ends.closed[i] ? kClosedFlow : 0); }
+    SectionLosses::Point Model(std::size_t i, long double q) const;
+    bool Refresh();
+    void Evaluate();
+    bool Reopen(long double tolerance);
+    void Take();
+    int Step(long double low, long double high);
+    void Combine(std::span<const std::size_t> branches, long double& a, long double& b) const;
 };
+
+void Iteration::Flows() {
+    for (auto k = tree.PreOrder().rbegin(); k != tree.PreOrder().rend(); ++k) {
+        const std::size_t i = *k;
+        var[i] = ends.open[i] ? endFlow[i] : 0;
+        for (auto j : tree.Children(i)) var[i] += var[j];
+        total[i] = var[i] + ends.inflow[i];
+        for (auto j : tree.Children(i)) total[i] += total[j] - var[j];
+    }
+}
+
+SectionLosses::Point Iteration::Model(std::size_t i, long double q) const {
+    auto p = duct.Duct(work.scheme.Shem.rows[i], eps[i], q);
+    const long double quad = typed.Quadratic()[i];
+    p.loss += quad * q * q + corr[i];
+    p.slope += 2 * quad * q;
+    if (tablePa[i] != 0 && tableAt[i] > 0) {  // near the flow, as the flow itself
+        p.loss += tablePa[i] * q / tableAt[i];
+        p.slope += tablePa[i] / tableAt[i];
+    } else {
+        p.loss += tablePa[i];
+    }
+    return p;
+}
+
+// The calculation at the current flows: the typed losses taken at them, the coefficients of
+// the resistances recomputed, and each section's loss anchored to the run's own.
+bool Iteration::Refresh() {
+    Flows();
+    auto& rows = work.scheme.Shem.rows;
+    const std::size_t n = rows.size();
+    std::vector<long double> q(n);
+    for (std::size_t i = 0; i < n; ++i) {
+        q[i] = Flow(i);
+        if (tree.IsLeaf(i))
+            rows[i].Rash = static_cast<double>(ends.closed[i] ? kClosedFlow : endFlow[i]);
+    }
+    typed.Apply(work.scheme.Mest.rows, q);
+    QuietRun run = CalculateQuietly(work, false);
+    values = run.values;
+    if (!run.Calculated()) {
+        refused = std::move(run.result);
+        return false;
+    }
+    tablePa = typed.TableLosses(work.scheme.Mest.rows);
+    tableAt = q;
+    for (std::size_t i = 0; i < n; ++i) {
+        // A negative sum (a tee's passage drawing air along) would make the loss fall as the
+        // flow rises, on which the steps run away: it is held at the run's value instead.
+        eps[i] = std::max(static_cast<long double>(rows[i].eps), 0.0L);
+        corr[i] = 0;
+        // Beyond the rounding of the run's shown values the run's own loss stands; within it
+        // the formulas stay smooth (steps of rounding summed along long paths never settle).
+        const long double differs = rows[i].poter - Model(i, q[i]).loss;
+        corr[i] = std::fabs(differs) > kRounding ? differs : 0;
+    }
+    if (natural) {
+        topPressure = values.finalStartHead;
+        for (std::size_t i = 0; i < n; ++i)
+            drive[i] = tree.IsLeaf(i) && !shut[i] ? rows[i].grav_p : 0;
+    }
+    ++refreshes;
+    fresh = true;
+    return true;
+}
+
+void Iteration::Evaluate() {
+    Flows();
+    for (std::size_t i = 0; i < loss.size(); ++i) {
+        const auto point = Model(i, Flow(i));
+        loss[i] = point.loss;
+        slope[i] = std::max(point.slope, kLeastSlope);
+    }
+    totalFlow = 0;
+    for (auto r : tree.Roots()) totalFlow += total[r];
+    worst = 0;
+    best = INFINITY;
+    for (auto i : tree.PreOrder()) {
+        const long down = tree.Parent(i);
+        start[i] = down < 0 ? 0 : start[Row(down)] + loss[Row(down)];
+        if (!ends.open[i]) continue;
+        worst = std::max(worst, start[i] + loss[i] - drive[i]);
+        best = std::min(best, start[i] + loss[i] - drive[i]);
+    }
+    pressure = natural ? topPressure
+               : curve ? curve->Pressure(static_cast<double>(totalFlow))
+                       : worst;
+    mismatch = natural || curve ? std::max(std::fabs(pressure - worst), std::fabs(pressure - best))
+                                : worst - best;
+    ++steps;
+}
+
+// After a run that left the network out of balance: the steps go on from a share of its
+// coefficients, the rest from those before. The share is halved when the end flows swing
+// back against their last move between runs, and doubled (up to all) when they keep on.
+void Iteration::Take() {
+    long double along = 0;
+    for (std::size_t i = 0; i < eps.size(); ++i) {
+        const long double moved = endFlow[i] - runFlow[i];
+        along += moved * lastMove[i];
+        lastMove[i] = moved;
+        runFlow[i] = endFlow[i];
+    }
+    if (refreshes > 2) take = along < 0 ? std::max(take / 2, kLeastTake) : std::min(take * 2, 1.0L);
+    for (std::size_t i = 0; i < eps.size(); ++i) {
+        if (refreshes > 1) {
+            eps[i] = take * eps[i] + (1 - take) * takenEps[i];
+            corr[i] = take * corr[i] + (1 - take) * takenCorr[i];
+        }
+        takenEps[i] = eps[i];
+        takenCorr[i] = corr[i];
+    }
+}
+
+// A starved end that the balance of the others leaves pressure to draw is opened again.
+bool Iteration::Reopen(long double tolerance) {
+    bool any = false;
+    for (std::size_t i = 0; i < starved.size() && reopenings < kMostReopenings; ++i)
+        if (starved[i] && start[i] + loss[i] - drive[i] < pressure - tolerance) {
+            starved[i] = ends.closed[i] = false;
+            ends.open[i] = true;
+            endFlow[i] = 0.01L * designFlow[i];
+            ++reopenings;
+            any = true;
+        }
+    return any;
+}
+
+// Offset and slope of branches in parallel at one node.
+void Iteration::Combine(std::span<const std::size_t> branches, long double& a,
+                        long double& b) const {
+    long double sumInverse = 0, sumRatio = 0;
+    for (auto c : branches)
+        if (var[c] > 0) {
+            sumInverse += 1 / gain[c];
+            sumRatio += offset[c] / gain[c];
+        }
+    a = sumInverse > 0 ? sumRatio / sumInverse : 0;
+    b = sumInverse > 0 ? 1 / sumInverse : 0;
+}
+
+// The step of the total flow where the fan's curve meets the network's linear model
+// a + b * step: of several meetings the nearest, none beyond [low, high]. The side is 1 or -1
+// when the model stays below or above the curve over the whole range and the step stops at
+// that end.
+std::pair<long double, int> CurveStep(const FanCurve& curve, long double flow, long double a,
+                                      long double b, long double low, long double high) {
+    auto gap = [&](long double d) {
+        return curve.Pressure(static_cast<double>(flow + d)) - (a + b * d);
+    };
+    constexpr int kSamples = 128;
+    long double best = INFINITY;
+    long double d0 = low, g0 = gap(low);
+    if (g0 == 0) best = low;
+    for (int k = 1; k <= kSamples; ++k) {
+        const long double d1 = low + (high - low) * k / kSamples, g1 = gap(d1);
+        if (g0 * g1 < 0 || g1 == 0) {
+            long double lo = d0, hi = d1;
+            for (int s = 0; s < 200 && g1 != 0 && hi - lo > 1e-9L * (1 + std::fabs(hi)); ++s) {
+                const long double mid = (lo + hi) / 2;
+                (gap(mid) * g0 > 0 ? lo : hi) = mid;
+            }
+            const long double root = g1 == 0 ? d1 : (lo + hi) / 2;
+            if (std::fabs(root) < std::fabs(best)) best = root;
+        }
+        d0 = d1;
+        g0 = g1;
+    }
+    if (std::isfinite(best)) return {best, 0};
+    return gap(high) > 0 ? std::pair{high, 1} : std::pair{low, -1};
+}
+
+// A Newton step: each loss linear in its flow about the current flows; branches of a
+// junction then combine in closed form, and the step is read back from the fan down. Returns
+// the side of the range the total flow was stopped at (0: none).
+int Iteration::Step(long double low, long double high) {
+    for (auto k = tree.PreOrder().rbegin(); k != tree.PreOrder().rend(); ++k) {
+        const std::size_t i = *k;
+        if (var[i] <= 0) continue;
+        long double a = 0, b = 0;
+        Combine(tree.Children(i), a, b);
+        offset[i] = loss[i] - drive[i] + a;
+        gain[i] = slope[i] + b;
+    }
+    long double a = 0, b = 0;
+    Combine(tree.Roots(), a, b);
+    long double step = 0;
+    int side = 0;
+    if (natural)
+        step = (topPressure - a) / b;
+    else if (!curve)
+        step = fixedFlow - totalFlow;
+    else
+        std::tie(step, side) =
+            CurveStep(*curve, totalFlow, a, b, low - totalFlow, high - totalFlow);
+    const long double rootPressure = a + b * step;
+    for (auto i : tree.PreOrder()) {
+        if (var[i] <= 0) continue;
+        const long down = tree.Parent(i);
+        const long double above = down < 0 ? 0 : drop[Row(down)];
+        change[i] = (rootPressure - above - offset[i]) / gain[i];
+        drop[i] = above + loss[i] + slope[i] * change[i];
+    }
+    // No end's flow falls below a tenth of what it was: a branch that needs less than
+    // nothing approaches none without crossing it.
+    for (std::size_t i = 0; i < endFlow.size(); ++i) {
+        if (!ends.open[i]) continue;
+        endFlow[i] = std::max(endFlow[i] + change[i], endFlow[i] / 10);
+        if (natural && endFlow[i] < kStarvedShare * designFlow[i]) {
+            starved[i] = ends.closed[i] = true;
+            ends.open[i] = false;
+            endFlow[i] = 0;
+        }
+    }
+    fresh = false;
+    return side;
+}
+
+// Steps until the network balances on the losses the calculation gives at the flows reached:
+// the model's balance is checked by a run of the calculation, and stepping goes on from that
+// run's losses until a run agrees.
+Outcome Iteration::Run(long double low, long double high, const SolveRequest& request) {
+    if (!Refresh()) return Outcome::Refused;
+    int pinned = 0, halvings = 0;
+    long double lastMismatch = INFINITY;
+    std::vector<long double> stepFrom;
+    for (;;) {
+        Evaluate();
+        const bool within = !curve || (totalFlow >= low && totalFlow <= high);
+        if (mismatch <= request.tolerance && within) {
+            if (fresh && !(natural && Reopen(request.tolerance))) return Outcome::Converged;
+            if (refreshes >= kMostRefreshes) return Outcome::Unsettled;
+            if (!Refresh()) return Outcome::Refused;
+            continue;
+        }
+        if (steps >= request.maxIterations) return Outcome::OutOfSteps;
+        if (fresh) {
+            Take();
+            Evaluate();
+        } else if (mismatch > 2 * lastMismatch && halvings < kMostHalvings) {
+            // The step overshot far on losses far from linear (a Newton step may raise the
+            // worst end's imbalance a little on its way): back halfway towards where it began.
+            ++halvings;
+            for (std::size_t i = 0; i < endFlow.size(); ++i)
+                endFlow[i] = (endFlow[i] + stepFrom[i]) / 2;
+            continue;
+        }
+        halvings = 0;
+        lastMismatch = mismatch;
+        stepFrom = endFlow;
+        const std::size_t open = std::count(ends.open.begin(), ends.open.end(), true);
+        const int side = Step(low, high);
+        // Beyond an end of the range the step stops at that end; a network still out of
+        // balance there after a few steps does not meet the curve within it.
+        pinned = side != 0 && side == pinnedSide ? pinned + 1 : side != 0;
+        pinnedSide = side;
+        if (pinned > kPinnedSteps) return Outcome::Pinned;
+        if (std::none_of(ends.open.begin(), ends.open.end(), [](bool o) { return o; }))
+            return Outcome::NoneOpen;
+        if (static_cast<std::size_t>(std::count(ends.open.begin(), ends.open.end(), true)) !=
+                open &&
+            !Refresh())
+            return Outcome::Refused;
+    }
+}
+
+// A figure small or large with three significant digits, never rounded to nothing.
+std::string Mismatch(long double x) {
+    if (!(std::fabs(x) < 1) || x == 0) return Number(x);
+    const int decimals = std::min(12, 2 - static_cast<int>(std::floor(std::log10(std::fabs(x)))));
+    return FormatPlain(decimals, x);
+}
+
+// The sections of the iteration's state, with those below the transport velocity.
+void TakeSections(const Iteration& it, const VelocityLimits& limits, ActualFlows& out,
+                  std::vector<std::int32_t>& slow) {
+    const auto& rows = it.work.scheme.Shem.rows;
+    out.sections.clear();
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        SolvedSection s;
+        s.N_uch = rows[i].N_uch;
+        s.designFlow = it.designFlow[i];
+        s.flow = static_cast<double>(it.total[i]);
+        const long double area = SectionArea(rows[i]);
+        s.velocity = area > 0 ? static_cast<double>(it.total[i] / (3600 * area)) : 0;
+        s.loss = static_cast<double>(it.loss[i]);
+        s.headStart = static_cast<double>(it.pressure - it.start[i]);
+        s.headEnd = static_cast<double>(it.pressure - it.start[i] - it.loss[i]);
+        s.closed = it.shut[i];
+        s.belowTransport = s.flow > 0 && limits.TooSlow(s.velocity);
+        s.typedLossesScaled = it.typed.On(i);
+        if (s.belowTransport) slow.push_back(s.N_uch);
+        out.sections.push_back(s);
+    }
+    out.fanFlow = static_cast<double>(it.totalFlow);
+    out.fanPressure = static_cast<double>(it.pressure);
+    out.fanPower = it.curve ? it.curve->Power(out.fanFlow) : std::nullopt;
+    out.onCurve = it.curve && it.curve->Covers(out.fanFlow);
+    out.iterations = it.steps;
+    out.maxMismatch = static_cast<double>(it.mismatch);
+}
+
+// The calculation's own limits on what it computes, applied to the solved flows.
+std::optional<std::string> BeyondLimits(const ActualFlows& flows) {
+    for (const auto& s : flows.sections) {
+        if (s.velocity > kMostVelocity)
+            return "Скорость среды на участке № " + std::to_string(s.N_uch) +
+                   " при фактическом расходе " + Number(s.velocity) + " м/с больше " +
+                   Number(kMostVelocity) + " м/с !";
+        if (std::fabs(s.headStart) > kMostHead)
+            return "Напор в начале участка № " + std::to_string(s.N_uch) +
+                   " при фактическом расходе " + Number(s.headStart) + " Па больше " +
+                   Number(kMostHead) + " Па !";
+    }
+    return std::nullopt;
+}
+
+std::vector<std::string> NoMeeting(const Iteration& it) {
+    const FanCurve& curve = *it.curve;
+    return {"Характеристика вентилятора и характеристика сети не пересекаются.",
+            "Вентилятор: расход " + Number(curve.MinFlow()) + " - " + Number(curve.MaxFlow()) +
+                " м3/ч, давление " + Number(curve.MinPressure()) + " - " +
+                Number(curve.MaxPressure()) + " Па.",
+            "Сеть: при расходе " + Number(it.totalFlow) + " м3/ч потери " + Number(it.best) +
+                " - " + Number(it.worst) + " Па.",
+            it.pinnedSide > 0 ? "Рабочая точка лежит правее последней точки характеристики."
+                              : "Рабочая точка лежит левее первой точки характеристики."};
+}
+
+std::string NotSettled(const Iteration& it, Outcome outcome) {
+    std::string text = "Расчет фактических расходов не сошелся за " + std::to_string(it.steps) +
+                       " итераций (наибольший небаланс " + Mismatch(it.mismatch) + " Па): ";
+    if (outcome == Outcome::Unsettled)
+        return text + "коэффициенты местных сопротивлений, пересчитанные при новых расходах, " +
+               "не установились за " + std::to_string(kMostRefreshes) + " расчетов сети.";
+    if (it.curve && it.mismatch <= 0.05L)
+        return text + "расход " + Number(it.totalFlow) +
+               " м3/ч лежит вне характеристики вентилятора.";
+    return text + "давления на путях от вентилятора к концевым участкам не уравнялись.";
+}
+
+// The curve's slope at the flow: rising there, the fan works unstably.
+bool Rising(const FanCurve& curve, double flow) {
+    const double h = 1e-4 * (curve.MaxFlow() - curve.MinFlow());
+    const double lo = std::max(curve.MinFlow(), flow - h), hi = std::min(curve.MaxFlow(), flow + h);
+    return hi > lo && curve.Pressure(hi) > curve.Pressure(lo);
+}
+
+// Where each solve starts and the range of the total flow it keeps to: with a curve, one per
+// crossing of the curve with the design point's parabola (several when the curve rises
+// somewhere), split halfway between them.
+struct Try {
+    long double low, high, scale;
+};
+
+std::vector<Try> Tries(const FanCurve* curve, const Ends& ends, long double designFlow,
+                       long double designPressure) {
+    const auto scale = [&](long double q) {
+        return std::max((q - ends.fixedTotal) / ends.designOpen, 0.01L);
+    };
+    if (!curve) return {{0, INFINITY, 1}};
+    const auto x = ParabolaCrossings(*curve, designFlow, designPressure);
+    if (x.size() < 2)
+        return {{curve->MinFlow(), curve->MaxFlow(), x.empty() ? 1 : scale(x.front())}};
+    std::vector<Try> tries;
+    for (std::size_t k = 0; k < x.size(); ++k)
+        tries.push_back({k == 0 ? curve->MinFlow() : (x[k - 1] + x[k]) / 2,
+                         k + 1 == x.size() ? curve->MaxFlow() : (x[k] + x[k + 1]) / 2,
+                         scale(x[k])});
+    return tries;
+}
+
+std::vector<std::string> SolvedMessages(const Iteration& it, const ActualFlows& out,
+                                        const VelocityLimits& limits,
+                                        const std::vector<std::int32_t>& slow) {
+    std::vector<std::string> message;
+    if (it.natural)
+        message.push_back("Общий расход воздуха " + Number(out.fanFlow) + " м3/ч" +
+                          (it.topPressure != 0
+                               ? ", разрежение дефлектора " + Number(out.fanPressure) + " Па."
+                               : "; тягу создает только гравитационное давление этажей."));
+    else
+        message.push_back("Рабочая точка вентилятора: расход " + Number(out.fanFlow) +
+                          " м3/ч, давление " + Number(out.fanPressure) + " Па.");
+    std::vector<std::int32_t> starved;
+    for (std::size_t i = 0; i < it.starved.size(); ++i)
+        if (it.starved[i]) starved.push_back(it.work.scheme.Shem.rows[i].N_uch);
+    if (!starved.empty())
+        message.push_back("На участках № " + NumberList(starved) +
+                          " гравитационного давления не хватает: воздух через них не "
+                          "поступает (тяга опрокидывается).");
+    if (!it.natural && !it.curve)
+        message.push_back("Общий расход принят равным паспортной производительности " +
+                          Number(it.fixedFlow) +
+                          " м3/ч; характеристика вентилятора сделала бы расчет точным.");
+    if (!it.ends.fixedList.empty())
+        message.push_back("Расход, поступающий на участках № " + NumberList(it.ends.fixedList) +
+                          ", принят проектным.");
+    if (it.typed.Any())
+        message.push_back(
+            "Потери давления, заданные в Па, приняты при фактических расходах: заданная потеря "
+            "и готовая потеря фильтра - пропорционально квадрату расхода, потеря фильтра по "
+            "таблице - при фактическом расходе воздуха на 1 м2 ткани.");
+    if (!slow.empty())
+        message.push_back("Скорость ниже транспортной (" + Number(limits.low, 0) +
+                          " м/с) на участках № " + NumberList(slow) + ".");
+    message.push_back("Итераций: " + std::to_string(out.iterations) + ", наибольший небаланс " +
+                      Mismatch(out.maxMismatch) + " Па.");
+    return message;
+}
+
+// The crossings found, when the curve has more than one or the one is on its rising part.
+std::vector<std::string> CrossingMessages(const FanCurve& curve,
+                                          const std::vector<std::pair<double, double>>& points,
+                                          double chosen) {
+    if (points.size() == 1)
+        return Rising(curve, points.front().first)
+                   ? std::vector<std::string>{"Рабочая точка лежит в зоне неустойчивой работы "
+                                              "вентилятора (на восходящей ветви характеристики)."}
+                   : std::vector<std::string>{};
+    std::vector<std::string> lines = {
+        "Характеристика вентилятора пересекает характеристику сети в " +
+        std::to_string(points.size()) + " точках:"};
+    for (const auto& [flow, pressure] : points)
+        lines.push_back("расход " + Number(flow) + " м3/ч, давление " + Number(pressure) + " Па" +
+                        (Rising(curve, flow) ? " - в зоне неустойчивой работы вентилятора" : "") +
+                        (flow == chosen ? " (рабочая точка ниже)." : "."));
+    return lines;
+}
+
+}  // namespace
+
+namespace {
+
+// What the solve starts from: the scheme calculated by its own kind (its sizes), its tree
+// and the request's ends; or why it cannot start.
+struct Setup {
+    Workspace work;
+    const CalcKind* given = nullptr;
+    std::optional<NetworkModel> tree;
+    Ends ends;
+    std::vector<double> designFlow;
+    std::optional<FanCurve> curve;
+    long double fixedFlow = 0;
+};
+
+std::vector<std::string> Prepare(const Workspace& ws, const SolveRequest& request, Setup& setup,
+                                 ActualFlows& out) {
+    setup.given = FindCalcKind(ws.state.calcKind);
+    const CalcKind* check = setup.given ? CheckKindOf(*setup.given) : nullptr;
+    if (!check) return {"Вид расчета не поддерживается программой."};
+    // Natural ventilation has no fan: each floor's path is driven by its own gravitational
+    // pressure, and all of them by the deflector's suction at the top when it is on.
+    const bool natural = setup.given->Natural();
+    Workspace& work = setup.work;
+    work = ws;
+    QuietRun first = CalculateQuietly(work);
+    const CalcValues& values = first.values;
+    if (!first.Calculated()) {
+        out.refused = std::move(first.result);
+        return {"Расчет схемы не выполнен."};
+    }
+    out.designFlow = static_cast<double>(values.q_obsh);
+    out.designPressure = natural ? 0 : static_cast<double>(values.Poter);
+    const auto& rows = work.scheme.Shem.rows;
+    for (const auto& s : rows) setup.designFlow.push_back(s.qi);
+    setup.tree.emplace(work.scheme.Shem);
+    if (!setup.tree->IsTree())
+        return {"Схема не является деревом: фактические расходы не рассчитываются."};
+    if (auto why = ReadEnds(*setup.tree, rows, request.closed, setup.ends)) return {*why};
+
+    if (!natural) setup.curve = request.curve;
+    setup.fixedFlow = ws.state.fanFlow;
+    if (!natural && !setup.curve && !(setup.fixedFlow > 0))
+        return {
+            "Не задана ни характеристика вентилятора, ни паспортная производительность "
+            "вентилятора."};
+    if (!natural && !setup.curve && !(setup.fixedFlow > setup.ends.fixedTotal))
+        return {"Паспортная производительность вентилятора " + Number(setup.fixedFlow) +
+                " м3/ч не больше расхода, поступающего на промежуточных участках (" +
+                Number(setup.ends.fixedTotal) + " м3/ч)."};
+    // The check calculation of the same medium, every size as the first run left it.
+    work.state.calcKind = check->tip_z;
+    work.state.fanHead = work.state.fanFlow = 1;  // the heads are not read
+    return {};
+}
+
+// A failed solve: its state as far as it came, and why.
+ActualFlows Failed(const Iteration& it, Outcome outcome, const VelocityLimits& limits,
+                   ActualFlows out) {
+    out.status = SolveStatus::Invalid;
+    if (outcome == Outcome::Refused) {
+        out.refused = it.refused;
+        out.message = {"Расчет схемы при фактических расходах не выполнен."};
+        return out;
+    }
+    if (outcome == Outcome::NoneOpen) {
+        out.message = {
+            "Гравитационного давления не хватает ни на одном концевом участке: "
+            "воздух в систему не поступает."};
+        return out;
+    }
+    if (outcome == Outcome::Pinned) {
+        out.status = SolveStatus::NoOperatingPoint;
+        out.message = NoMeeting(it);
+        out.fanFlow = it.pinnedSide < 0 ? it.curve->MinFlow() : it.curve->MaxFlow();
+        out.fanPressure = it.curve->Pressure(out.fanFlow);
+        out.fanPower = it.curve->Power(out.fanFlow);
+        return out;
+    }
+    std::vector<std::int32_t> slow;
+    TakeSections(it, limits, out, slow);
+    out.status = SolveStatus::Invalid;
+    out.message = {NotSettled(it, outcome)};
+    return out;
+}
 
 }  // namespace
 
 ActualFlows SolveActualFlows(const Workspace& ws, const SolveRequest& request) {
     ActualFlows out;
-    auto invalid = [&](std::vector<std::string> message) {
+    Setup setup;
+    if (auto why = Prepare(ws, request, setup, out); !why.empty()) {
         out.status = SolveStatus::Invalid;
-        out.message = std::move(message);
+        out.message = std::move(why);
         return out;
+    }
+    const bool natural = setup.given->Natural();
+    const FanCurve* curve = setup.curve ? &*setup.curve : nullptr;
+    const auto limits = VelocityLimitsOf(setup.given->entry);
+    std::vector<Try> tries = Tries(curve, setup.ends, out.designFlow, out.designPressure);
+    if (!curve && !natural)
+        tries.front().scale = (setup.fixedFlow - setup.ends.fixedTotal) / setup.ends.designOpen;
+
+    // One solve per try; of those that balance, the one of largest flow on the curve's falling
+    // part is the operating point.
+    std::vector<std::unique_ptr<Iteration>> solved;
+    std::unique_ptr<Iteration> first;
+    Outcome firstOutcome = Outcome::Converged;
+    auto attempt = [&](const Try& t) {
+        auto it = std::make_unique<Iteration>(setup.work, *setup.tree, setup.ends, setup.designFlow,
+                                              natural, curve, setup.fixedFlow);
+        it->Start(t.scale);
+        const Outcome outcome = it->Run(t.low, t.high, request);
+        if (outcome == Outcome::Converged) {
+            solved.push_back(std::move(it));
+        } else if (!first) {
+            first = std::move(it);
+            firstOutcome = outcome;
+        }
+        return outcome != Outcome::Refused;
     };
-    const CalcKind* given = FindCalcKind(ws.state.calcKind);
-    if (!given) return invalid({"Вид расчета не поддерживается программой."});
-    const CalcKind* check = CheckKindOf(*given);
-    if (!check) return invalid({"Вид расчета не поддерживается программой."});
-    // Natural ventilation has no fan: each floor's path is driven by its own gravitational
-    // pressure, and all of them by the deflector's suction at the top when it is on.
-    const bool natural = given->Natural();
-
-    // The sizes: as the calculation of the scheme's own kind leaves them.
-    Workspace work = ws;
-    CalcValues values;
-    if (CalcResult first = Calculate(work, true, values); first.status != CalcOutcome::Calculated) {
-        out.refused = std::move(first);
-        return invalid({"Расчет схемы не выполнен."});
+    for (const Try& t : tries)
+        if (!attempt(t)) break;
+    // The parabola only guessed where the crossings lie: none found near them, the whole curve.
+    if (solved.empty() && tries.size() > 1 && firstOutcome != Outcome::Refused) {
+        first.reset();
+        attempt({curve->MinFlow(), curve->MaxFlow(), 1});
     }
-    out.designFlow = static_cast<double>(values.q_obsh);
-    out.designPressure = natural ? 0 : static_cast<double>(values.Poter);
-    auto& rows = work.scheme.Shem.rows;
-    const std::size_t n = rows.size();
-    std::vector<double> designFlow(n);
-    for (std::size_t i = 0; i < n; ++i) designFlow[i] = rows[i].qi;
+    if (solved.empty()) return Failed(*first, firstOutcome, limits, std::move(out));
 
-    const auto tree = BuildTree(work.scheme.Shem);
-    if (!tree)
-        return invalid({"Схема не является деревом: фактические расходы не рассчитываются."});
-
-    std::vector<bool> closed(n, false), openEnd(n, false);
-    std::vector<long double> fixedSub(n, 0);
-    std::string fixedList;
-    for (std::int32_t number : request.closed) {
-        const auto it = std::find_if(rows.begin(), rows.end(),
-                                     [&](const ShemRecord& s) { return s.N_uch == number; });
-        if (it == rows.end())
-            return invalid({"Участок № " + std::to_string(number) + " не существует в схеме."});
-        const auto i = static_cast<std::size_t>(it - rows.begin());
-        if (!tree->up[i].empty())
-            return invalid({"Участок № " + std::to_string(number) +
-                            " не концевой: закрыть можно только концевой участок."});
-        closed[i] = true;
+    std::vector<std::pair<double, double>> points;
+    std::size_t pick = solved.size() - 1;
+    for (std::size_t k = 0; k < solved.size(); ++k) {
+        points.emplace_back(static_cast<double>(solved[k]->totalFlow),
+                            static_cast<double>(solved[k]->pressure));
+        if (curve && !Rising(*curve, points.back().first)) pick = k;
     }
-    // The iteration's own closed ends are these and, for natural ventilation, the starved ones.
-    const std::vector<bool> shut = closed;
-    std::vector<bool> starved(n, false);
-    int reopenings = 0;
-    for (std::size_t i = 0; i < n; ++i) {
-        openEnd[i] = tree->up[i].empty() && !closed[i];
-        if (!tree->up[i].empty() && rows[i].Rash != 0) {
-            fixedSub[i] = rows[i].Rash;
-            fixedList += (fixedList.empty() ? "" : ",") + std::to_string(rows[i].N_uch);
-        }
-    }
-    for (auto k = tree->order.rbegin(); k != tree->order.rend(); ++k)
-        for (auto j : tree->up[*k]) fixedSub[*k] += fixedSub[j];
-    long double fixedTotal = 0, designOpen = 0;
-    std::vector<std::size_t> roots;
-    for (std::size_t i = 0; i < n; ++i) {
-        if (tree->down[i] < 0) {
-            roots.push_back(i);
-            fixedTotal += fixedSub[i];
-        }
-        if (openEnd[i]) designOpen += rows[i].Rash;
-    }
-    if (!(designOpen > 0)) return invalid({"Все концевые участки закрыты."});
-
-    const std::optional<FanCurve> curve = natural ? std::nullopt : request.curve;
-    const long double fixedFlow = ws.state.fanFlow;
-    if (!natural && !curve && !(fixedFlow > 0))
-        return invalid(
-            {"Не задана ни характеристика вентилятора, ни паспортная "
-             "производительность вентилятора."});
-    if (!natural && !curve && !(fixedFlow > fixedTotal))
-        return invalid({"Паспортная производительность вентилятора " + Number(fixedFlow) +
-                        " м3/ч не больше расхода, поступающего на промежуточных участках (" +
-                        Number(fixedTotal) + " м3/ч)."});
-
-    // The check calculation of the same medium, every size as the first run left it.
-    work.state.calcKind = check->tip_z;
-    if (work.state.fanHead == 0) work.state.fanHead = 1;  // the heads are not read
-    if (work.state.fanFlow == 0) work.state.fanFlow = 1;
-    std::vector<long double> endFlow(n, 0);
-    const long double scale = natural || curve ? 1 : (fixedFlow - fixedTotal) / designOpen;
-    for (std::size_t i = 0; i < n; ++i)
-        if (openEnd[i]) endFlow[i] = rows[i].Rash * scale;
-
-    State st{std::vector<long double>(n), std::vector<long double>(n), std::vector<long double>(n)};
-    // Per section: its loss and the loss's slope at the current flow; per subtree: the
-    // pressure its start needs as offset + gain * (change of its open ends' flow); the
-    // linear model's drop from the fan to a section's end.
-    std::vector<long double> loss(n), slope(n), offset(n), gain(n), change(n), drop(n);
-    long double pressure = 0, totalFlow = 0;
-    bool converged = false;
-    const SectionIndex index(work.scheme.Shem);
-    const SectionLosses losses(work);
-    // The coefficients of the resistances (a tee's depend on its flows) are recomputed by
-    // the calculation at the first flows and again whenever the steps have nearly balanced
-    // the network on the ones before: a run costs as much as many steps. The balance counts
-    // only on coefficients of its own flows.
-    bool refresh = true;
-    int refreshes = 0;
-    std::vector<long double> givenPa;
-    // The pressure that drives each open end's path besides the fan's (natural: the floor's
-    // gravitational pressure), and the pressure at the fan's side of the roots (natural: the
-    // deflector's suction, 0 without one).
-    std::vector<long double> drive(n, 0);
-    long double topPressure = 0;
-    int pinned = 0, pinnedSide = 0;
-    // Offset and slope of branches in parallel at one node.
-    auto combine = [&](const std::vector<std::size_t>& branches, long double& a, long double& b) {
-        long double sumInverse = 0, sumRatio = 0;
-        for (auto c : branches)
-            if (st.var[c] > 0) {
-                sumInverse += 1 / gain[c];
-                sumRatio += offset[c] / gain[c];
-            }
-        if (sumInverse > 0) {
-            a = sumRatio / sumInverse;
-            b = 1 / sumInverse;
-        } else {
-            a = b = 0;
-        }
-    };
-    for (int iteration = 1; iteration <= request.maxIterations; ++iteration) {
-        const bool current = refresh;
-        if (refresh) {
-            ++refreshes;
-            for (std::size_t i = 0; i < n; ++i)
-                if (tree->up[i].empty())
-                    rows[i].Rash = static_cast<double>(closed[i] ? kClosedFlow : endFlow[i]);
-            if (CalcResult run = Calculate(work, false, values);
-                run.status != CalcOutcome::Calculated) {
-                out.refused = std::move(run);
-                return invalid({"Расчет схемы при фактических расходах не выполнен."});
-            }
-            givenPa = GivenLosses(work, index);
-            if (natural) {
-                topPressure = values.finalStartHead;
-                for (std::size_t i = 0; i < n; ++i)
-                    drive[i] = tree->up[i].empty() && !shut[i] ? rows[i].grav_p : 0;
-            }
-        }
-        for (auto k = tree->order.rbegin(); k != tree->order.rend(); ++k) {
-            const std::size_t i = *k;
-            st.var[i] = openEnd[i] ? endFlow[i] : 0;
-            for (auto j : tree->up[i]) st.var[i] += st.var[j];
-            st.total[i] = st.var[i] + fixedSub[i];
-            const long double q = st.total[i] + (closed[i] ? kClosedFlow : 0);
-            const auto point = losses.At(rows[i], q, givenPa[i]);
-            loss[i] = point.loss;
-            slope[i] = std::max(point.slope, kLeastSlope);
-        }
-        totalFlow = 0;
-        for (auto r : roots) totalFlow += st.total[r];
-        long double worstPath = 0, bestPath = INFINITY;
-        for (auto i : tree->order) {
-            st.start[i] = tree->down[i] < 0 ? 0 : st.start[tree->down[i]] + loss[tree->down[i]];
-            if (!openEnd[i]) continue;
-            worstPath = std::max(worstPath, st.start[i] + loss[i] - drive[i]);
-            bestPath = std::min(bestPath, st.start[i] + loss[i] - drive[i]);
-        }
-        pressure = natural ? topPressure
-                   : curve ? curve->Pressure(static_cast<double>(totalFlow))
-                           : worstPath;
-        const long double mismatch = natural || curve ? std::max(std::fabs(pressure - worstPath),
-                                                                 std::fabs(pressure - bestPath))
-                                                      : worstPath - bestPath;
-        out.iterations = iteration;
-        out.maxMismatch = static_cast<double>(mismatch);
-        if (mismatch <= request.tolerance &&
-            (!curve || curve->Covers(static_cast<double>(totalFlow)))) {
-            // Their rounding may keep them from settling: then the last ones stand.
-            converged = current || refreshes >= kMostRefreshes;
-            // A starved end that the balance of the others leaves pressure to draw is opened.
-            for (std::size_t i = 0; converged && i < n && reopenings < kMostReopenings; ++i)
-                if (starved[i] && st.start[i] + loss[i] - drive[i] < pressure - request.tolerance) {
-                    starved[i] = closed[i] = false;
-                    openEnd[i] = true;
-                    endFlow[i] = 0.01L * designFlow[i];
-                    ++reopenings;
-                    converged = false;
-                }
-            if (converged) break;
-            refresh = true;
-            continue;
-        }
-        if (iteration == request.maxIterations) break;
-        refresh = !current && mismatch < kRefreshUntil && refreshes < kMostRefreshes;
-
-        // A Newton step: each loss linear in its flow about the current flows; branches of a
-        // junction then combine in closed form, and the step is read back from the fan down.
-        for (auto k = tree->order.rbegin(); k != tree->order.rend(); ++k) {
-            const std::size_t i = *k;
-            if (st.var[i] <= 0) continue;
-            long double a = 0, b = 0;
-            combine(tree->up[i], a, b);
-            offset[i] = loss[i] - drive[i] + a;
-            gain[i] = slope[i] + b;
-        }
-        long double a = 0, b = 0;
-        combine(roots, a, b);
-        long double step = 0;
-        if (natural) {
-            step = (topPressure - a) / b;
-        } else if (!curve) {
-            step = fixedFlow - totalFlow;
-        } else {
-            const long double low = curve->MinFlow() - totalFlow;
-            const long double high = curve->MaxFlow() - totalFlow;
-            auto gap = [&](long double d) {
-                return curve->Pressure(static_cast<double>(totalFlow + d)) - (a + b * d);
-            };
-            // Beyond an end of the curve the step stops at that end; a network still out of
-            // balance there after a few steps has no operating point on the curve.
-            const int side = high <= 0 || gap(high) > 0 ? 1 : gap(low) < 0 ? -1 : 0;
-            pinned = side != 0 && side == pinnedSide ? pinned + 1 : side != 0;
-            pinnedSide = side;
-            if (pinned > kPinnedSteps) {
-                out.status = SolveStatus::NoOperatingPoint;
-                out.message = {"Характеристика вентилятора и характеристика сети не пересекаются.",
-                               "Вентилятор: расход " + Number(curve->MinFlow()) + " - " +
-                                   Number(curve->MaxFlow()) + " м3/ч, давление " +
-                                   Number(curve->Pressure(curve->MinFlow())) + " - " +
-                                   Number(curve->Pressure(curve->MaxFlow())) + " Па.",
-                               "Сеть: при расходе " + Number(totalFlow) + " м3/ч потери " +
-                                   Number(bestPath) + " - " + Number(worstPath) + " Па.",
-                               side > 0
-                                   ? "Рабочая точка лежит правее последней точки характеристики."
-                                   : "Рабочая точка лежит левее первой точки характеристики."};
-                out.fanFlow = side < 0 ? curve->MinFlow() : curve->MaxFlow();
-                out.fanPressure = curve->Pressure(out.fanFlow);
-                out.fanPower = curve->Power(out.fanFlow);
-                return out;
-            }
-            long double lo = low, hi = high;
-            for (int k = 0; k < 200 && hi - lo > 1e-9L * (1 + std::fabs(hi)); ++k) {
-                const long double mid = (lo + hi) / 2;
-                (gap(mid) >= 0 ? lo : hi) = mid;
-            }
-            step = side > 0 ? high : side < 0 ? low : (lo + hi) / 2;
-        }
-        const long double rootPressure = a + b * step;
-        for (auto i : tree->order) {
-            if (st.var[i] <= 0) continue;
-            const long double above = tree->down[i] < 0 ? 0 : drop[tree->down[i]];
-            change[i] = (rootPressure - above - offset[i]) / gain[i];
-            drop[i] = above + loss[i] + slope[i] * change[i];
-        }
-        // No end's flow falls below a tenth of what it was: a branch that needs less than
-        // nothing approaches none without crossing it.
-        for (std::size_t i = 0; i < n; ++i) {
-            if (!openEnd[i]) continue;
-            endFlow[i] = std::max(endFlow[i] + change[i], endFlow[i] / 10);
-            if (natural && endFlow[i] < kStarvedShare * designFlow[i]) {
-                starved[i] = closed[i] = true;
-                openEnd[i] = false;
-                endFlow[i] = 0;
-                refresh = true;
-            }
-        }
-        if (std::none_of(openEnd.begin(), openEnd.end(), [](bool open) { return open; }))
-            return invalid(
-                {"Гравитационного давления не хватает ни на одном концевом участке: "
-                 "воздух в систему не поступает."});
-    }
-
-    out.fanFlow = static_cast<double>(totalFlow);
-    out.fanPressure = static_cast<double>(pressure);
-    out.fanPower = curve ? curve->Power(out.fanFlow) : std::nullopt;
-    out.onCurve = curve && curve->Covers(out.fanFlow);
-    const auto limits = VelocityLimitsOf(given->entry);
-    std::vector<std::string> slow;
-    for (std::size_t i = 0; i < n; ++i) {
-        SolvedSection s;
-        s.N_uch = rows[i].N_uch;
-        s.designFlow = designFlow[i];
-        s.flow = static_cast<double>(st.total[i]);
-        const long double area = SectionArea(rows[i]);
-        s.velocity = area > 0 ? static_cast<double>(st.total[i] / (3600 * area)) : 0;
-        s.loss = static_cast<double>(loss[i]);
-        s.headStart = static_cast<double>(pressure - st.start[i]);
-        s.headEnd = static_cast<double>(pressure - st.start[i] - loss[i]);
-        s.closed = shut[i];
-        s.belowTransport = s.flow > 0 && limits.TooSlow(s.velocity);
-        if (s.belowTransport) slow.push_back(std::to_string(s.N_uch));
-        out.sections.push_back(s);
-    }
-    if (!converged) {
+    const Iteration& it = *solved[pick];
+    std::vector<std::int32_t> slow;
+    TakeSections(it, limits, out, slow);
+    if (auto beyond = BeyondLimits(out)) {
         out.status = SolveStatus::Invalid;
-        out.message = {"Расчет фактических расходов не сошелся за " +
-                       std::to_string(out.iterations) + " итераций (наибольший небаланс " +
-                       Number(out.maxMismatch) + " Па)."};
+        out.message = {*beyond,
+                       "Такой рабочей точки нет: расчет сети за этими пределами не "
+                       "выполняется."};
         return out;
     }
     out.status = SolveStatus::Solved;
-    if (natural)
-        out.message.push_back("Общий расход воздуха " + Number(out.fanFlow) + " м3/ч" +
-                              (topPressure != 0
-                                   ? ", разрежение дефлектора " + Number(out.fanPressure) + " Па."
-                                   : "; тягу создает только гравитационное давление этажей."));
-    else
-        out.message.push_back("Рабочая точка вентилятора: расход " + Number(out.fanFlow) +
-                              " м3/ч, давление " + Number(out.fanPressure) + " Па.");
-    std::string starvedList;
-    for (std::size_t i = 0; i < n; ++i)
-        if (starved[i])
-            starvedList += (starvedList.empty() ? "" : ",") + std::to_string(rows[i].N_uch);
-    if (!starvedList.empty())
-        out.message.push_back("На участках № " + starvedList +
-                              " гравитационного давления не хватает: воздух через них не "
-                              "поступает (тяга опрокидывается).");
-    if (!natural && !curve)
-        out.message.push_back("Общий расход принят равным паспортной производительности " +
-                              Number(fixedFlow) +
-                              " м3/ч; характеристика вентилятора сделала бы расчет точным.");
-    if (!fixedList.empty())
-        out.message.push_back("Расход, поступающий на участках № " + fixedList +
-                              ", принят проектным.");
-    if (!slow.empty())
-        out.message.push_back("Скорость ниже транспортной (" + Number(limits.low, 0) +
-                              " м/с) на участках № " +
-                              [&] {
-                                  std::string list;
-                                  for (const auto& s : slow) list += (list.empty() ? "" : ",") + s;
-                                  return list;
-                              }() +
-                              ".");
-    out.message.push_back("Итераций: " + std::to_string(out.iterations) + ", наибольший небаланс " +
-                          Number(out.maxMismatch) + " Па.");
+    out.message = SolvedMessages(it, out, limits, slow);
+    if (curve) {
+        auto lines = CrossingMessages(*curve, points, out.fanFlow);
+        out.message.insert(out.message.begin() + 1, lines.begin(), lines.end());
+    }
     return out;
 }
 

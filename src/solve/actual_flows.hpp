@@ -29,6 +29,7 @@ struct SolvedSection {
     double headEnd = 0;     // Pa
     bool closed = false;
     bool belowTransport = false;
+    bool typedLossesScaled = false;  // its losses typed in Pa taken at the flow
 };
 
 struct ActualFlows {

@@ -119,11 +119,17 @@ std::optional<std::vector<FanPoint>> ParseFanCurveCsv(std::string_view text, std
         ++lineNumber;
         if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
         if (TrimView(line).empty()) continue;
-        const char separator = line.find(';') != std::string_view::npos ? ';' : ',';
+        // A comma is the decimal comma: "2000,5,1100" would read as two numbers either way.
+        const char separator = line.find(';') != std::string_view::npos ? ';' : '\t';
         const auto fields = Fields(line, separator);
-        const bool header = first && !ParseTypedFloat(fields[0]);
+        const bool header = first && std::none_of(line.begin(), line.end(),
+                                                  [](char ch) { return ch >= '0' && ch <= '9'; });
         first = false;
         if (header) continue;
+        if (fields.size() == 1 && line.find(',') != std::string_view::npos)
+            return fail(lineNumber, "\"" + std::string(TrimView(line)) +
+                                        "\": значения разделяются знаком \";\" или табуляцией, "
+                                        "запятая - десятичный знак.");
         if (fields.size() < 2 || fields.size() > 3)
             return fail(lineNumber, "ожидается \"расход;давление[;мощность]\".");
         FanPoint p;

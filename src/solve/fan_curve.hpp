@@ -40,8 +40,8 @@ class FanCurve {
     std::vector<double> pressureSlopes_, powerSlopes_;
 };
 
-// The points of a CSV text: "flow;pressure[;power]" per line, ";" or "," between the fields
-// (with ";" a "," inside a field is the decimal comma), an optional header line first.
+// The points of a CSV text: "flow;pressure[;power]" per line, ";" or a tab between the fields
+// and "," the decimal comma; a first line without a digit is a header.
 // Empty lines are skipped. On failure `why` says which line and what is wrong.
 std::optional<std::vector<FanPoint>> ParseFanCurveCsv(std::string_view text, std::string* why);
 

@@ -96,10 +96,7 @@ FanDialog::FanDialog(Session& session, QWidget* parent)
     });
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
     auto* buttons = new QHBoxLayout;
-    buttons->addWidget(
-        new QLabel("Между точками характеристика монотонна (без выбросов); за крайними точками не "
-                   "продолжается.",
-                   this));
+    buttons->addWidget(new QLabel(kFanCurveNote, this));
     buttons->addStretch();
     buttons->addWidget(write);
     buttons->addWidget(cancel);

@@ -44,7 +44,9 @@ CellColour GravCellColour(int kind, const ShemRecord& s) {
 }
 
 std::optional<Sufficiency> SufficiencyOf(int kind, const ShemRecord& s) {
-    if (!IsNaturalKind(kind) || s.grav_p == 0) return std::nullopt;
+    // Only a section air enters has a head to cover; one without gravitational pressure of its
+    // own lacks all of it (-100 %), as the yellow of its grav_p cell says.
+    if (!IsNaturalKind(kind) || s.Rash == 0) return std::nullopt;
     const long double napor = s.napor, grav = s.grav_p;
     if (napor + grav >= 0) {
         // Nothing left to cover (the head at the end is not below 0): the whole gravitational

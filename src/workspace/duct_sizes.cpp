@@ -5,6 +5,7 @@
 #include <iterator>
 
 #include "support/text.hpp"
+#include "workspace/physics.hpp"
 
 namespace kvilon {
 
@@ -112,7 +113,7 @@ std::vector<RectSize> StandardRectSizes(const std::string& material) {
 }
 
 long double DuctSurface(double d, double a, double b, long double length) {
-    return d != 0 ? 3.14L * d / 1000 * length : 2 * length * (a / 1000.0L + b / 1000.0L);
+    return d != 0 ? kHandbookPi * d / 1000 * length : 2 * length * (a / 1000.0L + b / 1000.0L);
 }
 
 bool IsStandardRect(double a, double b) {

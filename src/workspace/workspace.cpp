@@ -1,5 +1,7 @@
 #include "workspace/workspace.hpp"
 
+#include "workspace/physics.hpp"
+
 namespace kvilon {
 
 namespace {
@@ -112,7 +114,7 @@ void ParametersFromParam(Workspace& ws) {
     st.airDensity = p.P;
     if (p.t == 0 && p.P == 0) {
         st.airTemp = 20;
-        st.airDensity = 1.205;
+        st.airDensity = static_cast<double>(kAirDensityAt20);
     }
     st.outsideTemp = p.t_nar;
     st.fanHead = p.Napor;

@@ -596,10 +596,13 @@ assert d["status"] == "solved" and "|" not in d["message"]
 assert list(d["fan"]) == ["flow", "pressure", "power", "on_curve"] and d["fan"]["on_curve"]
 assert d["max_mismatch"] <= 0.05 and d["iterations"] > 0
 keys = ["N_uch", "design_flow", "flow", "velocity", "loss", "head_start", "head_end", "closed",
-        "below_transport"]
+        "below_transport", "typed_losses_scaled"]
 assert [s["N_uch"] for s in d["sections"]] == [1, 2, 3, 4]
 for s in d["sections"]:
     assert list(s) == keys and s["flow"] > 0
+# The fabric filter's typed loss is taken at the section's actual flow.
+assert [s["N_uch"] for s in d["sections"] if s["typed_losses_scaled"]] == [4], d["sections"]
+assert "приняты при фактических расходах" in d["message"]
 assert abs(d["sections"][0]["flow"] + d["sections"][1]["flow"] - d["fan"]["flow"]) < 1e-6
 PY
 "$calc" solve "$examples/supply-unit.sxm" --fan "$work/fan.csv" --closed 2 --json >"$work/closed.json" ||
@@ -616,6 +619,17 @@ printf '1000;500\n2000;600\n' >"$work/short.csv"
 grep -qF "не менее трех точек" "$work/stderr" || fail "two-point curve: $(cat "$work/stderr")"
 "$calc" solve "$examples/supply-unit.sxm" --closed 1,x >/dev/null 2>&1
 (($? == 2)) || fail "solve --closed 1,x: exit status"
+# Commas between the numbers: the line is refused and named.
+printf '1000;1400\n2000,5,1100\n5000;300\n' >"$work/commas.csv"
+"$calc" solve "$examples/supply-unit.sxm" --fan "$work/commas.csv" >/dev/null 2>"$work/stderr"
+(($? == 2)) || fail "solve with commas between numbers: exit status"
+grep -qF 'Строка 2: "2000,5,1100"' "$work/stderr" || fail "commas: $(cat "$work/stderr")"
+# A curve of 2 MPa: the operating point lies beyond the calculation's limits.
+printf '1000;2000000\n30000;1900000\n400000;1000\n' >"$work/huge.csv"
+"$calc" solve "$examples/supply-unit.sxm" --fan "$work/huge.csv" --json >"$work/huge.json"
+(($? == 1)) || fail "solve beyond the limits: exit status"
+grep -qE '"message": "(Скорость среды на участке|Напор в начале участка) № [0-9]+ ' "$work/huge.json" ||
+    fail "beyond the limits: $(head -c 300 "$work/huge.json")"
 
 # --- the side file: the curve and the closed sections beside the scheme -----------------
 cp "$examples/supply-unit.sxm" "$work/side.sxm"

@@ -3,9 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 
+#include "calculation/quiet_run.hpp"
 #include "support/numbers.hpp"
 #include "test_support.hpp"
+#include "workspace/calc_table_rules.hpp"
+#include "workspace/table_set_file.hpp"
 
 namespace kvilon {
 namespace {
@@ -343,6 +347,61 @@ TEST(CalculationReports, NaturalVentilation) {
     EXPECT_NE(std::find(lines.begin(), lines.end(),
                         "str|Данная схема вентиляции будет функционировать !"),
               lines.end());
+}
+
+// The gravity verdicts of the report's table, one per section.
+Lines GravityVerdicts(const Workspace& ws, const CalcValues& values) {
+    ReportStream r;
+    r.StartReportStream();
+    ReportResults(ws, values, r);
+    Lines verdicts;
+    for (const auto& line : ReportLines(r))
+        if (line.starts_with("str6|")) verdicts.push_back(line.substr(line.rfind('|') + 1));
+    return verdicts;
+}
+
+// What the calculation table shows in its column of the verdict, "-" for an empty cell.
+Lines TableVerdicts(const Workspace& ws) {
+    Lines verdicts;
+    for (const auto& s : ws.scheme.Shem.rows) {
+        const auto verdict = SufficiencyOf(ws.state.calcKind, s);
+        verdicts.push_back(verdict ? verdict->text : "-");
+    }
+    return verdicts;
+}
+
+// The report's verdict on gravity is the calculation table's, section by section, in every
+// example of natural ventilation.
+TEST(CalculationReports, GravityVerdictAsTheTableShowsIt) {
+    int natural = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(KVILON_EXAMPLES)) {
+        if (entry.path().extension() != ".sxm") continue;
+        Workspace ws;
+        ASSERT_TRUE(ReadTableSet(entry.path(), ws.scheme.Tables()));
+        ParametersFromParam(ws);
+        if (!IsNaturalKind(ws.state.calcKind)) continue;
+        const QuietRun run = CalculateQuietly(ws);
+        ASSERT_TRUE(run.Calculated()) << entry.path();
+        EXPECT_EQ(GravityVerdicts(ws, run.values), TableVerdicts(ws)) << entry.path();
+        ++natural;
+    }
+    EXPECT_GT(natural, 0);
+}
+
+// An end section with no gravitational pressure and a head to cover lacks all of it in the
+// report and in the table alike; a section no air enters has no verdict in either.
+TEST(CalculationReports, GravityVerdictWithoutGravitationalPressure) {
+    Workspace ws;
+    ws.state.calcKind = 2;
+    auto end = Section(3, "", 60).Length(4).Rect(140, 270).Material("кирпич", 0.1);
+    end.napor = -20;
+    end.grav_p = 0;
+    auto joint = Section(5, "3", 0).Length(4).Rect(140, 270).Material("кирпич", 0.1);
+    joint.napor = -10;
+    joint.grav_p = 4;
+    ws.scheme.Shem.rows = {end, joint};
+    EXPECT_EQ(GravityVerdicts(ws, {}), (Lines{"не хватает -100.00 %", "-"}));
+    EXPECT_EQ(TableVerdicts(ws), GravityVerdicts(ws, {}));
 }
 
 TEST(DuctSchedule, GroupsByMaterialAndSizeAndTotalsAreas) {

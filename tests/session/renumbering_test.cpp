@@ -184,6 +184,8 @@ TEST(Renumbering, RefusesWhatItCouldNotMapUnambiguously) {
          {Section(1), Section(2, "1"), Section(3, "4"), Section(4, "3")},
          {},
          "кольце: 3, 4"},
+        // Its list names it: a loop of one, with the sections upstream of it.
+        {"lists itself", {Section(1), Section(2, "1,2")}, {}, "кольце: 1, 2"},
         {"resistance on no section",
          {Section(1), Section(2, "1")},
          {Element(5, 7, "Колено")},

@@ -8,8 +8,11 @@
 #include <numeric>
 
 #include "calculation/calc_fixture.hpp"
+#include "resistances/kind.hpp"
 #include "session/compensation/apply_change.hpp"
+#include "support/numbers.hpp"
 #include "support/text.hpp"
+#include "test_builders.hpp"
 #include "workspace/table_set_file.hpp"
 
 namespace kvilon {
@@ -28,19 +31,69 @@ std::unique_ptr<Calc> Example(const std::string& name) {
     return c;
 }
 
-// A falling curve through 1.2 times the design loss at the design flow.
-FanCurve CurveAroundDesign(const Workspace& ws) {
+// The scheme's design flow and main line's loss, by its own calculation.
+std::pair<double, double> DesignOf(const Workspace& ws) {
     Calc design(0);
     design.ws = ws;
     EXPECT_EQ(design.Run(), CalcOutcome::Calculated);
-    const double q = static_cast<double>(design.values.q_obsh);
-    const double p = static_cast<double>(design.values.Poter);
+    return {static_cast<double>(design.values.q_obsh), static_cast<double>(design.values.Poter)};
+}
+
+// A falling curve through 1.2 times the design loss at the design flow.
+FanCurve CurveAroundDesign(const Workspace& ws) {
+    const auto [q, p] = DesignOf(ws);
     return *FanCurve::Make({{0.4 * q, 1.6 * p, 2.0}, {q, 1.2 * p, 3.0}, {1.6 * q, 0.5 * p, 3.5}},
                            nullptr);
 }
 
 bool IsEnd(const ShemRecord& s) {
     return Trim(s.N_pred).empty();
+}
+
+// The losses typed in pascals at the solved flows against the design flows `design`.
+void ScaleTypedLosses(Workspace& ws, const ActualFlows& flows, const std::vector<double>& design) {
+    const auto& rows = ws.scheme.Shem.rows;
+    for (auto& m : ws.scheme.Mest.rows) {
+        if (m.cod != 66 && m.cod != 68 && m.cod != 77) continue;
+        std::size_t i = 0;
+        while (rows[i].N_uch != m.N_uch) ++i;
+        const double share = flows.sections[i].flow / design[i];
+        if (m.cod == 68 || m.ne_raschet)
+            m.A *= share * share;
+        else
+            m.B *= share;
+    }
+}
+
+// The check calculation of the scheme, sized by its own kind, with the solved flows at the
+// ends, the operating pressure as the fan's head, and the losses typed in pascals taken at the
+// solved flows: a given loss and a typed filter loss times (q/q_d)^2, a filter from its table
+// at its air load times q/q_d. Every section's loss is the one the solve balanced.
+void ExpectCheckAgrees(const Workspace& ws, const ActualFlows& flows, double endHead = 0.06) {
+    Calc c(0);
+    c.ws = ws;
+    ASSERT_EQ(c.Run(), CalcOutcome::Calculated);
+    auto& rows = c.ws.scheme.Shem.rows;
+    ASSERT_EQ(flows.sections.size(), rows.size());
+    std::vector<double> design;
+    for (const auto& s : rows) design.push_back(s.qi);
+    const bool aspiration = CalcKindOf(c.ws.state.calcKind).medium == CalcMedium::Aspiration;
+    c.ws.state.calcKind = aspiration ? 6 : 4;
+    c.ws.state.fanHead = flows.fanPressure;
+    c.ws.state.fanFlow = flows.fanFlow;
+    for (std::size_t i = 0; i < rows.size(); ++i)
+        if (IsEnd(rows[i]))
+            rows[i].Rash = flows.sections[i].flow > 0 ? flows.sections[i].flow : 1e-6;
+    ScaleTypedLosses(c.ws, flows, design);
+    ASSERT_EQ(c.Run(), CalcOutcome::Calculated);
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        EXPECT_NEAR(rows[i].qi, flows.sections[i].flow, 1e-6 * (1 + rows[i].qi)) << rows[i].N_uch;
+        EXPECT_NEAR(rows[i].poter, flows.sections[i].loss, 0.01) << rows[i].N_uch;
+        if (IsEnd(rows[i]) && flows.sections[i].flow > 0) {
+            EXPECT_NEAR(rows[i].napor, 0, endHead) << rows[i].N_uch;
+        }
+    }
+    EXPECT_NEAR(static_cast<double>(c.values.Poter), flows.fanPressure, endHead);
 }
 
 TEST(ActualFlows, CheckCalculationAtTheSolvedFlowsIsBalanced) {
@@ -57,32 +110,8 @@ TEST(ActualFlows, CheckCalculationAtTheSolvedFlowsIsBalanced) {
         EXPECT_NEAR(flows.fanPressure, request.curve->Pressure(flows.fanFlow), 1e-9);
         ASSERT_TRUE(flows.fanPower);
 
-        // The sizes the scheme's own calculation chose, then its check calculation with the
-        // solved flows at the ends and the operating pressure as the fan's head.
-        ASSERT_EQ(c->Run(), CalcOutcome::Calculated);
-        const bool aspiration = CalcKindOf(c->ws.state.calcKind).medium == CalcMedium::Aspiration;
-        c->ws.state.calcKind = aspiration ? 6 : 5;
-        c->ws.state.fanHead = flows.fanPressure;
-        c->ws.state.fanFlow = flows.fanFlow;
-        auto& rows = c->ws.scheme.Shem.rows;
-        ASSERT_EQ(flows.sections.size(), rows.size());
-        double added = 0;
-        for (std::size_t i = 0; i < rows.size(); ++i) {
-            ASSERT_EQ(flows.sections[i].N_uch, rows[i].N_uch);
-            EXPECT_GT(flows.sections[i].flow, 0);
-            EXPECT_FALSE(flows.sections[i].closed);
-            if (IsEnd(rows[i])) rows[i].Rash = flows.sections[i].flow;
-            added += rows[i].Rash;
-        }
-        EXPECT_NEAR(added, flows.fanFlow, 1e-9 * flows.fanFlow);
-        ASSERT_EQ(c->Run(), CalcOutcome::Calculated);
-        for (std::size_t i = 0; i < rows.size(); ++i) {
-            EXPECT_NEAR(rows[i].qi, flows.sections[i].flow, 1e-6) << rows[i].N_uch;
-            if (IsEnd(rows[i])) {
-                EXPECT_NEAR(rows[i].napor, 0, 0.5) << rows[i].N_uch;
-            }
-        }
-        EXPECT_NEAR(static_cast<double>(c->values.Poter), flows.fanPressure, 0.5);
+        for (const auto& s : flows.sections) EXPECT_GT(s.flow, 0) << s.N_uch;
+        ExpectCheckAgrees(c->ws, flows);
     }
 }
 
@@ -271,13 +300,17 @@ TEST(ActualFlows, NaturalFloorsDrawWhatTheirOwnPressureGives) {
             EXPECT_TRUE(flows.message.front().ends_with(
                 " м3/ч; тягу создает только гравитационное давление этажей."))
                 << flows.message.front();
+            // The given loss of section 1 falls with its flow: only section 15 starves now.
             EXPECT_EQ(flows.message[1],
-                      "На участках № 1,15 гравитационного давления не хватает: воздух через них "
+                      "На участках № 15 гравитационного давления не хватает: воздух через них "
                       "не поступает (тяга опрокидывается).");
         }
 
         ASSERT_EQ(c->Run(), CalcOutcome::Calculated);
         auto& rows = c->ws.scheme.Shem.rows;
+        std::vector<double> design;
+        for (const auto& s : rows) design.push_back(s.qi);
+        ScaleTypedLosses(c->ws, flows, design);
         double added = 0;
         std::set<std::int32_t> starved;
         for (std::size_t i = 0; i < rows.size(); ++i) {
@@ -289,13 +322,14 @@ TEST(ActualFlows, NaturalFloorsDrawWhatTheirOwnPressureGives) {
             added += s.flow > 0 ? rows[i].Rash : 0;
         }
         if (!deflector) {
-            EXPECT_EQ(starved, (std::set<std::int32_t>{1, 15}));
+            EXPECT_EQ(starved, (std::set<std::int32_t>{15}));
         }
         EXPECT_NEAR(added, flows.fanFlow, 1e-9 * flows.fanFlow);
         ASSERT_EQ(c->Run(), CalcOutcome::Calculated);
         for (std::size_t i = 0; i < rows.size(); ++i) {
             EXPECT_NEAR(rows[i].qi, flows.sections[i].flow, 1e-5) << rows[i].N_uch;
             EXPECT_NEAR(rows[i].napor, flows.sections[i].headEnd, 0.5) << rows[i].N_uch;
+            EXPECT_NEAR(rows[i].poter, flows.sections[i].loss, 0.01) << rows[i].N_uch;
             if (!IsEnd(rows[i])) continue;
             EXPECT_GT(rows[i].grav_p, 0);
             if (starved.contains(rows[i].N_uch)) {
@@ -305,6 +339,288 @@ TEST(ActualFlows, NaturalFloorsDrawWhatTheirOwnPressureGives) {
             }
         }
     }
+}
+
+// A trunk of four sections and three branches of two, each junction carrying the tee or node
+// fitting `code`; sharp bends and last side openings on the branches, a given loss on an
+// end, a filter read from its table on the trunk and a typed filter loss on a branch.
+std::unique_ptr<Calc> Junctions(int code, int kind) {
+    const KindDescriptor* k = FindKind(code);
+    const char* konfig = k->look.shape == ShapeFit::RectOnly ? kRect : kRound;
+    auto c = std::make_unique<Calc>(kind);
+    auto section = [&](int number, const char* pred, double flow, double length) {
+        ShemRecord& s = c->Section(number, pred, flow, konfig);
+        s.V_uch = 6 + number % 4;
+        s.L_uch = length;
+    };
+    section(1, "2,11", 0, 12);
+    section(2, "3,21", 0, 6);
+    section(3, "4,31", 0, 8);
+    section(4, "", 700, 5);
+    for (int b = 1; b <= 3; ++b) {
+        section(10 * b + 1, std::to_string(10 * b + 2).c_str(), 0, 4 + b);
+        section(10 * b + 2, "", 250 + 150 * b, 3);
+    }
+    auto add = [&](MestRecord m) {
+        m.n_zap = static_cast<int>(c->ws.scheme.Mest.rows.size()) + 1;
+        m.name = NameOf(*FindKind(m.cod));
+        c->ws.scheme.Mest.rows.push_back(m);
+    };
+    for (int j = 1; j <= 3; ++j) {
+        const int branch = 10 * j + 1;
+        MestRecord m = testing::Element(j, code).Joins(j, j + 1, branch);
+        m.alf = j % 2 ? 30 : 45;
+        if (k->layout == KindLayout::Node) {
+            m.N_uch = code % 2 ? branch : j + 1;
+            m.n = j % 2;  // table and formula in turn
+        }
+        add(m);
+        MestRecord bend = testing::Element(branch, konfig == kRect ? 8 : 7);
+        bend.alf = 90;
+        add(bend);
+        MestRecord opening = testing::Element(branch + 1, 44);
+        opening.A = 15000;
+        add(opening);
+    }
+    MestRecord given = testing::Element(12, 68);
+    given.A = 25;
+    add(given);
+    MestRecord byTable = testing::Element(1, 77);
+    byTable.B = 1500;
+    add(byTable);
+    MestRecord typedFilter = testing::Element(22, 66);
+    typedFilter.ne_raschet = true;
+    typedFilter.A = 120;
+    add(typedFilter);
+    return c;
+}
+
+// At the solved flows every section's loss is the check calculation's, on networks holding
+// every tee and node fitting of the registry, exhaust, supply and aspiration. A solve that
+// does not settle says so; it never reports a balance the calculation does not confirm.
+TEST(ActualFlows, EveryJunctionKindBalancesOnTheCalculationsOwnLosses) {
+    int junctions = 0;
+    std::set<int> unsettled;
+    for (int code : Kinds().Codes()) {
+        const KindDescriptor* k = FindKind(code);
+        if (k->layout != KindLayout::Tee && k->layout != KindLayout::Node) continue;
+        ++junctions;
+        for (int kind : {0, 1, 3}) {
+            SCOPED_TRACE("code " + std::to_string(code) + ", kind " + std::to_string(kind));
+            auto c = Junctions(code, kind);
+            SolveRequest request;
+            request.curve = CurveAroundDesign(c->ws);
+            const ActualFlows flows = SolveActualFlows(c->ws, request);
+            if (flows.status != SolveStatus::Solved) {
+                EXPECT_EQ(flows.status, SolveStatus::Invalid);
+                EXPECT_NE(Join(flows.message, "\n").find("не сошелся"), std::string::npos);
+                unsettled.insert(code);
+                continue;
+            }
+            EXPECT_LE(flows.maxMismatch, 0.05);
+            for (const auto& s : flows.sections) {
+                const bool typed = s.N_uch == 12 || s.N_uch == 1 || s.N_uch == 22;
+                EXPECT_EQ(s.typedLossesScaled, typed) << s.N_uch;
+            }
+            ExpectCheckAgrees(c->ws, flows);
+        }
+    }
+    EXPECT_EQ(junctions, 18);
+    // The branches of the supply node fittings: their table coefficients jump with the flow
+    // ratio, and the runs' losses do not settle on any flows yet.
+    EXPECT_EQ(unsettled, (std::set<int>{73, 75}));
+}
+
+// A single duct with a given loss on a falling curve: the flow found by halving, each trial
+// the check calculation with the loss typed at the design flow times (q/q_d)^2.
+TEST(ActualFlows, GivenLossFollowsTheFlowAsItsSquare) {
+    Calc c(1);
+    ShemRecord& s = c.Section(1, "", 1000);
+    s.V_uch = 8;
+    MestRecord given = testing::Element(1, 68);
+    given.A = 300;
+    c.ws.scheme.Mest.rows.push_back(given);
+    SolveRequest request;
+    request.curve = FanCurve::Make(
+        {{200, 900, {}}, {800, 800, {}}, {1400, 600, {}}, {2000, 300, {}}, {2600, 0, {}}}, nullptr);
+    const ActualFlows flows = SolveActualFlows(c.ws, request);
+    ASSERT_EQ(flows.status, SolveStatus::Solved) << Join(flows.message, "\n");
+
+    Calc check(0);
+    check.ws = c.ws;
+    ASSERT_EQ(check.Run(), CalcOutcome::Calculated);
+    check.ws.state.calcKind = 4;
+    check.ws.state.fanHead = check.ws.state.fanFlow = 1;
+    auto lossAt = [&](double q, bool follows) {
+        Calc at(0);
+        at.ws = check.ws;
+        at.ws.scheme.Shem.rows[0].Rash = q;
+        at.ws.scheme.Mest.rows[0].A = follows ? 300 * (q / 1000) * (q / 1000) : 300;
+        EXPECT_EQ(at.Run(), CalcOutcome::Calculated);
+        return at.ws.scheme.Shem.rows[0].poter;
+    };
+    auto operating = [&](bool follows) {
+        double lo = 200, hi = 2600;
+        for (int k = 0; k < 60; ++k) {
+            const double mid = (lo + hi) / 2;
+            (request.curve->Pressure(mid) > lossAt(mid, follows) ? lo : hi) = mid;
+        }
+        return (lo + hi) / 2;
+    };
+    const double q = operating(true);
+    EXPECT_NEAR(flows.fanFlow, q, 0.05);
+    EXPECT_NEAR(flows.fanPressure, request.curve->Pressure(q), 0.05);
+    // Frozen at 300 Pa the duct would pass visibly more.
+    EXPECT_GT(operating(false) - q, 20);
+    EXPECT_TRUE(flows.sections[0].typedLossesScaled);
+    EXPECT_NE(Join(flows.message, "\n")
+                  .find("Потери давления, заданные в Па, приняты при "
+                        "фактических расходах"),
+              std::string::npos);
+}
+
+// Where a curve with a stall region meets the network: each crossing found, the one on the
+// rising part named unstable, and a meeting refused only when there is none, with the curve's
+// real pressure range.
+TEST(ActualFlows, CurveCrossingsOnRisingAndFallingParts) {
+    auto c = Example("office-supply");
+    const auto [q, p] = DesignOf(c->ws);
+    struct Case {
+        std::vector<std::pair<double, double>> points;  // shares of q and p
+        SolveStatus status;
+        std::size_t crossings;
+        bool unstable;
+        std::vector<const char*> says;
+    };
+    const Case cases[] = {
+        {{{0, 0.1}, {0.7, 2.0}, {1.4, 0.05}}, SolveStatus::Solved, 1, false, {}},
+        {{{0, 0.1}, {1.6, 1.2}, {3.2, 0.05}},
+         SolveStatus::Solved,
+         1,
+         true,
+         {"в зоне неустойчивой работы вентилятора"}},
+        {{{0.2, 1.2}, {0.6, 0.3}, {1.0, 1.3}, {1.4, 0.8}},
+         SolveStatus::Solved,
+         3,
+         false,
+         {"Характеристика вентилятора пересекает характеристику сети в 3 точках:",
+          "(рабочая точка ниже)"}},
+        {{{0.5, 0.1}, {1.0, 0.2}, {1.5, 0.05}},
+         SolveStatus::NoOperatingPoint,
+         0,
+         false,
+         {"Характеристика вентилятора и характеристика сети не пересекаются."}},
+    };
+    for (const auto& k : cases) {
+        std::vector<FanPoint> points;
+        for (const auto& [share, head] : k.points) points.push_back({share * q, head * p, {}});
+        SolveRequest request;
+        request.curve = FanCurve::Make(points, nullptr);
+        ASSERT_TRUE(request.curve);
+        const ActualFlows flows = SolveActualFlows(c->ws, request);
+        const std::string message = Join(flows.message, "\n");
+        SCOPED_TRACE(message);
+        ASSERT_EQ(flows.status, k.status);
+        for (const char* says : k.says) EXPECT_NE(message.find(says), std::string::npos) << says;
+        if (k.status != SolveStatus::Solved) {
+            // The real range: the middle point is the curve's highest.
+            const auto shown = [](double x) {
+                return FormatFloatGeneral(static_cast<double>(RoundDecimals(3, x)));
+            };
+            EXPECT_NE(message.find("давление " + shown(0.05 * p) + " - " + shown(0.2 * p) + " Па."),
+                      std::string::npos);
+            continue;
+        }
+        EXPECT_EQ(message.find("в зоне неустойчивой работы вентилятора (на восходящей") !=
+                      std::string::npos,
+                  k.unstable && k.crossings == 1);
+        if (k.crossings > 1) {
+            // The operating point is the one of largest flow, on the falling part.
+            EXPECT_GT(flows.fanFlow, 1.0 * q);
+            EXPECT_LT(flows.fanFlow, 1.4 * q);
+        }
+        ExpectCheckAgrees(c->ws, flows);
+    }
+}
+
+// The calculation's own limits: a curve of 2 MPa drives the air beyond any duct's velocity.
+TEST(ActualFlows, BeyondTheCalculationsLimitsIsRefused) {
+    auto c = Example("office-supply");
+    const double q = DesignOf(c->ws).first;
+    SolveRequest request;
+    request.curve =
+        FanCurve::Make({{q, 2000000, {}}, {10 * q, 1900000, {}}, {100 * q, 1000, {}}}, nullptr);
+    const ActualFlows flows = SolveActualFlows(c->ws, request);
+    EXPECT_EQ(flows.status, SolveStatus::Invalid);
+    ASSERT_FALSE(flows.message.empty());
+    const std::string& first = flows.message.front();
+    EXPECT_TRUE(first.starts_with("Скорость среды на участке № ") ||
+                first.starts_with("Напор в начале участка № "))
+        << first;
+    EXPECT_TRUE(first.ends_with(" больше 300 м/с !") || first.ends_with(" больше 1000000 Па !"))
+        << first;
+}
+
+// Not settled within the steps allowed: the mismatch with its digits, and what did not settle.
+TEST(ActualFlows, NotConvergedSaysWhatAndHowMuch) {
+    auto c = Example("workshop-aspiration");
+    SolveRequest request;
+    request.curve = CurveAroundDesign(c->ws);
+    request.maxIterations = 1;
+    const ActualFlows flows = SolveActualFlows(c->ws, request);
+    ASSERT_EQ(flows.status, SolveStatus::Invalid);
+    ASSERT_EQ(flows.message.size(), 1u);
+    const std::string& text = flows.message.front();
+    EXPECT_TRUE(
+        text.starts_with("Расчет фактических расходов не сошелся за 1 итераций "
+                         "(наибольший небаланс "))
+        << text;
+    EXPECT_EQ(text.find("небаланс 0 Па"), std::string::npos) << text;
+    EXPECT_TRUE(
+        text.ends_with("давления на путях от вентилятора к концевым участкам не "
+                       "уравнялись."))
+        << text;
+}
+
+// A binary tree of `sections` (section i takes in 2i and 2i+1), each with an inlet shaft and
+// a given loss of 1 to 30 Pa, round and rectangular in turn.
+std::unique_ptr<Calc> BinaryTree(int sections) {
+    auto c = std::make_unique<Calc>(0);
+    for (int i = 1; i <= sections; ++i) {
+        std::string pred;
+        if (2 * i <= sections) pred = std::to_string(2 * i);
+        if (2 * i + 1 <= sections) pred += "," + std::to_string(2 * i + 1);
+        ShemRecord& s = c->Section(i, pred.c_str(), 2 * i > sections ? 100 + i % 7 * 50 : 0,
+                                   i % 2 ? kRound : kRect);
+        s.V_uch = 6;
+        s.L_uch = 2 + i % 7;
+        MestRecord shaft = testing::Element(i, 1);
+        shaft.D = 250;
+        shaft.h = 100;
+        c->ws.scheme.Mest.rows.push_back(shaft);
+        MestRecord given = testing::Element(i, 68);
+        given.A = 1 + i % 30;
+        c->ws.scheme.Mest.rows.push_back(given);
+    }
+    return c;
+}
+
+// The steps a wide network needs do not grow with it.
+TEST(ActualFlows, WideTreesConvergeInStepsThatDoNotGrow) {
+    std::vector<int> steps;
+    for (int sections : {200, 4000}) {
+        SCOPED_TRACE(sections);
+        auto c = BinaryTree(sections);
+        const auto [q, p] = DesignOf(c->ws);
+        SolveRequest request;
+        request.curve = FanCurve::Make(
+            {{0.5 * q, 1.54 * p, {}}, {1.1 * q, 1.1 * p, {}}, {1.6 * q, 0.5 * p, {}}}, nullptr);
+        const ActualFlows flows = SolveActualFlows(c->ws, request);
+        ASSERT_EQ(flows.status, SolveStatus::Solved) << Join(flows.message, "\n");
+        steps.push_back(flows.iterations);
+        if (sections == 200) ExpectCheckAgrees(c->ws, flows);
+    }
+    EXPECT_LE(steps[1], steps[0] + 2);
 }
 
 }  // namespace

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <string>
+#include <vector>
 
 #include "test_support.hpp"
 #include "workspace/calc_table_columns.hpp"
@@ -47,19 +49,40 @@ TEST(CalcTableRules, SufficiencyOfGravity) {
     EXPECT_FALSE(shortOf->enough);
     EXPECT_EQ(SufficiencyOf(2, Row(100, "", 0, 0, 30))->text, "хватает");  // nothing to cover
     EXPECT_EQ(SufficiencyOf(2, Row(100, "", 5, 0, 30))->text, "хватает");
-    EXPECT_FALSE(SufficiencyOf(2, Row(100, "", -40, 0, 0)));
+    // Air enters with no gravitational pressure to lift it: all of it is missing.
+    EXPECT_EQ(SufficiencyOf(2, Row(100, "", -40, 0, 0))->text, "не хватает -100.00 %");
+    EXPECT_FALSE(SufficiencyOf(2, Row(0, "3", -40, 0, 30)));  // no air enters here
     EXPECT_FALSE(SufficiencyOf(0, Row(100, "", -40, 0, 30)));
 }
 
+// The shown columns of a kind by what they hold: the field's name, or the verdict's column.
+std::vector<std::string> ShownColumns(int kind) {
+    std::vector<std::string> shown;
+    for (int c : VisibleCalcColumns(kind)) {
+        const ShemColumn& column = CalcTableColumnList().at(static_cast<std::size_t>(c));
+        shown.push_back(column.kind == ShemColumn::Kind::Sufficiency ? "verdict"
+                        : column.kind == ShemColumn::Kind::Hidden    ? "hidden"
+                                                                     : column.field);
+    }
+    return shown;
+}
+
 TEST(CalcTableRules, VisibleColumns) {
-    auto natural = VisibleCalcColumns(2);
+    auto has = [](const std::vector<std::string>& shown, const char* what) {
+        return std::count(shown.begin(), shown.end(), what) > 0;
+    };
+    const auto natural = ShownColumns(2);
     EXPECT_EQ(natural.size(), 31u);
-    EXPECT_EQ(natural.back(), 32);
-    EXPECT_EQ(std::count(natural.begin(), natural.end(), 27), 0);
-    EXPECT_EQ(std::count(natural.begin(), natural.end(), 31), 0);
-    auto other = VisibleCalcColumns(4);
+    EXPECT_EQ(natural.front(), "N_uch");
+    EXPECT_EQ(natural.back(), "verdict");
+    EXPECT_TRUE(has(natural, "grav_p"));
+    EXPECT_FALSE(has(natural, "nev"));  // no fan, no imbalance against it
+    EXPECT_FALSE(has(natural, "hidden"));
+    const auto other = ShownColumns(4);
     EXPECT_EQ(other.size(), 28u);
-    EXPECT_EQ(other.back(), 27);
+    EXPECT_EQ(other.back(), "nev");
+    for (const char* gravity : {"n_etaz", "H_etag", "grav_p", "verdict", "hidden"})
+        EXPECT_FALSE(has(other, gravity)) << gravity;
 }
 
 // The grid, the export and the report look the fields up by these names: a misspelt one

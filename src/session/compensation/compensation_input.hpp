@@ -6,16 +6,15 @@
 #include <cstddef>
 #include <string>
 
+#include "workspace/physics.hpp"
 #include "workspace/workspace.hpp"
 
 namespace kvilon {
 
-inline constexpr long double kPi = 3.14L;  // as every formula of the calculation has it
-
 // What the computations read: the current section's results, the density and the kind.
 struct CompensationInput {
     ShemRecord section;
-    long double ro = 1.2;
+    long double ro = kStandardAirDensity;
     int calcKind = 0;
 
     bool Round() const;

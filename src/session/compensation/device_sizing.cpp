@@ -6,6 +6,7 @@
 #include "resistances/kind.hpp"
 #include "support/interpolation.hpp"
 #include "support/numbers.hpp"
+#include "workspace/physics.hpp"
 
 namespace kvilon {
 
@@ -46,7 +47,7 @@ DiaphragmPage Diaphragm(const CompensationInput& in) {
     DiaphragmPage p;
     p.eps = ClampEps(RequiredEps(in.section));
     const long double m = SettingFor(ThrottleKind(ThrottleRole::Orifice).tables[0], 0, p.eps);
-    const long double area = in.section.fi * m * 4 / kPi;
+    const long double area = in.section.fi * m * 4 / kHandbookPi;
     p.d0 = static_cast<double>(RoundDecimals(0, (area > 0 ? std::sqrt(area) : 0) * 1000));
     p.text = "Выбрано дросселирующее учтройство - Диафрагма с острой кромкой. \rРасчитан диаметр "
              "отверстия d = " +

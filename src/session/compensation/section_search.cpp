@@ -6,12 +6,11 @@
 #include "calculation/reference_tables.hpp"
 #include "support/numbers.hpp"
 #include "workspace/duct_sizes.hpp"
+#include "workspace/physics.hpp"
 
 namespace kvilon {
 
 namespace {
-
-constexpr long double kNu = 14.9e-6L;
 
 // The loss of the section with a new duct whose equivalent diameter is `de` (mm) and area
 // `f` (m2); the local losses stay as calculated for the old size.
@@ -29,8 +28,8 @@ class SectionModel {
         Evaluation e;
         e.v = f == 0 ? 0 : s_.qi / (f * 3600);
         const long double ntr = roughness_.At(e.v);
-        const long double R = FrictionPerMetre(de, e.v, s_.Ke, ro_, kNu).ri;
-        const long double ptr = s_.k1 * s_.kp * ntr * R * s_.L_uch;
+        const long double R = FrictionPerMetre(de, e.v, s_.Ke, ro_, kAirViscosityAt20).ri;
+        const long double ptr = SectionFrictionLoss(s_.k1, s_.kp, ntr, R, s_.L_uch);
         e.T = s_.pmsi + ptr;
         return e;
     }
@@ -85,7 +84,7 @@ SectionSearch SearchRound(const CompensationInput& in) {
     long double d = in.section.dei;
     while (d > 1) {
         d -= 1;
-        const Evaluation e = model.Evaluate(d, kPi * (d / 2000) * (d / 2000));
+        const Evaluation e = model.Evaluate(d, RoundArea(d));
         if (model.Kept(e))
             search.candidates.push_back({static_cast<double>(d), 0, 0, e.v,
                                          "Диаметр= " + FormatGrouped(0, 5, d) + VelocityText(e.v)});

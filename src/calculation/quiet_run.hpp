@@ -1,0 +1,18 @@
+#pragma once
+// A calculation with no report kept, for what needs only its numbers: the solve, the balance's
+// trials, the noise, renumbering, the windows' views and kvilon-calc's commands.
+
+#include "calculation/pipeline.hpp"
+#include "workspace/workspace.hpp"
+
+namespace kvilon {
+
+// What the run told and the working values it left; the tables of `work` as it left them.
+struct QuietRun {
+    CalcResult result;
+    CalcValues values;
+    bool Calculated() const { return result.status == CalcOutcome::Calculated; }
+};
+QuietRun CalculateQuietly(Workspace& work, bool respectFixMarks = true);
+
+}  // namespace kvilon
