@@ -122,6 +122,11 @@ std::string LimitText(const NoiseLimit& limit) {
                                               : Number(limit.value) + " dBA";
 }
 
+std::string LimitShown(const NoiseLimit& limit) {
+    return limit.kind == NoiseLimit::Kind::Nr ? LimitText(limit)
+                                              : Number(limit.value) + " " + kDbaUnit;
+}
+
 std::optional<NoiseLimit> ParseLimit(std::string_view text) {
     NoiseLimit limit;
     std::string_view digits = text;
@@ -129,6 +134,9 @@ std::optional<NoiseLimit> ParseLimit(std::string_view text) {
         digits.remove_prefix(2);
     } else if (text.ends_with(" dBA")) {
         digits.remove_suffix(4);
+        limit.kind = NoiseLimit::Kind::DbA;
+    } else if (text.ends_with(std::string(" ") + kDbaUnit)) {  // as the windows show it
+        digits.remove_suffix(std::string_view(kDbaUnit).size() + 1);
         limit.kind = NoiseLimit::Kind::DbA;
     } else {
         return std::nullopt;

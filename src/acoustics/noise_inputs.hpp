@@ -33,12 +33,16 @@ struct NoiseLimit {
 
     bool operator==(const NoiseLimit&) const = default;
 };
-// "NR35", "35 dBA"
+// "NR35", "35 dBA": as the sound data are stored.
 std::string LimitText(const NoiseLimit& limit);
 // What sound data may say: a fan's sound power level per band 0...200 dB, a room's limit
 // 0...130 (NR or dB(A)); beyond them the levels stop being numbers.
 inline constexpr double kMostSoundPower = 200;
 inline constexpr double kMostNoiseLimit = 130;
+// "NR35", "35 дБА": as the windows and reports show it.
+inline constexpr const char* kDbaUnit = "дБА";
+std::string LimitShown(const NoiseLimit& limit);
+// Either form.
 std::optional<NoiseLimit> ParseLimit(std::string_view text);
 
 // How the outlet sits in the room: flush in a ceiling or wall, or free in the room.

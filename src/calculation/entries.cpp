@@ -175,10 +175,10 @@ CalcResult Design(CalcContext& ctx, bool aspiration) {
                 " (м3/час)");
     run.LeakageVerdict();
     run.Verdict("Располагаемый напор вентилятора rnv= " + Fmt(1.1L * v.Poter, 3) + " (Па)");
-    run.NegativeHeadBlock(true);
+    const bool negative = run.NegativeHeadBlock(true);
     run.ExcessHeadBlock();
     VelocityBlocks(run, aspiration);
-    return run.Calculated();
+    return run.Calculated(!negative);
 }
 
 CalcResult Check(CalcContext& ctx, bool aspiration) {
@@ -255,7 +255,7 @@ CalcResult Check(CalcContext& ctx, bool aspiration) {
     run.NegativeHeadBlock(false);
     run.ExcessHeadBlock();
     VelocityBlocks(run, aspiration);
-    return run.Calculated();
+    return run.Calculated(!failing);
 }
 
 // The floors a natural ventilation run needs: intake sections without a floor send the user
@@ -438,7 +438,7 @@ CalcResult Natural(CalcContext& ctx) {
     }
     run.VelocityBlock(true, VelocityLimitsOf(CalcEntry::Natural).high,
                       {"Не рекомендуется скорость больше 6 м/с во избежании шума !"});
-    return run.Calculated();
+    return run.Calculated(shortList.empty());
 }
 
 CalcResult RunEntry(CalcContext& ctx) {

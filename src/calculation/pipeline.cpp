@@ -519,16 +519,17 @@ void RunSteps::Verdict(const std::string& text) {
     verdict.AddResultLine(text, false);
 }
 
-void RunSteps::NegativeHeadBlock(bool design) {
+bool RunSteps::NegativeHeadBlock(bool design) {
     const auto& shem = ctx.ws.scheme.Shem;
     auto list = SectionNumbers(shem, [](const ShemRecord& s) { return s.napor < 0; });
-    if (list.empty()) return;
+    if (list.empty()) return false;
     bool one = list.find(',') == std::string::npos;
     Verdict("");
     Verdict((one ? "Напор в конце участка № " : "Напор в конце участков № ") + list +
             " отрицательный, то есть мощности насоса не хватает");
     Verdict("чтобы обеспечить расход среды через участок !");
     if (design) Verdict("Убедитесь что схема введена правильно !");
+    return true;
 }
 
 void RunSteps::ExcessHeadBlock() {
@@ -559,8 +560,11 @@ void RunSteps::VelocityBlock(bool tooFast, double limit, const std::vector<std::
     for (const auto& a : advice) Verdict(a);
 }
 
-CalcResult RunSteps::Calculated() {
-    verdict.SetSuccessLook();
+CalcResult RunSteps::Calculated(bool works) {
+    if (works)
+        verdict.SetSuccessLook();
+    else
+        verdict.SetWarningLook();
     return {CalcOutcome::Calculated, std::move(verdict), {}, MainTab::CalculationTable};
 }
 

@@ -59,11 +59,13 @@ struct RunSteps {
     void LeakageVerdict();
 
     void Verdict(const std::string& text);
-    void NegativeHeadBlock(bool design);
+    // True when a section has a negative head (the block was written).
+    bool NegativeHeadBlock(bool design);
     void ExcessHeadBlock();
     void VelocityBlock(bool tooFast, double limit, const std::vector<std::string>& advice);
     // The run's verdict, for the calculation table.
-    CalcResult Calculated();
+    // `works`: the verdict says the network will work (the look of the results follows it).
+    CalcResult Calculated(bool works);
 };
 
 // A run that stopped with a message box's lines.

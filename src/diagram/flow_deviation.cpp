@@ -37,6 +37,14 @@ void ColourByDeviation(Diagram& diagram, const ActualFlows& solved) {
                        {S::Red, {}, "фактический расход меньше проектного более чем на 10 %"}});
 }
 
+void MarkClosedEnds(Diagram& diagram, const std::set<std::int32_t>& closed) {
+    bool any = false;
+    for (DiagramItem& item : diagram.items)
+        if (item.kind == DiagramItem::Kind::Section && closed.count(item.number))
+            any = item.closed = true;
+    if (any) diagram.legend.push_back({LegendEntry::Swatch::Closed, {}, kClosedLegend});
+}
+
 void ReplaceFillLegend(Diagram& diagram, std::vector<LegendEntry> entries) {
     using S = LegendEntry::Swatch;
     auto& legend = diagram.legend;

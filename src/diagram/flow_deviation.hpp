@@ -2,7 +2,9 @@
 // How far a solved end section's actual flow is from its design flow, and the diagram's end
 // sections coloured by it as the calculation table colours its warnings.
 
+#include <cstdint>
 #include <optional>
+#include <set>
 
 #include "diagram/network_diagram.hpp"
 #include "solve/actual_flows.hpp"
@@ -22,6 +24,10 @@ CellColour DeviationColour(std::optional<double> percent);
 // table's marks give way), and the legend saying so. Sections the solve does not know (added
 // since) and shut ones are left plain.
 void ColourByDeviation(Diagram& diagram, const ActualFlows& solved);
+
+// The end sections shut in the actual flows crossed at their free end, with a legend line.
+void MarkClosedEnds(Diagram& diagram, const std::set<std::int32_t>& closed);
+inline constexpr const char* kClosedLegend = "концевой участок закрыт (фактические расходы)";
 
 // The legend's lines for the fills (yellow, red) replaced by `entries`: one colouring at a time.
 void ReplaceFillLegend(Diagram& diagram, std::vector<LegendEntry> entries);

@@ -327,10 +327,17 @@ std::vector<std::size_t> PlaceResistances(const Scheme& scheme, Diagram& d) {
         const SymbolKind symbol = SymbolOf(e.cod);
         const long trunk = e.ns != 0 ? index.First(e.ns) : -1;
         if (symbol == SymbolKind::Tee && trunk >= 0) {
-            const bool apart = !JoinAtTrunk(scheme.Shem, e.ns, e.np, e.no);
-            d.junctions.push_back({symbol, e.cod, {}, apart});
+            const auto apart = ApartFromTrunk(scheme.Shem, e.ns, e.np, e.no);
+            d.junctions.push_back({symbol, e.cod, {}, !apart.empty()});
             trunks.push_back(static_cast<std::size_t>(trunk));
-            if (apart)
+            // Only the section that does not meet the trunk is named.
+            if (apart.size() == 1)
+                d.faults.push_back({FaultKind::TeeApart,
+                                    "Тройник у участка-ствола № " + std::to_string(e.ns) +
+                                        ": участок № " + std::to_string(apart[0]) +
+                                        " не сходится с ним в одном узле",
+                                    {e.ns, apart[0]}});
+            else if (!apart.empty())
                 d.faults.push_back({FaultKind::TeeApart,
                                     "Тройник у участка-ствола № " + std::to_string(e.ns) +
                                         ": участки № " + std::to_string(e.np) + " и № " +

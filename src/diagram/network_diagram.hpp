@@ -69,6 +69,7 @@ struct DiagramItem {
     bool mainLine = false;
     bool fault = false;                    // drawn red
     CellColour fill = CellColour::Normal;  // an end section in the calculation table's colour
+    bool closed = false;                   // an end section shut: crossed at its free end
 };
 
 struct DiagramFault {
@@ -78,7 +79,7 @@ struct DiagramFault {
 };
 
 struct LegendEntry {
-    enum class Swatch { MainLine, Yellow, Red, Alert, Fault, Symbol };
+    enum class Swatch { MainLine, Yellow, Red, Alert, Fault, Symbol, Closed };
     Swatch swatch;
     SymbolKind symbol = SymbolKind::Device;
     std::string text;

@@ -12,10 +12,9 @@ ViewFit FitView(const FitRoom& r) {
     const double readable =
         r.labelPixels > 0 ? std::min(1.0, r.smallestLabelPixels / r.labelPixels) : 0;
     if (whole >= readable) return {whole, true};
-    // Too small to read: the width fitted beside a vertical scroll bar, or the smallest
-    // readable scale with both bars.
-    const double width = (r.width - r.scrollBar) / r.pictureWidth;
-    return {std::clamp(width, readable, 1.0), false};
+    // Too small to read: as much of it as the smallest readable scale shows, the rest
+    // scrolled (a fit to the width alone left a tall picture as it was).
+    return {readable, false};
 }
 
 FileFit FitPictureFile(double width, double height, std::size_t sections, bool svg) {

@@ -1,6 +1,6 @@
 #pragma once
 // How the diagram window fits the picture: the whole of it when its labels stay readable,
-// otherwise its width with the rest scrolled, and never below a readable scale.
+// otherwise at the smallest readable scale with the rest scrolled.
 
 #include <cstddef>
 #include <string>

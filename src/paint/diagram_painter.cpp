@@ -39,6 +39,17 @@ QRectF R(const DiagramBox& b) {
     return {b.x, b.y, b.width, b.height};
 }
 
+// A shut end: a bar across the duct's free end and a cross beyond it.
+void DrawClosedMark(QPainter& p, QPointF end) {
+    p.save();
+    p.setPen(QPen(kInk, 2));
+    p.drawLine(end + QPointF(0, -6), end + QPointF(0, 6));
+    p.setPen(QPen(kInk, 1.4));
+    p.drawLine(end + QPointF(3, -4), end + QPointF(11, 4));
+    p.drawLine(end + QPointF(3, 4), end + QPointF(11, -4));
+    p.restore();
+}
+
 void DrawSymbol(QPainter& p, SymbolKind kind, QPointF c, double size, const QColor& ink) {
     const double h = size / 2;
     p.save();
@@ -160,6 +171,11 @@ void DrawSwatch(QPainter& p, const LegendEntry& e, QRectF box) {
             p.drawLine(QPointF(box.left(), mid.y()), QPointF(box.right(), mid.y()));
             DrawSymbol(p, e.symbol, mid, 10, kInk);
             break;
+        case S::Closed:
+            p.setPen(QPen(kInk, 1.6));
+            p.drawLine(QPointF(box.left(), mid.y()), mid);
+            DrawClosedMark(p, mid);
+            break;
     }
 }
 
@@ -241,6 +257,7 @@ void PaintTree(QPainter& p, const Diagram& d, const QRectF& visible) {
         p.setBrush(ink);
         p.drawEllipse(P(item.ductEnd), 2.6, 2.6);
         for (const auto& s : item.symbols) DrawSymbol(p, s.kind, P(s.at), m.symbolSize, kInk);
+        if (item.closed) DrawClosedMark(p, P(item.ductEnd));
     }
     for (const auto& s : d.junctions)
         if (visible.isEmpty() || visible.adjusted(-reach, -reach, reach, reach).contains(P(s.at)))

@@ -97,7 +97,7 @@ inline const Buttons kReportNotOpenedButtons{"   Открыть папку   ", 
 enum class AfterWriting { Open, Keep };
 
 // "Печать": the heading and input part and the results part of the calculation kind,
-// built from the tables as they are, written to `output` or to a new TEMP/_otN.doc of the
+// built from the tables as they are, written to `output` or to a new TEMP/_otN.rtf of the
 // program folder, and opened. Discards the calculation's stream and leaves the stream
 // closed, so that the next full report calculates again. A failure shows
 // "|Не могу создать отчет !|".
@@ -117,7 +117,7 @@ struct ReportChapter {
 
 // "Печать расчета": writes the stream a calculation left open (its reports a
 // CalculationReports, so that the run wrote the whole report) to `output` or to a new
-// TEMP/_otN.doc and opens it. The stream stays open: another call writes the same records
+// TEMP/_otN.rtf and opens it. The stream stays open: another call writes the same records
 // into the next file. A failure to produce the document shows "|Не могу создать отчет !|";
 // without an open stream (the caller calculates first, and a calculation that stopped has
 // already said why) there is no document and no message.

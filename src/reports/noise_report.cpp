@@ -152,7 +152,7 @@ void RoomsTable(const SchemeNoise& noise, const NoiseInputs& inputs, ReportStrea
                           {C::I(room.N_uch), C::C(flush ? "в потолке или стене" : "свободно"),
                            C::F(room.volume, 1), C::F(room.reverberationTime, 2),
                            C::F(room.Absorption(), 1), C::F(room.distance, 2), C::I(room.outlets),
-                           C::C(LimitText(room.limit)), C::C(room.use), C::I(flush ? 2 : 1)});
+                           C::C(LimitShown(room.limit)), C::C(room.use), C::I(flush ? 2 : 1)});
     }
     for (const std::string& note : noise.notes) r.AddReportLine("Примечание: " + note + ".");
 }
@@ -168,7 +168,7 @@ std::vector<const SectionNoise*> PathTo(const SchemeNoise& noise, std::int32_t e
 }
 
 std::string Verdict(const RoomNoise& room) {
-    std::string text = "Норма " + LimitText(room.limit) + ": ";
+    std::string text = "Норма " + LimitShown(room.limit) + ": ";
     if (room.ok) return text + "соответствует.";
     if (room.failingBands.empty()) return text + "превышение по уровню звука А.";
     std::string over;

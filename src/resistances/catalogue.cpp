@@ -1,5 +1,7 @@
 #include "resistances/catalogue.hpp"
 
+#include <algorithm>
+
 #include "support/text.hpp"
 
 namespace kvilon {
@@ -14,6 +16,37 @@ bool Valid(const SectionList& sections, int index) {
 
 std::span<const CatalogueRow> Catalogue() {
     return Kinds().Catalogue();
+}
+
+std::vector<bool> CatalogueRowsFound(std::string_view typed) {
+    const auto rows = Catalogue();
+    std::vector<std::string> words;
+    const std::string upper = UpperCase(typed);
+    for (std::size_t at = 0; at < upper.size();) {
+        const std::size_t end = std::min(upper.find(' ', at), upper.size());
+        if (end > at) words.push_back(upper.substr(at, end - at));
+        at = end + 1;
+    }
+    std::vector<bool> shown(rows.size(), words.empty());
+    if (words.empty()) return shown;
+    const auto found = [&](const CatalogueRow& row) {
+        const std::string name = UpperCase(row.name);
+        return std::all_of(words.begin(), words.end(),
+                           [&](const std::string& w) { return name.find(w) != std::string::npos; });
+    };
+    std::size_t title = 0;
+    bool titleFound = false;
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        if (rows[i].code == 0) {
+            title = i;
+            titleFound = found(rows[i]);
+            shown[i] = titleFound;
+            continue;
+        }
+        shown[i] = titleFound || found(rows[i]);
+        if (shown[i]) shown[title] = true;
+    }
+    return shown;
 }
 
 const CatalogueRow* FindCatalogueRow(int code) {

@@ -18,6 +18,12 @@ namespace kvilon {
 
 // The rows in display order: every family's title, then its kinds.
 std::span<const CatalogueRow> Catalogue();
+// The search box of the selection dialog: which catalogue rows stay shown for the words typed
+// (each word found in the kind's name, capitals or not, in any order; a family's title shown
+// with any of its kinds, all of its kinds when the words find the title). Nothing typed shows
+// every row.
+std::vector<bool> CatalogueRowsFound(std::string_view typed);
+
 // The row of an element code; null for 0 and unknown codes.
 const CatalogueRow* FindCatalogueRow(int code);
 // The picture code of an element code; empty when unknown.

@@ -64,13 +64,19 @@ bool SectionsJoinAgreed(UserInterface& ui, const KindDescriptor& kind,
     if (!HasThreeSections(kind)) return true;
     const auto fields = SectionFields(kind);
     const std::int32_t trunk = rec.*fields[0], passage = rec.*fields[1], branch = rec.*fields[2];
-    if (JoinAtTrunk(shem, trunk, passage, branch)) return true;
+    const auto apart = ApartFromTrunk(shem, trunk, passage, branch);
+    if (apart.empty()) return true;
+    const std::string tail = std::to_string(trunk) + ":|" +
+                             (apart.size() == 1 ? "он не сходится" : "они не сходятся") +
+                             " с ним в одном узле.|Записать с этими номерами участков ?|";
+    if (apart.size() == 1)
+        return AgreedToWrite(
+            ui,
+            std::string(apart[0] == passage ? "|Участок-проход № " : "|Участок-ответвление № ") +
+                std::to_string(apart[0]) + "|не указан как предыдущий у участка-ствола № " + tail);
     return AgreedToWrite(ui, "|Участок-проход № " + std::to_string(passage) +
                                  " и участок-ответвление № " + std::to_string(branch) +
-                                 "|не указаны как предыдущие у участка-ствола № " +
-                                 std::to_string(trunk) +
-                                 ":|они не сходятся с ним в одном узле.|Записать с этими "
-                                 "номерами участков ?|");
+                                 "|не указаны как предыдущие у участка-ствола № " + tail);
 }
 
 // ne_raschet and the coefficient(s), or the loss in A.

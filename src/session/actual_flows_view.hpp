@@ -56,6 +56,20 @@ std::vector<ActualFlowsRow> ActualFlowsRows(const Table<ShemRecord>& shem, const
 std::set<std::int32_t> ShutEnds(const Table<ShemRecord>& shem,
                                 const std::set<std::int32_t>& closed);
 
+// The operating point beyond the curve's points, or within 5 % of its flow range from an end,
+// is read where a catalogue's curve is least sure: said under the solve. Nothing inside.
+std::optional<std::string> CurveEndWarning(const FanCurve& curve, double flow);
+
+// What the "Вентилятор" dialog draws under the curve typed: the design point of the scheme
+// calculated on a copy and the network's line through it (with the scheme's shut ends) up to a
+// little beyond the scheme's curve. Nothing for natural ventilation or a scheme that does not
+// calculate.
+struct NetworkLine {
+    std::optional<ChartPoint> design;
+    std::vector<ChartPoint> network;
+};
+NetworkLine NetworkLineOf(const Workspace& ws);
+
 // The solve with the scheme's curve and `closed`, the design point from the scheme calculated
 // on a copy, and the chart's network line. Large networks step a progress window; a cancel
 // leaves the chart's network line short.

@@ -1,12 +1,12 @@
 #include "session/calculation_run.hpp"
 
-#include "session/quiet_calculation.hpp"
-
+#include <algorithm>
 #include <optional>
 
 #include "reports/documents.hpp"
 #include "reports/noise_report.hpp"
 #include "session/file_dialogs.hpp"
+#include "session/quiet_calculation.hpp"
 #include "session/scheme_document.hpp"
 #include "support/text.hpp"
 
@@ -150,6 +150,11 @@ void CalculationRun::SaveFullPdf(const FloorsForm& floors) {
 void CalculationRun::SchemeOpened() {
     SchemeCreated();
     values_ = StoredCalcValues(ws_);
+    // A scheme stored before any calculation holds zeros, which are no results to show.
+    const auto& rows = ws_.scheme.Shem.rows;
+    resultsOutdated_ = !rows.empty() && std::all_of(rows.begin(), rows.end(), [](const auto& s) {
+        return s.qi == 0 && s.vi == 0 && s.poter == 0;
+    });
 }
 
 void CalculationRun::SchemeCreated() {

@@ -63,7 +63,8 @@ class CalculationRun {
     // The solve whose chapter the full report gets after its results; none for no chapter.
     void SetActualFlows(const ActualFlows* flows) { flows_ = flows; }
 
-    // Another scheme was opened: its stored results stand for it until it is calculated.
+    // Another scheme was opened: its stored results stand for it until it is calculated
+    // (stored zeros stand for nothing: they show as not calculated).
     void SchemeOpened();
     // A new empty scheme: the record stream of the old one does not belong to it.
     void SchemeCreated();
@@ -79,6 +80,13 @@ class CalculationRun {
     // another scheme or run would be read as this one's loss.
     const std::string& LossSummary() const { return lossSummary_; }
     void ClearLossSummary() { lossSummary_.clear(); }
+    // The tables were put back to an earlier state (undo, redo): what the last run showed
+    // is no longer this scheme's, so it shows as not calculated until the next run.
+    void TablesRestored() {
+        lossSummary_.clear();
+        calculatedKind_ = -1;
+        resultsOutdated_ = true;
+    }
     // The last run stopped (input checks, floors, heads): the tables still hold the values
     // of an earlier run, which the window must not pass off as this scheme's results. The
     // stored values themselves stay as the run left them.

@@ -56,10 +56,37 @@ std::string FanFormProblem(const FanForm& form) {
     return points->empty() ? std::string() : FanCurveProblem(*points);
 }
 
+std::string ImplausiblePower(const std::vector<FanPoint>& points) {
+    constexpr double kLowest = 0.05, kHighest = 0.95;
+    for (std::size_t i = 0; i < points.size(); ++i) {
+        const FanPoint& p = points[i];
+        if (!p.power || p.flow <= 0 || p.pressure <= 0) continue;
+        const double airPower = p.flow / 3600 * p.pressure / 1000;  // kW
+        const double efficiency = *p.power > 0 ? airPower / *p.power : 0;
+        if (efficiency >= kLowest && efficiency <= kHighest) continue;
+        return "|Точка " + std::to_string(i + 1) + ": мощность " + FormatFloatGeneral(*p.power) +
+               " кВт при расходе " + FormatFloatGeneral(p.flow) + " м3/ч и давлении " +
+               FormatFloatGeneral(p.pressure) + " Па|означает КПД вентилятора " +
+               FormatPlain(efficiency < 0.01 ? 3 : 1, efficiency * 100) +
+               " %.|Мощность задается в кВт. Записать как есть ?|";
+    }
+    return {};
+}
+
+bool FanFormEdited(const SchemeExtras& extras, const FanForm& form) {
+    const auto points = FanFormPoints(form, nullptr);
+    if (!points) return true;  // something typed that is no number yet
+    const std::string name = points->empty() ? std::string() : Trim(form.name);
+    return *points != extras.fanCurve || name != extras.fanName;
+}
+
 bool WriteFanForm(Workspace& ws, const FanForm& form, UserInterface& ui) {
     if (const std::string problem = FanFormProblem(form); WarnIf(ui, !problem.empty(), problem))
         return false;
     auto points = *FanFormPoints(form, nullptr);
+    if (const std::string question = ImplausiblePower(points);
+        !question.empty() && !AgreedToWrite(ui, question))
+        return false;
     const std::string name = points.empty() ? std::string() : Trim(form.name);
     if (points == ws.extras.fanCurve && name == ws.extras.fanName) return true;
     ws.extras.fanCurve = std::move(points);

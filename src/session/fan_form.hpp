@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "session/unwritten_edits.hpp"
 #include "workspace/user_interface.hpp"
 #include "workspace/workspace.hpp"
 
@@ -39,8 +40,16 @@ std::optional<std::vector<FanPoint>> FanFormPoints(const FanForm& form, std::str
 // would store them. No rows at all is no refusal: the scheme is left without a curve.
 std::string FanFormProblem(const FanForm& form);
 // "Записать": the curve (or none) and its name into the scheme's extras, the scheme marked
-// changed when they differ. A refusal is shown and nothing stored (false).
+// changed when they differ. A refusal is shown and nothing stored (false); an implausible
+// power is asked about first.
 bool WriteFanForm(Workspace& ws, const FanForm& form, UserInterface& ui);
+// The question about a power that no fan has at its point (an efficiency of the air's power
+// over the shaft's outside 5-95 %: mostly W typed for kW); empty when every power is plausible.
+std::string ImplausiblePower(const std::vector<FanPoint>& points);
+// The form holds another curve or name than the scheme's (blank rows aside).
+bool FanFormEdited(const SchemeExtras& extras, const FanForm& form);
+inline constexpr const char* kFanUnwrittenQuestion =
+    "|   Характеристика вентилятора изменена. Записать ? |";
 // "Импорт из CSV…": the file's points, named after the file, or nothing once the reason was
 // shown (a file that cannot be read, a line that is not "расход;давление[;мощность]").
 std::optional<FanForm> ImportFanCsv(const std::filesystem::path& path, UserInterface& ui);

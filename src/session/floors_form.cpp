@@ -1,5 +1,8 @@
 #include "session/floors_form.hpp"
 
+#include <algorithm>
+#include <tuple>
+
 #include "support/numbers.hpp"
 #include "support/text.hpp"
 
@@ -66,6 +69,10 @@ void FloorsForm::NapolnSetkaEtaz(const Table<EtazRecord>& etaz) {
 }
 
 void FloorsForm::ZapisEV(Workspace& ws) const {
+    // Stored on every calculation and save: only a real change is an edit of the scheme.
+    const bool hadParam = !ws.scheme.Param.Empty();
+    const ParamRecord paramBefore = hadParam ? ws.scheme.Param.rows.front() : ParamRecord{};
+    const std::vector<EtazRecord> etazBefore = ws.scheme.Etaz.rows;
     auto& p = EditParam(ws);
     p.kol_etaz = static_cast<std::int32_t>(fields.storeys);
     p.V_vetra = fields.windSpeed;
@@ -84,6 +91,14 @@ void FloorsForm::ZapisEV(Workspace& ws) const {
     for (const auto& row : rows)
         etaz.rows.push_back(
             {CutChars(Trim(row.name), 6), static_cast<double>(ParseFloatOrZero(row.height))});
+    // The same floors in another order (as another program stored them) are no change either.
+    const auto sorted = [](std::vector<EtazRecord> floors) {
+        std::sort(floors.begin(), floors.end(), [](const EtazRecord& a, const EtazRecord& b) {
+            return std::tie(a.n_etaz, a.h_etaz) < std::tie(b.n_etaz, b.h_etaz);
+        });
+        return floors;
+    };
+    if (hadParam && p == paramBefore && sorted(etaz.rows) == sorted(etazBefore)) return;
     ws.state.schemeModified = true;
     ws.state.needsRecalc = true;
 }

@@ -186,24 +186,30 @@ Removal PlanRemoval(const Scheme& scheme, std::size_t row, RemoveWhat what) {
         return plan;
     }
 
-    std::vector<std::int32_t> records;
+    // Named as the resistances tab shows them: the record numbers are nobody's to read.
+    std::vector<std::string> resistances;
+    constexpr std::size_t kNamed = 6;
     for (std::size_t i = 0; i < scheme.Mest.rows.size(); ++i) {
         const MestRecord& m = scheme.Mest.rows[i];
         const auto fields = MestSectionFields(m);
         if (std::any_of(fields.begin(), fields.end(),
                         [&](auto f) { return m.*f != 0 && gone.contains(m.*f); })) {
             plan.mestRows.push_back(i);
-            records.push_back(m.n_zap);
+            if (plan.mestRows.size() <= kNamed)
+                resistances.push_back("  " + Trim(m.name) + " на участке " + Number(m.N_uch));
         }
     }
+    if (plan.mestRows.size() > kNamed)
+        resistances.push_back("  и еще " + std::to_string(plan.mestRows.size() - kNamed));
 
     std::vector<std::string> lines =
         what == RemoveWhat::Branch
             ? NumberLines("Удалить ветвь: участки ", goneInOrder, " ?")
             : std::vector<std::string>{"Удалить участок " + Number(selected.N_uch) + " ?"};
-    if (!records.empty()) {
-        auto more = NumberLines("Вместе с местными сопротивлениями (записи ", records, ").");
-        lines.insert(lines.end(), more.begin(), more.end());
+    if (!resistances.empty()) {
+        lines.push_back("Вместе с местными сопротивлениями (" +
+                        std::to_string(plan.mestRows.size()) + "):");
+        lines.insert(lines.end(), resistances.begin(), resistances.end());
     }
     if (what == RemoveWhat::Section && !upstream.empty()) {
         auto more = NumberLines(
@@ -270,6 +276,7 @@ std::size_t ApplySplit(Workspace& ws, std::size_t row, const Split& plan, double
     part.N_uch = plan.number;
     part.N_pred = std::to_string(number);
     part.L_uch = plan.length - keptLength;
+    part.Rash = 0;  // the air still enters once, on the section that keeps the number
     rows[row].L_uch = keptLength;
     if (plan.joint) {
         const std::int32_t joint = rows.at(*plan.joint).N_uch;

@@ -88,6 +88,7 @@ bool ReconnectAsked(Workspace& ws, UserInterface& ui, std::size_t row, std::stri
 // "Вставить участок в разрыв": the section becomes two in series. It keeps its number, its
 // list and the part of the length typed; the new part downstream of it takes the next free
 // number and the rest, and its place where it joined (the tees there name the new part).
+// The air supplied or taken on the section stays on it: the new part has no flow of its own.
 struct Split {
     std::optional<std::string> refusal;
     std::int32_t number = 0;  // the new part's

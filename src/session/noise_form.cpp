@@ -192,6 +192,34 @@ void PickUse(NoiseForm& form, std::size_t end, std::size_t use) {
     room.limit = form.uses[use].limit;
 }
 
+void CopyRoomField(NoiseForm& form, std::size_t from, const std::vector<std::size_t>& to,
+                   RoomField field) {
+    if (from >= form.ends.size() || !form.ends[from].room) return;
+    // The typed fields in the order of RoomField.
+    using R = NoiseRoomFields;
+    constexpr std::string R::* kTyped[] = {&R::volume, &R::reverberation, &R::absorption,
+                                           &R::distance};
+    const NoiseRoomFields source = *form.ends[from].room;
+    for (std::size_t end : to) {
+        if (end == from || end >= form.ends.size()) continue;
+        GiveRoom(form, end);
+        NoiseRoomFields& room = *form.ends[end].room;
+        if (field == RoomField::Mount) {
+            room.mount = source.mount;
+        } else if (field == RoomField::Outlets) {
+            room.outlets = source.outlets;
+        } else if (field == RoomField::Limit || field == RoomField::Use) {
+            // The limit and the use it came by go together.
+            room.use = source.use;
+            room.limitKind = source.limitKind;
+            room.limit = source.limit;
+        } else {
+            const auto member = kTyped[static_cast<std::size_t>(field)];
+            room.*member = source.*member;
+        }
+    }
+}
+
 std::size_t AddUse(NoiseForm& form) {
     form.uses.push_back({"Новое назначение"});
     return form.uses.size() - 1;
@@ -280,16 +308,9 @@ bool NoiseFormEdited(const Session& session, const NoiseForm& form) {
 }
 
 bool NoiseDialogMayClose(Session& session, const NoiseForm& form) {
-    if (!NoiseFormEdited(session, form)) return true;
-    switch (session.ui().ShowMessageBox(
-        {kNoiseUnwrittenQuestion, kNoiseCloseButtons, kNoiseDialogTitle, Picture::Question})) {
-        case 1:
-            return WriteNoiseDialog(session, form);
-        case 2:
-            return true;
-        default:
-            return false;
-    }
+    return !NoiseFormEdited(session, form) ||
+           MayCloseUnwritten(session.ui(), kNoiseUnwrittenQuestion, kNoiseDialogTitle,
+                             [&] { return WriteNoiseDialog(session, form); });
 }
 
 NoiseResultsView NoiseResultsOf(const Session& session, const NoiseForm& form) {

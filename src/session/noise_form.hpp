@@ -13,6 +13,7 @@
 #include "acoustics/noise_inputs.hpp"
 #include "acoustics/noise_kinds.hpp"
 #include "session/noise_results.hpp"
+#include "session/unwritten_edits.hpp"
 #include "workspace/scheme_tables.hpp"
 #include "workspace/user_interface.hpp"
 
@@ -125,6 +126,12 @@ void ClearRoom(NoiseForm& form, std::size_t end);
 // The use at `use` picked for the room at `end`: its name and its limit.
 void PickUse(NoiseForm& form, std::size_t end, std::size_t use);
 
+// Several end sections chosen, one value typed: the field just edited in the room at `from`
+// goes to the rooms at `to` (given where there is none); their other fields stay.
+enum class RoomField { Volume, Reverberation, Absorption, Distance, Mount, Outlets, Limit, Use };
+void CopyRoomField(NoiseForm& form, std::size_t from, const std::vector<std::size_t>& to,
+                   RoomField field);
+
 // The table of uses. A new use is added at the end and its row returned.
 std::size_t AddUse(NoiseForm& form);
 // The rooms that carry the use's name follow its new name, unless another use has it.
@@ -148,7 +155,7 @@ struct NoiseResultsView {
 inline constexpr const char* kNoiseNoRooms =
     "Ни одному концевому участку не задано помещение: уровни в помещениях не рассчитываются.";
 inline constexpr const char* kNoiseUnwrittenQuestion = "|   Данные по шуму изменены. Записать ? |";
-inline const Buttons kNoiseCloseButtons{"   Записать   ", "   Не записывать  ", "     Отмена    "};
+inline const Buttons& kNoiseCloseButtons = kWriteNotOrCancel;
 
 class Session;
 // The dialog as it opens on the session's scheme.

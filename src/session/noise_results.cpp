@@ -12,7 +12,7 @@ std::vector<NoiseResultRow> NoiseResultRows(const SchemeNoise& noise) {
         for (std::size_t b = 0; b < kBandCount; ++b) row.lp[b] = FormatPlain(1, room.lp[b]);
         row.dba = FormatPlain(1, room.dba);
         row.nr = "NR" + std::to_string(room.nr);
-        row.limit = LimitText(room.limit);
+        row.limit = LimitShown(room.limit);
         row.ok = room.ok;
         row.failing = FailingBandsText(room);
         rows.push_back(std::move(row));

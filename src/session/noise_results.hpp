@@ -15,7 +15,7 @@ struct NoiseResultRow {
     std::array<std::string, kBandCount> lp;  // dB, one decimal
     std::string dba;                         // one decimal
     std::string nr;                          // "NR38"
-    std::string limit;                       // "NR35", "35 dBA"
+    std::string limit;                       // "NR35", "35 дБА"
     bool ok = true;
     std::string failing;  // "250, 500 Гц"; empty within the limit
 };

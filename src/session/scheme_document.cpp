@@ -25,7 +25,10 @@ constexpr const char* kSavePrompt = "|   В схеме были сделаны �
 constexpr const char* kNoSchemeText =
     "|Схема вентиляции еще не создана и не открыта. |Выберите \"Новая\" для создания новой "
     "схемы|или \"Загрузить\" для загрузки уже существующей|схемы вентиляции(аспирации).|";
-constexpr const char* kSavedText = "|Схема вентиляции успешно записана !|";
+// Said in the status bar: a save needs no answer.
+std::string SavedText(const std::string& path) {
+    return "Схема вентиляции успешно записана: " + path;
+}
 // A failed write must not pass for a saved scheme.
 std::string WriteFailedText(const WriteResult& written) {
     return "|Не удалось записать схему вентиляции !|" + WriteFailureLine(written) +
@@ -137,8 +140,9 @@ bool WriteLastScheme(const fs::path& programFolder, const std::string& path) {
 
 int SchemeDocument::SavePrompt() {
     if (!ws_.state.schemeModified || ws_.state.currentSchemeFile.empty()) return 2;
-    int answer =
-        ui_.ShowMessageBox({kSavePrompt, button::kSaveOrNot, "Внимание", Picture::Information});
+    int answer = ui_.ShowMessageBox(
+        {kSavePrompt, button::kSaveNotOrCancel, "Внимание", Picture::Information});
+    if (answer == 3) return 0;                    // "Отмена": the command stops
     if (answer == 1 && !WriteScheme()) return 0;  // nothing is lost: the command stops
     return answer;
 }
@@ -317,7 +321,7 @@ void SchemeDocument::Save() {
     }
     if (!WriteScheme()) return;
     ws_.state.schemeModified = false;
-    ui_.ShowMessageBox({kSavedText, button::kOkCyrillicWide, "Запись", Picture::Information});
+    status_ = SavedText(ws_.state.currentSchemeFile);
 }
 
 void SchemeDocument::SaveAs() {
@@ -325,8 +329,7 @@ void SchemeDocument::SaveAs() {
         ui_.ShowMessageBox({kNoSchemeText, button::kOkCyrillicWide, "", Picture::Stop});
         return;
     }
-    if (SaveAsAsked())
-        ui_.ShowMessageBox({kSavedText, button::kOkCyrillicWide, "Запись", Picture::Information});
+    SaveAsAsked();
 }
 
 bool SchemeDocument::SaveAsAsked() {
@@ -347,6 +350,7 @@ bool SchemeDocument::SaveAsAsked() {
     }
     WriteLastScheme(ConfigFolder(ws_.state), ws_.state.currentSchemeFile);
     ws_.state.schemeModified = false;
+    status_ = SavedText(ws_.state.currentSchemeFile);
     return true;
 }
 

@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "session/calculation_run.hpp"
@@ -64,6 +65,8 @@ class SchemeDocument {
     bool Open(const std::string& path);
     void Save();
     void SaveAs();
+    // What a save that needs no answer says in the status bar ("" when nothing), once.
+    std::string TakeStatus() { return std::exchange(status_, {}); }
     // Exit: true when the program may close.
     bool Exit();
 
@@ -93,6 +96,7 @@ class SchemeDocument {
     // The digest of the current scheme file when it was opened or last saved; empty when the
     // file was not there or not readable.
     std::string fileDigest_;
+    std::string status_;
 
     Workspace& ws_;
     UserInterface& ui_;

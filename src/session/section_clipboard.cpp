@@ -6,6 +6,7 @@
 #include <unordered_map>
 #include <unordered_set>
 
+#include "acoustics/noise_inputs.hpp"
 #include "resistances/element_write.hpp"
 #include "session/renumbering.hpp"
 #include "session/spreadsheet_rows.hpp"
@@ -216,6 +217,13 @@ void JoinPasted(const Workspace& ws, std::optional<std::size_t> selected, PasteP
     plan.notes.push_back((roots.size() > 1 ? "Участки " : "Участок ") + Numbers(roots) +
                          (roots.size() > 1 ? " присоединяются" : " присоединяется") +
                          " к участку № " + std::to_string(joint.N_uch) + ".");
+    // An end section that gets upstream neighbours has no room of its own any more.
+    NoiseInputs noise;
+    if (Trim(joint.N_pred).empty() && NoiseInputsOfScheme(ws.extras, noise).Ok())
+        if (const RoomInput* room = noise.RoomOf(joint.N_uch))
+            plan.notes.push_back("Участок № " + std::to_string(joint.N_uch) +
+                                 " перестает быть концевым: данные его помещения по шуму (норма " +
+                                 LimitShown(room->limit) + ") больше не учитываются.");
 }
 
 std::optional<std::size_t> ApplyPaste(Workspace& ws, const PastePlan& plan) {

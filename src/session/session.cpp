@@ -309,6 +309,8 @@ void Session::AfterOpening(const std::string& fileBefore) {
     const bool another =
         !base_ || fileBefore != ws_.state.currentSchemeFile || !SameState(*base_, *now);
     base_ = std::move(now);
+    // The run of the scheme before says nothing of this one: entering the table calculates.
+    if (another) ws_.state.needsRecalc = true;
     if (another) KeepFlows(std::nullopt);
     if (another && editListener_.cleared) editListener_.cleared();
 }
@@ -377,6 +379,7 @@ ActualFlowsRun Session::SolveActual(const std::set<std::int32_t>& closed) {
 void Session::RestoreEdit(const SchemeState& state) {
     RestoreState(state, ws_, floors_);
     KeepFlows(std::nullopt);
+    run_.TablesRestored();
     Rebase();
     CalculateLive();
 }
@@ -503,6 +506,12 @@ bool Session::CompensateAllEnds() {
             {kNoExcessAnywhere, button::kOkCyrillic, kAllEndsCaption, Picture::Information});
         return false;
     }
+    const std::string closedNote = ClosedEndsNote(ws_);
+    if (EndsToCompensate(ws_).empty()) {
+        ui_.ShowMessageBox(
+            {"|" + closedNote, button::kOkCyrillic, kAllEndsCaption, Picture::Information});
+        return false;
+    }
     const auto answer = AskWayForAllEnds(ui_, HasNoiseData());
     if (!answer) return false;
     std::vector<EndCompensation> done;
@@ -514,8 +523,8 @@ bool Session::CompensateAllEnds() {
         done = kvilon::CompensateAllEnds(ws_, answer->way, ui_);
     }
     Calculate();
-    ui_.ShowMessageBox({AllEndsReport(done, ws_.scheme.Shem), button::kOkCyrillic, kAllEndsCaption,
-                        Picture::Information});
+    ui_.ShowMessageBox({AllEndsReport(done, ws_.scheme.Shem) + closedNote, button::kOkCyrillic,
+                        kAllEndsCaption, Picture::Information});
     return true;
 }
 
@@ -591,6 +600,7 @@ Diagram Session::NetworkDiagram(const DiagramMetrics& metrics) const {
     options.withResults = ResultsCurrent();
     options.metrics = metrics;
     Diagram diagram = BuildDiagram(ws_.scheme, kind, options);
+    MarkClosedEnds(diagram, ShutEnds(ws_.scheme.Shem, ws_.extras.closed));
     if (DeviationColours()) ColourByDeviation(diagram, *flows_);
     if (NoiseColours())
         if (const CalculatedNoise noise = Noise(); noise.noise)

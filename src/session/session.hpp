@@ -71,6 +71,8 @@ class Session {
     void SaveAs();
     // The schemes opened last, the latest first.
     const std::vector<std::string>& RecentSchemes() const { return recent_; }
+    // The line a save leaves for the status bar, once ("" when none).
+    std::string TakeStatus() { return document_.TakeStatus(); }
     bool Exit() { return document_.Exit(); }
     std::string Title() const { return document_.Title(); }
 
@@ -219,6 +221,13 @@ class Session {
     // the history; false when nothing changed.
     bool WriteLeakage(const LeakageInput& leakage);
     const LeakageInput& Leakage() const { return ws_.extras.leakage; }
+    // Closing it (Отмена, Escape) with a curve typed and not written asks whether to write
+    // it; false keeps the dialog open.
+    bool FanDialogMayClose(const FanForm& form) {
+        return !FanFormEdited(ws_.extras, form) ||
+               MayCloseUnwritten(ui_, kFanUnwrittenQuestion, kFanDialogTitle,
+                                 [&] { return WriteFan(form); });
+    }
     // The "Шум" dialog's data: the scheme's own, or none kept (a part that did not read was
     // said and left out when the scheme opened).
     NoiseInputs NoiseData() const;
@@ -241,7 +250,10 @@ class Session {
     ActualFlowsRun OpenActualFlows();
     bool HasSolve() const { return flows_.has_value(); }
     // The chart of the window's last solve while it is kept (the report's chapter shows it).
-    const FanChart* LastChart() const { return flows_ && chart_ ? &*chart_ : nullptr; }
+    // Natural ventilation has no fan chart.
+    const FanChart* LastChart() const {
+        return flows_ && chart_ && !chart_->Empty() ? &*chart_ : nullptr;
+    }
     void SetDeviationColours(bool on) { deviationColours_ = on; }
     bool DeviationColours() const { return deviationColours_ && flows_; }
     // The end sections whose room is over its limit coloured (the scheme's noise computed for

@@ -8,9 +8,9 @@
 namespace kvilon {
 
 // "main" also serves as the contents page.
-inline constexpr std::array<const char*, 11> kHelpTopics = {"main",    "shag2a", "shag2",  "shag3",
-                                                            "shag4",   "sher",   "napor",  "fakt",
-                                                            "uvyazka", "shum",   "utechki"};
+inline constexpr std::array<const char*, 14> kHelpTopics = {
+    "main", "shag2a", "shag2", "shag3", "shag4", "sher",  "napor",
+    "fakt", "uvyazka", "shum", "setka", "kopir", "otchety", "utechki"};
 
 // The page of a topic, "<topic>.html"; names are compared without regard to case and
 // blanks; an empty or unknown topic opens the contents page.

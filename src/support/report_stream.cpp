@@ -129,7 +129,8 @@ void ReportStream::AddReportRecord(std::string_view band, const std::vector<Repo
 std::filesystem::path NewReportFileName(const std::filesystem::path& programFolder) {
     std::error_code ec;
     for (long n = 1;; ++n) {
-        auto p = programFolder / "TEMP" / ("_ot" + std::to_string(n) + ".doc");
+        // Named .rtf for what they hold: an application that opens by extension sees RTF.
+        auto p = programFolder / "TEMP" / ("_ot" + std::to_string(n) + ".rtf");
         if (!std::filesystem::exists(std::filesystem::symlink_status(p, ec))) return p;
     }
 }

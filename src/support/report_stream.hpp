@@ -94,7 +94,7 @@ class ReportStream {
     std::string scratch_;  // a record being put together
 };
 
-// "<folder>/TEMP/_otN.doc" for the smallest N = 1, 2, ... that does not exist yet.
+// "<folder>/TEMP/_otN.rtf" for the smallest N = 1, 2, ... that does not exist yet.
 std::filesystem::path NewReportFileName(const std::filesystem::path& programFolder);
 
 }  // namespace kvilon

@@ -5,6 +5,7 @@ namespace kvilon {
 std::string ResultsList::Caption() const {
     switch (look_) {
         case Look::Success:
+        case Look::Warning:
             return "Расчет произведен !";
         case Look::Failure:
             return "Расчет не произведен !";

@@ -14,7 +14,8 @@ struct ResultLine {
 
 class ResultsList {
   public:
-    enum class Look { None, Success, Failure };
+    // Warning: calculated, but the verdict says the network will not work.
+    enum class Look { None, Success, Warning, Failure };
 
     void Clear() {
         lines_.clear();
@@ -23,6 +24,7 @@ class ResultsList {
     // Sets the colour of this and the following text, then appends the line.
     void AddResultLine(std::string text, bool red) { lines_.push_back({std::move(text), red}); }
     void SetSuccessLook() { look_ = Look::Success; }
+    void SetWarningLook() { look_ = Look::Warning; }
     void SetFailureLook() { look_ = Look::Failure; }
 
     const std::vector<ResultLine>& Lines() const { return lines_; }

@@ -60,6 +60,9 @@ FanDialog::FanDialog(Session& session, QWidget* parent)
     problem_->setObjectName("fanProblem");
     problem_->setWordWrap(true);
     problem_->setStyleSheet("color: #c00000");
+    // Its lines reserved: the buttons above do not jump as the message comes and goes.
+    problem_->setMinimumHeight(2 * problem_->fontMetrics().lineSpacing() + 4);
+    problem_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
 
     auto* left = new QVBoxLayout;
     left->addWidget(table_, 1);
@@ -105,6 +108,8 @@ FanDialog::FanDialog(Session& session, QWidget* parent)
     layout->addLayout(buttons);
     resize(960, 560);
 
+    // The scheme's side of the chart does not change while the curve is typed.
+    network_ = NetworkLineOf(session_.workspace());
     FillCatalogue(QString::fromStdString(session_.workspace().extras.fanName));
     Show(session_.FanDialog());
 }
@@ -145,9 +150,13 @@ void FanDialog::Edited() {
     if (problem.empty())
         if (auto points = FanFormPoints(form, nullptr); points && !points->empty())
             curve = FanCurve::Make(*points, nullptr);
-    FanChart chart = MakeFanChart(curve, nullptr, {}, std::nullopt);
+    FanChart chart = MakeFanChart(curve, nullptr, network_.network, network_.design);
     chart.placeholder = "Кривая появится, когда точки таблицы зададут характеристику";
     chart_->SetChart(std::move(chart));
+}
+
+void FanDialog::reject() {
+    if (session_.FanDialogMayClose(Form())) QDialog::reject();
 }
 
 void FanDialog::AddRow() {

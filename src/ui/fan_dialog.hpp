@@ -24,6 +24,9 @@ class FanDialog : public QDialog {
     FanForm Form() const;
     const FanCatalogue& Catalogue() const { return catalogue_; }
 
+    // Отмена, Escape and the window's close: typed points are not lost without a question.
+    void reject() override;
+
   private:
     void Show(const FanForm& form);
     void Edited();
@@ -43,6 +46,7 @@ class FanDialog : public QDialog {
     QLabel* problem_;
     FanChartView* chart_;
     QComboBox* fans_;
+    NetworkLine network_;
 };
 
 }  // namespace kvilon

@@ -1,5 +1,7 @@
 #include "ui/help_window.hpp"
 
+#include <QApplication>
+#include <QDialog>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QPointer>
@@ -70,10 +72,42 @@ void HelpWindow::keyPressEvent(QKeyEvent* event) {
         QWidget::keyPressEvent(event);
 }
 
+namespace {
+
+// A modal dialog blocks every window but its own: the help shown from it becomes its window
+// for as long as it is open, so that it can be scrolled and closed with Escape, and goes back
+// to `home` when the dialog is done.
+void KeepUsableBeside(HelpWindow* window, QWidget* home) {
+    QWidget* modal = QApplication::activeModalWidget();
+    QWidget* owner = modal && modal != window ? modal : home;
+    if (window->parentWidget() == owner) return;
+    const QRect geometry = window->geometry();
+    window->setParent(owner, Qt::Window);
+    window->setGeometry(geometry);
+    auto* dialog = qobject_cast<QDialog*>(owner);
+    if (!dialog) return;  // goes with that window; the next call makes another
+    const QPointer<HelpWindow> guarded(window);
+    const QPointer<QWidget> homeGuarded(home);
+    QObject::connect(dialog, &QDialog::finished, window, [guarded, homeGuarded, dialog] {
+        if (!guarded || !homeGuarded || guarded->parentWidget() != dialog) return;
+        const bool shown = guarded->isVisible();
+        const QRect where = guarded->geometry();
+        guarded->setParent(homeGuarded, Qt::Window);
+        guarded->setGeometry(where);
+        // A box over a dialog gives it back to the dialog, still modal.
+        if (QWidget* outer = QApplication::activeModalWidget(); outer && outer != dialog)
+            KeepUsableBeside(guarded, homeGuarded);
+        if (shown) guarded->show();
+    });
+}
+
+}  // namespace
+
 HelpWindow* ShowHelpTopic(QWidget* parent, const QString& topic) {
     // One window for the whole program; it lives until its parent goes.
     static QPointer<HelpWindow> window;
     if (!window) window = new HelpWindow(parent);
+    KeepUsableBeside(window, parent);
     window->ShowTopic(topic);
     window->show();
     window->raise();

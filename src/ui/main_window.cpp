@@ -81,6 +81,11 @@ MainWindow::MainWindow(const std::filesystem::path& programFolder, UserInterface
     diagram_ = new DiagramTab(*session_, tabs_);
     auto* apart = new QAction(this);
     apart->setSeparator(true);
+    // The section dialog, as a double click on the section opens it.
+    auto* change = new QAction(QString::fromUtf8("Изменить участок..."), this);
+    change->setObjectName("actChangeSection");
+    connect(change, &QAction::triggered, this, [this] { sections_->ChangeSection(); });
+    networkEdits_.prepend(change);
     diagram_->SetEditActions(QList<QAction*>(networkEdits_) << apart << copy_ << paste_);
     sections_->SetContextActions({copy_, paste_});
     connect(diagram_, &DiagramTab::EditMenuWanted, this, &MainWindow::EnableNetworkEdits);
@@ -99,6 +104,13 @@ MainWindow::MainWindow(const std::filesystem::path& programFolder, UserInterface
     saveReport_ = calculationMenu_->addMenu(calculation_->SaveReportMenu(calculationMenu_));
     savePdf_ = calculationMenu_->addMenu(
         calculation_->SaveReportMenu(calculationMenu_, CalculationTab::ReportFormat::Pdf));
+    // The table's exports where an engineer looks for them first, too.
+    exportCsv_ = calculationMenu_->addAction(QString::fromUtf8("Экспорт в CSV…"), this,
+                                             [this] { session_->ExportCalcTable(); });
+    exportCsv_->setObjectName("actExportCsv");
+    exportXlsx_ = calculationMenu_->addAction(QString::fromUtf8("Экспорт в Excel (xlsx)…"), this,
+                                              [this] { session_->ExportCalcTableXlsx(); });
+    exportXlsx_->setObjectName("actExportXlsx");
     connect(parameters_, &ParametersTab::KindChanged, this, [this] { Refresh(); });
     connect(sections_, &SectionsTab::Changed, this, [this] { RefreshGrids(); });
     connect(resistances_, &ResistancesTab::Changed, this, [this] { RefreshGrids(); });
@@ -163,11 +175,13 @@ void MainWindow::BuildMenu() {
         session_->Save();
         history_->Saved();
         Refresh();
+        ShowStatus();
     });
     action(scheme, "Сохранить &как...", "actSaveAs", QKeySequence("Ctrl+Shift+S"), [this] {
         session_->SaveAs();
         history_->Saved();
         Refresh();
+        ShowStatus();
     });
     scheme->addSeparator();
     scheme->addAction(history_->UndoAction());
@@ -367,6 +381,8 @@ void MainWindow::Refresh() {
     find_->setEnabled(view.tabArea);
     saveReport_->setEnabled(view.tabArea);
     savePdf_->setEnabled(view.tabArea);
+    exportCsv_->setEnabled(view.tabArea);
+    exportXlsx_->setEnabled(view.tabArea);
     parameters_->Refresh();
     floors_->Refresh();
     RefreshGrids();
@@ -424,6 +440,7 @@ void MainWindow::PasteSections() {
     const auto materials = MaterialChoiceFrom(LoadMaterials(MaterialsFolder(ws.state), *uiPort_));
     const PastePlan plan = PlanPaste(ws, text, diagram_->SelectedRow(), materials);
     if (plan.fromSpreadsheet && !plan.refusal) {
+        const TopicWhileOpen topic(*session_, "kopir");
         PastePreviewDialog preview(plan, ws.state.calcKind, this);
         if (preview.exec() != QDialog::Accepted) return;
     }
@@ -458,6 +475,7 @@ void MainWindow::SplitSection() {
         uiPort_->ShowMessageBox({*plan.refusal, button::kOkCyrillic, kSplitTitle, Picture::Stop});
         return;
     }
+    const TopicWhileOpen topic(*session_, "setka");
     SplitDialog dialog(shem.rows[*selected].N_uch, plan, *uiPort_, this);
     if (dialog.exec() != QDialog::Accepted) return;
     diagram_->SelectRow(
@@ -468,6 +486,7 @@ void MainWindow::SplitSection() {
 void MainWindow::ReconnectSection() {
     const auto selected = diagram_->SelectedRow();
     if (!selected) return;
+    const TopicWhileOpen topic(*session_, "setka");
     FindSectionDialog dialog(this, kReconnectTitle, "Присоединить");
     if (dialog.exec() != QDialog::Accepted) return;
     if (!session_->Reconnect(*selected, dialog.Typed().toStdString())) return;
@@ -487,6 +506,7 @@ void MainWindow::SelectSection(std::size_t row, QWidget* from) {
 void MainWindow::RenumberNetwork() {
     const auto plan = RenumberToPreview(session_->workspace(), *uiPort_);
     if (!plan) return;
+    const TopicWhileOpen topic(*session_, "setka");
     RenumberDialog preview(*plan, this);
     if (preview.exec() != QDialog::Accepted) return;
     const auto selected = diagram_->SelectedRow();
@@ -515,6 +535,7 @@ void MainWindow::ShowNoise() {
 }
 
 void MainWindow::FindSection() {
+    const TopicWhileOpen topic(*session_, "setka");
     FindSectionDialog dialog(this);
     if (dialog.exec() != QDialog::Accepted) return;
     const auto row =
@@ -540,6 +561,12 @@ void MainWindow::TabChanged(int) {
 void MainWindow::ShowTab(MainTab tab) {
     QWidget* page = TabPage(tab);
     if (tabs_->indexOf(page) >= 0) tabs_->setCurrentWidget(page);
+}
+
+void MainWindow::ShowStatus() {
+    // A save needs no answer: it is said where the eye passes, for a few seconds.
+    if (const std::string text = session_->TakeStatus(); !text.empty())
+        statusBar()->showMessage(QString::fromStdString(text), 5000);
 }
 
 void MainWindow::ShowHelp() {

@@ -66,6 +66,8 @@ class MainWindow : public QMainWindow {
     MainTab CurrentTab() const;
     void RefreshGrids();
     void ShowHelp();
+    // The line the last save left, in the status bar.
+    void ShowStatus();
     // A section chosen in one view is shown chosen in the others.
     void SelectSection(std::size_t row, QWidget* from);
     void RenumberNetwork();
@@ -114,6 +116,8 @@ class MainWindow : public QMainWindow {
     QMenu* recentMenu_ = nullptr;
     QLabel* pathLabel_ = nullptr;
     QString passed_;  // waits for the dialog open to close
+    QAction* exportCsv_ = nullptr;
+    QAction* exportXlsx_ = nullptr;
     bool refreshing_ = false;
     bool selecting_ = false;
 };

@@ -201,9 +201,17 @@ SplitDialog::SplitDialog(std::int32_t number, const Split& plan, UserInterface& 
     auto* row = new QHBoxLayout;
     row->addWidget(label);
     row->addWidget(kept_);
+    auto* flow = new QLabel(
+        QString::fromUtf8("Собственного расхода у участка %1 нет: воздух поступает (забирается) "
+                          "на участке %2 и проходит через оба.")
+            .arg(added, kept),
+        this);
+    flow->setObjectName("splitFlowNote");
+    flow->setWordWrap(true);
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(row);
     layout->addWidget(rest_);
+    layout->addWidget(flow);
     layout->addWidget(stay);
     layout->addWidget(move_);
     layout->addLayout(ButtonRow(this, "Вставить"));

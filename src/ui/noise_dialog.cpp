@@ -176,6 +176,8 @@ QWidget* NoiseDialog::RoomsPage() {
     auto* page = new QWidget(this);
     ends_ = MakeGrid("endSections", kNoiseEndColumns, page);
     ends_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    // Several ends chosen (Shift, Ctrl): what is typed goes to all their rooms.
+    ends_->setSelectionMode(QAbstractItemView::ExtendedSelection);
     ends_->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
     ends_->horizontalHeader()->setSectionResizeMode(1, QHeaderView::Stretch);
     connect(ends_, &QTableWidget::currentCellChanged, this, [this] { ShowRoom(); });
@@ -215,10 +217,14 @@ QWidget* NoiseDialog::RoomsPage() {
     auto* hint = new QLabel(QString::fromUtf8(kNoiseAbsorptionHint), roomFields_);
     hint->setWordWrap(true);
     form->addRow(hint);
-    for (QLineEdit* e : {volume_, reverberation_, absorption_, distance_, outlets_, limit_})
-        connect(e, &QLineEdit::textEdited, this, &NoiseDialog::RoomEdited);
-    for (QComboBox* c : {mount_, limitKind_})
-        connect(c, &QComboBox::activated, this, &NoiseDialog::RoomEdited);
+    const std::pair<QLineEdit*, RoomField> edits[] = {
+        {volume_, RoomField::Volume},         {reverberation_, RoomField::Reverberation},
+        {absorption_, RoomField::Absorption}, {distance_, RoomField::Distance},
+        {outlets_, RoomField::Outlets},       {limit_, RoomField::Limit}};
+    for (const auto& [e, field] : edits)
+        connect(e, &QLineEdit::textEdited, this, [this, f = field] { RoomEdited(f); });
+    connect(mount_, &QComboBox::activated, this, [this] { RoomEdited(RoomField::Mount); });
+    connect(limitKind_, &QComboBox::activated, this, [this] { RoomEdited(RoomField::Limit); });
 
     auto* editor = new QVBoxLayout;
     editor->addWidget(given_);
@@ -359,7 +365,22 @@ void NoiseDialog::FillUseChoice() {
     for (const NoiseUseFields& u : form_.uses) use_->addItem(Text(u.name));
 }
 
-void NoiseDialog::RoomEdited() {
+std::vector<std::size_t> NoiseDialog::ChosenEnds() const {
+    std::vector<std::size_t> chosen;
+    for (const QModelIndex& index : ends_->selectionModel()->selectedRows())
+        if (index.row() >= 0 && index.row() < static_cast<int>(form_.ends.size()))
+            chosen.push_back(static_cast<std::size_t>(index.row()));
+    return chosen;
+}
+
+void NoiseDialog::SpreadToChosen(int end, RoomField field) {
+    const auto chosen = ChosenEnds();
+    if (chosen.size() < 2) return;
+    CopyRoomField(form_, static_cast<std::size_t>(end), chosen, field);
+    for (std::size_t row : chosen) ShowEndRow(static_cast<int>(row));
+}
+
+void NoiseDialog::RoomEdited(RoomField field) {
     const int end = CurrentEnd();
     if (filling_ || end < 0 || !form_.ends[static_cast<std::size_t>(end)].room) return;
     NoiseRoomFields& r = *form_.ends[static_cast<std::size_t>(end)].room;
@@ -372,16 +393,22 @@ void NoiseDialog::RoomEdited() {
     r.limitKind = static_cast<NoiseLimit::Kind>(limitKind_->currentIndex());
     r.limit = Typed(limit_);
     ShowEndRow(end);
+    SpreadToChosen(end, field);
     Edited();
 }
 
 void NoiseDialog::RoomGiven(bool given) {
     const int end = CurrentEnd();
     if (filling_ || end < 0) return;
-    if (given)
-        GiveRoom(form_, static_cast<std::size_t>(end));
-    else
-        ClearRoom(form_, static_cast<std::size_t>(end));
+    auto rows = ChosenEnds();
+    if (rows.empty()) rows.push_back(static_cast<std::size_t>(end));
+    for (std::size_t row : rows) {
+        if (given)
+            GiveRoom(form_, row);
+        else
+            ClearRoom(form_, row);
+        ShowEndRow(static_cast<int>(row));
+    }
     ShowEndRow(end);
     ShowRoom();
     if (given) volume_->setFocus();
@@ -398,6 +425,7 @@ void NoiseDialog::UsePicked(int index) {
         PickUse(form_, static_cast<std::size_t>(end), static_cast<std::size_t>(index - 1));
     }
     ShowEndRow(end);
+    SpreadToChosen(end, RoomField::Use);
     ShowRoom();
     Edited();
 }

@@ -42,7 +42,10 @@ class NoiseDialog : public QDialog {
     void ShowEnds();
     void ShowEndRow(int row);
     void ShowRoom();
-    void RoomEdited();
+    void RoomEdited(RoomField field);
+    // The end rows chosen in the table; with several, an edit of the current one goes to all.
+    std::vector<std::size_t> ChosenEnds() const;
+    void SpreadToChosen(int end, RoomField field);
     void RoomGiven(bool given);
     void UsePicked(int index);
     void ShowUses();

@@ -12,6 +12,8 @@ ResultsWindow::ResultsWindow(const ResultsList& results, QWidget* parent) : QDia
     setWindowTitle("Результаты расчета");
     setObjectName("ResultsWindow");
     const bool failed = results.GetLook() == ResultsList::Look::Failure;
+    // Calculated, but the network will not work: no green tick above that verdict.
+    const bool warning = results.GetLook() == ResultsList::Look::Warning;
     auto* caption = new QLabel(QString::fromStdString(results.Caption()), this);
     caption->setObjectName("captionLabel");
     QFont f("Times New Roman");
@@ -19,14 +21,18 @@ ResultsWindow::ResultsWindow(const ResultsList& results, QWidget* parent) : QDia
     f.setBold(true);
     caption->setFont(f);
     caption->setAlignment(Qt::AlignCenter);
-    caption->setStyleSheet(failed ? "color: red;" : "color: blue;");
+    caption->setStyleSheet(failed ? "color: red;" : warning ? "color: #b06000;" : "color: blue;");
     auto* picture = new QLabel(this);
-    picture->setObjectName(failed ? "failurePicture" : "successPicture");
-    picture->setText(failed ? "✖" : "✔");
+    picture->setObjectName(failed    ? "failurePicture"
+                           : warning ? "warningPicture"
+                                     : "successPicture");
+    picture->setText(failed ? "✖" : warning ? "⚠" : "✔");
     QFont pf = picture->font();
     pf.setPointSize(28);
     picture->setFont(pf);
-    picture->setStyleSheet(failed ? "color: red;" : "color: #1c8a1c;");
+    picture->setStyleSheet(failed    ? "color: red;"
+                           : warning ? "color: #d07000;"
+                                     : "color: #1c8a1c;");
     auto* list = new QTextEdit(this);
     list->setObjectName("resultsList");
     list->setReadOnly(true);

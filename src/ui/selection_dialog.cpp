@@ -1,9 +1,11 @@
 #include "ui/selection_dialog.hpp"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QPainter>
 #include <QPushButton>
@@ -92,8 +94,17 @@ SelectionDialog::SelectionDialog(const Table<ShemRecord>& shem, UserInterface& u
     buttons->addWidget(choose);
     buttons->addWidget(cancel);
     right->addLayout(buttons);
+    search_ = new QLineEdit(this);
+    search_->setObjectName("kindSearch");
+    search_->setPlaceholderText("Поиск по названию: колено, тройник круглый, решетка…");
+    search_->setClearButtonEnabled(true);
+    connect(search_, &QLineEdit::textChanged, this, &SelectionDialog::Filter);
+    search_->installEventFilter(this);
+    auto* left = new QVBoxLayout;
+    left->addWidget(search_);
+    left->addWidget(list_, 1);
     auto* layout = new QHBoxLayout(this);
-    layout->addWidget(list_, 3);
+    layout->addLayout(left, 3);
     layout->addLayout(right, 2);
 
     connect(list_, &QListWidget::currentRowChanged, this, [this] { ObnovKartin(); });
@@ -105,6 +116,19 @@ SelectionDialog::SelectionDialog(const Table<ShemRecord>& shem, UserInterface& u
     list_->installEventFilter(this);
     ObnovKartin();
     list_->setFocus();
+}
+
+void SelectionDialog::Filter(const QString& typed) {
+    const std::vector<bool> shown = CatalogueRowsFound(typed.toStdString());
+    int first = -1;
+    for (int row = 0; row < list_->count(); ++row) {
+        const auto at = static_cast<std::size_t>(row);
+        const bool on = at < shown.size() && shown[at];
+        list_->setRowHidden(row, !on);
+        if (on && first < 0 && list_->item(row)->data(Qt::UserRole).toInt() != 0) first = row;
+    }
+    const int current = list_->currentRow();
+    if ((current < 0 || list_->isRowHidden(current)) && first >= 0) list_->setCurrentRow(first);
 }
 
 void SelectionDialog::ObnovKartin() {
@@ -123,6 +147,19 @@ void SelectionDialog::Choose() {
 }
 
 bool SelectionDialog::eventFilter(QObject* watched, QEvent* event) {
+    // From the search box the arrows walk the list and Enter chooses, as in the list.
+    if (watched == search_ && event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if (key == Qt::Key_Up || key == Qt::Key_Down || key == Qt::Key_PageUp ||
+            key == Qt::Key_PageDown) {
+            QApplication::sendEvent(list_, event);
+            return true;
+        }
+        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+            Choose();
+            return true;
+        }
+    }
     if (watched == list_ && event->type() == QEvent::KeyPress) {
         const int key = static_cast<QKeyEvent*>(event)->key();
         if (key == Qt::Key_Return || key == Qt::Key_Enter) {

@@ -6,6 +6,7 @@
 #include "resistances/catalogue.hpp"
 
 class QComboBox;
+class QLineEdit;
 class QListWidget;
 class QTextEdit;
 
@@ -31,10 +32,13 @@ class SelectionDialog : public QDialog {
   private:
     void ObnovKartin();
     void Choose();
+    // Rows whose names hold the words typed; the current row moves off a hidden one.
+    void Filter(const QString& typed);
 
     const Table<ShemRecord>& shem_;
     UserInterface& ui_;
     SectionList sections_;
+    QLineEdit* search_;
     QListWidget* list_;
     QComboBox* combo_;
     SketchView* sketch_;

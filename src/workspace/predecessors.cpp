@@ -90,4 +90,17 @@ bool JoinAtTrunk(const Table<ShemRecord>& shem, std::int32_t trunk, std::int32_t
     return false;
 }
 
+std::vector<std::int32_t> ApartFromTrunk(const Table<ShemRecord>& shem, std::int32_t trunk,
+                                         std::int32_t passage, std::int32_t branch) {
+    if (JoinAtTrunk(shem, trunk, passage, branch)) return {};
+    if (passage != branch)
+        for (const auto& s : shem.rows) {
+            if (s.N_uch != trunk) continue;
+            const auto list = ParsePredecessors(s.N_pred);
+            if (std::find(list.begin(), list.end(), passage) != list.end()) return {branch};
+            if (std::find(list.begin(), list.end(), branch) != list.end()) return {passage};
+        }
+    return {passage, branch};
+}
+
 }  // namespace kvilon

@@ -33,5 +33,9 @@ std::vector<std::int32_t> RepeatedSectionNumbers(const Table<ShemRecord>& shem);
 // sections elsewhere in the tree.
 bool JoinAtTrunk(const Table<ShemRecord>& shem, std::int32_t trunk, std::int32_t passage,
                  std::int32_t branch);
+// Those of the passage and the branch that do not join: none when they do, the one the
+// trunk's list leaves out when it names the other, else both.
+std::vector<std::int32_t> ApartFromTrunk(const Table<ShemRecord>& shem, std::int32_t trunk,
+                                         std::int32_t passage, std::int32_t branch);
 
 }  // namespace kvilon

@@ -51,6 +51,11 @@ TEST(NoiseInputs, Limits) {
             EXPECT_EQ(LimitText(*limit), c.text);
         }
     }
+    // Shown in Russian everywhere, read back in either form, stored as before.
+    const NoiseLimit dba{NoiseLimit::Kind::DbA, 35};
+    EXPECT_EQ(LimitShown(dba), "35 дБА");
+    EXPECT_EQ(ParseLimit("35 дБА"), dba);
+    EXPECT_EQ(LimitShown({NoiseLimit::Kind::Nr, 35}), "NR35");
 }
 
 TEST(NoiseInputs, Refusals) {

@@ -887,7 +887,7 @@ cmp -s "$work/rooms-given.json" "$work/rooms.json" || fail "compensate N: --nois
 kept_noise "$limit"
 "$calc" compensate "$work/quiet.sxm" "$loudest" >"$work/rooms.txt"
 grep -qF "Шум в помещении после устройства :" "$work/rooms.txt" &&
-    grep -qE "^  .+: остаток [0-9.]+ Па; [0-9.]+ dBA, NR[0-9]+; норма $limit - (в норме|выше нормы)" "$work/rooms.txt" ||
+    grep -qE "^  .+: остаток [0-9.]+ Па; [0-9.]+ дБА, NR[0-9]+; норма ${limit% dBA} дБА - (в норме|выше нормы)" "$work/rooms.txt" ||
     fail "compensate N as text: no room lines"
 "$calc" compensate "$work/quiet.sxm" "$loudest" --json >"$work/rooms.json"
 "$calc" compensate "$work/quiet.sxm" --all --way noise --json >"$work/by-noise.json" ||

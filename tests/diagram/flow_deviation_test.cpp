@@ -25,6 +25,25 @@ TEST(FlowDeviation, BeyondTenPercentTakesTheWarningColours) {
             << c.design << " " << c.actual;
 }
 
+// Shut ends are crossed on the diagram whatever colours it shows, and the legend names the
+// mark once.
+TEST(FlowDeviation, ShutEndsAreMarked) {
+    Scheme scheme;
+    scheme.Shem = ShemOf(
+        {Section(1, "2,3,4", 0), Section(2, "", 100), Section(3, "", 100), Section(4, "", 100)});
+    Diagram diagram = BuildDiagram(scheme, 4);
+    const auto legendLines = diagram.legend.size();
+    MarkClosedEnds(diagram, {});
+    EXPECT_EQ(diagram.legend.size(), legendLines);
+    MarkClosedEnds(diagram, {2, 4});
+    std::vector<bool> closed;
+    for (const auto& item : diagram.items) closed.push_back(item.closed);
+    EXPECT_EQ(closed, (std::vector<bool>{false, true, false, true}));
+    ASSERT_EQ(diagram.legend.size(), legendLines + 1);
+    EXPECT_EQ(diagram.legend.back().swatch, LegendEntry::Swatch::Closed);
+    EXPECT_EQ(diagram.legend.back().text, kClosedLegend);
+}
+
 TEST(FlowDeviation, OnlyOpenEndSectionsTheSolveKnowsAreColoured) {
     Scheme scheme;
     scheme.Shem = ShemOf({Section(1, "2,3,4,5", 0), Section(2, "", 100), Section(3, "", 100),

@@ -294,7 +294,7 @@ TEST(NetworkDiagram, LocalResistanceSymbols) {
 }
 
 // A tee whose passage and branch are not both its trunk's predecessors is drawn red and
-// named above the tree; one that meets stays as it is.
+// named above the tree, with the section that does not meet; one that meets stays as it is.
 TEST(NetworkDiagram, TeeWhoseSectionsDoNotMeetIsAFault) {
     const auto scheme =
         SchemeOf({Section(1), Section(2), Section(3, "1,2"), Section(4), Section(5, "3,4")},
@@ -307,8 +307,8 @@ TEST(NetworkDiagram, TeeWhoseSectionsDoNotMeetIsAFault) {
     ASSERT_EQ(d.faults.size(), 1u);
     EXPECT_EQ(d.faults[0].kind, FaultKind::TeeApart);
     EXPECT_EQ(d.faults[0].text,
-              "Тройник у участка-ствола № 3: участки № 1 и № 4 не сходятся с ним в одном узле");
-    EXPECT_EQ(d.faults[0].sections, (std::vector<std::int32_t>{3, 1, 4}));
+              "Тройник у участка-ствола № 3: участок № 4 не сходится с ним в одном узле");
+    EXPECT_EQ(d.faults[0].sections, (std::vector<std::int32_t>{3, 4}));
     EXPECT_EQ(d.legend.front().text, "ошибка в схеме");
 }
 

@@ -26,7 +26,7 @@ bool Contains(const std::string& text, const std::string& part) {
 struct ProgramFolder {
     testing::TempFolder dir;
     ProgramFolder() { fs::copy_file(fs::path(KVILON_RESOURCES) / "blank.rtf", dir / "blank.rtf"); }
-    fs::path Report(int n) const { return dir / "TEMP" / ("_ot" + std::to_string(n) + ".doc"); }
+    fs::path Report(int n) const { return dir / "TEMP" / ("_ot" + std::to_string(n) + ".rtf"); }
 };
 
 // What the main window holds: the tables, the stream and the last working values.

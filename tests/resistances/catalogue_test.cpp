@@ -2,10 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <set>
 
 #include "fake_ui.hpp"
+#include "support/text.hpp"
 
 namespace kvilon {
 namespace {
@@ -109,6 +111,39 @@ TEST(Catalogue, SharedSketchesAndShapes) {
                                                          : ShapeFit::Any;
         EXPECT_EQ(row.shape, expected) << row.code;
     }
+}
+
+// The search box: every word somewhere in the name, capitals or not; a family's title with
+// its kinds found, the whole family when the title is.
+TEST(Catalogue, SearchFindsKindsByTheWordsOfTheirNames) {
+    const auto rows = Catalogue();
+    const auto names = [&](std::string_view typed) {
+        const std::vector<bool> shown = CatalogueRowsFound(typed);
+        EXPECT_EQ(shown.size(), rows.size());
+        std::vector<std::string> found;
+        for (std::size_t i = 0; i < rows.size(); ++i)
+            if (shown[i] && rows[i].code != 0) found.push_back(rows[i].name);
+        return found;
+    };
+    EXPECT_EQ(names("").size(), rows.size() - static_cast<std::size_t>(std::count_if(
+                                                  rows.begin(), rows.end(),
+                                                  [](const auto& r) { return r.code == 0; })));
+    EXPECT_EQ(names("   ").size(), names("").size());
+    EXPECT_TRUE(names("нет такого слова").empty());
+    const auto found = names("ТРОЙНИК прям");
+    ASSERT_FALSE(found.empty());
+    for (const auto& name : found) {
+        EXPECT_NE(UpperCase(name).find("ТРОЙНИК"), std::string::npos) << name;
+        EXPECT_NE(UpperCase(name).find("ПРЯМ"), std::string::npos) << name;
+    }
+    // A title found shows the family; a kind found shows its title.
+    const std::vector<bool> shown = CatalogueRowsFound("тройник прям");
+    for (std::size_t i = 0; i < rows.size(); ++i)
+        if (shown[i] && rows[i].code != 0) {
+            std::size_t title = i;
+            while (rows[title].code != 0) --title;
+            EXPECT_TRUE(shown[title]) << rows[i].name;
+        }
 }
 
 TEST(FillSectionList, ItemsListsAndPreselection) {

@@ -199,25 +199,33 @@ TEST(WriteElement, ComputedNegativeCoefficientsAreNotChecked) {
         const std::size_t current = ws.scheme.Mest.rows.size() - 1;
         ElementForm form{ChangeElementDialog(kind, m).entry, {Item(1), Item(3), Item(5)}};
         FakeUserInterface ui;
-        EXPECT_TRUE(WriteElement(ws, ui, kind, FillSectionList(ws.scheme.Shem, 1), form,
-                                 Change(current)))
+        EXPECT_TRUE(
+            WriteElement(ws, ui, kind, FillSectionList(ws.scheme.Shem, 1), form, Change(current)))
             << code << ui.OnlyText();
         // Typed, the same values are refused.
         form.entry.ready = true;
-        EXPECT_FALSE(WriteElement(ws, ui, kind, FillSectionList(ws.scheme.Shem, 1), form,
-                                  Change(current)))
+        EXPECT_FALSE(
+            WriteElement(ws, ui, kind, FillSectionList(ws.scheme.Shem, 1), form, Change(current)))
             << code;
         EXPECT_EQ(ui.OnlyText(), "|Коэф местного сопротивления|не может быть отрицательным|");
     }
 }
 
 // A tee or node fitting whose passage and branch are not both named in the trunk's list is
-// asked about; "Отмена" writes nothing, "Записать" writes it as it is.
+// asked about, naming the one that does not meet (or both); "Отмена" writes nothing,
+// "Записать" writes it as it is.
 TEST(WriteElement, TeeWhoseSectionsDoNotMeetIsAskedAbout) {
-    const std::string question =
-        "|Участок-проход № 3 и участок-ответвление № 5|не указаны как предыдущие у "
-        "участка-ствола № 1:|они не сходятся с ним в одном узле.|Записать с этими номерами "
-        "участков ?|";
+    const std::pair<const char*, std::string> asked[] = {
+        {"3",  // the branch joins elsewhere
+         "|Участок-ответвление № 5|не указан как предыдущий у участка-ствола № 1:|он не "
+         "сходится с ним в одном узле.|Записать с этими номерами участков ?|"},
+        {"5,7",
+         "|Участок-проход № 3|не указан как предыдущий у участка-ствола № 1:|он не сходится с "
+         "ним в одном узле.|Записать с этими номерами участков ?|"},
+        {"7",
+         "|Участок-проход № 3 и участок-ответвление № 5|не указаны как предыдущие у "
+         "участка-ствола № 1:|они не сходятся с ним в одном узле.|Записать с этими номерами "
+         "участков ?|"}};
     for (int code : {28, 69}) {
         const KindDescriptor& kind = *FindKind(code);
         ElementForm form;
@@ -230,21 +238,24 @@ TEST(WriteElement, TeeWhoseSectionsDoNotMeetIsAskedAbout) {
                 << code << " " << list;
             EXPECT_TRUE(ui.boxes.empty()) << code << " " << list;
         }
-        Workspace ws = Scheme();
-        ws.scheme.Shem.rows[0].N_pred = "3";  // the branch joins elsewhere
-        const auto before = ws.scheme.Mest.rows.size();
-        FakeUserInterface ui;
-        ui.answers = {2};
-        EXPECT_FALSE(WriteElement(ws, ui, kind, FillSectionList(ws.scheme.Shem, 1), form, Add()));
-        EXPECT_EQ(ui.OnlyText(), question) << code;
-        EXPECT_EQ(ui.boxes[0].buttons, button::kWriteOrCancel);
-        EXPECT_EQ(ws.scheme.Mest.rows.size(), before);
-        ui.answers = {1};
-        const auto written =
-            WriteElement(ws, ui, kind, FillSectionList(ws.scheme.Shem, 1), form, Add());
-        ASSERT_TRUE(written) << code;
-        const MestRecord& m = ws.scheme.Mest.rows[*written];
-        EXPECT_EQ(std::tuple(m.ns, m.np, m.no), std::tuple(1, 3, 5));
+        for (const auto& [list, question] : asked) {
+            Workspace ws = Scheme();
+            ws.scheme.Shem.rows[0].N_pred = list;
+            const auto before = ws.scheme.Mest.rows.size();
+            FakeUserInterface ui;
+            ui.answers = {2};
+            EXPECT_FALSE(
+                WriteElement(ws, ui, kind, FillSectionList(ws.scheme.Shem, 1), form, Add()));
+            EXPECT_EQ(ui.OnlyText(), question) << code << " " << list;
+            EXPECT_EQ(ui.boxes[0].buttons, button::kWriteOrCancel);
+            EXPECT_EQ(ws.scheme.Mest.rows.size(), before);
+            ui.answers = {1};
+            const auto written =
+                WriteElement(ws, ui, kind, FillSectionList(ws.scheme.Shem, 1), form, Add());
+            ASSERT_TRUE(written) << code;
+            const MestRecord& m = ws.scheme.Mest.rows[*written];
+            EXPECT_EQ(std::tuple(m.ns, m.np, m.no), std::tuple(1, 3, 5));
+        }
     }
 }
 
@@ -513,10 +524,17 @@ TEST(ElementDialog, ChoicesStartAtTheFirstItemAndRoundTrip) {
     KindDescriptor k;  // an angle combo box on a number field, a radio group on ns
     k.code = 77;
     k.choices = {
-        {.label = "Угол", .look = ChoiceLook::Combo, .name = "ComboBox4", .field = &MestRecord::alf,
-         .items = {"20", "35"}, .values = {20, 35}},
-        {.label = "Ткань", .name = "RadioGroup1", .intField = &MestRecord::ns,
-         .items = {"a", "b", "c"}, .values = {0, 1, 2}},
+        {.label = "Угол",
+         .look = ChoiceLook::Combo,
+         .name = "ComboBox4",
+         .field = &MestRecord::alf,
+         .items = {"20", "35"},
+         .values = {20, 35}},
+        {.label = "Ткань",
+         .name = "RadioGroup1",
+         .intField = &MestRecord::ns,
+         .items = {"a", "b", "c"},
+         .values = {0, 1, 2}},
     };
     const ElementDialog add = AddElementDialog(k, 3);
     EXPECT_EQ(add.entry.record.alf, 20);  // a new record holds the first item, not a 0
@@ -526,8 +544,7 @@ TEST(ElementDialog, ChoicesStartAtTheFirstItemAndRoundTrip) {
     StoreChoices(k, std::vector<int>{1, 2}, m);
     EXPECT_EQ(m.alf, 35);
     EXPECT_EQ(m.ns, 2);
-    EXPECT_EQ(ChoiceIndexes(k, ChangeElementDialog(k, m).entry.record),
-              (std::vector<int>{1, 2}));
+    EXPECT_EQ(ChoiceIndexes(k, ChangeElementDialog(k, m).entry.record), (std::vector<int>{1, 2}));
     m.alf = 27;  // a value no item has (an imported file) shows the first item
     StoreChoices(k, std::vector<int>{-1, 7}, m);  // no selection changes nothing
     EXPECT_EQ(ChoiceIndexes(k, m), (std::vector<int>{0, 2}));

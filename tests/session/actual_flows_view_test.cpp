@@ -56,11 +56,44 @@ TEST(ActualFlowsView, ARunShowsEverySectionTheOperatingPointAndTheDesignNeed) {
 
     EXPECT_TRUE(Says(run.summary, "Характеристика вентилятора \"ВР-80\": 3 точек"));
     EXPECT_TRUE(Says(run.summary, "Проектная потребность: расход "));
+    // The results window adds the fan's reserve: the line says so, lest the two look apart.
+    const auto need = std::find_if(run.summary.begin(), run.summary.end(), [](const auto& l) {
+        return l.rfind("Проектная потребность", 0) == 0;
+    });
+    EXPECT_NE(need->find(" Па (без запаса; в результатах расчета с запасом 10 %: "),
+              std::string::npos)
+        << *need;
+    EXPECT_FALSE(Says(run.summary, "Внимание: рабочая точка"));
     EXPECT_TRUE(Says(run.summary, "Рабочая точка вентилятора: расход "));
     EXPECT_TRUE(Says(run.summary, "Мощность на валу: "));
     ASSERT_TRUE(run.chart.operating && run.chart.design);
     EXPECT_EQ(run.chart.network.size(), static_cast<std::size_t>(kNetworkSamples));
     EXPECT_TRUE(ui.boxes.empty());
+}
+
+TEST(ActualFlowsView, AnOperatingPointAtOrBeyondTheCurvesEndsIsSaid) {
+    const FanCurve curve =
+        *FanCurve::Make({{1000, 900, {}}, {2000, 800, {}}, {3000, 500, {}}}, nullptr);
+    const struct {
+        double flow;
+        const char* warning;  // its beginning; empty for none
+    } cases[] = {
+        {2000, ""},
+        {1100, ""},
+        {1099, "Внимание: рабочая точка лежит у края характеристики"},
+        {2950, "Внимание: рабочая точка лежит у края характеристики"},
+        {3000.5,
+         "Внимание: рабочая точка лежит за пределами характеристики вентилятора (1000 - 3000 "
+         "м3/ч)."},
+        {900, "Внимание: рабочая точка лежит за пределами"},
+    };
+    for (const auto& c : cases) {
+        const auto warning = CurveEndWarning(curve, c.flow);
+        EXPECT_EQ(warning.has_value(), *c.warning != 0) << c.flow;
+        if (warning) {
+            EXPECT_EQ(warning->rfind(c.warning, 0), 0u) << *warning;
+        }
+    }
 }
 
 TEST(ActualFlowsView, ARefusedSolveStillListsTheEndsToOpen) {

@@ -47,7 +47,7 @@ TEST(Compensation, OpeningLinesAndRequiredCoefficient) {
     ShemRecord s = EndSection();
     s.napor = 1234.5;
     const auto lines = OpeningLines(s);
-    EXPECT_EQ(lines[0], "На концевом участке № 4 избыточное давление составляет 1`234.500 Па.");
+    EXPECT_EQ(lines[0], "На концевом участке № 4 избыточное давление составляет 1`234.500 Па,");
     EXPECT_EQ(lines[1], "которое следует погасить, применяя для этого следующие способы:");
 
     struct Case {
@@ -378,7 +378,7 @@ TEST(Compensation, WizardMovesBetweenItsPages) {
     FakeUserInterface ui;
     CompensationWizard w(ws, 0);
     EXPECT_EQ(w.Page(), WizardPage::Ways);
-    EXPECT_EQ(w.Opening()[0], "На концевом участке № 4 избыточное давление составляет 40.000 Па.");
+    EXPECT_EQ(w.Opening()[0], "На концевом участке № 4 избыточное давление составляет 40.000 Па,");
 
     w.Calculate(CompensationWay::Section, ui);
     ASSERT_EQ(w.Page(), WizardPage::Sections);

@@ -72,6 +72,48 @@ TEST(FanForm, WritingStoresTheCurveOnlyWhenItChangedAndIsWhole) {
     EXPECT_TRUE(ws.state.schemeModified);
 }
 
+// A power no fan has at its point (kW taken for W) is asked about; "Отмена" stores nothing.
+TEST(FanForm, AnImplausiblePowerIsAsked) {
+    std::vector<FanPoint> points = kCurve;
+    EXPECT_EQ(ImplausiblePower(points), "");
+    points[1].power = 5500;  // 2000 m3/h at 700 Pa is 0.39 kW of air
+    const std::string question =
+        "|Точка 2: мощность 5500 кВт при расходе 2000 м3/ч и давлении 700 Па|означает КПД "
+        "вентилятора 0.007 %.|Мощность задается в кВт. Записать как есть ?|";
+    EXPECT_EQ(ImplausiblePower(points), question);
+    points[1].power = 0.3;  // more air power than shaft power
+    EXPECT_NE(ImplausiblePower(points).find("КПД вентилятора 129.6 %"), std::string::npos);
+
+    Workspace ws;
+    FakeUserInterface ui;
+    points[1].power = 5500;
+    ui.answers = {2};
+    EXPECT_FALSE(WriteFanForm(ws, FanFormOf("A", points), ui));
+    EXPECT_TRUE(ws.extras.fanCurve.empty());
+    ASSERT_EQ(ui.boxes.size(), 1u);
+    EXPECT_EQ(ui.boxes[0].text, question);
+    EXPECT_EQ(ui.boxes[0].buttons, button::kWriteOrCancel);
+    ui.answers = {1};
+    EXPECT_TRUE(WriteFanForm(ws, FanFormOf("A", points), ui));
+    EXPECT_EQ(ws.extras.fanCurve, points);
+}
+
+// What the dialog asks about before closing: another curve or name than the scheme's.
+TEST(FanForm, EditedIsAnotherCurveOrName) {
+    SchemeExtras extras;
+    extras.fanCurve = kCurve;
+    extras.fanName = "A";
+    FanForm form = FanFormOf("A", kCurve);
+    EXPECT_FALSE(FanFormEdited(extras, form));
+    form.rows.push_back({"", " ", ""});  // a row added and left blank
+    EXPECT_FALSE(FanFormEdited(extras, form));
+    form.rows.back()[0] = "4000";
+    EXPECT_TRUE(FanFormEdited(extras, form));  // half typed: not a number pair yet
+    EXPECT_TRUE(FanFormEdited(extras, FanFormOf("B", kCurve)));
+    EXPECT_TRUE(FanFormEdited({}, FanFormOf("", {{1, 2, {}}})));
+    EXPECT_FALSE(FanFormEdited({}, {"typed name, no points", {}}));
+}
+
 using FanCsvImport = InTempFolder;
 
 TEST_F(FanCsvImport, AFileGivesItsPointsOrItsReason) {

@@ -29,9 +29,9 @@ Workspace TwoBranches() {
                            Section(3, "2,5").Length(13),   Section(4, "", 100).Length(14),
                            Section(5, "6,7").Length(15),   Section(6, "", 100).Length(16),
                            Section(7, "", 70).Length(17)};
-    ws.scheme.Mest.rows = {Element(1, 77).Set(&MestRecord::ns, 2).Numbered(1),
-                           Element(2, 27).Joins(2, 1, 4).Numbered(2),
-                           Element(6, 70).Joins(5, 6, 7).Numbered(3)};
+    ws.scheme.Mest.rows = {Element(1, 77, "Фильтр").Set(&MestRecord::ns, 2).Numbered(1),
+                           Element(2, 27, "Тройник").Joins(2, 1, 4).Numbered(2),
+                           Element(6, 70, "Узел").Joins(5, 6, 7).Numbered(3)};
     return ws;
 }
 
@@ -136,29 +136,30 @@ TEST(NetworkEdits, RemovesASectionOrABranchWithTheirResistances) {
          RemoveWhat::Section,
          {{1, ""}, {3, "1,4,5"}, {4, ""}, {5, "6,7"}, {6, ""}, {7, ""}},
          {1, 3},
-         "|Удалить участок № 2 ?|Вместе с местными сопротивлениями (записи № 2).|"
-         "Участки № 1, 4 присоединяются к участку № 3.|"},
+         "|Удалить участок № 2 ?|Вместе с местными сопротивлениями (1):|  Тройник на участке "
+         "№ 2|Участки № 1, 4 присоединяются к участку № 3.|"},
         // An end: the tee naming it as its passage goes with it.
         {"an end",
          1,
          RemoveWhat::Section,
          {{2, "4"}, {3, "2,5"}, {4, ""}, {5, "6,7"}, {6, ""}, {7, ""}},
          {3},
-         "|Удалить участок № 1 ?|Вместе с местными сопротивлениями (записи № 1, 2).|"},
+         "|Удалить участок № 1 ?|Вместе с местными сопротивлениями (2):|  Фильтр на участке "
+         "№ 1|  Тройник на участке № 2|"},
         {"a branch",
          5,
          RemoveWhat::Branch,
          {{1, ""}, {2, "1,4"}, {3, "2"}, {4, ""}},
          {1, 2},
-         "|Удалить ветвь: участки № 5, 6, 7 ?|Вместе с местными сопротивлениями (записи № "
-         "3).|"},
+         "|Удалить ветвь: участки № 5, 6, 7 ?|Вместе с местными сопротивлениями (1):|  Узел на "
+         "участке № 6|"},
         {"the whole network",
          3,
          RemoveWhat::Branch,
          {},
          {},
          "|Удалить ветвь: участки № 3, 2, 5, 1, 4, 6, 7 ?|Вместе с местными сопротивлениями "
-         "(записи № 1, 2, 3).|"},
+         "(3):|  Фильтр на участке № 1|  Тройник на участке № 2|  Узел на участке № 6|"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -269,7 +270,8 @@ TEST(NetworkEdits, SplitsASectionInTwoWhereItJoins) {
                 {1, ""}, {2, "8,4"}, {3, "2,5"}, {4, ""}, {5, "6,7"}, {6, ""}, {7, ""}, {8, "1"}}));
         EXPECT_EQ(ws.scheme.Shem.rows[RowOf(ws, 1)].L_uch, 4);
         EXPECT_EQ(ws.scheme.Shem.rows[RowOf(ws, 8)].L_uch, 7);
-        EXPECT_EQ(ws.scheme.Shem.rows[RowOf(ws, 8)].Rash, 100);
+        EXPECT_EQ(ws.scheme.Shem.rows[RowOf(ws, 1)].Rash, 100);
+        EXPECT_EQ(ws.scheme.Shem.rows[RowOf(ws, 8)].Rash, 0);
         // The tee at the joint of 2 names the new part as its passage either way; the
         // filter goes where the user chose, its fabric number untouched.
         std::map<std::int32_t, std::vector<std::int32_t>> byRecord;

@@ -253,7 +253,7 @@ TEST_F(NoiseCompensation, TheWizardShowsTheLevelTheSchemeWillHave) {
     const WayNoise& gate = *wizard->NoiseOf(WizardPage::Gate)[0];
     const WayNoiseText text = NoiseTextOf(gate);
     EXPECT_EQ(text.level,
-              FormatPlain(1, gate.room->dba) + " dBA, NR" + std::to_string(gate.room->nr));
+              FormatPlain(1, gate.room->dba) + " дБА, NR" + std::to_string(gate.room->nr));
     EXPECT_EQ(text.limit, "NR30");
     EXPECT_EQ(text.verdict, gate.room->ok ? "в норме" : "выше нормы");
     EXPECT_EQ(NoiseTextOf(WayNoise{}).level, "нет помещения");

@@ -189,6 +189,32 @@ TEST(NoiseForm, PickingAUseSetsTheLimitAndTheTableEditsFollowIntoTheRooms) {
     EXPECT_EQ(form.uses.size(), 2u);
 }
 
+// Several ends chosen, one value typed: only that field goes to the others' rooms, a room
+// given where there was none.
+TEST(NoiseForm, AValueTypedForSeveralEndsGoesToEachRoom) {
+    NoiseForm form = NoiseFormOf(TwoRooms(), kShem);
+    ClearRoom(form, 0);
+    ASSERT_TRUE(form.ends[1].room);
+    const NoiseRoomFields before = *form.ends[1].room;
+    form.ends[1].room->volume = "80";
+    CopyRoomField(form, 1, {0, 1}, RoomField::Volume);
+    ASSERT_TRUE(form.ends[0].room);
+    NoiseRoomFields given;
+    given.volume = "80";
+    EXPECT_EQ(*form.ends[0].room, given);
+    PickUse(form, 1, 1);
+    CopyRoomField(form, 1, {0}, RoomField::Use);
+    EXPECT_EQ(form.ends[0].room->use, form.uses[1].name);
+    EXPECT_EQ(form.ends[0].room->limit, form.uses[1].limit);
+    EXPECT_EQ(form.ends[0].room->volume, "80");
+    EXPECT_EQ(form.ends[1].room->absorption, before.absorption);
+    // From an end without a room, or out of range: nothing.
+    ClearRoom(form, 0);
+    CopyRoomField(form, 0, {1}, RoomField::Volume);
+    CopyRoomField(form, 1, {9}, RoomField::Volume);
+    EXPECT_EQ(form.ends[1].room->volume, "80");
+}
+
 class NoiseDialog : public ::testing::Test {
   protected:
     testing::ProgramFolder folder;

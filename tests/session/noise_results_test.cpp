@@ -32,7 +32,7 @@ TEST(NoiseResults, OneRowPerRoomWithTheFailingBands) {
     EXPECT_TRUE(rows[0].ok);
     EXPECT_EQ(rows[0].failing, "");
     EXPECT_EQ(rows[1].section, "12");
-    EXPECT_EQ(rows[1].limit, LimitText({NoiseLimit::Kind::DbA, 40}));
+    EXPECT_EQ(rows[1].limit, LimitShown({NoiseLimit::Kind::DbA, 40}));
     EXPECT_FALSE(rows[1].ok);
     EXPECT_EQ(rows[1].failing, "250, 500 Гц");
 }

@@ -32,7 +32,7 @@ class SavedReportsTest : public ::testing::Test {
         session = std::make_unique<Session>(ui, folder);
         ASSERT_TRUE(session->Start(scheme.string()));
     }
-    fs::path Temp(int n) const { return folder / "TEMP" / ("_ot" + std::to_string(n) + ".doc"); }
+    fs::path Temp(int n) const { return folder / "TEMP" / ("_ot" + std::to_string(n) + ".rtf"); }
     // The text of the full report "Сохранить отчет как…" writes to `name`.
     std::string FullReportText(const char* name) {
         const fs::path file = folder / name;

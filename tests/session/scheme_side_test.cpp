@@ -67,7 +67,7 @@ TEST_F(SchemeSide, SaveWithExtrasLeavesEveryExampleBytesAlone) {
         EXPECT_EQ(extras(), Extras());
     }
     EXPECT_GE(examples, 7);
-    for (const auto& box : ui.boxes) EXPECT_EQ(box.text, "|Схема вентиляции успешно записана !|");
+    for (const auto& box : ui.boxes) ADD_FAILURE() << box.text;  // saves are said in the status bar
 }
 
 TEST_F(SchemeSide, SaveAsCarriesTheExtrasAndStaleOnesGo) {

@@ -2,10 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <climits>
 #include <map>
 #include <string>
 
+#include "acoustics/noise_inputs.hpp"
 #include "fake_ui.hpp"
 #include "section_rows.hpp"
 #include "session/spreadsheet_rows.hpp"
@@ -89,6 +91,28 @@ TEST(SectionClipboard, PastesACopiedBranchIntoItsOwnScheme) {
     EXPECT_TRUE(ws.state.schemeModified && ws.state.needsRecalc);
     ASSERT_EQ(ui.boxes.size(), 1u);
     EXPECT_EQ(ui.boxes[0].picture, Picture::Information);
+}
+
+// A paste onto an end section whose room has sound data says that the data no longer count:
+// the section is no end any more.
+TEST(SectionClipboard, PasteOntoAnEndWithARoomSaysItsNoiseDataGo) {
+    Workspace ws = Network();
+    NoiseInputs noise;
+    RoomInput room;
+    room.N_uch = 7;
+    room.volume = 50;
+    room.reverberationTime = 0.8;
+    room.limit = {NoiseLimit::Kind::Nr, 35};
+    noise.rooms.push_back(room);
+    KeepNoiseInputs(ws.extras, noise);
+    const std::string note =
+        "Участок № 7 перестает быть концевым: данные его помещения по шуму (норма NR35) больше "
+        "не учитываются.";
+    const PastePlan onto7 = PlanOwnPaste(ws, Copied(ws, {1}), RowOf(ws, 7));
+    ASSERT_FALSE(onto7.refusal);
+    EXPECT_EQ(onto7.notes.back(), note);
+    const PastePlan onto6 = PlanOwnPaste(ws, Copied(ws, {1}), RowOf(ws, 6));
+    EXPECT_EQ(std::count(onto6.notes.begin(), onto6.notes.end(), note), 0);
 }
 
 // Into other schemes: a free number stays, a clashing one goes above every number there is

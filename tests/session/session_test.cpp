@@ -150,8 +150,10 @@ TEST_F(SessionTest, SaveKeepsTheKindAndMarksTheCalculationOutdated) {
     session->NewSheme();
     session->workspace().state.needsRecalc = false;
     session->Save();
-    EXPECT_EQ(ui.OnlyText(), "|Схема вентиляции успешно записана !|");
-    EXPECT_EQ(ui.boxes[0].caption, "Запись");
+    EXPECT_EQ(ui.OnlyText(), "");  // a save needs no answer: the status bar says it
+    EXPECT_EQ(session->TakeStatus(),
+              "Схема вентиляции успешно записана: " + (folder / "new.sxm").string());
+    EXPECT_EQ(session->TakeStatus(), "");  // said once
     EXPECT_TRUE(session->workspace().state.needsRecalc);
     EXPECT_FALSE(session->workspace().state.schemeModified);
     kvilon::Scheme back;
@@ -211,7 +213,12 @@ TEST_F(SessionTest, LoadAsksToSaveAndEscapeAbandons) {
     session->Load();
     EXPECT_TRUE(ui.fileDialogs.empty());  // abandoned before the dialog
     ASSERT_EQ(ui.boxes.size(), 1u);
-    EXPECT_EQ(ui.boxes[0].buttons, (Buttons{"   Сохранить   ", "   Не сохранять"}));
+    EXPECT_EQ(ui.boxes[0].buttons,
+              (Buttons{"   Сохранить   ", "   Не сохранять  ", "     Отмена    "}));
+    ui.answers = {3};  // "Отмена" abandons as Escape does
+    session->Load();
+    EXPECT_TRUE(ui.fileDialogs.empty());
+    EXPECT_EQ(session->workspace().state.currentSchemeFile, a);
     ui.answers = {2};
     ui.files.push_back(b);
     session->Load();
@@ -252,11 +259,12 @@ TEST_F(SessionTest, FileThatIsNoSchemeOpensWithAWarningAndIsWrittenOverOnlyWhenA
     ASSERT_TRUE(WriteLastScheme(folder, notes.string()));
     ASSERT_TRUE(session->Start());
     ASSERT_EQ(ui.boxes.size(), 1u);
-    EXPECT_EQ(ui.boxes[0].text, "|Файл " + notes.string() +
-                                    " не похож на схему вентиляции:|таблица Param: число "
-                                    "записей «xxxxxxxxxx» не годится|не прочитано 1880 байт из "
-                                    "2000 после таблицы Etaz (записей: 0).|Открыто то, что удалось прочитать; перед "
-                                    "записью|в этот файл программа спросит разрешения.|");
+    EXPECT_EQ(ui.boxes[0].text,
+              "|Файл " + notes.string() +
+                  " не похож на схему вентиляции:|таблица Param: число "
+                  "записей «xxxxxxxxxx» не годится|не прочитано 1880 байт из "
+                  "2000 после таблицы Etaz (записей: 0).|Открыто то, что удалось прочитать; перед "
+                  "записью|в этот файл программа спросит разрешения.|");
     EXPECT_EQ(ui.boxes[0].caption, "Внимание");
     EXPECT_TRUE(session->View().tabArea);
 
@@ -271,12 +279,13 @@ TEST_F(SessionTest, FileThatIsNoSchemeOpensWithAWarningAndIsWrittenOverOnlyWhenA
     ui.boxes.clear();
     ui.answers = {1};
     session->Save();
-    ASSERT_EQ(ui.boxes.size(), 2u);
-    EXPECT_EQ(ui.boxes[1].caption, "Запись");
+    ASSERT_EQ(ui.boxes.size(), 1u);  // the question; the save is said in the status bar
+    EXPECT_FALSE(session->TakeStatus().empty());
     EXPECT_NE(Bytes(notes.string()), text);
     ui.boxes.clear();
     session->Save();  // asked once
-    EXPECT_EQ(ui.boxes.size(), 1u);
+    EXPECT_EQ(ui.boxes.size(), 0u);
+    EXPECT_FALSE(session->TakeStatus().empty());
 }
 
 TEST_F(SessionTest, FloorsGridAndStore) {
@@ -582,7 +591,7 @@ TEST_F(SessionTest, LossSummaryAndOutdatedResultsFollowTheSchemeAndTheRun) {
         return loaded;
     };
     EXPECT_EQ(session->LossSummary(), "");
-    EXPECT_FALSE(session->ResultsOutdated());
+    EXPECT_TRUE(session->ResultsOutdated());  // the example stores zeros: no results
     calculated();
 
     const std::string stored = SchemeToJson(session->workspace().scheme);
@@ -604,7 +613,7 @@ TEST_F(SessionTest, LossSummaryAndOutdatedResultsFollowTheSchemeAndTheRun) {
     shem.rows[0].N_pred = "999";
     EXPECT_EQ(session->Calculate(), CalcOutcome::Invalid);
     ASSERT_TRUE(load(office));
-    EXPECT_FALSE(session->ResultsOutdated());  // the file's own results again
+    EXPECT_TRUE(session->ResultsOutdated());  // the file's own zeros again, not the failed run's
 
     calculated();
     EXPECT_FALSE(load((folder / "gone.sxm").string()));
@@ -670,7 +679,7 @@ TEST_F(SessionTest, UserFoldersTakeTheUsersFiles) {
     EXPECT_TRUE(fs::is_directory(u / "cache" / "TEMP"));
     EXPECT_EQ(ReadLastScheme(u / "config"), scheme);
     session->PrintShort();
-    EXPECT_TRUE(fs::exists(u / "cache" / "TEMP" / "_ot1.doc"));
+    EXPECT_TRUE(fs::exists(u / "cache" / "TEMP" / "_ot1.rtf"));
     session->NewSheme();  // cancelled in the dialog, which starts beside the open scheme
     EXPECT_EQ(ui.fileDialogs.back(), "save:" + fs::path(scheme).parent_path().string());
     EXPECT_TRUE(session->Exit());
@@ -714,8 +723,8 @@ TEST_F(SessionTest, EditHistoryRecordsChangesNotResults) {
     fs::copy_file(fs::path(KVILON_EXAMPLES) / "office-supply.sxm", folder / "o.sxm");
     std::vector<EditStep> steps;
     int cleared = 0;
-    session->SetEditListener({[&](EditStep s) { steps.push_back(std::move(s)); },
-                              [&] { ++cleared; }});
+    session->SetEditListener(
+        {[&](EditStep s) { steps.push_back(std::move(s)); }, [&] { ++cleared; }});
     ASSERT_TRUE(session->Start((folder / "o.sxm").string()));
     EXPECT_EQ(cleared, 1);
     Workspace& ws = session->workspace();

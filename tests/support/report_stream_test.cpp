@@ -55,10 +55,10 @@ TEST(ReportStream, CellsAreCutTo255Characters) {
 TEST(ReportStream, NewFileNameTakesTheFirstFreeNumber) {
     testing::TempFolder dir;
     std::filesystem::create_directories(dir / "TEMP");
-    EXPECT_EQ(NewReportFileName(dir), dir / "TEMP" / "_ot1.doc");
-    std::ofstream(dir / "TEMP" / "_ot1.doc") << "x";
-    std::ofstream(dir / "TEMP" / "_ot3.doc") << "x";
-    EXPECT_EQ(NewReportFileName(dir), dir / "TEMP" / "_ot2.doc");
+    EXPECT_EQ(NewReportFileName(dir), dir / "TEMP" / "_ot1.rtf");
+    std::ofstream(dir / "TEMP" / "_ot1.rtf") << "x";
+    std::ofstream(dir / "TEMP" / "_ot3.rtf") << "x";
+    EXPECT_EQ(NewReportFileName(dir), dir / "TEMP" / "_ot2.rtf");
 }
 
 }  // namespace

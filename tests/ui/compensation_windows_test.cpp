@@ -342,8 +342,8 @@ void CompensationWindowsTest::wizardShowsTheRoomLevelOfEachWay() {
     auto* table = Child<QTableWidget>(&d, "Noise5");
     QVERIFY(table->isVisible());
     QCOMPARE(table->rowCount(), 2);
-    const QStringList quiet = {"клапан 0", "2.0", "35.0 dBA, NR30", "NR35", "в норме"};
-    const QStringList loud = {"клапан 1", "1.0", "46.2 dBA, NR41", "NR35", "выше нормы"};
+    const QStringList quiet = {"клапан 0", "2.0", "35.0 дБА, NR30", "NR35", "в норме"};
+    const QStringList loud = {"клапан 1", "1.0", "46.2 дБА, NR41", "NR35", "выше нормы"};
     for (int c = 0; c < 5; ++c) {
         QCOMPARE(table->item(0, c)->text(), quiet[c]);
         QCOMPARE(table->item(1, c)->text(), loud[c]);

@@ -117,6 +117,45 @@ class FanWindowsTest : public QObject {
         QVERIFY(o.session.workspace().state.schemeModified);
     }
 
+    // F1 beside the modal dialog gives a help window the dialog does not block: it belongs to
+    // the dialog while it is open and takes Escape itself. Escape in the dialog with points
+    // typed asks before they go; "Отмена" keeps the dialog, "Не записывать" closes it.
+    void helpBesideTheFanDialogAndTypedPointsAsked() {
+        const testing::ProgramFolder folder;
+        FakeUserInterface ui;
+        MainWindow w(folder, &ui);
+        QVERIFY(w.Start(testing::CopyExample(folder, "office-supply.sxm")));
+        w.show();
+        w.ShowTab(MainTab::Parameters);
+        HelpWindow* help = nullptr;
+        bool helpShownBeside = false, dialogKeptOnHelpEscape = false, keptOnCancel = false;
+        testing::WhenDialogOpens([&](QDialog* d) {
+            auto& dialog = *static_cast<FanDialog*>(d);
+            TypeRow(dialog, {"1000", "800"});
+            QApplication::setActiveWindow(d);
+            QTest::keyClick(d, Qt::Key_F1);
+            help = w.findChild<HelpWindow*>();
+            helpShownBeside = help && help->isVisible() && help->parentWidget() == d &&
+                              help->browser()->source().fileName() == "fakt.html";
+            if (help) QTest::keyClick(help, Qt::Key_Escape);
+            dialogKeptOnHelpEscape = help && !help->isVisible() && d->isVisible();
+            ui.answers = {3, 2};
+            QTest::keyClick(d, Qt::Key_Escape);
+            keptOnCancel = d->isVisible();
+            QTest::keyClick(d, Qt::Key_Escape);
+        });
+        Child<QPushButton>(&w, "fanButton")->click();
+        QVERIFY(helpShownBeside);
+        QVERIFY(dialogKeptOnHelpEscape);
+        QVERIFY(keptOnCancel);
+        QCOMPARE(ui.boxes.size(), std::size_t{2});
+        QCOMPARE(ui.boxes[0].text, std::string(kFanUnwrittenQuestion));
+        QVERIFY(ui.boxes[0].buttons == kWriteNotOrCancel);
+        QVERIFY(w.session().workspace().extras.fanCurve.empty());
+        // Back with the main window once the dialog is gone.
+        QVERIFY(w.findChild<HelpWindow*>() && w.findChild<HelpWindow*>()->parentWidget() == &w);
+    }
+
     void fanDialogKeepsCurvesInTheCatalogue() {
         Office o;
         {

@@ -106,8 +106,10 @@ class NetworkCommandsTest : public QObject {
         diagram->SelectRow(6);  // section 7
 
         QStringList shown;
+        std::string topic;
         WhenDialogOpens([&](QDialog* d) {
             QCOMPARE(d->windowTitle(), QString("Перенумеровать сеть"));
+            topic = w.session().HelpContext();  // F1 shows the page of renumbering
             auto* table = d->findChild<QTableWidget*>("renumberTable");
             for (int r = 0; r < table->rowCount(); ++r)
                 shown << table->item(r, 0)->text() + "->" + table->item(r, 1)->text();
@@ -115,6 +117,8 @@ class NetworkCommandsTest : public QObject {
             d->findChild<QPushButton*>("cancelButton")->click();
         });
         renumber->trigger();
+        QCOMPARE(topic, std::string("setka"));
+        QVERIFY(w.session().HelpContext() != "setka");
         QCOMPARE(shown, QStringList({"3->1", "5->2", "7->3", "6->4", "2->5", "1->6", "4->7",
                                      "Главная линия - по расчету."}));
         QVERIFY(ws.scheme.Shem == saved.Shem);

@@ -691,17 +691,17 @@ class WindowsTest : public QObject {
         // Two full printouts of one calculation: two documents, numbered 1 and 2.
         w.findChild<QPushButton*>("printFull")->click();
         w.findChild<QPushButton*>("printFull")->click();
-        QVERIFY(fs::exists(folder_ / "TEMP" / "_ot1.doc"));
-        QVERIFY(fs::exists(folder_ / "TEMP" / "_ot2.doc"));
-        QCOMPARE(fs::file_size(folder_ / "TEMP" / "_ot1.doc"),
-                 fs::file_size(folder_ / "TEMP" / "_ot2.doc"));
+        QVERIFY(fs::exists(folder_ / "TEMP" / "_ot1.rtf"));
+        QVERIFY(fs::exists(folder_ / "TEMP" / "_ot2.rtf"));
+        QCOMPARE(fs::file_size(folder_ / "TEMP" / "_ot1.rtf"),
+                 fs::file_size(folder_ / "TEMP" / "_ot2.rtf"));
         // The short report closes the stream: the next full printout calculates again.
         const int runs = ui.resultsShown;
         w.findChild<QPushButton*>("print")->click();
-        QVERIFY(fs::exists(folder_ / "TEMP" / "_ot3.doc"));
+        QVERIFY(fs::exists(folder_ / "TEMP" / "_ot3.rtf"));
         w.findChild<QPushButton*>("printFull")->click();
         QCOMPARE(ui.resultsShown, runs + 1);
-        QVERIFY(fs::exists(folder_ / "TEMP" / "_ot4.doc"));
+        QVERIFY(fs::exists(folder_ / "TEMP" / "_ot4.rtf"));
     }
 
     // One kind of each terminal family through the selection and element dialogs: a refused

@@ -150,7 +150,7 @@ class WorkingDayTest : public QObject {
             d->findChild<QPushButton*>("Button2")->click();  // "Ок"
         });
         w.findChild<QPushButton*>("print")->click();
-        const fs::path document = folder_ / "TEMP" / "_ot1.doc";
+        const fs::path document = folder_ / "TEMP" / "_ot1.rtf";
         QVERIFY(fs::is_regular_file(document));
         QVERIFY2(text.contains(QString::fromStdString(document.string())), qPrintable(text));
     }

@@ -100,9 +100,23 @@ bool NeedsCompensation(const ShemRecord& s) {
 
 std::vector<std::size_t> EndsToCompensate(const Workspace& ws) {
     std::vector<std::size_t> rows;
-    for (std::size_t row = 0; row < ws.scheme.Shem.Size(); ++row)
-        if (NeedsCompensation(ws.scheme.Shem.rows[row])) rows.push_back(row);
+    for (std::size_t row = 0; row < ws.scheme.Shem.Size(); ++row) {
+        const ShemRecord& s = ws.scheme.Shem.rows[row];
+        if (NeedsCompensation(s) && !ws.extras.closed.count(s.N_uch)) rows.push_back(row);
+    }
     return rows;
+}
+
+std::string ClosedEndsNote(const Workspace& ws) {
+    std::vector<std::string> numbers;
+    for (const ShemRecord& s : ws.scheme.Shem.rows)
+        if (NeedsCompensation(s) && ws.extras.closed.count(s.N_uch))
+            numbers.push_back(std::to_string(s.N_uch));
+    if (numbers.empty()) return {};
+    return (numbers.size() == 1 ? "Участок № " + numbers[0] + " закрыт"
+                                : "Участки № " + Join(numbers, ", ") + " закрыты") +
+           " в фактических расходах: оставлен" + (numbers.size() == 1 ? "" : "ы") +
+           " без изменений.|";
 }
 
 std::vector<EndCompensation> CompensateAllEnds(Workspace& ws, CompensationWay way,
@@ -183,8 +197,7 @@ std::string AllEndsReport(const std::vector<EndCompensation>& done, const Table<
         text += "|";
         if (!e.note.empty()) text += e.note + "|";
     }
-    if (done.size() > lines)
-        text += "и еще " + std::to_string(done.size() - lines) + " участков.|";
+    if (done.size() > lines) text += "и еще " + std::to_string(done.size() - lines) + " участков.|";
     return text;
 }
 

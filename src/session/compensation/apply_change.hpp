@@ -32,8 +32,8 @@ std::optional<std::string> ApplyWay(Workspace& ws, std::size_t row, Compensation
 // results of one calculation; the caller recalculates once afterwards.
 struct EndCompensation {
     std::int32_t section = 0;
-    double before = 0;  // napor before
-    std::string added;  // empty: the way found nothing for it
+    double before = 0;   // napor before
+    std::string added;   // empty: the way found nothing for it
     std::string note{};  // a line of its own under the section's, when there is more to say
     std::optional<CompensationWay> way{};  // what `added` came from, with its list entry
     std::size_t index = 0;
@@ -58,8 +58,11 @@ std::vector<EndCompensation> CompensateEnds(Workspace& ws, const std::vector<std
                                             const WayChooser& choose, UserInterface& ui);
 // The end sections the main window's button would compensate.
 bool NeedsCompensation(const ShemRecord& s);
-// Their Shem rows, in table order.
+// Their Shem rows, in table order, without the end sections shut in the actual flows: no
+// air passes them to balance.
 std::vector<std::size_t> EndsToCompensate(const Workspace& ws);
+// Those shut ends with excess head named as left alone ("|"-ended line); empty for none.
+std::string ClosedEndsNote(const Workspace& ws);
 
 // "Компенсировать все концевые участки…": the way asked of the user (nothing when cancelled).
 // With `offerNoise` one more answer before "Отмена" asks for each section's way by the noise

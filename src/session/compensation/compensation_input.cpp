@@ -19,7 +19,7 @@ CompensationInput CompensationInputOf(const Workspace& ws, std::size_t row) {
 
 std::array<std::string, 2> OpeningLines(const ShemRecord& s) {
     return {"На концевом участке № " + std::to_string(s.N_uch) +
-                " избыточное давление составляет " + FormatGrouped(3, 0, s.napor) + " Па.",
+                " избыточное давление составляет " + FormatGrouped(3, 0, s.napor) + " Па,",
             "которое следует погасить, применяя для этого следующие способы:"};
 }
 

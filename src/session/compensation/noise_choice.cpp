@@ -59,8 +59,8 @@ WayNoiseText NoiseTextOf(const WayNoise& way) {
     WayNoiseText t{.leftOver = FormatPlain(1, way.leftOver), .level = "нет помещения"};
     if (!way.room) return t;
     const RoomNoise& r = *way.room;
-    t.level = FormatPlain(1, r.dba) + " dBA, NR" + std::to_string(r.nr);
-    t.limit = LimitText(r.limit);
+    t.level = FormatPlain(1, r.dba) + " " + kDbaUnit + ", NR" + std::to_string(r.nr);
+    t.limit = LimitShown(r.limit);
     t.verdict = r.ok ? "в норме" : "выше нормы";
     // The level and a dBA limit are shown to 0.1 dB: a smaller excess gets its own figure, lest
     // "42.4" be over "42.4".
@@ -101,7 +101,7 @@ std::optional<std::vector<EndCompensation>> CompensateAllEndsByNoise(Workspace& 
         } else if (const auto any = ChooseByPressure(ways)) {
             const RoomNoise& room = *ways[*any].room;  // no way meets it, so there is a room
             chosen[row] = {ways[*any].way, ways[*any].index,
-                           "  ни одно устройство не выдерживает " + LimitText(room.limit) + ", " +
+                           "  ни одно устройство не выдерживает " + LimitShown(room.limit) + ", " +
                                SilencerNote(room),
                            RequiredInsertionLoss(room.lp, room.limit)};
         }

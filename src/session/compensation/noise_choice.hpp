@@ -38,10 +38,10 @@ std::optional<std::size_t> ChooseByNoise(const std::vector<WayNoise>& ways);
 // A way's room level as the compensation window lists it.
 struct WayNoiseText {
     std::string leftOver{};  // Pa, one decimal
-    std::string level{};     // "38.4 dBA, NR33"; "нет помещения"
-    std::string limit{};     // "NR35", "35 dBA"; empty without a room
-    std::string verdict{};   // "в норме", "выше нормы" (a dBA limit: "… на 0.03 дБА"); empty
-                             // without a room
+    std::string level{};     // "38.4 дБА, NR33"; "нет помещения"
+    std::string limit{};     // "NR35", "35 дБА"; empty without a room
+    std::string verdict{};  // "в норме", "выше нормы" (a dBA limit: "… на 0.03 дБА"); empty
+                            // without a room
     bool over = false;
 };
 WayNoiseText NoiseTextOf(const WayNoise& way);
