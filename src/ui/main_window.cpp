@@ -47,6 +47,23 @@ static void InitUiResources() {
 namespace kvilon {
 
 namespace {
+
+// F1 in a dialog shows its own page while it is open, then the page of the work around it.
+class TopicWhileOpen {
+  public:
+    TopicWhileOpen(Session& session, const char* topic)
+        : session_(session), before_(session.HelpContext()) {
+        session_.SetHelpContext(topic);
+    }
+    ~TopicWhileOpen() { session_.SetHelpContext(before_); }
+    TopicWhileOpen(const TopicWhileOpen&) = delete;
+    TopicWhileOpen& operator=(const TopicWhileOpen&) = delete;
+
+  private:
+    Session& session_;
+    std::string before_;
+};
+
 constexpr MainTab kTabOrder[] = {MainTab::Parameters,       MainTab::Floors,
                                  MainTab::Sections,         MainTab::Resistances,
                                  MainTab::CalculationTable, MainTab::NetworkDiagram};
