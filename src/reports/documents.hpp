@@ -51,10 +51,10 @@ struct ReportPicture {
     // The PNG's pixels per inch at that size; more than 96 for print.
     double dpi = 96;
     // A PDF draws this rather than the PNG, on landscape pages, over several when large.
-    std::shared_ptr<const ReportDrawing> drawing;
+    std::shared_ptr<const ReportDrawing> drawing{};
     // Paints the PNG when a document needs it and `png` is empty (a PDF with the drawing
     // does not).
-    std::function<std::string()> makePng;
+    std::function<std::string()> makePng{};
 };
 // The pictures with their PNG painted where a document of that kind shows it.
 std::vector<ReportPicture> WithPng(std::vector<ReportPicture> pictures, bool pdf);

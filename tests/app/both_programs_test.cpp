@@ -10,6 +10,7 @@
 #include "fake_ui.hpp"
 #include "session/session.hpp"
 #include "sizing/balance_networks.hpp"
+#include "support/numbers.hpp"
 #include "support/results_list.hpp"
 #include "test_support.hpp"
 #include "workspace/scheme_json.hpp"
@@ -107,7 +108,8 @@ TEST_F(BothPrograms, BalanceBySizesAloneWhereTwoSectionsGoLarger) {
     EXPECT_EQ(headless["status"], "balanced");
     EXPECT_EQ(headless["after"]["devices"], 0);
     for (std::size_t i = 0; i < preview->sections.size(); ++i)
-        EXPECT_EQ(headless["sections"][i]["size_after"], preview->sections[i].sizeAfter);
+        EXPECT_EQ(FormatFloatGeneral(headless["sections"][i]["size_after"]["D"].get<double>()),
+                  preview->sections[i].sizeAfter);
 }
 
 TEST_F(BothPrograms, SchemeStoredInReverseOrder) {

@@ -233,7 +233,7 @@ TEST(ReportDocuments, ATemplateWithMoreMarkersThanTheBandsNeedIsRefused) {
         "{\\rtf1 <<scan>><<if str>>" + RepeatText("<<n1>> ", 200000) + "<<endif>><<endscan>>}";
     testing::WriteFile(folder.dir / "blank.rtf", hostile);
     EXPECT_FALSE(FillReportTemplate(stream.Records(), hostile, document, &error));
-    EXPECT_EQ(error, "шаблон отчета слишком велик: больше 236 маркеров");
+    EXPECT_EQ(error, "шаблон отчета слишком велик: больше 242 маркеров");
     const fs::path out = folder.dir / "out.rtf";
     EXPECT_FALSE(WriteReportDocument(stream.Records(), folder.dir / "blank.rtf", out, &error));
     EXPECT_EQ(error.rfind("шаблон отчета слишком велик", 0), 0u) << error;

@@ -38,11 +38,16 @@ TEST(ReportLook, ShippedTemplatePageHeaderAndFooter) {
     EXPECT_EQ(page.top, 1021);
     EXPECT_EQ(page.bottom, 851);
     EXPECT_EQ(page.headerY, 454);
-    EXPECT_EQ(look.title, "Аэродинамический расчет воздуховодов");
+    EXPECT_EQ(look.title, (std::vector<TextPiece>{{"Аэродинамический расчет воздуховодов: "},
+                                                   {"", TextPiece::kScheme}}));
 
     ASSERT_TRUE(look.header);
     EXPECT_EQ(look.header->text,
-              (std::vector<TextPiece>{{"Kvilon \u2013 аэродинамический расчет воздуховодов"}}));
+              (std::vector<TextPiece>{{"Схема "},
+                                      {"", TextPiece::kScheme},
+                                      {", "},
+                                      {"", TextPiece::kDate},
+                                      {" \u2013 Kvilon \u2013 аэродинамический расчет воздуховодов"}}));
     EXPECT_EQ(look.header->look.align, TextAlign::Right);
     EXPECT_EQ(look.header->look.family, FontFamily::Sans);
     EXPECT_EQ(look.header->look.halfPoints, 14);
@@ -52,7 +57,10 @@ TEST(ReportLook, ShippedTemplatePageHeaderAndFooter) {
 
     // The page field, not its stored result.
     ASSERT_TRUE(look.footer);
-    EXPECT_EQ(look.footer->text, (std::vector<TextPiece>{{"Стр. "}, {{}, TextPiece::kPageNumber}}));
+    EXPECT_EQ(look.footer->text, (std::vector<TextPiece>{{"Стр. "},
+                                                         {{}, TextPiece::kPageNumber},
+                                                         {" из "},
+                                                         {{}, TextPiece::kPageCount}}));
     EXPECT_EQ(look.footer->look.align, TextAlign::Center);
 }
 
@@ -161,7 +169,7 @@ TEST(ReportLook, DamagedTemplatesAreRefused) {
     };
     for (const auto& c : cases) {
         ReportLook look;
-        look.title = "left from before";
+        look.title = {{"left from before"}};
         std::string error;
         EXPECT_FALSE(ReadReportLook(c.rtf, look, &error)) << c.rtf;
         EXPECT_NE(error.find(c.reason), std::string::npos) << c.rtf << ": " << error;

@@ -125,7 +125,7 @@ TEST_F(SchemeSide, AFileChangedOnDiskIsWrittenOverOnlyWhenTheUserAgrees) {
     const std::string path = Office("a.sxm");
     ASSERT_TRUE(session.Start(path));
     session.Save();  // unchanged on disk: no question
-    ASSERT_EQ(ui.OnlyText(), "|Схема вентиляции успешно записана !|");
+    ASSERT_TRUE(ui.boxes.empty());
     ui.boxes.clear();
     const std::string other = testing::FileBytes(fs::path(KVILON_EXAMPLES) / "supply-unit.sxm");
     testing::WriteFile(path, other);
@@ -139,8 +139,8 @@ TEST_F(SchemeSide, AFileChangedOnDiskIsWrittenOverOnlyWhenTheUserAgrees) {
     ui.boxes.clear();
     session.Save();  // "Записать"
     EXPECT_NE(testing::FileBytes(path), other);
-    ASSERT_EQ(ui.boxes.size(), 2u);
-    EXPECT_EQ(ui.boxes[1].text, "|Схема вентиляции успешно записана !|");
+    ASSERT_EQ(ui.boxes.size(), 1u);  // the question alone; the save is said in the status bar
+    EXPECT_NE(session.TakeStatus().find("успешно записана"), std::string::npos);
 }
 
 // The scheme opens whatever the side file holds; the user is told once what was left out.
@@ -180,7 +180,7 @@ TEST_F(SchemeSide, WhatTheSideFileCannotGiveIsSaidOnceAndKept) {
     EXPECT_EQ(testing::FileBytes(side), damaged);
     EXPECT_EQ(session.workspace().state.currentSchemeFile, (folder / "other.sxm").string());
     EXPECT_EQ(ReadSideFile(folder / "other.sxm").extras.closed, (std::set<std::int32_t>{3}));
-    EXPECT_EQ(ui.boxes.back().text, "|Схема вентиляции успешно записана !|");
+    EXPECT_NE(session.TakeStatus().find("успешно записана"), std::string::npos);
 
     // A part that cannot be read is left out alone, and kept in the file by a save.
     ui.boxes.clear();

@@ -313,7 +313,7 @@ class NetworkCommandsTest : public QObject {
             offered << a->text();
             QCOMPARE(a->isEnabled(), a->isSeparator() || a->objectName() == "actPasteSections");
         }
-        QCOMPARE(offered, QStringList({"Добавить участок за ним", "Добавить ответвление",
+        QCOMPARE(offered, QStringList({"Изменить участок...", "Добавить участок за ним", "Добавить ответвление",
                                        "Вставить участок в разрыв", "Удалить участок",
                                        "Удалить ветвь", "Присоединить к участку...", "",
                                        "Копи&ровать участки", "Вст&авить участки"}));

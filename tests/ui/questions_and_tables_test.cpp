@@ -64,8 +64,8 @@ class QuestionsAndTablesTest : public QObject {
         QVERIFY(d.isVisible());
         QVERIFY(ws.scheme.Mest.Empty());
         QCOMPARE(QString::fromStdString(ui.OnlyText()),
-                 QString("|Участок-проход № 3 и участок-ответвление № 5|не указаны как "
-                         "предыдущие у участка-ствола № 1:|они не сходятся с ним в одном "
+                 QString("|Участок-ответвление № 5|не указан как предыдущий у "
+                         "участка-ствола № 1:|он не сходится с ним в одном "
                          "узле.|Записать с этими номерами участков ?|"));
         ui.answers = {1};  // "Записать"
         d.findChild<QPushButton*>("BitBtn1")->click();

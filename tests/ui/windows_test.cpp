@@ -1,5 +1,6 @@
 // The windows of the desktop program driven through their real widgets.
 
+#include <QStatusBar>
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
@@ -170,8 +171,7 @@ class WindowsTest : public QObject {
         QCOMPARE(ui.fileDialogs.size(), std::size_t(1));
         // Save: written and reported.
         Action(&w, "actSave")->trigger();
-        QCOMPARE(QString::fromStdString(ui.boxes.back().text),
-                 QString("|Схема вентиляции успешно записана !|"));
+        QVERIFY(w.statusBar()->currentMessage().contains("успешно записана"));
         // Closing with changes: Escape keeps the window, "Не сохранять" closes it.
         w.session().workspace().state.schemeModified = true;
         ui.answers = {0};
