@@ -8,6 +8,7 @@
 #include <unordered_set>
 
 #include "fuzz_checks.hpp"
+#include "resistances/element_write.hpp"
 #include "session/renumbering.hpp"
 #include "session/section_clipboard.hpp"
 #include "workspace/predecessors.hpp"

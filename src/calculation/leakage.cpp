@@ -58,7 +58,9 @@ namespace {
 template <class Own>
 std::vector<long double> SumBeyond(const NetworkModel& model, Own own) {
     std::vector<long double> beyond(model.Size(), 0);
-    for (const std::size_t row : std::views::reverse(model.PreOrder())) {
+    const auto& order = model.PreOrder();
+    for (auto it = order.rbegin(); it != order.rend(); ++it) {
+        const std::size_t row = *it;
         beyond[row] += own(row);
         if (const long parent = model.Parent(row); parent != NetworkModel::kNone)
             beyond[static_cast<std::size_t>(parent)] += beyond[row];
