@@ -99,6 +99,7 @@ BalanceDialog::BalanceDialog(Session& session, QWidget* parent)
     totals_->setHorizontalHeaderLabels(
         {QString::fromUtf8("Итоги"), QString::fromUtf8("Было"), QString::fromUtf8("Стало")});
     totals_->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    totals_->verticalHeader()->setDefaultSectionSize(totals_->fontMetrics().height() + 8);
     totals_->setFixedHeight(190);
     message_ = new QLabel(this);
     message_->setObjectName("balanceMessage");
@@ -160,6 +161,10 @@ void BalanceDialog::Preview() {
     for (std::size_t r = 0; r < totals.size(); ++r)
         for (std::size_t c = 0; c < 3; ++c)
             Fill(totals_, static_cast<int>(r), static_cast<int>(c), totals[r][c], c > 0);
+    // Every total in sight, the roubles too: the list is short.
+    int height = totals_->horizontalHeader()->height() + 2 * totals_->frameWidth();
+    for (int r = 0; r < totals_->rowCount(); ++r) height += totals_->rowHeight(r);
+    totals_->setFixedHeight(std::max(height, 120));
 }
 
 bool BalanceNetworkAsked(Session& session, QWidget* parent) {
