@@ -88,6 +88,23 @@ SectionDialog::SectionDialog(int kind, bool adding, const MaterialChoice& materi
     cancel->setObjectName("cancelButton");
     cancel->setAutoDefault(false);
 
+    LayOut(shapeBox, sizeCaption, ok, cancel);
+    SetTabOrder(ok, cancel);
+    ShowValues(in);
+
+    connect(hasFlow_, &QCheckBox::toggled, this, [this] { VidimostPolei(); });
+    connect(round_, &QRadioButton::toggled, this, [this] { VidimostPolei(); });
+    connect(material_, qOverload<int>(&QComboBox::currentIndexChanged), this,
+            [this] { ShowRoughness(); });
+    connect(ok, &QPushButton::clicked, this, &SectionDialog::Write);
+    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
+    VidimostPolei();
+    ShowRoughness();
+    (new NavigationFilter(this))->Install();
+    number_->setFocus();
+}
+
+void SectionDialog::LayOut(QWidget* shapeBox, QWidget* sizeCaption, QWidget* ok, QWidget* cancel) {
     auto* grid = new QGridLayout;
     int r = 0;
     grid->addWidget(new QLabel("Номер участка", this), r, 0);
@@ -132,7 +149,9 @@ SectionDialog::SectionDialog(int kind, bool adding, const MaterialChoice& materi
     main->addLayout(sizes);
     main->addSpacing(8);
     main->addLayout(buttons);
+}
 
+void SectionDialog::SetTabOrder(QWidget* ok, QWidget* cancel) {
     setTabOrder(number_, length_);
     setTabOrder(length_, hasFlow_);
     setTabOrder(hasFlow_, flow_);
@@ -149,8 +168,10 @@ SectionDialog::SectionDialog(int kind, bool adding, const MaterialChoice& materi
     setTabOrder(ok, cancel);
     setTabOrder(cancel, round_);
     setTabOrder(round_, rect_);
+}
 
-    // The values (ObnulPolei).
+void SectionDialog::ShowValues(const SectionInput& in) {
+    // ObnulPolei.
     number_->setValue(in.number);
     length_->setValue(in.length);
     hasFlow_->setChecked(in.hasFlow);
@@ -170,17 +191,6 @@ SectionDialog::SectionDialog(int kind, bool adding, const MaterialChoice& materi
     };
     typedC();
     connect(leakage_, qOverload<int>(&QComboBox::currentIndexChanged), this, typedC);
-
-    connect(hasFlow_, &QCheckBox::toggled, this, [this] { VidimostPolei(); });
-    connect(round_, &QRadioButton::toggled, this, [this] { VidimostPolei(); });
-    connect(material_, qOverload<int>(&QComboBox::currentIndexChanged), this,
-            [this] { ShowRoughness(); });
-    connect(ok, &QPushButton::clicked, this, &SectionDialog::Write);
-    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
-    VidimostPolei();
-    ShowRoughness();
-    (new NavigationFilter(this))->Install();
-    number_->setFocus();
 }
 
 void SectionDialog::VidimostPolei() {

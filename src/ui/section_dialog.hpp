@@ -34,6 +34,9 @@ class SectionDialog : public QDialog {
 
   private:
     void Write();
+    void LayOut(QWidget* shapeBox, QWidget* sizeCaption, QWidget* ok, QWidget* cancel);
+    void SetTabOrder(QWidget* ok, QWidget* cancel);
+    void ShowValues(const SectionInput& in);
     void VidimostPolei();
     void ShowRoughness();
 
