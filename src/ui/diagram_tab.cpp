@@ -234,6 +234,10 @@ DiagramTab::DiagramTab(Session& session, QWidget* parent) : QWidget(parent), ses
                         "Концевые участки в цветах отклонения фактического расхода от "
                         "проектного (после расчета фактических расходов)",
                         &Session::SetDeviationColours);
+    leakage_ = toggle("Утечки на 1 м", "leakageColours",
+                      "Участки, где утечка (подсос) воздуха на 1 м воздуховода больше средней по "
+                      "сети, желтым, больше двух средних - красным (после расчета)",
+                      &Session::SetLeakageColours);
     noise_ = toggle("Шум в помещениях", "noiseColours",
                     "Концевые участки, где шум в помещении выше нормы, красным "
                     "(по данным о шуме схемы)",
@@ -247,6 +251,7 @@ DiagramTab::DiagramTab(Session& session, QWidget* parent) : QWidget(parent), ses
 void DiagramTab::Refresh() {
     deviation_->setEnabled(session_.HasSolve());
     noise_->setEnabled(session_.HasNoiseData());
+    leakage_->setEnabled(session_.HasLeakage());
     DiagramMetrics metrics = PaintMetrics();
     // A scheme's labels, kept from refresh to refresh; forgotten past any scheme's count.
     constexpr std::size_t kKeptWidths = 200000;

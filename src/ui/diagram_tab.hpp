@@ -89,6 +89,7 @@ class DiagramTab : public QWidget {
     std::unordered_map<std::string, double> labelWidths_;
     QCheckBox* deviation_;
     QCheckBox* noise_;
+    QCheckBox* leakage_;
 };
 
 }  // namespace kvilon
