@@ -8,6 +8,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTabWidget>
+#include <QTableView>
 #include <QTableWidget>
 #include <QTest>
 #include <QTextBrowser>
@@ -22,6 +23,8 @@
 #include "ui/main_window.hpp"
 #include "ui/noise_dialog.hpp"
 #include "ui/window_testing.hpp"
+#include "workspace/airtightness.hpp"
+#include "workspace/calc_table_columns.hpp"
 
 using namespace kvilon;
 
@@ -184,6 +187,28 @@ class FanWindowsTest : public QObject {
         QVERIFY(o.ui.boxes.back().text.find("Удалить вентилятор") != std::string::npos);
     }
 
+    // With an airtightness class the window adds each section's leakage after the others and
+    // says what leaks and what the rooms get; without one it has no such column.
+    void actualFlowsWindowShowsTheLeakage() {
+        Office o;
+        o.GiveCurve();
+        o.session.workspace().extras.leakage.scheme = *ParseAirtightness("A");
+        ActualFlowsWindow w(o.session);
+        w.resize(1024, 700);
+        w.show();
+        auto* table = Child<QTableWidget>(&w, "actualFlows");
+        QCOMPARE(table->columnCount(), 8);
+        QCOMPARE(table->horizontalHeaderItem(7)->text(), QString("Утечка,\nм3/ч"));
+        QVERIFY(table->item(0, 7)->text().toDouble() > 0);
+        QVERIFY(Child<QLabel>(&w, "actualSummary")
+                    ->text()
+                    .contains("Утечки воздуха через неплотности воздуховодов при фактических"));
+
+        o.session.workspace().extras.leakage.scheme = Airtightness{};
+        Child<QPushButton>(&w, "solveAgain")->click();
+        QCOMPARE(table->columnCount(), 7);
+    }
+
     void actualFlowsWindowShutsEndsAndSolvesAgain() {
         Office o;
         o.GiveCurve();
@@ -212,6 +237,40 @@ class FanWindowsTest : public QObject {
         // The window opens again with the scheme's shut sections ticked.
         ActualFlowsWindow again(o.session);
         QCOMPARE(again.Ticked(), o.session.workspace().extras.closed);
+    }
+
+    // With an airtightness class the calculation table shows each section's leakage last and
+    // the diagram colours the sections by their leakage per metre; without one neither is
+    // offered.
+    void leakageInTheCalculationTableAndTheDiagram() {
+        const testing::ProgramFolder folder;
+        FakeUserInterface ui;
+        MainWindow w(folder, &ui);
+        QVERIFY(w.Start(testing::CopyExample(folder, "office-supply.sxm")));
+        w.resize(1024, 700);
+        w.show();
+        auto* tab = static_cast<DiagramTab*>(w.TabPage(MainTab::NetworkDiagram));
+        auto* colours = Child<QCheckBox>(tab, "leakageColours");
+        w.ShowTab(MainTab::CalculationTable);
+        auto* grid = Child<QTableView>(w.TabPage(MainTab::CalculationTable), "calculationGrid");
+        const int leakage = static_cast<int>(CalcTableColumnList().size()) - 1;
+        QVERIFY(grid->isColumnHidden(leakage));
+        QVERIFY(!colours->isEnabled());
+
+        w.session().workspace().extras.leakage.scheme = *ParseAirtightness("A");
+        w.session().Calculate();
+        w.Refresh();
+        QVERIFY(!grid->isColumnHidden(leakage));
+        const QString first = grid->model()->index(0, leakage).data().toString();
+        QVERIFY2(first.toDouble() > 0, qPrintable(first));
+
+        w.ShowTab(MainTab::NetworkDiagram);
+        QVERIFY(colours->isEnabled());
+        colours->setChecked(true);
+        const auto& items = tab->diagram().items;
+        QVERIFY(std::any_of(items.begin(), items.end(),
+                            [](const DiagramItem& i) { return i.fill == CellColour::Yellow; }));
+        QVERIFY(tab->diagram().legend.back().text.starts_with("утечка на 1 м больше двух"));
     }
 
     void mainWindowReachesTheDialogsAndColoursTheDiagram() {
