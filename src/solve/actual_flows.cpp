@@ -50,6 +50,7 @@ constexpr int kMostReopenings = 10;
 // rest balances: a junction's coefficient at a shut side (its loss at a little flow tends to
 // the trunk's whole dynamic pressure) says nothing the steps could start from.
 constexpr long double kRetriedShareFan = 5e-2L;
+constexpr long double kRetryNear = 10;  // Pa of imbalance
 // The powers of the flow a junction's coefficient is taken to follow near a run's flows:
 // below -2 a branch's loss would fall as its own flow rises.
 constexpr int kBranchSide = 2;  // a node fitting's record on its branch
@@ -569,6 +570,12 @@ Outcome Iteration::Run(long double low, long double high, const SolveRequest& re
     for (;;) {
         Evaluate();
         const bool within = !curve || (totalFlow >= low && totalFlow <= high);
+        // Starved ends are tried again as soon as the rest is near its balance, not after it
+        // settled: the runs that settle it then settle them too.
+        if (fresh && !natural && mismatch <= kRetryNear && within && Reopen(request.tolerance)) {
+            if (!Refresh()) return Outcome::Refused;
+            continue;
+        }
         if (mismatch <= request.tolerance && within) {
             if (fresh && !Reopen(request.tolerance)) return Outcome::Converged;
             if (refreshes >= kMostRefreshes) return Outcome::Unsettled;
