@@ -58,24 +58,11 @@ TEST(ActualFlowsReport, LeakageAtTheSolvedPressures) {
     flows.designFlow = 1000;
     flows.leakage = true;
     flows.leak = 40;
-    flows.sections = {{.N_uch = 1,
-                       .designFlow = 1000,
-                       .flow = 990,
-                       .velocity = 5,
-                       .loss = 20,
-                       .headStart = 20,
-                       .headEnd = 0,
-                       .leak = 10,
-                       .leakPressure = 7.5},
-                      {.N_uch = 2,
-                       .designFlow = 1000,
-                       .flow = 1030,
-                       .velocity = 5,
-                       .loss = 30,
-                       .headStart = 50,
-                       .headEnd = 20,
-                       .leak = 30,
-                       .leakPressure = 32.5}};
+    const auto section = [](std::int32_t n, double start, double end, double p, double leak) {
+        return SolvedSection{
+            .N_uch = n, .headStart = start, .headEnd = end, .leak = leak, .leakPressure = p};
+    };
+    flows.sections = {section(1, 20, 0, 7.5, 10), section(2, 50, 20, 32.5, 30)};
     ReportStream r;
     r.StartReportStream();
     ReportActualFlows(flows, r);

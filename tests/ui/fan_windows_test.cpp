@@ -73,6 +73,19 @@ struct Office {
     }
 };
 
+// The main window over the office example, shown at the least size it is made for.
+struct OfficeWindow {
+    const testing::ProgramFolder folder;
+    FakeUserInterface ui;
+    MainWindow window{folder, &ui};
+    OfficeWindow() {
+        if (!window.Start(testing::CopyExample(folder, "office-supply.sxm")))
+            qFatal("cannot open the example");
+        window.resize(1024, 700);
+        window.show();
+    }
+};
+
 // The "Шум" dialog over the office example, shown on its tab `tab`.
 struct NoiseOpened {
     Office office;
@@ -243,12 +256,8 @@ class FanWindowsTest : public QObject {
     // the diagram colours the sections by their leakage per metre; without one neither is
     // offered.
     void leakageInTheCalculationTableAndTheDiagram() {
-        const testing::ProgramFolder folder;
-        FakeUserInterface ui;
-        MainWindow w(folder, &ui);
-        QVERIFY(w.Start(testing::CopyExample(folder, "office-supply.sxm")));
-        w.resize(1024, 700);
-        w.show();
+        OfficeWindow o;
+        MainWindow& w = o.window;
         auto* tab = static_cast<DiagramTab*>(w.TabPage(MainTab::NetworkDiagram));
         auto* colours = Child<QCheckBox>(tab, "leakageColours");
         w.ShowTab(MainTab::CalculationTable);
@@ -274,12 +283,9 @@ class FanWindowsTest : public QObject {
     }
 
     void mainWindowReachesTheDialogsAndColoursTheDiagram() {
-        const testing::ProgramFolder folder;
-        FakeUserInterface ui;
-        MainWindow w(folder, &ui);
-        QVERIFY(w.Start(testing::CopyExample(folder, "office-supply.sxm")));
-        w.resize(1024, 700);
-        w.show();
+        OfficeWindow o;
+        MainWindow& w = o.window;
+        FakeUserInterface& ui = o.ui;
         auto* fanButton = Child<QPushButton>(&w, "fanButton");
         w.ShowTab(MainTab::Parameters);
         QVERIFY(fanButton->isVisible());
