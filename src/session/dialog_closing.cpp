@@ -54,10 +54,19 @@ Closing CorrectionDialogClosing(UserInterface& ui, const std::string& caption,
     return ClosingAsked(ui, valuesTyped || ticked, kCorrectionUnwrittenQuestion, caption);
 }
 
-Closing BalanceDialogClosing(UserInterface& ui, const BalanceForm& shown,
-                             const BalanceForm& typed) {
-    return ClosingAsked(ui, Fields(shown) != Fields(typed), kBalanceUnwrittenQuestion,
-                        kBalanceTitle, kApplyNotOrCancel);
+BalanceClosing BalanceDialogClosing(UserInterface& ui, const BalanceForm& shown,
+                                    const BalanceForm& previewed, bool applicable,
+                                    const BalanceForm& typed) {
+    switch (ClosingAsked(ui, Fields(shown) != Fields(typed), kBalanceUnwrittenQuestion,
+                         kBalanceTitle, kApplyNotOrCancel)) {
+        case Closing::Discard:
+            return BalanceClosing::Discard;
+        case Closing::Write:
+            if (Fields(previewed) != Fields(typed)) return BalanceClosing::Preview;
+            return applicable ? BalanceClosing::Apply : BalanceClosing::Stay;
+        default:
+            return BalanceClosing::Stay;
+    }
 }
 
 }  // namespace kvilon

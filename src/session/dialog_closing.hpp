@@ -37,10 +37,14 @@ inline constexpr const char* kCorrectionUnwrittenQuestion =
     "|   Данные коррекции изменены. Записать ? |";
 Closing CorrectionDialogClosing(UserInterface& ui, const std::string& caption,
                                 const CorrectionForm& shown, const CorrectionForm& typed);
-// The balance's "Записать" is "Применить": the dialog applies the balance previewed of the
-// values as typed, and previews them first when they were not.
+// The balance's "Записать" is "Применить": of the balance previewed of the values as typed
+// (`previewed` the values of the last preview, `applicable` whether it can be applied).
+// Values typed since are previewed first: what is applied is what was seen.
 inline constexpr const char* kBalanceUnwrittenQuestion =
     "|   Параметры увязки изменены. Применить увязку ? |";
-Closing BalanceDialogClosing(UserInterface& ui, const BalanceForm& shown, const BalanceForm& typed);
+enum class BalanceClosing { Stay, Discard, Preview, Apply };
+BalanceClosing BalanceDialogClosing(UserInterface& ui, const BalanceForm& shown,
+                                    const BalanceForm& previewed, bool applicable,
+                                    const BalanceForm& typed);
 
 }  // namespace kvilon

@@ -169,18 +169,18 @@ void BalanceDialog::Preview() {
 }
 
 void BalanceDialog::reject() {
-    switch (BalanceDialogClosing(session_.ui(), shown_, Form())) {
-        case Closing::Write:
-            // What is applied is what was seen: values typed since are previewed first.
-            if (previewedForm_ != Form())
-                Preview();
-            else if (apply_->isEnabled())
-                accept();
+    switch (
+        BalanceDialogClosing(session_.ui(), shown_, previewedForm_, apply_->isEnabled(), Form())) {
+        case BalanceClosing::Preview:
+            Preview();
             return;
-        case Closing::Discard:
+        case BalanceClosing::Apply:
+            accept();
+            return;
+        case BalanceClosing::Discard:
             QDialog::reject();
             return;
-        case Closing::Stay:
+        case BalanceClosing::Stay:
             return;
     }
 }

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "session/correction.hpp"
+#include "workspace/user_interface.hpp"
 
 class QDoubleSpinBox;
 class QTreeWidget;

@@ -64,12 +64,6 @@ TEST(DialogClosing, EachDialogAsksOnlyAboutValuesTyped) {
     CorrectionForm ticked = otherKind;
     ticked.ticked = {false, true};
 
-    const BalanceForm balance;
-    BalanceForm priced = balance;
-    priced.price = "5,5";
-    BalanceForm otherWay = balance;
-    otherWay.way = 2;
-
     FakeUserInterface ui;
     const struct {
         const char* what;
@@ -97,11 +91,6 @@ TEST(DialogClosing, EachDialogAsksOnlyAboutValuesTyped) {
         {"correction's ticked section",
          [&] { return CorrectionDialogClosing(ui, "t", correction, ticked); },
          kCorrectionUnwrittenQuestion},
-        {"balance as shown", [&] { return BalanceDialogClosing(ui, balance, balance); }, nullptr},
-        {"balance priced", [&] { return BalanceDialogClosing(ui, balance, priced); },
-         kBalanceUnwrittenQuestion},
-        {"balance's device", [&] { return BalanceDialogClosing(ui, balance, otherWay); },
-         kBalanceUnwrittenQuestion},
     };
     for (const auto& c : cases) {
         ui.boxes.clear();
@@ -114,15 +103,42 @@ TEST(DialogClosing, EachDialogAsksOnlyAboutValuesTyped) {
     }
 }
 
-TEST(DialogClosing, TheBalanceOffersToApplyUnderItsOwnTitle) {
-    FakeUserInterface ui;
-    ui.answers = {2};
-    BalanceForm typed;
-    typed.tolerance = "5";
-    EXPECT_EQ(BalanceDialogClosing(ui, BalanceForm{}, typed), Closing::Discard);
-    ASSERT_EQ(ui.boxes.size(), std::size_t{1});
-    EXPECT_TRUE(ui.boxes[0].buttons == kApplyNotOrCancel);
-    EXPECT_EQ(ui.boxes[0].caption, kBalanceTitle);
+// "Применить" applies only what was seen: values typed since the last preview are previewed
+// first, and a preview that cannot be applied keeps the dialog open.
+TEST(DialogClosing, TheBalanceAppliesWhatWasPreviewed) {
+    const BalanceForm shown;
+    BalanceForm priced = shown;
+    priced.price = "5,5";
+    BalanceForm otherWay = shown;
+    otherWay.way = 2;
+    using B = BalanceClosing;
+    const struct {
+        const char* what;
+        BalanceForm previewed, typed;
+        bool applicable;
+        int answer;
+        B closing;
+    } cases[] = {
+        {"nothing typed", shown, shown, true, 0, B::Discard},
+        {"typed, previewed, applied", priced, priced, true, 1, B::Apply},
+        {"typed after the preview", shown, priced, true, 1, B::Preview},
+        {"another device after the preview", priced, otherWay, true, 1, B::Preview},
+        {"previewed, nothing to apply", priced, priced, false, 1, B::Stay},
+        {"not applied", priced, priced, true, 2, B::Discard},
+        {"kept", priced, priced, true, 3, B::Stay},
+    };
+    for (const auto& c : cases) {
+        FakeUserInterface ui;
+        ui.answers = {c.answer};
+        EXPECT_EQ(BalanceDialogClosing(ui, shown, c.previewed, c.applicable, c.typed), c.closing)
+            << c.what;
+        EXPECT_EQ(ui.boxes.size(), c.answer ? 1u : 0u) << c.what;
+        if (!ui.boxes.empty()) {
+            EXPECT_EQ(ui.boxes[0].text, kBalanceUnwrittenQuestion);
+            EXPECT_EQ(ui.boxes[0].caption, kBalanceTitle);
+            EXPECT_TRUE(ui.boxes[0].buttons == kApplyNotOrCancel);
+        }
+    }
 }
 
 }  // namespace
