@@ -33,7 +33,8 @@
 //                                     level after each)
 //   widget_demo compensate-all-noise SCHEME OUT.png   (the message closing "Компенсировать все
 //                                     концевые участки…" by noise, one room needing a silencer)
-//   widget_demo section SCHEME OUT.png   (the section dialog over the sections tab at 1024x700)
+//   widget_demo section SCHEME OUT.png [ROW]   (the section dialog changing Shem row ROW over
+//                                     the sections tab at 1024x700)
 //   widget_demo selection SCHEME OUT.png [TEXT]   (the list of the resistances' kinds over the
 //                                     main window at 1024x700, TEXT in its search box)
 //   widget_demo diagram-menu SCHEME OUT.png [ROW]   (the diagram tab at 1024x700 with the
@@ -88,6 +89,7 @@
 #include "ui/message_box.hpp"
 #include "ui/noise_dialog.hpp"
 #include "ui/qt_user_interface.hpp"
+#include "ui/sections_tab.hpp"
 #include "ui/selection_dialog.hpp"
 #include "ui/wait_windows.hpp"
 #include "workspace/calc_table_rules.hpp"
@@ -527,12 +529,14 @@ int CompensateAllNoiseDemo(const QString& scheme, const QString& out) {
 }
 
 // The dialog `action` opens drawn where it opens over the main window, in one picture;
-// `prepare` first works the dialog.
+// `before` first works the window, `prepare` the dialog.
 int DialogOverWindow(const QString& scheme, const QString& out, kvilon::MainTab tab,
-                     const char* action, const std::function<void(QDialog*)>& prepare = {}) {
+                     const char* action, const std::function<void(QDialog*)>& prepare = {},
+                     const std::function<void(kvilon::MainWindow&)>& before = {}) {
     DemoWindow demo;
     if (!demo.Start(scheme, {1024, 700}, tab)) return 1;
     kvilon::MainWindow& window = *demo.window;
+    if (before) before(window);
     bool saved = false;
     QTimer::singleShot(0, [&] {
         for (QWidget* w : QApplication::topLevelWidgets())
@@ -574,15 +578,21 @@ int BalanceDemo(const QString& scheme, const QString& out, bool priced) {
 }
 
 // The section dialog changing the current section, over the sections tab.
-int SectionDemo(const QString& scheme, const QString& out) {
-    return DialogOverWindow(scheme, out, kvilon::MainTab::Sections, "actChangeSection");
+int SectionDemo(const QString& scheme, const QString& out, int row) {
+    return DialogOverWindow(scheme, out, kvilon::MainTab::Sections, "actChangeSection", {},
+                            [row](kvilon::MainWindow& window) {
+                                static_cast<kvilon::SectionsTab*>(
+                                    window.TabPage(kvilon::MainTab::Sections))
+                                    ->SelectRow(static_cast<std::size_t>(row));
+                            });
 }
 
 // The list of the resistances' kinds with `search` typed in its search box.
 int SelectionDemo(const QString& scheme, const QString& out, const QString& search) {
     DemoWindow demo;
     if (!demo.Start(scheme, {1024, 700}, kvilon::MainTab::Resistances)) return 1;
-    kvilon::SelectionDialog dialog(demo.window->session().workspace().scheme.Shem, demo.ui, 0,
+    const auto& shem = demo.window->session().workspace().scheme.Shem;
+    kvilon::SelectionDialog dialog(shem, demo.ui, shem.Empty() ? 0 : shem.rows[0].N_uch,
                                    demo.window.get());
     dialog.show();
     dialog.findChild<QLineEdit*>("kindSearch")->setText(search);
@@ -654,7 +664,8 @@ int main(int argc, char** argv) {
     if (what == "balance" && argc > 3)
         return BalanceDemo(arg, QString::fromLocal8Bit(argv[3]),
                            argc > 4 && QString(argv[4]) == "priced");
-    if (what == "section" && argc > 3) return SectionDemo(arg, QString::fromLocal8Bit(argv[3]));
+    if (what == "section" && argc > 3)
+        return SectionDemo(arg, QString::fromLocal8Bit(argv[3]), argc > 4 ? std::atoi(argv[4]) : 0);
     if (what == "selection" && argc > 3)
         return SelectionDemo(arg, QString::fromLocal8Bit(argv[3]),
                              argc > 4 ? QString::fromLocal8Bit(argv[4]) : QString());
