@@ -54,6 +54,12 @@ Closing CorrectionDialogClosing(UserInterface& ui, const std::string& caption,
     return ClosingAsked(ui, valuesTyped || ticked, kCorrectionUnwrittenQuestion, caption);
 }
 
+Closing SplitDialogClosing(UserInterface& ui, const std::string& caption, double shownLength,
+                           double typedLength, bool resistancesMove) {
+    return ClosingAsked(ui, typedLength != shownLength || resistancesMove, kSplitUnwrittenQuestion,
+                        caption, kInsertNotOrCancel);
+}
+
 BalanceClosing BalanceDialogClosing(UserInterface& ui, const BalanceForm& shown,
                                     const BalanceForm& previewed, bool applicable,
                                     const BalanceForm& typed) {

@@ -37,6 +37,13 @@ inline constexpr const char* kCorrectionUnwrittenQuestion =
     "|   Данные коррекции изменены. Записать ? |";
 Closing CorrectionDialogClosing(UserInterface& ui, const std::string& caption,
                                 const CorrectionForm& shown, const CorrectionForm& typed);
+// "Вставить участок в разрыв": its "Записать" is "Вставить"; a length typed or the local
+// resistances sent to the new section are typed data.
+inline const Buttons kInsertNotOrCancel{"   Вставить   ", "   Не вставлять  ", "     Отмена    "};
+inline constexpr const char* kSplitUnwrittenQuestion =
+    "|   Разрыв участка задан. Вставить участок ? |";
+Closing SplitDialogClosing(UserInterface& ui, const std::string& caption, double shownLength,
+                           double typedLength, bool resistancesMove);
 // The balance's "Записать" is "Применить": of the balance previewed of the values as typed
 // (`previewed` the values of the last preview, `applicable` whether it can be applied).
 // Values typed since are previewed first: what is applied is what was seen.

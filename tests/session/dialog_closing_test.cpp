@@ -103,6 +103,26 @@ TEST(DialogClosing, EachDialogAsksOnlyAboutValuesTyped) {
     }
 }
 
+// The split asks about a length typed or the resistances sent on, with its own "Записать".
+TEST(DialogClosing, TheSplitOffersToInsert) {
+    const struct {
+        double typed;
+        bool resistancesMove;
+        bool asked;
+    } cases[] = {{3, false, false}, {2.5, false, true}, {3, true, true}};
+    for (const auto& c : cases) {
+        FakeUserInterface ui;
+        ui.answers = {1};
+        EXPECT_EQ(SplitDialogClosing(ui, "t", 3, c.typed, c.resistancesMove),
+                  c.asked ? Closing::Write : Closing::Discard);
+        ASSERT_EQ(ui.boxes.size(), c.asked ? 1u : 0u);
+        if (c.asked) {
+            EXPECT_EQ(ui.boxes[0].text, kSplitUnwrittenQuestion);
+            EXPECT_TRUE(ui.boxes[0].buttons == kInsertNotOrCancel);
+        }
+    }
+}
+
 // "Применить" applies only what was seen: values typed since the last preview are previewed
 // first, and a preview that cannot be applied keeps the dialog open.
 TEST(DialogClosing, TheBalanceAppliesWhatWasPreviewed) {

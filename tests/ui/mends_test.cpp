@@ -25,6 +25,7 @@
 #include "ui/correction_dialog.hpp"
 #include "ui/element_dialog.hpp"
 #include "ui/main_window.hpp"
+#include "ui/network_dialogs.hpp"
 #include "ui/scheme_grid.hpp"
 #include "ui/section_dialog.hpp"
 #include "ui/window_testing.hpp"
@@ -270,6 +271,7 @@ class MendsTest : public QObject {
             std::function<std::unique_ptr<QDialog>(FakeUserInterface&)> open;
             const char* edit;  // a number field given another value
             const char* question;
+            const Buttons& buttons;
         };
         const Case cases[] = {
             {"section",
@@ -279,20 +281,26 @@ class MendsTest : public QObject {
                  d->CheckWith(ui);
                  return std::unique_ptr<QDialog>(std::move(d));
              },
-             "lengthEdit", kSectionUnwrittenQuestion},
+             "lengthEdit", kSectionUnwrittenQuestion, kWriteNotOrCancel},
             {"element",
              [&](FakeUserInterface& ui) {
                  return std::unique_ptr<QDialog>(std::make_unique<ElementCalculatorDialog>(
                      ws, ui, *FindKind(1), "Добавление местного сопротивления", -1, 1, 0));
              },
-             "CurrencyEdit1", kElementUnwrittenQuestion},
+             "CurrencyEdit1", kElementUnwrittenQuestion, kWriteNotOrCancel},
             {"correction",
              [&](FakeUserInterface& ui) {
                  auto d = std::make_unique<CorrectionDialog>(OpenCorrection(ws.scheme.Shem, 0));
                  d->AskWith(ui);
                  return std::unique_ptr<QDialog>(std::move(d));
              },
-             "CurrencyEdit1", kCorrectionUnwrittenQuestion},
+             "CurrencyEdit1", kCorrectionUnwrittenQuestion, kWriteNotOrCancel},
+            {"split",
+             [](FakeUserInterface& ui) {
+                 return std::unique_ptr<QDialog>(std::make_unique<SplitDialog>(
+                     1, Split{.refusal = {}, .number = 2, .length = 600, .joint = {}}, ui));
+             },
+             "keptLengthEdit", kSplitUnwrittenQuestion, kInsertNotOrCancel},
         };
         for (const Case& c : cases) {
             FakeUserInterface ui;
@@ -313,7 +321,7 @@ class MendsTest : public QObject {
             QCOMPARE(ui.boxes.size(), std::size_t{2});
             QCOMPARE(ui.boxes[0].text, std::string(c.question));
             QCOMPARE(ui.boxes[0].caption, d->windowTitle().toStdString());
-            QVERIFY(ui.boxes[0].buttons == kWriteNotOrCancel);
+            QVERIFY(ui.boxes[0].buttons == c.buttons);
         }
         QVERIFY(ws.scheme.Mest.Empty());
     }
