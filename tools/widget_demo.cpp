@@ -1,5 +1,5 @@
 // Shows one of the windows for a look at it:
-//   widget_demo question|error|three|wide|progress1|progress2|progress3|wait|splash|about
+//   widget_demo question|unwritten|error|three|wide|progress1|progress2|progress3|wait|splash|about
 //   widget_demo help TOPIC
 //   widget_demo sheet OUT.png   (every picture of the resources on one image)
 //   widget_demo element CODE [SECTION [write]]   (the element dialog of a kind, adding on
@@ -75,6 +75,7 @@
 #include "resistances/catalogue.hpp"
 #include "resistances/kind.hpp"
 #include "session/calculation_run.hpp"
+#include "session/dialog_closing.hpp"
 #include "session/scheme_document.hpp"
 #include "ui/actual_flows_window.hpp"
 #include "ui/button_keys.hpp"
@@ -686,6 +687,9 @@ int main(int argc, char** argv) {
         return ShowMessageBox(
             nullptr, {"|   В схеме были сделаны изменения. Сохранить ? |", button::kSaveNotOrCancel,
                       "Внимание", Picture::Information});
+    if (what == "unwritten")  // a dialog closed with values typed
+        return ShowMessageBox(nullptr, {kvilon::kBalanceUnwrittenQuestion, kvilon::kApplyNotOrCancel,
+                                        kvilon::kBalanceTitle, Picture::Question});
     if (what == "error")
         return ShowMessageBox(nullptr,
                               {"|   Схема отсутствует или повреждена !| Попробуйте загрузить "
