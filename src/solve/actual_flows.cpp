@@ -40,18 +40,17 @@ constexpr int kPinnedSteps = 3;
 constexpr long double kRounding = 0.005L;
 // Halvings of a step that more than doubled the imbalance.
 constexpr int kMostHalvings = 8;
-// Natural ventilation: the share of its design flow below which an end is taken to draw no air
-// (its floor's pressure cannot lift it against the others'), and how often such ends may be
+// The share of its design flow below which an end is taken to draw no air (natural
+// ventilation: its floor's pressure cannot lift it against the others'; with a fan: the
+// pressure at its junction cannot drive air through it), and how often such ends may be
 // opened again when the balance of the rest would let them draw after all.
 constexpr long double kStarvedShare = 1e-3L;
-// With a fan: an end below this share of its design flow is taken to draw nothing. Below it
-// the calculation's three decimals of the dynamic pressure leave a junction's loss at the
-// branch to chance (its coefficient grows as the inverse square of the branch's share), so
-// no flow there can be checked. It is tried again from the second share once the rest
-// balances.
-constexpr long double kStarvedShareFan = 1e-2L;
-constexpr long double kRetriedShareFan = 5e-2L;
 constexpr int kMostReopenings = 10;
+// With a fan, a starved end is tried once more from this share of its design flow once the
+// rest balances: a junction's coefficient at a shut side (its loss at a little flow tends to
+// the trunk's whole dynamic pressure) says nothing the steps could start from.
+constexpr long double kRetriedShareFan = 5e-2L;
+constexpr long double kRetryNear = 10;  // Pa of imbalance
 // The powers of the flow a junction's coefficient is taken to follow near a run's flows:
 // below -2 a branch's loss would fall as its own flow rises.
 constexpr int kBranchSide = 2;  // a node fitting's record on its branch
@@ -550,7 +549,7 @@ int Iteration::Step(long double low, long double high) {
     for (std::size_t i = 0; i < endFlow.size(); ++i) {
         if (!ends.open[i]) continue;
         endFlow[i] = std::max(endFlow[i] + change[i], endFlow[i] / 10);
-        if (endFlow[i] < (natural ? kStarvedShare : kStarvedShareFan) * designFlow[i]) {
+        if (endFlow[i] < kStarvedShare * designFlow[i]) {
             starved[i] = ends.closed[i] = true;
             ends.open[i] = false;
             endFlow[i] = 0;
@@ -571,6 +570,12 @@ Outcome Iteration::Run(long double low, long double high, const SolveRequest& re
     for (;;) {
         Evaluate();
         const bool within = !curve || (totalFlow >= low && totalFlow <= high);
+        // Starved ends are tried again as soon as the rest is near its balance, not after it
+        // settled: the runs that settle it then settle them too.
+        if (fresh && !natural && mismatch <= kRetryNear && within && Reopen(request.tolerance)) {
+            if (!Refresh()) return Outcome::Refused;
+            continue;
+        }
         if (mismatch <= request.tolerance && within) {
             if (fresh && !Reopen(request.tolerance)) return Outcome::Converged;
             if (refreshes >= kMostRefreshes) return Outcome::Unsettled;
@@ -735,7 +740,7 @@ std::vector<std::string> SolvedMessages(const Iteration& it, const ActualFlows& 
                           "поступает (тяга опрокидывается).");
     else if (!starved.empty())
         message.push_back("На участках № " + NumberList(starved) +
-                          " давления не хватает: воздух через них не поступает (меньше 1 % "
+                          " давления не хватает: воздух через них не поступает (меньше 0.1 % "
                           "проектного расхода).");
     if (!it.natural && !it.curve)
         message.push_back("Общий расход принят равным паспортной производительности " +

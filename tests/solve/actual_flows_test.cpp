@@ -344,7 +344,9 @@ TEST(ActualFlows, NaturalFloorsDrawWhatTheirOwnPressureGives) {
 // An end the solve says draws nothing could not draw even a hundredth of its design flow:
 // the check calculation at the solved flows, that end given that much, leaves it short of
 // head. (The supply branches of the node fittings starve so on the networks below: near no
-// flow their loss tends to the trunk's whole dynamic pressure.)
+// flow their loss tends to the trunk's whole dynamic pressure. Much nearer none the
+// calculation's three decimals of the dynamic pressure drop that loss, so the check stops
+// at a hundredth.)
 void ExpectStarvedCannotDraw(const Workspace& ws, const ActualFlows& flows) {
     Calc c(0);
     c.ws = ws;
