@@ -8,6 +8,7 @@
 #include <QGraphicsScene>
 #include <QGraphicsView>
 #include <QHBoxLayout>
+#include <QLabel>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
@@ -22,6 +23,7 @@
 #include <cmath>
 #include <functional>
 
+#include "diagram/colour_key.hpp"
 #include "diagram/view_fit.hpp"
 #include "paint/diagram_painter.hpp"
 #include "paint/profile_painter.hpp"
@@ -243,8 +245,12 @@ DiagramTab::DiagramTab(Session& session, QWidget* parent) : QWidget(parent), ses
                     "(по данным о шуме схемы)",
                     &Session::SetNoiseColours);
     buttons->addStretch();
+    colourKey_ = new QLabel(this);
+    colourKey_->setObjectName("colourKey");
+    colourKey_->setWordWrap(true);
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(split);
+    layout->addWidget(colourKey_);
     layout->addLayout(buttons);
 }
 
@@ -263,6 +269,9 @@ void DiagramTab::Refresh() {
         return at->second;
     };
     diagram_ = session_.NetworkDiagram(metrics);
+    const QString key = QString::fromStdString(ColourKey(diagram_));
+    colourKey_->setText(key);
+    colourKey_->setVisible(!key.isEmpty());
     origin_ = DiagramTreeOrigin(diagram_);
     picture_->Resize();
     scene_->setSceneRect(QRectF(QPointF(0, 0), DiagramPictureSize(diagram_)));

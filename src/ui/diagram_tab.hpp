@@ -15,6 +15,7 @@
 
 class QAction;
 class QCheckBox;
+class QLabel;
 class QGraphicsRectItem;
 class QMenu;
 class QGraphicsScene;
@@ -90,6 +91,7 @@ class DiagramTab : public QWidget {
     QCheckBox* deviation_;
     QCheckBox* noise_;
     QCheckBox* leakage_;
+    QLabel* colourKey_;  // what red means now, in sight however the view scrolls
 };
 
 }  // namespace kvilon

@@ -13,6 +13,7 @@
 #include <QTest>
 #include <QTextBrowser>
 
+#include "diagram/flow_deviation.hpp"
 #include "fake_ui.hpp"
 #include "paint/report_pictures.hpp"
 #include "ui/actual_flows_window.hpp"
@@ -339,9 +340,25 @@ class FanWindowsTest : public QObject {
                             [](const DiagramItem& i) { return i.fill == CellColour::Red; }));
         QCOMPARE(tab->diagram().legend.back().text,
                  std::string("фактический расход меньше проектного более чем на 10 %"));
+        // The line under the diagram says what red means with the colouring switched on.
+        auto* key = Child<QLabel>(tab, "colourKey");
+        QVERIFY(key->isVisible());
+        QVERIFY(key->text().startsWith("Красным: заливка — фактический расход меньше"));
         colours->setChecked(false);
         QVERIFY(tab->diagram().legend.empty() ||
                 tab->diagram().legend.back().text.find("фактический") == std::string::npos);
+        QVERIFY(key->text().startsWith("Красным: заливка — отрицательный напор"));
+        // An end closed in the actual flows is crossed on the diagram and named under it.
+        const auto& shem = w.session().workspace().scheme.Shem.rows;
+        const auto end = std::find_if(shem.begin(), shem.end(), [](const ShemRecord& s) {
+            return s.N_pred.find_first_not_of(' ') == std::string::npos;
+        });
+        QVERIFY(end != shem.end());
+        w.session().workspace().extras.closed.insert(end->N_uch);
+        tab->Refresh();
+        QVERIFY(tab->diagram().items[static_cast<std::size_t>(end - shem.begin())].closed);
+        QVERIFY(key->text().endsWith(QString("Крест на конце: ") + kClosedLegend));
+        w.session().workspace().extras.closed.clear();
         // A change of the scheme forgets the solve and its chart.
         w.session().workspace().scheme.Shem.rows.front().L_uch += 1;
         w.session().Checkpoint();
