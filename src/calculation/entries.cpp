@@ -505,18 +505,18 @@ std::vector<long double> Forecast(const Workspace& ws, const CalcValues& values,
                                   .startHead = values.finalStartHead});
 }
 
-// The leakage beyond each section as forecast from a trial run at the design flows with no
-// report kept; none when the trial does not calculate. The trial runs on the scheme itself:
-// every run recalculates what it writes, and the run with the forecast follows.
+// The leakage beyond each section as forecast from a trial run at the design flows, on a
+// copy with no report kept; none when the trial does not calculate.
 std::vector<long double> ForecastCarried(const CalcContext& ctx, const NetworkModel& model,
                                          std::span<const long double> design) {
+    Workspace trial = ctx.ws;
     ReportStream report;
     report.DiscardRecords(true);
     CalcValues values;
     CalcReports none;
-    CalcContext t{ctx.ws, report, values, none, ctx.respectFixMarks};
+    CalcContext t{trial, report, values, none, ctx.respectFixMarks};
     if (RunEntry(t).status != CalcOutcome::Calculated) return {};
-    return Forecast(ctx.ws, values, model, design);
+    return Forecast(trial, values, model, design);
 }
 
 }  // namespace
