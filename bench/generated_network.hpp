@@ -87,7 +87,7 @@ inline Workspace GeneratedNetwork(int sections, int kind, bool tees = false) {
     ws.state.airTemp = 20;
     ws.state.airDensity = 1.2;
     ws.state.fanHead = 5000;
-    ws.state.fanFlow = 1e9;
+    ws.state.fanFlow = 5e6;  // the calculation takes at most 10,000,000 m3/h
     ws.state.programFolder = "/nonexistent";
     int n_zap = 0;
     for (int i = 1; i <= sections; ++i) {
