@@ -329,6 +329,7 @@ class Iteration {
         for (std::size_t i = 0; i < endFlow.size(); ++i)
             endFlow[i] = ends.open[i] ? (leaks.on ? leaks.room[i] : designFlow[i]) * scale : 0;
     }
+    bool FromDesignRun();
     Outcome Run(long double low, long double high, const SolveRequest& request);
 
     Workspace work;
@@ -369,6 +370,7 @@ class Iteration {
     long double Flow(std::size_t i) const { return total[i] + (ends.closed[i] ? kClosedFlow : 0); }
     SectionLosses::Point Model(std::size_t i, long double q) const;
     bool Refresh();
+    void Anchor(const std::vector<long double>& q);
     bool Leak();
     void Evaluate();
     bool Reopen(long double tolerance);
@@ -435,6 +437,27 @@ bool Iteration::Refresh() {
         refused = std::move(run.result);
         return false;
     }
+    Anchor(q);
+    ++refreshes;
+    fresh = true;
+    return true;
+}
+
+// The first steps go on from the design run itself, at its flows, rather than from a run at
+// the first try's: the runs that check the steps follow anyway. Not with the leakage, which
+// that run did not carry, nor for natural ventilation, whose deflector that run does not set,
+// nor with node fittings' branches, whose coefficients are far from the design's at the try's
+// flows.
+bool Iteration::FromDesignRun() {
+    if (natural || leaks.on) return false;
+    Anchor(std::vector<long double>(designFlow.begin(), designFlow.end()));
+    return std::all_of(epsSlope.begin(), epsSlope.end(), [](long double e) { return e == 0; });
+}
+
+// The model's coefficients and differences from the run the rows hold, made at flows `q`.
+void Iteration::Anchor(const std::vector<long double>& q) {
+    const auto& rows = work.scheme.Shem.rows;
+    const std::size_t n = rows.size();
     tablePa = typed.TableLosses(work.scheme.Mest.rows);
     tableAt = q;
     BranchSlopes(work, epsSlope);
@@ -453,9 +476,6 @@ bool Iteration::Refresh() {
         for (std::size_t i = 0; i < n; ++i)
             drive[i] = tree.IsLeaf(i) && !shut[i] ? rows[i].grav_p : 0;
     }
-    ++refreshes;
-    fresh = true;
-    return true;
 }
 
 // The leakage of the balanced state at its static pressures (the run's dynamic pressures are
@@ -647,7 +667,7 @@ int Iteration::Step(long double low, long double high) {
 // the model's balance is checked by a run of the calculation, and stepping goes on from that
 // run's losses until a run agrees.
 Outcome Iteration::Run(long double low, long double high, const SolveRequest& request) {
-    if (!Refresh()) return Outcome::Refused;
+    if (!FromDesignRun() && !Refresh()) return Outcome::Refused;
     int pinned = 0, halvings = 0;
     long double lastMismatch = INFINITY;
     std::vector<long double> stepFrom;
