@@ -240,14 +240,6 @@ bool SchemeDocument::LoadSheme(const std::string& path, bool reportErrors) {
                                 "программа спросит разрешения.|",
                             button::kOkCyrillicWide, "Внимание", Picture::Warning});
     }
-    // Sound data that do not read are said with the side file's other parts, once, and kept
-    // aside as they were: nothing computes with them, and a save writes them back.
-    NoiseInputs noise;
-    if (const Status unread = NoiseInputsOfScheme(ws_.extras, noise); !unread) {
-        ws_.extras.unread[kNoisePartName] = ws_.extras.otherParts[kNoisePartName];
-        ws_.extras.otherParts.erase(kNoisePartName);
-        sideIgnored.push_back("Данные по шуму не загружены: " + unread.Reason() + ".");
-    }
     if (!sideIgnored.empty()) {
         ui_.ShowMessageBox({"|Файл " + SideFilePath(path).string() + " прочитан не полностью:|" +
                                 Join(sideIgnored, "|") + "|Схема открыта без этих данных.|",

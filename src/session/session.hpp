@@ -259,7 +259,7 @@ class Session {
     // The end sections whose room is over its limit coloured (the scheme's noise computed for
     // every diagram); this colouring wins over the deviation's.
     void SetNoiseColours(bool on) { noiseColours_ = on; }
-    bool HasNoiseData() const { return ws_.extras.otherParts.count(kNoisePartName) > 0; }
+    bool HasNoiseData() const { return ws_.extras.noise.has_value(); }
     bool NoiseColours() const { return noiseColours_ && HasNoiseData(); }
 
     MainView View() const;
