@@ -74,6 +74,6 @@ void BM_OneCalculation(benchmark::State& state) {
         benchmark::DoNotOptimize(RunCalculation(ctx));
     }
 }
-BENCHMARK(BM_OneCalculation)->Args({20000, 0})->Args({20000, 1})->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OneCalculation)->Args({20000, 0})->Args({100000, 0})->Args({20000, 1})->Unit(benchmark::kMillisecond);
 
 }  // namespace

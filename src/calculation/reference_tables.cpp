@@ -88,8 +88,26 @@ long double RoughnessCurve::At(long double v) const {
     return Interpolate1D(kNtrVelocity, byVelocity_, x, -999);
 }
 
+// A network has a few materials but many sections, and the solve asks for every section at
+// every step: the curves of the last roughnesses asked for are kept.
 long double RoughnessFactor(long double v, long double ke) {
-    return RoughnessCurve(ke).At(v);
+    struct Kept {
+        long double ke;
+        RoughnessCurve curve;
+    };
+    constexpr std::size_t kKept = 8;
+    thread_local std::vector<Kept> kept;
+    thread_local std::size_t next = 0;
+    for (const Kept& k : kept)
+        if (k.ke == ke) return k.curve.At(v);
+    if (kept.size() < kKept) {
+        kept.push_back({ke, RoughnessCurve(ke)});
+        return kept.back().curve.At(v);
+    }
+    Kept& slot = kept[next];
+    next = (next + 1) % kKept;
+    slot = {ke, RoughnessCurve(ke)};
+    return slot.curve.At(v);
 }
 
 TemperatureFactor TemperatureFactors(long double t) {

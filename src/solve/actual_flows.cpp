@@ -5,6 +5,7 @@
 #include <memory>
 #include <span>
 #include <tuple>
+#include <unordered_map>
 
 #include "calculation/friction.hpp"
 #include "calculation/limits.hpp"
@@ -12,6 +13,7 @@
 #include "calculation/quiet_run.hpp"
 #include "calculation/reference_tables.hpp"
 #include "calculation/velocity_limits.hpp"
+#include "resistances/framework.hpp"
 #include "resistances/kind.hpp"
 #include "solve/typed_losses.hpp"
 #include "support/numbers.hpp"
@@ -30,7 +32,7 @@ constexpr long double kClosedFlow = 1e-6L;
 constexpr long double kLeastSlope = 1e-12L;
 // Runs of the calculation at the flows the steps balanced: the coefficients of the tees
 // depend on the flows, so each run may move the balance a little.
-constexpr int kMostRefreshes = 30;
+constexpr int kMostRefreshes = 50;
 // Steps that end at the same end of the fan's curve before it is said not to meet the network.
 constexpr int kPinnedSteps = 3;
 // Pa: what the rounding of a run's shown values leaves between its loss and the formulas'
@@ -38,11 +40,22 @@ constexpr int kPinnedSteps = 3;
 constexpr long double kRounding = 0.005L;
 // Halvings of a step that more than doubled the imbalance.
 constexpr int kMostHalvings = 8;
-// Natural ventilation: the share of its design flow below which an end is taken to draw no air
-// (its floor's pressure cannot lift it against the others'), and how often such ends may be
+// The share of its design flow below which an end is taken to draw no air (natural
+// ventilation: its floor's pressure cannot lift it against the others'; with a fan: the
+// pressure at its junction cannot drive air through it), and how often such ends may be
 // opened again when the balance of the rest would let them draw after all.
 constexpr long double kStarvedShare = 1e-3L;
 constexpr int kMostReopenings = 10;
+// With a fan, a starved end is tried once more from this share of its design flow once the
+// rest balances: a junction's coefficient at a shut side (its loss at a little flow tends to
+// the trunk's whole dynamic pressure) says nothing the steps could start from.
+constexpr long double kRetriedShareFan = 5e-2L;
+constexpr long double kRetryNear = 10;  // Pa of imbalance
+// The powers of the flow a junction's coefficient is taken to follow near a run's flows:
+// below -2 a branch's loss would fall as its own flow rises.
+constexpr int kBranchSide = 2;  // a node fitting's record on its branch
+constexpr long double kLeastPower = -1.9L;
+constexpr long double kMostPower = 4;
 // The least share of a run's new coefficients taken into the steps when the runs swing
 // about the balance (a tee's coefficients may change steeply with its flows).
 constexpr long double kLeastTake = 1.0L / 16;
@@ -91,7 +104,10 @@ class SectionLosses {
     // The slope from the exponents of the formulas (the dynamic pressure goes as the square
     // of the flow, the friction factor as the Reynolds number's term to the power 0.25); the
     // roughness factor's slow change is left out of it.
-    Point Duct(const ShemRecord& s, long double eps, long double flow) const {
+    // `power`: the coefficient itself goes as the flow to that power near the run's flow (a
+    // junction's, by the share of the flow that takes its side).
+    Point Duct(const ShemRecord& s, long double eps, long double flow,
+               long double power = 0) const {
         const long double area = SectionArea(s);
         const long double v = area > 0 ? flow / (3600 * area) : 0;
         const long double ntr = RoughnessFactor(v, s.Ke), kp = DensityFactor(ro_);
@@ -102,7 +118,7 @@ class SectionLosses {
         const long double smooth = f.rei > 0 && s.dei > 0 ? 100 / f.rei : 0;
         const long double share =
             smooth > 0 ? smooth / (static_cast<long double>(s.Ke) / s.dei + smooth) : 0;
-        return {friction + local, (friction * (2 - 0.25L * share) + 2 * local) / flow};
+        return {friction + local, (friction * (2 - 0.25L * share) + (2 + power) * local) / flow};
     }
 
   private:
@@ -182,6 +198,58 @@ std::vector<long double> ParabolaCrossings(const FanCurve& curve, long double fl
     return found;
 }
 
+// Per section, how the coefficient of a node fitting's branch on it changes with its flow,
+// the passage's flow as it is (the trunk takes the change along). The coefficient falls
+// steeply as the branch's share of the flow rises (to the inverse square of the share in the
+// supply kinds): taken as fixed, the steps see the branch's loss rise as the square of its
+// flow where it hardly rises at all, and the runs swing about the balance without settling.
+void BranchSlopes(const Workspace& ws, std::vector<long double>& slopes) {
+    const auto& rows = ws.scheme.Shem.rows;
+    std::fill(slopes.begin(), slopes.end(), 0.0L);
+    std::unordered_map<std::int32_t, std::size_t> first;
+    for (std::size_t i = rows.size(); i-- > 0;) first[rows[i].N_uch] = i;
+    auto at = [&](std::int32_t n) -> const ShemRecord* {
+        const auto it = first.find(n);
+        return it == first.end() ? nullptr : &rows[it->second];
+    };
+    // The branch and the trunk, their flows moved by the same little amount.
+    ShemRecord branch, trunk;
+    bool moved = false;
+    EpsilonContext ec;
+    ec.airDensity = ws.state.airDensity;
+    ec.findSection = [&](std::int32_t n) -> const ShemRecord* {
+        if (moved && n == branch.N_uch) return &branch;
+        if (moved && n == trunk.N_uch) return &trunk;
+        return at(n);
+    };
+    auto move = [](ShemRecord& r, double by) {
+        if (r.qi > 0) r.vi *= (r.qi + by) / r.qi;
+        r.qi += by;
+    };
+    for (const MestRecord& m : ws.scheme.Mest.rows) {
+        const KindDescriptor* kind = FindKind(m.cod);
+        if (!kind || kind->layout != KindLayout::Node || kind->hostCombo != kBranchSide ||
+            m.ne_raschet || m.N_uch != m.no || m.no == m.ns)
+            continue;
+        const ShemRecord *o = at(m.no), *s = at(m.ns);
+        if (!o || !s || !(o->qi > 0)) continue;
+        MestRecord record = m;
+        moved = false;
+        ec.section = o;
+        const long double before = EpsilonOf(*kind, record, ec);
+        const double h = 1e-4 * o->qi;
+        branch = *o;
+        trunk = *s;
+        move(branch, h);
+        move(trunk, h);
+        moved = true;
+        ec.section = &branch;
+        record = m;
+        slopes[static_cast<std::size_t>(o - rows.data())] +=
+            (EpsilonOf(*kind, record, ec) - before) / h;
+    }
+}
+
 // Where a run of the iteration stopped.
 enum class Outcome { Converged, OutOfSteps, Unsettled, Pinned, Refused, NoneOpen };
 
@@ -198,6 +266,7 @@ class Iteration {
           ends(std::move(given)),
           shut(ends.closed),
           starved(design.size(), false),
+          retried(design.size(), false),
           typed(work.scheme.Shem, work.scheme.Mest.rows, design),
           duct(work),
           designFlow(design),
@@ -205,7 +274,8 @@ class Iteration {
           curve(fanCurve),
           fixedFlow(fixed) {
         for (auto* v :
-             {&endFlow, &var, &total, &start, &loss, &slope, &eps, &corr, &tablePa, &tableAt,
+             {&endFlow, &var, &total, &start, &loss, &slope, &eps, &epsSlope, &corr, &tablePa,
+              &tableAt,
               &drive, &offset, &gain, &change, &drop, &takenEps, &takenCorr, &runFlow, &lastMove})
             v->assign(design.size(), 0);
     }
@@ -221,7 +291,8 @@ class Iteration {
     CalcValues values;
     const NetworkModel& tree;
     Ends ends;
-    std::vector<bool> shut, starved;  // shut by the request; natural: drawing nothing
+    // Shut by the request; drawing nothing; opened again after it starved.
+    std::vector<bool> shut, starved, retried;
     TypedLosses typed;
     SectionLosses duct;
     std::vector<double> designFlow;
@@ -231,8 +302,8 @@ class Iteration {
     // Per section: flow of the open ends upstream, with the inflows, losses from the fan to
     // its start, its loss and slope; the run's difference to the formulas, its table filters'
     // loss and the flow they were read at; the pressure driving an end besides the fan's.
-    std::vector<long double> endFlow, var, total, start, loss, slope, eps, corr, tablePa, tableAt,
-        drive;
+    std::vector<long double> endFlow, var, total, start, loss, slope, eps, epsSlope, corr, tablePa,
+        tableAt, drive;
     // The coefficients and differences the steps went on from before the last run, and the
     // share of each run's new ones they take.
     std::vector<long double> takenEps, takenCorr, runFlow, lastMove;
@@ -269,7 +340,14 @@ void Iteration::Flows() {
 }
 
 SectionLosses::Point Iteration::Model(std::size_t i, long double q) const {
-    auto p = duct.Duct(work.scheme.Shem.rows[i], eps[i], q);
+    // The coefficient as a power of the flow with the run's slope: it stays positive however
+    // far a step goes, as the coefficients of the tables do.
+    long double e = eps[i], power = 0;
+    if (epsSlope[i] != 0 && e > 0 && q > 0 && tableAt[i] > 0) {
+        power = std::clamp(epsSlope[i] * tableAt[i] / e, kLeastPower, kMostPower);
+        e *= std::pow(q / tableAt[i], power);
+    }
+    auto p = duct.Duct(work.scheme.Shem.rows[i], e, q, power);
     const long double quad = typed.Quadratic()[i];
     p.loss += quad * q * q + corr[i];
     p.slope += 2 * quad * q;
@@ -303,6 +381,7 @@ bool Iteration::Refresh() {
     }
     tablePa = typed.TableLosses(work.scheme.Mest.rows);
     tableAt = q;
+    BranchSlopes(work, epsSlope);
     for (std::size_t i = 0; i < n; ++i) {
         // A negative sum (a tee's passage drawing air along) would make the loss fall as the
         // flow rises, on which the steps run away: it is held at the run's value instead.
@@ -372,13 +451,18 @@ void Iteration::Take() {
 }
 
 // A starved end that the balance of the others leaves pressure to draw is opened again.
+// With a fan, a junction's coefficient at a shut side says nothing of the loss at a little
+// flow, so each starved end is tried open once more: the steps starve it again if the
+// pressure at its junction cannot drive air through it.
 bool Iteration::Reopen(long double tolerance) {
     bool any = false;
     for (std::size_t i = 0; i < starved.size() && reopenings < kMostReopenings; ++i)
-        if (starved[i] && start[i] + loss[i] - drive[i] < pressure - tolerance) {
+        if (starved[i] && (natural ? start[i] + loss[i] - drive[i] < pressure - tolerance
+                                   : !retried[i])) {
+            retried[i] = true;
             starved[i] = ends.closed[i] = false;
             ends.open[i] = true;
-            endFlow[i] = 0.01L * designFlow[i];
+            endFlow[i] = (natural ? 0.01L : kRetriedShareFan) * designFlow[i];
             ++reopenings;
             any = true;
         }
@@ -465,7 +549,7 @@ int Iteration::Step(long double low, long double high) {
     for (std::size_t i = 0; i < endFlow.size(); ++i) {
         if (!ends.open[i]) continue;
         endFlow[i] = std::max(endFlow[i] + change[i], endFlow[i] / 10);
-        if (natural && endFlow[i] < kStarvedShare * designFlow[i]) {
+        if (endFlow[i] < kStarvedShare * designFlow[i]) {
             starved[i] = ends.closed[i] = true;
             ends.open[i] = false;
             endFlow[i] = 0;
@@ -486,8 +570,14 @@ Outcome Iteration::Run(long double low, long double high, const SolveRequest& re
     for (;;) {
         Evaluate();
         const bool within = !curve || (totalFlow >= low && totalFlow <= high);
+        // Starved ends are tried again as soon as the rest is near its balance, not after it
+        // settled: the runs that settle it then settle them too.
+        if (fresh && !natural && mismatch <= kRetryNear && within && Reopen(request.tolerance)) {
+            if (!Refresh()) return Outcome::Refused;
+            continue;
+        }
         if (mismatch <= request.tolerance && within) {
-            if (fresh && !(natural && Reopen(request.tolerance))) return Outcome::Converged;
+            if (fresh && !Reopen(request.tolerance)) return Outcome::Converged;
             if (refreshes >= kMostRefreshes) return Outcome::Unsettled;
             if (!Refresh()) return Outcome::Refused;
             continue;
@@ -644,10 +734,14 @@ std::vector<std::string> SolvedMessages(const Iteration& it, const ActualFlows& 
     std::vector<std::int32_t> starved;
     for (std::size_t i = 0; i < it.starved.size(); ++i)
         if (it.starved[i]) starved.push_back(it.work.scheme.Shem.rows[i].N_uch);
-    if (!starved.empty())
+    if (!starved.empty() && it.natural)
         message.push_back("На участках № " + NumberList(starved) +
                           " гравитационного давления не хватает: воздух через них не "
                           "поступает (тяга опрокидывается).");
+    else if (!starved.empty())
+        message.push_back("На участках № " + NumberList(starved) +
+                          " давления не хватает: воздух через них не поступает (меньше 0.1 % "
+                          "проектного расхода).");
     if (!it.natural && !it.curve)
         message.push_back("Общий расход принят равным паспортной производительности " +
                           Number(it.fixedFlow) +

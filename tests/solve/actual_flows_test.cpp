@@ -341,6 +341,38 @@ TEST(ActualFlows, NaturalFloorsDrawWhatTheirOwnPressureGives) {
     }
 }
 
+// An end the solve says draws nothing could not draw even a hundredth of its design flow:
+// the check calculation at the solved flows, that end given that much, leaves it short of
+// head. (The supply branches of the node fittings starve so on the networks below: near no
+// flow their loss tends to the trunk's whole dynamic pressure. Much nearer none the
+// calculation's three decimals of the dynamic pressure drop that loss, so the check stops
+// at a hundredth.)
+void ExpectStarvedCannotDraw(const Workspace& ws, const ActualFlows& flows) {
+    Calc c(0);
+    c.ws = ws;
+    ASSERT_EQ(c.Run(), CalcOutcome::Calculated);
+    auto& rows = c.ws.scheme.Shem.rows;
+    std::vector<double> design;
+    for (const auto& s : rows) design.push_back(s.qi);
+    std::vector<std::size_t> starved;
+    for (std::size_t i = 0; i < rows.size(); ++i)
+        if (IsEnd(rows[i]) && flows.sections[i].flow == 0 && !flows.sections[i].closed)
+            starved.push_back(i);
+    if (starved.empty()) return;
+    EXPECT_NE(Join(flows.message, "\n").find(" давления не хватает: воздух через них не поступает"),
+              std::string::npos);
+    const bool aspiration = CalcKindOf(c.ws.state.calcKind).medium == CalcMedium::Aspiration;
+    c.ws.state.calcKind = aspiration ? 6 : 4;
+    c.ws.state.fanHead = flows.fanPressure;
+    c.ws.state.fanFlow = flows.fanFlow;
+    for (std::size_t i = 0; i < rows.size(); ++i)
+        if (IsEnd(rows[i])) rows[i].Rash = flows.sections[i].flow;
+    for (std::size_t i : starved) rows[i].Rash = 0.01 * design[i];
+    ScaleTypedLosses(c.ws, flows, design);
+    ASSERT_EQ(c.Run(), CalcOutcome::Calculated);
+    for (std::size_t i : starved) EXPECT_LT(rows[i].napor, 0) << rows[i].N_uch;
+}
+
 // A trunk of four sections and three branches of two, each junction carrying the tee or node
 // fitting `code`; sharp bends and last side openings on the branches, a given loss on an
 // end, a filter read from its table on the trunk and a typed filter loss on a branch.
@@ -423,12 +455,11 @@ TEST(ActualFlows, EveryJunctionKindBalancesOnTheCalculationsOwnLosses) {
                 EXPECT_EQ(s.typedLossesScaled, typed) << s.N_uch;
             }
             ExpectCheckAgrees(c->ws, flows);
+            ExpectStarvedCannotDraw(c->ws, flows);
         }
     }
     EXPECT_EQ(junctions, 18);
-    // The branches of the supply node fittings: their table coefficients jump with the flow
-    // ratio, and the runs' losses do not settle on any flows yet.
-    EXPECT_EQ(unsettled, (std::set<int>{73, 75}));
+    EXPECT_EQ(unsettled, std::set<int>{});
 }
 
 // A single duct with a given loss on a falling curve: the flow found by halving, each trial
