@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <chrono>
 
-#include "acoustics/noise_inputs.hpp"
 #include "session/file_dialogs.hpp"
 #include "session/first_tab.hpp"
 #include "session/recent_schemes.hpp"

@@ -6,13 +6,13 @@
 #include <unordered_map>
 #include <unordered_set>
 
-#include "acoustics/noise_inputs.hpp"
 #include "resistances/element_write.hpp"
 #include "session/renumbering.hpp"
 #include "session/spreadsheet_rows.hpp"
 #include "support/text.hpp"
 #include "workspace/predecessors.hpp"
 #include "workspace/scheme_json.hpp"
+#include "workspace/sound_data.hpp"
 
 namespace kvilon {
 

@@ -1,6 +1,5 @@
 #include "workspace/noise_part.hpp"
 
-#include <charconv>
 #include <limits>
 #include <nlohmann/json.hpp>
 #include <set>
@@ -14,12 +13,6 @@ namespace kvilon {
 namespace {
 
 using Json = nlohmann::ordered_json;
-
-std::string Number(double x) {
-    char buffer[32];
-    const auto end = std::to_chars(buffer, buffer + sizeof buffer, x).ptr;
-    return std::string(buffer, end);
-}
 
 // A reason of refusal; thrown inside the reader only.
 struct Refusal {
@@ -93,9 +86,9 @@ FanSoundInput FanFrom(const Json& fan) {
                 Refuse(where + ": \"lw\" - восемь уровней 63...8000 Гц");
             s[i] = lw[i].get<double>();
             if (!kSoundPowerRange.Holds(s[i]))
-                Refuse(where + ": \"lw\", " + Number(kBands[i]) + " Гц: уровень " + Number(s[i]) +
-                       " дБ вне пределов " + Number(kSoundPowerRange.low) + "..." +
-                       Number(kSoundPowerRange.high) + " дБ");
+                Refuse(where + ": \"lw\", " + SoundNumber(kBands[i]) + " Гц: уровень " +
+                       SoundNumber(s[i]) + " дБ вне пределов " + SoundNumber(kSoundPowerRange.low) +
+                       "..." + SoundNumber(kSoundPowerRange.high) + " дБ");
         }
         in.spectrum = s;
     }

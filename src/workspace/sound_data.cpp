@@ -4,24 +4,20 @@
 
 namespace kvilon {
 
-namespace {
-
-std::string Number(double x) {
+std::string SoundNumber(double x) {
     char buffer[32];
     const auto end = std::to_chars(buffer, buffer + sizeof buffer, x).ptr;
     return std::string(buffer, end);
 }
 
-}  // namespace
-
 std::string LimitText(const NoiseLimit& limit) {
-    return limit.kind == NoiseLimit::Kind::Nr ? "NR" + Number(limit.value)
-                                              : Number(limit.value) + " dBA";
+    return limit.kind == NoiseLimit::Kind::Nr ? "NR" + SoundNumber(limit.value)
+                                              : SoundNumber(limit.value) + " dBA";
 }
 
 std::string LimitShown(const NoiseLimit& limit) {
     return limit.kind == NoiseLimit::Kind::Nr ? LimitText(limit)
-                                              : Number(limit.value) + " " + kDbaUnit;
+                                              : SoundNumber(limit.value) + " " + kDbaUnit;
 }
 
 std::optional<NoiseLimit> ParseLimit(std::string_view text) {

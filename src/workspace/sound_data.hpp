@@ -102,6 +102,8 @@ struct NoiseLimit {
 
     bool operator==(const NoiseLimit&) const = default;
 };
+// The shortest text that reads back as `x` ("37.5", "1e+05"): the limits' and the refusals'.
+std::string SoundNumber(double x);
 // "NR35", "35 dBA": as the sound data are stored.
 std::string LimitText(const NoiseLimit& limit);
 // "NR35", "35 дБА": as the windows and reports show it.
