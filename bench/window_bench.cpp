@@ -12,6 +12,7 @@
 #include <filesystem>
 
 #include "generated_network.hpp"
+#include "resistances/element_write.hpp"
 #include "ui/main_window.hpp"
 #include "ui/results_window.hpp"
 #include "ui/sections_tab.hpp"
@@ -71,7 +72,7 @@ void BM_LiveUpdateAfterAnEdit(benchmark::State& state) {
             SectionInputFrom(ws.scheme.Shem.rows[row], materials, {}, ws.state.calcKind);
         for (auto _ : state) {
             input.length += 1;
-            ChangeSection(ws, row, input, materials);
+            ChangeSection(ws, row, input, materials, MestSectionFields);
             emit sections->Changed();
             QApplication::processEvents();
         }

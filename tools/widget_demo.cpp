@@ -1,5 +1,5 @@
 // Shows one of the windows for a look at it:
-//   widget_demo question|error|three|wide|progress1|progress2|progress3|wait|splash|about
+//   widget_demo question|unwritten|error|three|wide|progress1|progress2|progress3|wait|splash|about
 //   widget_demo help TOPIC
 //   widget_demo sheet OUT.png   (every picture of the resources on one image)
 //   widget_demo element CODE [SECTION [write]]   (the element dialog of a kind, adding on
@@ -33,6 +33,12 @@
 //                                     level after each)
 //   widget_demo compensate-all-noise SCHEME OUT.png   (the message closing "Компенсировать все
 //                                     концевые участки…" by noise, one room needing a silencer)
+//   widget_demo section SCHEME OUT.png [ROW]   (the section dialog changing Shem row ROW over
+//                                     the sections tab at 1024x700)
+//   widget_demo selection SCHEME OUT.png [TEXT]   (the list of the resistances' kinds over the
+//                                     main window at 1024x700, TEXT in its search box)
+//   widget_demo diagram-menu SCHEME OUT.png [ROW]   (the diagram tab at 1024x700 with the
+//                                     context menu opened on the section of Shem row ROW)
 //   widget_demo live SCHEME OUT.png   (the calculation table at 1024x700 with live results on,
 //                                     after an edit that makes the run fail: the red lines
 //                                     under the greyed last good results)
@@ -43,6 +49,7 @@
 #include <QCheckBox>
 #include <QDialog>
 #include <QDirIterator>
+#include <QGraphicsView>
 #include <QImage>
 #include <QLineEdit>
 #include <QMenu>
@@ -68,11 +75,13 @@
 #include "resistances/catalogue.hpp"
 #include "resistances/kind.hpp"
 #include "session/calculation_run.hpp"
+#include "session/dialog_closing.hpp"
 #include "session/scheme_document.hpp"
 #include "ui/actual_flows_window.hpp"
 #include "ui/button_keys.hpp"
 #include "ui/compensation_dialog.hpp"
 #include "ui/correction_dialog.hpp"
+#include "ui/diagram_tab.hpp"
 #include "ui/element_dialog.hpp"
 #include "ui/fan_dialog.hpp"
 #include "ui/help_window.hpp"
@@ -81,6 +90,8 @@
 #include "ui/message_box.hpp"
 #include "ui/noise_dialog.hpp"
 #include "ui/qt_user_interface.hpp"
+#include "ui/sections_tab.hpp"
+#include "ui/selection_dialog.hpp"
 #include "ui/wait_windows.hpp"
 #include "workspace/calc_table_rules.hpp"
 #include "workspace/predecessors.hpp"
@@ -519,19 +530,21 @@ int CompensateAllNoiseDemo(const QString& scheme, const QString& out) {
 }
 
 // The dialog `action` opens drawn where it opens over the main window, in one picture;
-// `prepare` first works the dialog.
+// `before` first works the window, `prepare` the dialog.
 int DialogOverWindow(const QString& scheme, const QString& out, kvilon::MainTab tab,
-                     const char* action, const std::function<void(QDialog*)>& prepare = {}) {
+                     const char* action, const std::function<void(QDialog*)>& prepare = {},
+                     const std::function<void(kvilon::MainWindow&)>& before = {}) {
     DemoWindow demo;
     if (!demo.Start(scheme, {1024, 700}, tab)) return 1;
     kvilon::MainWindow& window = *demo.window;
+    if (before) before(window);
     bool saved = false;
     QTimer::singleShot(0, [&] {
         for (QWidget* w : QApplication::topLevelWidgets())
             if (auto* d = qobject_cast<QDialog*>(w); d && d->isVisible()) {
                 if (prepare) prepare(d);
                 saved = SaveOverWindow(window, *d, out);
-                d->reject();
+                d->done(QDialog::Rejected);  // unasked, whatever was typed
             }
     });
     window.findChild<QAction*>(action)->trigger();
@@ -563,6 +576,51 @@ int BalanceDemo(const QString& scheme, const QString& out, bool priced) {
             for (const auto& [name, text] : typed) d->findChild<QLineEdit*>(name)->setText(text);
             d->findChild<QPushButton*>("previewButton")->click();
         });
+}
+
+// The section dialog changing the current section, over the sections tab.
+int SectionDemo(const QString& scheme, const QString& out, int row) {
+    return DialogOverWindow(scheme, out, kvilon::MainTab::Sections, "actChangeSection", {},
+                            [row](kvilon::MainWindow& window) {
+                                static_cast<kvilon::SectionsTab*>(
+                                    window.TabPage(kvilon::MainTab::Sections))
+                                    ->SelectRow(static_cast<std::size_t>(row));
+                            });
+}
+
+// The list of the resistances' kinds with `search` typed in its search box.
+int SelectionDemo(const QString& scheme, const QString& out, const QString& search) {
+    DemoWindow demo;
+    if (!demo.Start(scheme, {1024, 700}, kvilon::MainTab::Resistances)) return 1;
+    const auto& shem = demo.window->session().workspace().scheme.Shem;
+    kvilon::SelectionDialog dialog(shem, demo.ui, shem.Empty() ? 0 : shem.rows[0].N_uch,
+                                   demo.window.get());
+    dialog.show();
+    dialog.findChild<QLineEdit*>("kindSearch")->setText(search);
+    return SaveOverWindow(*demo.window, dialog, out) ? 0 : 1;
+}
+
+// The diagram tab of the calculated scheme with its context menu opened on the section of
+// Shem row `row`, drawn where it opens.
+int DiagramMenuDemo(const QString& scheme, const QString& out, int row) {
+    DemoWindow demo;
+    if (!demo.Start(scheme, {1024, 700}, kvilon::MainTab::CalculationTable)) return 1;
+    kvilon::MainWindow& window = *demo.window;
+    window.ShowTab(kvilon::MainTab::NetworkDiagram);
+    QApplication::processEvents();
+    auto* tab = static_cast<kvilon::DiagramTab*>(window.TabPage(kvilon::MainTab::NetworkDiagram));
+    const auto at = tab->SectionPoint(static_cast<std::size_t>(row));
+    if (!at) return 1;
+    auto* view = tab->findChild<QGraphicsView*>("diagramView");
+    const QPoint viewPoint = view->mapFromScene(*at);
+    QMenu* menu = tab->OpenEditMenu(viewPoint);
+    QApplication::processEvents();
+    QImage shot = window.grab().toImage();
+    QPainter painter(&shot);
+    painter.drawImage(window.mapFromGlobal(menu->pos()), menu->grab().toImage());
+    painter.end();
+    menu->close();
+    return shot.save(out) ? 0 : 1;
 }
 
 }  // namespace
@@ -607,6 +665,14 @@ int main(int argc, char** argv) {
     if (what == "balance" && argc > 3)
         return BalanceDemo(arg, QString::fromLocal8Bit(argv[3]),
                            argc > 4 && QString(argv[4]) == "priced");
+    if (what == "section" && argc > 3)
+        return SectionDemo(arg, QString::fromLocal8Bit(argv[3]), argc > 4 ? std::atoi(argv[4]) : 0);
+    if (what == "selection" && argc > 3)
+        return SelectionDemo(arg, QString::fromLocal8Bit(argv[3]),
+                             argc > 4 ? QString::fromLocal8Bit(argv[4]) : QString());
+    if (what == "diagram-menu" && argc > 3)
+        return DiagramMenuDemo(arg, QString::fromLocal8Bit(argv[3]),
+                               argc > 4 ? std::atoi(argv[4]) : 0);
     if (what == "paste" && argc > 3) return PasteDemo(arg, QString::fromLocal8Bit(argv[3]));
     if (what == "table" && argc > 3)
         return TableDemo(arg, QString::fromLocal8Bit(argv[3]),
@@ -621,6 +687,9 @@ int main(int argc, char** argv) {
         return ShowMessageBox(
             nullptr, {"|   В схеме были сделаны изменения. Сохранить ? |", button::kSaveNotOrCancel,
                       "Внимание", Picture::Information});
+    if (what == "unwritten")  // a dialog closed with values typed
+        return ShowMessageBox(nullptr, {kvilon::kBalanceUnwrittenQuestion, kvilon::kApplyNotOrCancel,
+                                        kvilon::kBalanceTitle, Picture::Question});
     if (what == "error")
         return ShowMessageBox(nullptr,
                               {"|   Схема отсутствует или повреждена !| Попробуйте загрузить "

@@ -108,6 +108,13 @@ std::vector<OptionSpec> Joined(std::vector<OptionSpec> options, std::vector<Opti
     return options;
 }
 
+// The scheme's airtightness class for one run, as calc and solve take it.
+OptionSpec LeakageOption() {
+    return {"--leakage", "КЛАСС",
+            "класс герметичности воздуховодов: none, A, B, C, D, ATC1 ... ATC6 или число c "
+            "(без него - из файла СХЕМА.kvx)"};
+}
+
 const std::vector<CommandSpec>& Commands() {
     using enum Parameter::Type;
     static const std::vector<CommandSpec> commands = {
@@ -129,9 +136,7 @@ const std::vector<CommandSpec>& Commands() {
            .type = Choice,
            .needs = {"--csv"}},
           {"--xlsx", "ТАБЛИЦА.xlsx", "расчетная таблица и местные сопротивления в Excel", File},
-          {"--leakage", "КЛАСС",
-           "класс герметичности воздуховодов: none, A, B, C, D, ATC1 ... ATC6 или число c "
-           "(без него - из файла СХЕМА.kvx)"},
+          LeakageOption(),
           {"--leakage-in-flows", nullptr, "учитывать утечки в расходах участков"}},
          "расчет схемы",
          CalcCommand},
@@ -190,7 +195,8 @@ const std::vector<CommandSpec>& Commands() {
           {"--closed", "N,N,...|-", "закрытые концевые участки (\"-\" - ни одного)"},
           {"--json", nullptr, "то же в JSON"},
           {"--save", nullptr,
-           "записать характеристику и закрытые участки в файл СХЕМА.kvx рядом со схемой"}},
+           "записать характеристику и закрытые участки в файл СХЕМА.kvx рядом со схемой"},
+          LeakageOption()},
          "фактические расходы: сеть на характеристике вентилятора (без нее - при паспортной "
          "производительности); характеристика и закрытые участки - из файла СХЕМА.kvx, если "
          "не заданы --fan и --closed",

@@ -60,6 +60,15 @@ void PrintJson(const ActualFlows& flows) {
     json.Key("on_curve");
     json.Boolean(flows.onCurve);
     json.EndObject();
+    if (flows.leakage) {
+        json.Key("totals");
+        json.BeginObject();
+        json.Key("leak");
+        json.Number(flows.leak);
+        json.Key("rooms");
+        json.Number(flows.fanFlow - flows.leak);
+        json.EndObject();
+    }
     json.Key("iterations");
     json.Integer(flows.iterations);
     json.Key("max_mismatch");
@@ -78,6 +87,12 @@ void PrintJson(const ActualFlows& flows) {
             json.Key(key);
             json.Boolean(s.*member);
         }
+        if (flows.leakage) {
+            json.Key("p_leak");
+            json.Number(s.leakPressure);
+            json.Key("leak");
+            json.Number(s.leak);
+        }
         json.EndObject();
     }
     json.EndArray();
@@ -90,14 +105,19 @@ void PrintTable(const ActualFlows& flows) {
     for (const auto& line : flows.message) std::cout << line << "\n";
     if (flows.sections.empty()) return;
     std::cout << "\nУчасток;Расход проектный, м3/ч;Расход фактический, м3/ч;Отклонение, %;"
-                 "Скорость, м/с;Потери, Па;Закрыт;Ниже транспортной\n";
+                 "Скорость, м/с;Потери, Па;Закрыт;Ниже транспортной"
+              << (flows.leakage ? ";Давление утечки, Па;Утечка, м3/ч\n" : "\n");
     for (const auto& s : flows.sections) {
         const double deviation =
             s.designFlow > 0 ? (s.flow - s.designFlow) / s.designFlow * 100 : 0;
         std::cout << s.N_uch << ";" << FormatGrouped(3, 0, s.designFlow) << ";"
                   << FormatGrouped(3, 0, s.flow) << ";" << FormatGrouped(1, 0, deviation) << ";"
                   << FormatGrouped(2, 0, s.velocity) << ";" << FormatGrouped(3, 0, s.loss) << ";"
-                  << (s.closed ? "да" : "") << ";" << (s.belowTransport ? "да" : "") << "\n";
+                  << (s.closed ? "да" : "") << ";" << (s.belowTransport ? "да" : "");
+        if (flows.leakage)
+            std::cout << ";" << FormatGrouped(3, 0, s.leakPressure) << ";"
+                      << FormatGrouped(3, 0, s.leak);
+        std::cout << "\n";
     }
 }
 
@@ -154,6 +174,9 @@ int SolveCommand(const Invocation& given) {
         extras.closed = std::move(*closed);
         extras.Replace(kClosedPartName);
     }
+    // The class given is for this run: --save keeps the curve and the closed sections only.
+    const LeakageInput keptLeakage = extras.leakage;
+    if (const int refused = GivenLeakage(given, extras.leakage)) return refused;
     const SolveRequest request = SolveRequestOf(extras);
     PrepareCalculation(ws);
     const ActualFlows flows = SolveActualFlows(ws, request);
@@ -168,8 +191,10 @@ int SolveCommand(const Invocation& given) {
     if (given.Has("--save")) {
         if (flows.status == SolveStatus::Invalid)
             std::cerr << "kvilon-calc: --save: характеристика и закрытые участки не записаны\n";
-        else if (const int saved = SaveSide(path, extras); saved != kExitOk)
-            return saved;
+        else {
+            extras.leakage = keptLeakage;
+            if (const int saved = SaveSide(path, extras); saved != kExitOk) return saved;
+        }
     }
     if (given.Has("--json"))
         PrintJson(flows);

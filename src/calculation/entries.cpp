@@ -464,6 +464,22 @@ CalcResult RunEntry(CalcContext& ctx) {
 }
 
 constexpr int kMostLeakageRounds = 10;
+// The share the total leakage may differ from what the flows carried.
+constexpr long double kLeakageSettled = 0.001L;
+
+// The verdict's line when the flows could not be made to carry the leakage: its total outgrew
+// them (`outgrew`), or still moved by `moved` after `runs` runs.
+std::string UnsettledLeakage(const Workspace& ws, bool outgrew, int runs, long double moved) {
+    const bool supply = CalcKindOf(ws.state.calcKind).supply;
+    const std::string what = supply ? "Утечки" : "Подсосы";
+    if (outgrew)
+        return what +
+               " воздуха в расходах участков не установились: они растут быстрее расходов, "
+               "расходы участков приняты без них.";
+    return what + " воздуха в расходах участков не установились за " + std::to_string(runs) +
+           " расчетов: общая величина изменилась на " + Fmt(moved * 100, 2) +
+           " % (допускается 0.1 %).";
+}
 
 // The total leakage of a calculated table before its sections' leakage is rounded: what
 // the forecast is compared with.
@@ -519,30 +535,39 @@ CalcResult RunCalculation(CalcContext& ctx) {
     const std::vector<long double> design = AccumulateFlows(ctx.ws.scheme.Shem);
     std::vector<long double> carried = ForecastCarried(ctx, model, design);
     CalcResult outcome;
-    for (int round = 0; round < kMostLeakageRounds; ++round) {
+    bool settled = false;
+    long double moved = 0;  // the last run's leakage against what its flows carried, share
+    int runs = 0;
+    while (runs < kMostLeakageRounds) {
         ctx.leakageFlows = carried;
         outcome = RunEntry(ctx);
+        ++runs;
         // A forecast that did not settle is not tried again: the run leaks as it found.
         if (outcome.status != CalcOutcome::Calculated || carried.empty()) break;
         long double forecast = 0;
         for (const std::size_t root : model.Roots()) forecast += carried[root];
         const long double total = UnroundedLeakage(ctx.ws);
-        if (std::fabs(total - forecast) <= 0.001L * total) break;
+        moved = total > 0 ? std::fabs(total - forecast) / total : 0;
+        settled = moved <= kLeakageSettled;
+        if (settled) break;
         std::vector<long double> next = Forecast(ctx.ws, ctx.values, model, design);
         if (next.empty()) break;
         carried = std::move(next);
     }
     ctx.leakageFlows = given;
+    if (outcome.status == CalcOutcome::Calculated && !settled)
+        outcome.results.AddResultLine(UnsettledLeakage(ctx.ws, carried.empty(), runs, moved), true);
     ctx.ws.state.needsRecalc = false;
     return outcome;
 }
 
-QuietRun CalculateQuietly(Workspace& work, bool respectFixMarks) {
+QuietRun CalculateQuietly(Workspace& work, bool respectFixMarks,
+                          std::span<const long double> leakageFlows) {
     ReportStream report;
     report.DiscardRecords(true);
     CalcReports none;
     QuietRun run;
-    CalcContext ctx{work, report, run.values, none, respectFixMarks};
+    CalcContext ctx{work, report, run.values, none, respectFixMarks, leakageFlows};
     run.result = RunCalculation(ctx);
     return run;
 }

@@ -2,6 +2,8 @@
 // A calculation with no report kept, for what needs only its numbers: the solve, the balance's
 // trials, the noise, renumbering, the windows' views and kvilon-calc's commands.
 
+#include <span>
+
 #include "calculation/pipeline.hpp"
 #include "workspace/workspace.hpp"
 
@@ -13,6 +15,8 @@ struct QuietRun {
     CalcValues values;
     bool Calculated() const { return result.status == CalcOutcome::Calculated; }
 };
-QuietRun CalculateQuietly(Workspace& work, bool respectFixMarks = true);
+// `leakageFlows`: added to each section's flow, as CalcContext takes them.
+QuietRun CalculateQuietly(Workspace& work, bool respectFixMarks = true,
+                          std::span<const long double> leakageFlows = {});
 
 }  // namespace kvilon

@@ -9,6 +9,7 @@
 #include "diagram/tree_layout.hpp"
 #include "support/numbers.hpp"
 #include "support/text.hpp"
+#include "workspace/network_model.hpp"
 #include "workspace/predecessors.hpp"
 
 namespace kvilon {
@@ -53,23 +54,14 @@ struct Forest {
 };
 
 // The sections each list names, by table index.
-std::vector<std::vector<std::size_t>> Named(const SectionIndex& index,
+std::vector<std::vector<std::size_t>> Named(const NetworkModel& model,
                                             const std::vector<std::vector<std::int32_t>>& lists) {
     std::vector<std::vector<std::size_t>> named(lists.size());
     for (std::size_t i = 0; i < lists.size(); ++i)
         for (auto p : lists[i])
-            for (auto j : index.All(p)) named[i].push_back(j);
+            if (const long t = model.RowOf(p); t >= 0)
+                named[i].push_back(static_cast<std::size_t>(t));
     return named;
-}
-
-// Who names each section: the first list in table order. The walk of the calculation's
-// heads follows the same lists, so the tree drawn is the one it calculates.
-std::vector<long> FirstListers(const std::vector<std::vector<std::size_t>>& named) {
-    std::vector<long> lister(named.size(), -1);
-    for (std::size_t i = 0; i < named.size(); ++i)
-        for (auto j : named[i])
-            if (lister[j] < 0) lister[j] = static_cast<long>(i);
-    return lister;
 }
 
 // The loops of the lists: sections that lead back to themselves through the lists, grouped
@@ -126,10 +118,10 @@ DiagramFault LoopFault(const std::vector<std::int32_t>& numbers) {
     return {FaultKind::Loop, text, numbers};
 }
 
-// Sections whose first listers lead round in a circle reach no root. Each circle is cut
+// Rows whose links lead round in a circle reach no root of the model. Each circle is cut
 // before its first section in table order, which then heads a tree of its own.
-std::vector<std::size_t> CutLoops(const std::vector<long>& lister) {
-    const std::size_t n = lister.size();
+std::vector<std::size_t> CutLoops(const NetworkModel& model) {
+    const std::size_t n = model.Size();
     std::vector<int> state(n, 0);  // 0 not seen, 1 on the current walk, 2 done
     std::vector<std::size_t> heads;
     for (std::size_t s = 0; s < n; ++s) {
@@ -138,7 +130,7 @@ std::vector<std::size_t> CutLoops(const std::vector<long>& lister) {
         while (v >= 0 && state[v] == 0) {
             state[v] = 1;
             walk.push_back(static_cast<std::size_t>(v));
-            v = lister[v];
+            v = model.Parent(static_cast<std::size_t>(v));
         }
         if (v >= 0 && state[v] == 1) {
             auto from = std::find(walk.begin(), walk.end(), static_cast<std::size_t>(v));
@@ -182,8 +174,11 @@ std::vector<DiagramFault> LoopFaults(const Table<ShemRecord>& shem, const std::v
     return faults;
 }
 
+// The model's tree, with the circles it leaves out cut open and a mark for each number a
+// list names that is not linked there.
 Forest BuildForest(const Table<ShemRecord>& shem) {
     const std::size_t n = shem.rows.size();
+    const NetworkModel model(shem);
     Forest forest;
     forest.items.resize(n);
     forest.shape.children.resize(n);
@@ -191,15 +186,12 @@ Forest BuildForest(const Table<ShemRecord>& shem) {
         forest.items[i].shemRow = static_cast<long>(i);
         forest.items[i].number = shem.rows[i].N_uch;
     }
-    const SectionIndex index(shem);
     std::vector<std::vector<std::int32_t>> lists;
     for (const auto& s : shem.rows) lists.push_back(ParsePredecessors(s.N_pred));
-    const auto named = Named(index, lists);
-    const auto lister = FirstListers(named);
-    const auto loop = Loops(named);
-    for (auto r : RootSections(shem)) forest.shape.roots.push_back(r);
+    const auto loop = Loops(Named(model, lists));
+    forest.shape.roots = model.Roots();
     std::vector<bool> cut(n, false);
-    for (auto h : CutLoops(lister)) {
+    for (auto h : CutLoops(model)) {
         cut[h] = true;
         forest.shape.roots.push_back(h);
     }
@@ -211,8 +203,8 @@ Forest BuildForest(const Table<ShemRecord>& shem) {
     std::map<std::size_t, std::vector<std::int32_t>> namedAgain;  // section -> its listers
     for (std::size_t i = 0; i < n; ++i)
         for (auto p : lists[i]) {
-            const auto& sections = index.All(p);
-            if (sections.empty()) {
+            const long t = model.RowOf(p);
+            if (t < 0) {
                 forest.AddMark(Kind::Missing, p, i);
                 faults.push_back(
                     {FaultKind::MissingPredecessor,
@@ -220,22 +212,21 @@ Forest BuildForest(const Table<ShemRecord>& shem) {
                      {p, shem.rows[i].N_uch}});
                 continue;
             }
-            for (auto j : sections) {
-                const bool first = lister[j] == static_cast<long>(i) && !placed[j];
-                placed[j] = placed[j] || first;
-                if (first && !cut[j]) {
-                    forest.shape.children[i].push_back(j);
-                    forest.items[j].parent = static_cast<long>(i);
-                } else if (first || (loop[i] >= 0 && loop[i] == loop[j])) {
-                    forest.AddMark(Kind::LoopBack, p, i);
-                } else {
-                    forest.AddMark(Kind::NamedAgain, p, i);
-                    forest.items[j].fault = true;
-                    auto& listers = namedAgain[j];
-                    if (listers.empty())
-                        listers.push_back(shem.rows[static_cast<std::size_t>(lister[j])].N_uch);
-                    listers.push_back(shem.rows[i].N_uch);
-                }
+            const auto j = static_cast<std::size_t>(t);
+            const bool link = model.Parent(j) == static_cast<long>(i) && !placed[j];
+            placed[j] = placed[j] || link;
+            if (link && !cut[j]) {
+                forest.shape.children[i].push_back(j);
+                forest.items[j].parent = static_cast<long>(i);
+            } else if (link || j == i || (loop[i] >= 0 && loop[i] == loop[j])) {
+                forest.AddMark(Kind::LoopBack, p, i);
+            } else {
+                forest.AddMark(Kind::NamedAgain, p, i);
+                forest.items[j].fault = true;
+                auto& listers = namedAgain[j];
+                if (listers.empty())
+                    listers.push_back(shem.rows[static_cast<std::size_t>(model.Parent(j))].N_uch);
+                listers.push_back(shem.rows[i].N_uch);
             }
         }
 

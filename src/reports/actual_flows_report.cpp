@@ -20,6 +20,23 @@ std::string Sections(const std::vector<std::int32_t>& numbers) {
     return list;
 }
 
+// Each section's leakage at the heads the solve found, and their total.
+void ReportLeaks(const ActualFlows& flows, ReportStream& r) {
+    r.AddReportLine("");
+    r.AddReportLine(
+        "Утечки (подсосы) воздуха через неплотности воздуховодов при фактических "
+        "давлениях");
+    r.AddReportRecord("str6",
+                      {C::C("№ уч."), C::C("Напор в начале, Па"), C::C("Напор в конце, Па"),
+                       C::C("Статическое давление, Па"), C::C("Утечка, м3/ч"), C::C("Доля, %")});
+    for (const SolvedSection& s : flows.sections)
+        r.AddReportRecord(
+            "str6",
+            {C::I(s.N_uch), C::F(s.headStart, 3), C::F(s.headEnd, 3), C::F(s.leakPressure, 3),
+             C::F(s.leak, 3), flows.leak > 0 ? C::F(s.leak / flows.leak * 100, 2) : C::C("-")});
+    r.AddReportLine("Всего утечек (подсосов) воздуха", "q_ut=" + Number(flows.leak, 3) + " (м3/ч)");
+}
+
 }  // namespace
 
 void ReportActualFlows(const ActualFlows& flows, ReportStream& r) {
@@ -49,6 +66,7 @@ void ReportActualFlows(const ActualFlows& flows, ReportStream& r) {
         if (s.closed) closed.push_back(s.N_uch);
     }
     if (!closed.empty()) r.AddReportLine("Закрытые концевые участки: № " + Sections(closed) + ".");
+    if (flows.leakage) ReportLeaks(flows, r);
 }
 
 }  // namespace kvilon

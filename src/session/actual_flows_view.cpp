@@ -106,6 +106,7 @@ std::vector<ActualFlowsRow> ActualFlowsRows(const Table<ShemRecord>& shem, const
         const double loss = s.flow == 0 ? 0 : s.loss;
         row.cells = {std::to_string(s.N_uch), Fixed(s.designFlow, 1), Fixed(s.flow, 1),
                      deviationText,           Fixed(s.velocity, 2),   Fixed(loss, 1)};
+        if (flows.leakage) row.leak = Fixed(s.leak, 1);
         rows.push_back(std::move(row));
     }
     return rows;

@@ -31,11 +31,14 @@ struct ActualFlowsRow {
     CellColour deviation = CellColour::Normal;  // end sections only
     // Number, design flow, actual flow, deviation, velocity, loss.
     std::array<std::string, 6> cells;
+    std::string leak;  // the section's leakage, when the solve has any
 };
 
 inline constexpr std::array<const char*, 6> kActualFlowsColumns = {
     "№ уч.",         "Расход проектный, м3/ч", "Расход фактический, м3/ч",
     "Отклонение, %", "Скорость, м/с",          "Потери, Па"};
+// After the others when some section leaks.
+inline constexpr const char* kActualFlowsLeakColumn = "Утечка, м3/ч";
 
 struct ActualFlowsRun {
     ActualFlows flows;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "diagram/leakage_colours.hpp"
 #include "diagram/room_noise_colours.hpp"
 #include "reports/calc_table_csv.hpp"
 #include "reports/calc_table_xlsx.hpp"
@@ -588,7 +589,7 @@ MainView Session::View() const {
     v.floorsTab = layout.floorsTab;
     v.compensation = layout.compensation;
     v.sectionColumns = VisibleSectionColumns(kind);
-    v.calcColumns = VisibleCalcColumns(kind);
+    v.calcColumns = VisibleCalcColumns(kind, ws_.extras.leakage.Active());
     return v;
 }
 
@@ -600,6 +601,10 @@ Diagram Session::NetworkDiagram(const DiagramMetrics& metrics) const {
     Diagram diagram = BuildDiagram(ws_.scheme, kind, options);
     MarkClosedEnds(diagram, ShutEnds(ws_.scheme.Shem, ws_.extras.closed));
     if (DeviationColours()) ColourByDeviation(diagram, *flows_);
+    if (LeakageColours())
+        ColourByLeakage(diagram, ws_.scheme.Shem,
+                        LeakageOf(ws_.scheme.Shem, ws_.extras.leakage, CalcKindOf(kind).supply),
+                        CalcKindOf(kind).supply);
     if (NoiseColours())
         if (const CalculatedNoise noise = Noise(); noise.noise)
             ColourByRoomNoise(diagram, *noise.noise);

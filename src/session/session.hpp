@@ -259,6 +259,11 @@ class Session {
     // The end sections whose room is over its limit coloured (the scheme's noise computed for
     // every diagram); this colouring wins over the deviation's.
     void SetNoiseColours(bool on) { noiseColours_ = on; }
+    // The sections coloured by their leakage per metre while the tables hold current results
+    // and some section has an airtightness class; over the deviation's, under the noise's.
+    void SetLeakageColours(bool on) { leakageColours_ = on; }
+    bool HasLeakage() const { return ws_.extras.leakage.Active(); }
+    bool LeakageColours() const { return leakageColours_ && HasLeakage() && ResultsCurrent(); }
     bool HasNoiseData() const { return ws_.extras.noise.has_value(); }
     bool NoiseColours() const { return noiseColours_ && HasNoiseData(); }
 
@@ -320,6 +325,7 @@ class Session {
     std::optional<FanChart> chart_;
     bool deviationColours_ = false;
     bool noiseColours_ = false;
+    bool leakageColours_ = false;
 };
 
 }  // namespace kvilon

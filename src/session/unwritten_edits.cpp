@@ -1,13 +1,15 @@
 #include "session/unwritten_edits.hpp"
 
+#include "session/dialog_closing.hpp"
+
 namespace kvilon {
 
 bool MayCloseUnwritten(UserInterface& ui, const std::string& question, const std::string& caption,
                        const std::function<bool()>& write) {
-    switch (ui.ShowMessageBox({question, kWriteNotOrCancel, caption, Picture::Question})) {
-        case 1:
+    switch (ClosingAsked(ui, true, question, caption)) {
+        case Closing::Write:
             return write();
-        case 2:
+        case Closing::Discard:
             return true;
         default:
             return false;

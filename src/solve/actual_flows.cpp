@@ -59,6 +59,10 @@ constexpr long double kMostPower = 4;
 // The least share of a run's new coefficients taken into the steps when the runs swing
 // about the balance (a tee's coefficients may change steeply with its flows).
 constexpr long double kLeastTake = 1.0L / 16;
+// Balances found again with the leakage at the pressures of the one before, until the
+// sections' leakage moves by less than this share of its total.
+constexpr int kMostLeakRounds = 20;
+constexpr long double kLeakSettled = 1e-5L;
 
 std::string Number(long double x, int decimals = 3) {
     return FormatFloatGeneral(static_cast<double>(RoundDecimals(decimals, x)));
@@ -251,7 +255,42 @@ void BranchSlopes(const Workspace& ws, std::vector<long double>& slopes) {
 }
 
 // Where a run of the iteration stopped.
-enum class Outcome { Converged, OutOfSteps, Unsettled, Pinned, Refused, NoneOpen };
+enum class Outcome { Converged, OutOfSteps, Unsettled, LeakUnsettled, Pinned, Refused, NoneOpen };
+
+// The seams' leakage at the solved pressures: per section its class, surface, leakage, and
+// the static pressure it was last found at; an end's design flow is its room's.
+struct Leaks {
+    bool on = false, supply = false;
+    std::vector<double> c;
+    std::vector<long double> surface, leak, pressure, room;
+
+    Leaks() = default;
+    // The calculated table's sections with the classes of `input`, each starting from the
+    // design run's leakage.
+    Leaks(const Table<ShemRecord>& shem, const NetworkModel& tree, const LeakageInput& input,
+          const SchemeLeakage& designed, bool isSupply)
+        : on(input.Active()), supply(isSupply) {
+        if (!on) return;
+        const std::size_t n = shem.rows.size();
+        c.resize(n);
+        surface.resize(n);
+        leak.assign(n, 0);
+        pressure.assign(n, 0);
+        room.resize(n);
+        for (std::size_t i = 0; i < n; ++i) {
+            const ShemRecord& s = shem.rows[i];
+            c[i] = input.Of(s.N_uch).c;
+            surface[i] = LeakageSurface(s);
+            if (i < designed.sections.size()) leak[i] = designed.sections[i].leak;
+            room[i] = tree.IsLeaf(i) ? s.Rash : s.qi;
+        }
+    }
+    long double Total() const {
+        long double sum = 0;
+        for (const long double l : leak) sum += l;
+        return sum;
+    }
+};
 
 // The solve's state between its steps: the work copy the calculation runs on, each open end's
 // flow and, per section, its flow, loss and slope at those flows. `Ends::inflow` is the air
@@ -260,10 +299,12 @@ class Iteration {
   public:
     Iteration(const Workspace& designed, const NetworkModel& network, Ends given,
               const std::vector<double>& design, bool isNatural, const FanCurve* fanCurve,
-              long double fixed)
+              long double fixed, const Leaks& seams)
         : work(designed),
           tree(network),
           ends(std::move(given)),
+          fixedInflow(ends.inflow),
+          leaks(seams),
           shut(ends.closed),
           starved(design.size(), false),
           retried(design.size(), false),
@@ -278,12 +319,15 @@ class Iteration {
               &tableAt,
               &drive, &offset, &gain, &change, &drop, &takenEps, &takenCorr, &runFlow, &lastMove})
             v->assign(design.size(), 0);
+        if (leaks.on)
+            for (std::size_t i = 0; i < design.size(); ++i)
+                ends.inflow[i] = fixedInflow[i] + leaks.leak[i];
     }
 
-    // Every open end at its design flow times `scale`.
+    // Every open end at its (room's) design flow times `scale`.
     void Start(long double scale) {
         for (std::size_t i = 0; i < endFlow.size(); ++i)
-            endFlow[i] = ends.open[i] ? designFlow[i] * scale : 0;
+            endFlow[i] = ends.open[i] ? (leaks.on ? leaks.room[i] : designFlow[i]) * scale : 0;
     }
     Outcome Run(long double low, long double high, const SolveRequest& request);
 
@@ -291,6 +335,8 @@ class Iteration {
     CalcValues values;
     const NetworkModel& tree;
     Ends ends;
+    std::vector<long double> fixedInflow;  // the inflows without the leakage
+    Leaks leaks;
     // Shut by the request; drawing nothing; opened again after it starved.
     std::vector<bool> shut, starved, retried;
     TypedLosses typed;
@@ -314,6 +360,7 @@ class Iteration {
     long double pressure = 0, totalFlow = 0, worst = 0, best = 0, mismatch = 0;
     long double topPressure = 0;  // natural: the deflector's suction
     int steps = 0, refreshes = 0, reopenings = 0, pinnedSide = 0;
+    int leakRounds = 0, refreshesBeforeLeak = 0;
     bool fresh = false;  // the losses are the calculation's at the current flows
     std::optional<CalcResult> refused;
 
@@ -322,6 +369,7 @@ class Iteration {
     long double Flow(std::size_t i) const { return total[i] + (ends.closed[i] ? kClosedFlow : 0); }
     SectionLosses::Point Model(std::size_t i, long double q) const;
     bool Refresh();
+    bool Leak();
     void Evaluate();
     bool Reopen(long double tolerance);
     void Take();
@@ -373,7 +421,15 @@ bool Iteration::Refresh() {
             rows[i].Rash = static_cast<double>(ends.closed[i] ? kClosedFlow : endFlow[i]);
     }
     typed.Apply(work.scheme.Mest.rows, q);
-    QuietRun run = CalculateQuietly(work, false);
+    // The leakage reaches the calculation as the flow it adds to each section: its own and
+    // that of the sections beyond it.
+    std::vector<long double> carried;
+    if (leaks.on) {
+        carried = leaks.leak;
+        for (auto k = tree.PreOrder().rbegin(); k != tree.PreOrder().rend(); ++k)
+            if (const long down = tree.Parent(*k); down >= 0) carried[Row(down)] += carried[*k];
+    }
+    QuietRun run = CalculateQuietly(work, false, carried);
     values = run.values;
     if (!run.Calculated()) {
         refused = std::move(run.result);
@@ -399,6 +455,34 @@ bool Iteration::Refresh() {
     }
     ++refreshes;
     fresh = true;
+    return true;
+}
+
+// The leakage of the balanced state at its static pressures (the run's dynamic pressures are
+// at its flows). When its total moved more than settles, the flows carry the new one and the
+// balance is sought again.
+bool Iteration::Leak() {
+    if (!leaks.on) return false;
+    const auto& rows = work.scheme.Shem.rows;
+    std::vector<long double> next(rows.size());
+    long double sum = 0, moved = 0;
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        const long double head = pressure - start[i];
+        leaks.pressure[i] = LeakagePressure(head, head - loss[i], rows[i].ddi, leaks.supply);
+        next[i] = LeakageFlow(leaks.c[i], leaks.surface[i], leaks.pressure[i]);
+        if (!std::isfinite(next[i])) next[i] = 0;
+        sum += next[i];
+        moved += std::fabs(next[i] - leaks.leak[i]);
+    }
+    // Settled, each section's leakage is that of its pressure, the flows carrying what they
+    // carried within the share.
+    const bool settled = moved <= kLeakSettled * sum;
+    leaks.leak = std::move(next);
+    if (settled) return false;
+    for (std::size_t i = 0; i < rows.size(); ++i) ends.inflow[i] = fixedInflow[i] + leaks.leak[i];
+    refreshesBeforeLeak = refreshes;
+    ++leakRounds;
+    fresh = false;
     return true;
 }
 
@@ -577,8 +661,13 @@ Outcome Iteration::Run(long double low, long double high, const SolveRequest& re
             continue;
         }
         if (mismatch <= request.tolerance && within) {
-            if (fresh && !Reopen(request.tolerance)) return Outcome::Converged;
-            if (refreshes >= kMostRefreshes) return Outcome::Unsettled;
+            if (fresh && !Reopen(request.tolerance)) {
+                if (!Leak()) return Outcome::Converged;
+                if (leakRounds > kMostLeakRounds) return Outcome::LeakUnsettled;
+                lastMismatch = INFINITY;  // the flows moved: no overshoot to undo
+                continue;
+            }
+            if (refreshes - refreshesBeforeLeak >= kMostRefreshes) return Outcome::Unsettled;
             if (!Refresh()) return Outcome::Refused;
             continue;
         }
@@ -630,6 +719,16 @@ void TakeSections(const Iteration& it, const VelocityLimits& limits, ActualFlows
         s.N_uch = rows[i].N_uch;
         s.designFlow = it.designFlow[i];
         s.flow = static_cast<double>(it.total[i]);
+        if (it.leaks.on) {
+            s.leak = static_cast<double>(it.leaks.leak[i]);
+            s.leakPressure = static_cast<double>(it.leaks.pressure[i]);
+            // An end's room gets what does not leak on the way; air drawn in at its seams
+            // does not come from its room.
+            if (it.tree.IsLeaf(i)) {
+                s.designFlow = static_cast<double>(it.leaks.room[i]);
+                s.flow = static_cast<double>(it.total[i] - it.leaks.leak[i]);
+            }
+        }
         const long double area = SectionArea(rows[i]);
         s.velocity = area > 0 ? static_cast<double>(it.total[i] / (3600 * area)) : 0;
         s.loss = static_cast<double>(it.loss[i]);
@@ -643,6 +742,8 @@ void TakeSections(const Iteration& it, const VelocityLimits& limits, ActualFlows
     }
     out.fanFlow = static_cast<double>(it.totalFlow);
     out.fanPressure = static_cast<double>(it.pressure);
+    out.leakage = it.leaks.on;
+    out.leak = static_cast<double>(it.leaks.Total());
     out.fanPower = it.curve ? it.curve->Power(out.fanFlow) : std::nullopt;
     out.onCurve = it.curve && it.curve->Covers(out.fanFlow);
     out.iterations = it.steps;
@@ -682,6 +783,10 @@ std::string NotSettled(const Iteration& it, Outcome outcome) {
     if (outcome == Outcome::Unsettled)
         return text + "коэффициенты местных сопротивлений, пересчитанные при новых расходах, " +
                "не установились за " + std::to_string(kMostRefreshes) + " расчетов сети.";
+    if (outcome == Outcome::LeakUnsettled)
+        return text + (it.leaks.supply ? "утечки" : "подсосы") +
+               " воздуха через неплотности воздуховодов при новых давлениях не установились за " +
+               std::to_string(kMostLeakRounds) + " уравновешиваний сети.";
     if (it.curve && it.mismatch <= 0.05L)
         return text + "расход " + Number(it.totalFlow) +
                " м3/ч лежит вне характеристики вентилятора.";
@@ -717,6 +822,17 @@ std::vector<Try> Tries(const FanCurve* curve, const Ends& ends, long double desi
                          k + 1 == x.size() ? curve->MaxFlow() : (x[k] + x[k + 1]) / 2,
                          scale(x[k])});
     return tries;
+}
+
+// What leaks at the operating point and what the rooms get of the fan's air.
+std::string LeakageLine(const Iteration& it, const ActualFlows& out) {
+    const bool supply = it.leaks.supply;
+    const double share = out.fanFlow > 0 ? out.leak / out.fanFlow * 100 : 0;
+    return std::string(supply ? "Утечки" : "Подсосы") +
+           " воздуха через неплотности воздуховодов при фактических давлениях " + Number(out.leak) +
+           " м3/ч (" + Number(share, 2) + " % общего расхода); " +
+           (supply ? "в помещения поступает " : "из помещений удаляется ") +
+           Number(out.fanFlow - out.leak) + " м3/ч.";
 }
 
 std::vector<std::string> SolvedMessages(const Iteration& it, const ActualFlows& out,
@@ -757,6 +873,7 @@ std::vector<std::string> SolvedMessages(const Iteration& it, const ActualFlows& 
     if (!slow.empty())
         message.push_back("Скорость ниже транспортной (" + Number(limits.low, 0) +
                           " м/с) на участках № " + NumberList(slow) + ".");
+    if (out.leakage) message.push_back(LeakageLine(it, out));
     message.push_back("Итераций: " + std::to_string(out.iterations) + ", наибольший небаланс " +
                       Mismatch(out.maxMismatch) + " Па.");
     return message;
@@ -795,6 +912,7 @@ struct Setup {
     std::vector<double> designFlow;
     std::optional<FanCurve> curve;
     long double fixedFlow = 0;
+    Leaks leaks;
 };
 
 std::vector<std::string> Prepare(const Workspace& ws, const SolveRequest& request, Setup& setup,
@@ -821,6 +939,11 @@ std::vector<std::string> Prepare(const Workspace& ws, const SolveRequest& reques
     if (!setup.tree->IsTree())
         return {"Схема не является деревом: фактические расходы не рассчитываются."};
     if (auto why = ReadEnds(*setup.tree, rows, request.closed, setup.ends)) return {*why};
+    // The solve finds the leakage itself, at its own pressures: the runs at its flows are given
+    // it and do not look for it again.
+    setup.leaks = Leaks(work.scheme.Shem, *setup.tree, ws.extras.leakage, values.leakage,
+                        setup.given->supply);
+    work.extras.leakage = {};
 
     if (!natural) setup.curve = request.curve;
     setup.fixedFlow = ws.state.fanFlow;
@@ -892,7 +1015,7 @@ ActualFlows SolveActualFlows(const Workspace& ws, const SolveRequest& request) {
     Outcome firstOutcome = Outcome::Converged;
     auto attempt = [&](const Try& t) {
         auto it = std::make_unique<Iteration>(setup.work, *setup.tree, setup.ends, setup.designFlow,
-                                              natural, curve, setup.fixedFlow);
+                                              natural, curve, setup.fixedFlow, setup.leaks);
         it->Start(t.scale);
         const Outcome outcome = it->Run(t.low, t.high, request);
         if (outcome == Outcome::Converged) {

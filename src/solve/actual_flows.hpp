@@ -22,14 +22,20 @@ enum class SolveStatus { Solved, NoOperatingPoint, Invalid };
 struct SolvedSection {
     std::int32_t N_uch = 0;
     double designFlow = 0;  // m3/h
-    double flow = 0;        // m3/h
-    double velocity = 0;    // m/s
-    double loss = 0;        // Pa
-    double headStart = 0;   // Pa
-    double headEnd = 0;     // Pa
+    // m3/h: at the section's start on the fan's side, its own leakage and that beyond it
+    // included; an end section's is what its room gets.
+    double flow = 0;
+    double velocity = 0;   // m/s
+    double loss = 0;       // Pa
+    double headStart = 0;  // Pa
+    double headEnd = 0;    // Pa
     bool closed = false;
     bool belowTransport = false;
     bool typedLossesScaled = false;  // its losses typed in Pa taken at the flow
+    // Air lost (supply) or drawn in (exhaust) through the section's seams at its solved static
+    // pressure, m3/h, and that pressure, Pa; 0 without an airtightness class.
+    double leak = 0;
+    double leakPressure = 0;
 };
 
 struct ActualFlows {
@@ -46,6 +52,9 @@ struct ActualFlows {
     int iterations = 0;
     double maxMismatch = 0;               // Pa, the worst open end's head left over
     std::vector<SolvedSection> sections;  // table order
+    // Some section leaks: the fan moves the rooms' air and `leak`, the sum of the sections'.
+    bool leakage = false;
+    double leak = 0;
 };
 
 struct SolveRequest {
@@ -56,7 +65,9 @@ struct SolveRequest {
     int maxIterations = 200;
 };
 
-// The workspace is left as it was; the calculation runs on copies.
+// The workspace is left as it was; the calculation runs on copies. With an airtightness class
+// (the workspace's leakage input) each section leaks at its solved static pressure, and the
+// balance is found again until the leakage settles.
 ActualFlows SolveActualFlows(const Workspace& ws, const SolveRequest& request);
 
 }  // namespace kvilon

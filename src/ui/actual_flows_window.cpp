@@ -45,10 +45,6 @@ ActualFlowsWindow::ActualFlowsWindow(Session& session, QWidget* parent)
 
     table_ = new QTableWidget(0, 1 + static_cast<int>(kActualFlowsColumns.size()), this);
     table_->setObjectName("actualFlows");
-    QStringList headers{"Закрыт"};
-    // A word a line in the headings, so that the columns stay as narrow as their numbers.
-    for (const char* c : kActualFlowsColumns) headers << QString::fromUtf8(c).replace(' ', '\n');
-    table_->setHorizontalHeaderLabels(headers);
     table_->horizontalHeader()->setDefaultAlignment(Qt::AlignCenter);
     table_->horizontalHeader()->setMinimumHeight(60);
     table_->verticalHeader()->hide();
@@ -108,6 +104,12 @@ void ActualFlowsWindow::Show() {
     QStringList lines;
     for (const auto& line : run_.summary) lines << QString::fromStdString(line);
     summary_->setText(lines.join('\n'));
+    // A word a line in the headings, so that the columns stay as narrow as their numbers.
+    QStringList headers{"Закрыт"};
+    for (const char* c : kActualFlowsColumns) headers << QString::fromUtf8(c).replace(' ', '\n');
+    if (run_.flows.leakage) headers << QString::fromUtf8(kActualFlowsLeakColumn).replace(' ', '\n');
+    table_->setColumnCount(static_cast<int>(headers.size()));
+    table_->setHorizontalHeaderLabels(headers);
     table_->setRowCount(static_cast<int>(run_.rows.size()));
     for (int r = 0; r < table_->rowCount(); ++r) {
         const ActualFlowsRow& row = run_.rows[static_cast<std::size_t>(r)];
@@ -119,11 +121,13 @@ void ActualFlowsWindow::Show() {
             box->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable);
         }
         table_->setItem(r, kShutColumn, box);
-        for (std::size_t c = 0; c < row.cells.size(); ++c) {
-            auto* item = new QTableWidgetItem(QString::fromStdString(row.cells[c]));
+        auto number = [&](const std::string& text, std::size_t column) {
+            auto* item = new QTableWidgetItem(QString::fromStdString(text));
             item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
-            table_->setItem(r, static_cast<int>(c) + 1, item);
-        }
+            table_->setItem(r, static_cast<int>(column), item);
+        };
+        for (std::size_t c = 0; c < row.cells.size(); ++c) number(row.cells[c], c + 1);
+        if (run_.flows.leakage) number(row.leak, row.cells.size() + 1);
         table_->item(r, kDeviationColumn)->setBackground(Mark(row.deviation));
         if (row.belowTransport)
             table_->item(r, kVelocityColumn)->setBackground(Mark(CellColour::Red));

@@ -11,6 +11,7 @@
 #include <QVBoxLayout>
 #include <algorithm>
 
+#include "session/dialog_closing.hpp"
 #include "support/numbers.hpp"
 #include "support/text.hpp"
 
@@ -45,7 +46,7 @@ BalanceDialog::BalanceDialog(Session& session, QWidget* parent)
     : QDialog(parent), session_(session) {
     setObjectName("BalanceDialog");
     setWindowTitle(QString::fromUtf8(kBalanceTitle));
-    const BalanceForm form = session_.BalanceDialog();
+    const BalanceForm form = shown_ = session_.BalanceDialog();
     auto field = [this](const char* name, const std::string& text) {
         auto* edit = new QLineEdit(Text(text), this);
         edit->setObjectName(name);
@@ -142,7 +143,7 @@ BalanceForm BalanceDialog::Form() const {
 }
 
 void BalanceDialog::Preview() {
-    const BalanceForm form = Form();
+    const BalanceForm form = previewedForm_ = Form();
     previewed_ = session_.BalancePreview(form);
     sections_->setRowCount(0);
     totals_->setRowCount(0);
@@ -165,6 +166,23 @@ void BalanceDialog::Preview() {
     int height = totals_->horizontalHeader()->height() + 2 * totals_->frameWidth();
     for (int r = 0; r < totals_->rowCount(); ++r) height += totals_->rowHeight(r);
     totals_->setFixedHeight(std::max(height, 120));
+}
+
+void BalanceDialog::reject() {
+    switch (
+        BalanceDialogClosing(session_.ui(), shown_, previewedForm_, apply_->isEnabled(), Form())) {
+        case BalanceClosing::Preview:
+            Preview();
+            return;
+        case BalanceClosing::Apply:
+            accept();
+            return;
+        case BalanceClosing::Discard:
+            QDialog::reject();
+            return;
+        case BalanceClosing::Stay:
+            return;
+    }
 }
 
 bool BalanceNetworkAsked(Session& session, QWidget* parent) {

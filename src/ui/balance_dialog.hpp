@@ -22,6 +22,8 @@ class BalanceDialog : public QDialog {
     // The balance previewed last: what "Применить" writes.
     const std::optional<NetworkBalance>& Previewed() const { return previewed_; }
     BalanceForm Form() const;
+    // Отмена, Escape and the window's close with values typed ask whether to apply.
+    void reject() override;
 
   private:
     void Preview();
@@ -34,6 +36,7 @@ class BalanceDialog : public QDialog {
     QLabel* message_;
     QPushButton* apply_;
     std::optional<NetworkBalance> previewed_;
+    BalanceForm shown_, previewedForm_;
 };
 
 // The dialog run over `parent`; true when the scheme was changed.

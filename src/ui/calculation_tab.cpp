@@ -205,6 +205,7 @@ void CalculationTab::Correction() {
     auto form = session_.Correction(row);
     if (!form) return;
     CorrectionDialog dialog(*form, this);
+    dialog.AskWith(session_.ui());
     if (dialog.exec() != QDialog::Accepted) return;
     session_.CorrectionWritten(row.value_or(0), dialog.Form());
     emit Changed();

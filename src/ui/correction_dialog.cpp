@@ -11,6 +11,7 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
+#include "session/dialog_closing.hpp"
 #include "ui/navigation_filter.hpp"
 #include "ui/number_edit.hpp"
 
@@ -156,14 +157,15 @@ CorrectionDialog::CorrectionDialog(CorrectionForm form, QWidget* parent)
     connect(write, &QPushButton::clicked, this, &CorrectionDialog::Write);
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
 
-    (new NavigationFilter(this, {"CurrencyEdit1", "CurrencyEdit2", "CurrencyEdit3",
-                                 "CurrencyEdit4", "CurrencyEdit5", "BitBtn1"}))
+    (new NavigationFilter(this, {"CurrencyEdit1", "CurrencyEdit2", "CurrencyEdit3", "CurrencyEdit4",
+                                 "CurrencyEdit5", "BitBtn1"}))
         ->Install();
 
     sizeRadio_->setChecked(true);
     KindChosen(CorrectionKind::Size);
     current_->setChecked(true);
     ScopeChosen(false);
+    shown_ = Typed();
 }
 
 void CorrectionDialog::KindChosen(CorrectionKind kind) {
@@ -192,20 +194,33 @@ void CorrectionDialog::TickAll(bool ticked) {
         list_->topLevelItem(i)->setCheckState(0, ticked ? Qt::Checked : Qt::Unchecked);
 }
 
-void CorrectionDialog::Write() {
+CorrectionForm CorrectionDialog::Typed() const {
     for (auto* e : edits_) e->interpretText();
-    form_.d = edits_[0]->value();
-    form_.a = edits_[1]->value();
-    form_.b = edits_[2]->value();
-    form_.v = edits_[3]->value();
-    form_.flow = edits_[4]->value();
-    form_.ticked.assign(form_.lines.size(), false);
-    for (int i = 0; i < list_->topLevelItemCount() && i < static_cast<int>(form_.ticked.size());
-         ++i)
-        form_.ticked[static_cast<std::size_t>(i)] =
+    CorrectionForm form = form_;
+    form.d = edits_[0]->value();
+    form.a = edits_[1]->value();
+    form.b = edits_[2]->value();
+    form.v = edits_[3]->value();
+    form.flow = edits_[4]->value();
+    form.ticked.assign(form.lines.size(), false);
+    for (int i = 0; i < list_->topLevelItemCount() && i < static_cast<int>(form.ticked.size()); ++i)
+        form.ticked[static_cast<std::size_t>(i)] =
             list_->topLevelItem(i)->checkState(0) == Qt::Checked;
+    return form;
+}
+
+void CorrectionDialog::Write() {
+    form_ = Typed();
     // A value the chosen kind refuses leaves the dialog open without a word.
     if (CorrectionAccepted(form_)) accept();
+}
+
+void CorrectionDialog::reject() {
+    const Closing closing =
+        ui_ ? CorrectionDialogClosing(*ui_, windowTitle().toStdString(), shown_, Typed())
+            : Closing::Discard;
+    if (closing == Closing::Write) Write();
+    if (closing == Closing::Discard) QDialog::reject();
 }
 
 }  // namespace kvilon

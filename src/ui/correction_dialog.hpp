@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "session/correction.hpp"
+#include "workspace/user_interface.hpp"
 
 class QDoubleSpinBox;
 class QTreeWidget;
@@ -21,14 +22,21 @@ class CorrectionDialog : public QDialog {
     explicit CorrectionDialog(CorrectionForm form, QWidget* parent = nullptr);
     // The form as the user left it.
     const CorrectionForm& Form() const { return form_; }
+    // Отмена, Escape and the window's close ask through `ui` before typed values go.
+    void AskWith(UserInterface& ui) { ui_ = &ui; }
+    void reject() override;
 
   private:
     void KindChosen(CorrectionKind kind);
     void ScopeChosen(bool several);
     void Write();
+    // The form with the values and ticks as they are now.
+    CorrectionForm Typed() const;
     void TickAll(bool ticked);
 
     CorrectionForm form_;
+    CorrectionForm shown_;
+    UserInterface* ui_ = nullptr;
     QRadioButton* sizeRadio_;
     QRadioButton* velocityRadio_;
     QRadioButton* flowRadio_;

@@ -8,6 +8,7 @@
 #include <QGraphicsScene>
 #include <QGraphicsView>
 #include <QHBoxLayout>
+#include <QLabel>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
@@ -22,6 +23,7 @@
 #include <cmath>
 #include <functional>
 
+#include "diagram/colour_key.hpp"
 #include "diagram/view_fit.hpp"
 #include "paint/diagram_painter.hpp"
 #include "paint/profile_painter.hpp"
@@ -234,19 +236,28 @@ DiagramTab::DiagramTab(Session& session, QWidget* parent) : QWidget(parent), ses
                         "Концевые участки в цветах отклонения фактического расхода от "
                         "проектного (после расчета фактических расходов)",
                         &Session::SetDeviationColours);
+    leakage_ = toggle("Утечки на 1 м", "leakageColours",
+                      "Участки, где утечка (подсос) воздуха на 1 м воздуховода больше средней по "
+                      "сети, желтым, больше двух средних - красным (после расчета)",
+                      &Session::SetLeakageColours);
     noise_ = toggle("Шум в помещениях", "noiseColours",
                     "Концевые участки, где шум в помещении выше нормы, красным "
                     "(по данным о шуме схемы)",
                     &Session::SetNoiseColours);
     buttons->addStretch();
+    colourKey_ = new QLabel(this);
+    colourKey_->setObjectName("colourKey");
+    colourKey_->setWordWrap(true);
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(split);
+    layout->addWidget(colourKey_);
     layout->addLayout(buttons);
 }
 
 void DiagramTab::Refresh() {
     deviation_->setEnabled(session_.HasSolve());
     noise_->setEnabled(session_.HasNoiseData());
+    leakage_->setEnabled(session_.HasLeakage());
     DiagramMetrics metrics = PaintMetrics();
     // A scheme's labels, kept from refresh to refresh; forgotten past any scheme's count.
     constexpr std::size_t kKeptWidths = 200000;
@@ -258,6 +269,9 @@ void DiagramTab::Refresh() {
         return at->second;
     };
     diagram_ = session_.NetworkDiagram(metrics);
+    const QString key = QString::fromStdString(ColourKey(diagram_));
+    colourKey_->setText(key);
+    colourKey_->setVisible(!key.isEmpty());
     origin_ = DiagramTreeOrigin(diagram_);
     picture_->Resize();
     scene_->setSceneRect(QRectF(QPointF(0, 0), DiagramPictureSize(diagram_)));

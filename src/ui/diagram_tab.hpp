@@ -15,6 +15,7 @@
 
 class QAction;
 class QCheckBox;
+class QLabel;
 class QGraphicsRectItem;
 class QMenu;
 class QGraphicsScene;
@@ -89,6 +90,8 @@ class DiagramTab : public QWidget {
     std::unordered_map<std::string, double> labelWidths_;
     QCheckBox* deviation_;
     QCheckBox* noise_;
+    QCheckBox* leakage_;
+    QLabel* colourKey_;  // what red means now, in sight however the view scrolls
 };
 
 }  // namespace kvilon

@@ -13,6 +13,7 @@
 #include <QVBoxLayout>
 
 #include "resistances/framework.hpp"
+#include "session/dialog_closing.hpp"
 #include "ui/navigation_filter.hpp"
 #include "ui/number_edit.hpp"
 #include "ui/sketch_view.hpp"
@@ -146,6 +147,7 @@ ElementCalculatorDialog::ElementCalculatorDialog(Workspace& ws, UserInterface& u
                      : !typed_.empty()  ? static_cast<QWidget*>(typed_.front())
                                         : static_cast<QWidget*>(write);
     first->setFocus();
+    shown_ = Form();
 }
 
 void ElementCalculatorDialog::AddChoices(QGridLayout* form, int& row, bool afterInputs,
@@ -204,6 +206,12 @@ void ElementCalculatorDialog::Write() {
     WriteTarget target{mode_, catalogueRow_, current_};
     written_ = WriteElement(ws_, ui_, kind_, sections_, Form(), target);
     if (written_) accept();
+}
+
+void ElementCalculatorDialog::reject() {
+    const Closing closing = ElementDialogClosing(ui_, windowTitle().toStdString(), shown_, Form());
+    if (closing == Closing::Write) Write();
+    if (closing == Closing::Discard) QDialog::reject();
 }
 
 void ElementCalculatorDialog::More() {

@@ -27,6 +27,9 @@ class ElementCalculatorDialog : public QDialog {
     // The index of the record written by "Записать".
     std::optional<std::size_t> Written() const { return written_; }
 
+    // Отмена, Escape and the window's close: typed values are not lost without a question.
+    void reject() override;
+
   private:
     void Write();
     void More();
@@ -56,6 +59,7 @@ class ElementCalculatorDialog : public QDialog {
     MestRecord base_;
     bool alwaysReady_ = false;
     std::optional<std::size_t> written_;
+    ElementForm shown_;
 };
 
 }  // namespace kvilon

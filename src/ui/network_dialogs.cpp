@@ -11,6 +11,7 @@
 #include <QTableWidget>
 #include <QVBoxLayout>
 
+#include "session/dialog_closing.hpp"
 #include "session/find_section.hpp"
 #include "ui/scheme_grid.hpp"
 #include "workspace/sections.hpp"
@@ -180,6 +181,7 @@ SplitDialog::SplitDialog(std::int32_t number, const Split& plan, UserInterface& 
     kept_->setDecimals(3);
     kept_->setRange(0, plan.length);
     kept_->setValue(plan.length / 2);
+    shownLength_ = kept_->value();
     rest_ = new QLabel(this);
     rest_->setObjectName("restLengthLabel");
     const auto showRest = [this, added] {
@@ -232,6 +234,13 @@ void SplitDialog::accept() {
         return;
     }
     QDialog::accept();
+}
+
+void SplitDialog::reject() {
+    const Closing closing = SplitDialogClosing(ui_, windowTitle().toStdString(), shownLength_,
+                                               KeptLength(), ResistancesMove());
+    if (closing == Closing::Write) accept();
+    if (closing == Closing::Discard) QDialog::reject();
 }
 
 }  // namespace kvilon

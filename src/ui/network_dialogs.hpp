@@ -57,11 +57,14 @@ class SplitDialog : public QDialog {
     double KeptLength() const;
     bool ResistancesMove() const;
     void accept() override;
+    // Отмена, Escape and the window's close: a length typed is not lost without a question.
+    void reject() override;
 
   private:
     Split plan_;
     UserInterface& ui_;
     QDoubleSpinBox* kept_;
+    double shownLength_ = 0;
     QLabel* rest_;
     QRadioButton* move_;
 };

@@ -110,6 +110,15 @@ QVariant SchemeGridModel::data(const QModelIndex& index, int role) const {
         if (role == kColouredTextRole) return !greyed;
         return {};
     }
+    if (col.kind == K::Leakage) {
+        const auto row = static_cast<std::size_t>(index.row());
+        if (row >= leakage_.sections.size()) return {};
+        if (role == Qt::DisplayRole)
+            return QString::fromStdString(
+                FormatFloatGeneral(static_cast<double>(leakage_.sections[row].leak)));
+        if (role == Qt::TextAlignmentRole) return int(Qt::AlignRight | Qt::AlignVCenter);
+        return {};
+    }
     const int field = fieldIndex_[static_cast<std::size_t>(index.column())];
     if (field < 0) return {};
     if (role == Qt::DisplayRole) return FieldText(s, static_cast<std::size_t>(field));
@@ -135,6 +144,11 @@ QVariant SchemeGridModel::headerData(int section, Qt::Orientation orientation, i
 
 void SchemeGridModel::Reload() {
     beginResetModel();
+    leakage_ = {};
+    // Worked out once here, not per cell: one pass over the rows.
+    if (std::any_of(columns_.begin(), columns_.end(),
+                    [](const ShemColumn& c) { return c.kind == K::Leakage; }))
+        leakage_ = LeakageOf(*rows_, ws_.extras.leakage, CalcKindOf(ws_.state.calcKind).supply);
     endResetModel();
 }
 

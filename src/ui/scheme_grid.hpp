@@ -5,6 +5,7 @@
 #include <QTableView>
 #include <vector>
 
+#include "calculation/leakage.hpp"
 #include "workspace/calc_table_columns.hpp"
 #include "workspace/workspace.hpp"
 
@@ -43,6 +44,7 @@ class SchemeGridModel : public QAbstractTableModel {
     std::vector<int> fieldIndex_;
     bool colours_;
     bool outdated_ = false;
+    SchemeLeakage leakage_;  // of the rows shown, as of the last Reload
 };
 
 // A grid view with tall four-line titles and whole-row selection.

@@ -14,6 +14,7 @@
 #include <QRegularExpressionValidator>
 #include <QVBoxLayout>
 
+#include "session/dialog_closing.hpp"
 #include "session/leakage_form.hpp"
 #include "support/numbers.hpp"
 #include "ui/navigation_filter.hpp"
@@ -102,6 +103,7 @@ SectionDialog::SectionDialog(int kind, bool adding, const MaterialChoice& materi
     ShowRoughness();
     (new NavigationFilter(this))->Install();
     number_->setFocus();
+    shown_ = Input();
 }
 
 void SectionDialog::LayOut(QWidget* shapeBox, QWidget* sizeCaption, QWidget* ok, QWidget* cancel) {
@@ -229,6 +231,14 @@ void SectionDialog::Write() {
     }
     QDoubleSpinBox* edits[] = {number_, length_, flow_, velocity_, diameter_, width_, height_};
     edits[static_cast<int>(*refused)]->setFocus();
+}
+
+void SectionDialog::reject() {
+    const Closing closing =
+        ui_ ? SectionDialogClosing(*ui_, windowTitle().toStdString(), shown_, Input())
+            : Closing::Discard;
+    if (closing == Closing::Write) Write();
+    if (closing == Closing::Discard) QDialog::reject();
 }
 
 SectionInput SectionDialog::Input() const {

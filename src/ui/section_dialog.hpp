@@ -31,6 +31,8 @@ class SectionDialog : public QDialog {
         ui_ = &ui;
         otherNumbers_ = std::move(otherNumbers);
     }
+    // Отмена, Escape and the window's close: typed values are not lost without a question.
+    void reject() override;
 
   private:
     void Write();
@@ -43,6 +45,7 @@ class SectionDialog : public QDialog {
     int kind_;
     UserInterface* ui_ = nullptr;
     std::vector<std::int32_t> otherNumbers_;
+    SectionInput shown_;
     MaterialChoice materials_;
     std::vector<std::string> floors_;
     QDoubleSpinBox* number_;

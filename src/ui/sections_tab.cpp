@@ -9,6 +9,7 @@
 
 #include "ui/scheme_grid.hpp"
 #include "ui/section_dialog.hpp"
+#include "resistances/element_write.hpp"
 #include "ui/tab_page.hpp"
 #include "workspace/materials.hpp"
 #include "workspace/sections.hpp"
@@ -138,7 +139,8 @@ void SectionsTab::ChangeSection() {
                      OtherSectionNumbers(ws.scheme.Shem, static_cast<std::size_t>(row)));
     if (dialog.exec() != QDialog::Accepted) return;
     std::size_t at =
-        kvilon::ChangeSection(ws, static_cast<std::size_t>(row), dialog.Input(), materials);
+        kvilon::ChangeSection(ws, static_cast<std::size_t>(row), dialog.Input(), materials,
+                              MestSectionFields);
     emit Changed();
     SelectRow(at);
 }

@@ -72,6 +72,7 @@ const std::vector<ShemColumn>& CalcTableColumnList() {
          R::None,
          0,
          S::Natural},
+        {K::Leakage, nullptr, {"Утечка   ", "(подсос) ", "воздуха  ", " м3/ч    "}, 0},
     };
     return columns;
 }
@@ -111,8 +112,9 @@ std::string OneLineColumnTitle(std::size_t column) {
         "Гравитационное давление (Па)",
         "№ участка",
         "Хватает да/нет гравитационного давления (%)",
+        "Утечка (подсос) воздуха (м3/ч)",
     };
-    static_assert(std::size(titles) == 33);
+    static_assert(std::size(titles) == 34);
     return column < std::size(titles) ? titles[column] : "";
 }
 

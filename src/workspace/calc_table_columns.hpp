@@ -8,14 +8,15 @@
 namespace kvilon {
 
 struct ShemColumn {
-    enum class Kind { Field, Warning, Sufficiency, Hidden };
+    // Leakage: the section's leakage through its seams, shown while some section has a class.
+    enum class Kind { Field, Warning, Sufficiency, Hidden, Leakage };
     // The calculation kinds that show the column.
     enum class Shown { AllKinds, Natural, NotNatural };
     // The table of the full report that prints the column, after the section's number.
     enum class Report { None, Sections, Losses, Gravity };
 
     Kind kind = Kind::Field;
-    const char* field = nullptr;  // Shem field name; none for the warning and sufficiency
+    const char* field = nullptr;  // Shem field name; none for the computed columns
     std::vector<const char*> titleLines;
     int width = 0;  // pixels; 0: the grid's default
     Report report = Report::None;
@@ -23,7 +24,7 @@ struct ShemColumn {
     Shown shown = Shown::AllKinds;
 };
 
-// Columns 0..32 in grid order (31 repeats N_uch and is never shown).
+// Columns 0..33 in grid order (31 repeats N_uch and is never shown).
 const std::vector<ShemColumn>& CalcTableColumnList();
 // A column's title in one line, with the words the grid breaks over its lines whole: for
 // spreadsheets, which show a title in one cell.

@@ -7,13 +7,14 @@
 
 namespace kvilon {
 
-std::vector<int> VisibleCalcColumns(int kind) {
+std::vector<int> VisibleCalcColumns(int kind, bool leakage) {
     using Shown = ShemColumn::Shown;
     const Shown otherKinds = IsNaturalKind(kind) ? Shown::NotNatural : Shown::Natural;
     const auto& columns = CalcTableColumnList();
     std::vector<int> shown;
     for (std::size_t c = 0; c < columns.size(); ++c)
-        if (columns[c].kind != ShemColumn::Kind::Hidden && columns[c].shown != otherKinds)
+        if (columns[c].kind != ShemColumn::Kind::Hidden && columns[c].shown != otherKinds &&
+            (leakage || columns[c].kind != ShemColumn::Kind::Leakage))
             shown.push_back(static_cast<int>(c));
     return shown;
 }

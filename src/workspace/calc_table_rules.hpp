@@ -13,8 +13,9 @@ namespace kvilon {
 
 enum class CellColour { Normal, Yellow, Red };
 
-// The grid columns by index (0 N_uch ... 30 grav_p, 32 sufficiency) shown for a kind.
-std::vector<int> VisibleCalcColumns(int kind);
+// The grid columns by index (0 N_uch ... 30 grav_p, 32 sufficiency, 33 leakage) shown for a
+// kind; the leakage's only with `leakage` (some section has an airtightness class).
+std::vector<int> VisibleCalcColumns(int kind, bool leakage = false);
 
 // A column of values a calculation writes, as opposed to the section's own data (number,
 // predecessors, length, shape, material, floor; the sizes too where the kind takes them as

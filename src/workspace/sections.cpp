@@ -219,13 +219,11 @@ void ClearFixMarks(Table<ShemRecord>& shem) {
     for (auto& s : shem.rows) s.zad.clear();
 }
 
-void RenumberMest(Table<MestRecord>& mest, std::int32_t oldNumber, std::int32_t newNumber) {
-    for (auto& m : mest.rows) {
-        if (m.N_uch == oldNumber) m.N_uch = newNumber;
-        if (m.ns == oldNumber) m.ns = newNumber;
-        if (m.np == oldNumber) m.np = newNumber;
-        if (m.no == oldNumber) m.no = newNumber;
-    }
+void RenumberMest(Table<MestRecord>& mest, std::int32_t oldNumber, std::int32_t newNumber,
+                  SectionFieldsOf sectionFields) {
+    for (auto& m : mest.rows)
+        for (auto f : sectionFields(m))
+            if (m.*f == oldNumber) m.*f = newNumber;
 }
 
 namespace {
@@ -270,7 +268,7 @@ std::size_t AddSection(Workspace& ws, const SectionInput& in, const MaterialChoi
 }
 
 std::size_t ChangeSection(Workspace& ws, std::size_t index, const SectionInput& in,
-                          const MaterialChoice& materials) {
+                          const MaterialChoice& materials, SectionFieldsOf sectionFields) {
     auto& shem = ws.scheme.Shem;
     if (index >= shem.rows.size()) return index;
     int kind = ws.state.calcKind;
@@ -287,7 +285,7 @@ std::size_t ChangeSection(Workspace& ws, std::size_t index, const SectionInput& 
     SortShem(shem);
     ClearFixMarks(shem);
     if (newNumber != oldNumber) {
-        RenumberMest(ws.scheme.Mest, oldNumber, newNumber);
+        RenumberMest(ws.scheme.Mest, oldNumber, newNumber, sectionFields);
         SortMest(ws.scheme.Mest);
     }
     ws.state.schemeModified = true;

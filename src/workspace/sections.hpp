@@ -85,10 +85,13 @@ SectionInput SectionInputFrom(const ShemRecord& section, const MaterialChoice& m
 ShemRecord NewSectionRecord(const SectionInput& in, const MaterialChoice& materials, int kind);
 // Adds a section; returns the index of the new record after sorting.
 std::size_t AddSection(Workspace& ws, const SectionInput& in, const MaterialChoice& materials);
+// The fields of a local resistance that name sections (the kinds know them: some keep other
+// figures in the same fields, a fabric filter its fabric in ns).
+using SectionFieldsOf = std::vector<std::int32_t MestRecord::*> (*)(const MestRecord&);
 // Changes the section at `index`; returns its index after sorting. Renumbers the local
-// resistances when the number changed.
+// resistances' section fields when the number changed.
 std::size_t ChangeSection(Workspace& ws, std::size_t index, const SectionInput& in,
-                          const MaterialChoice& materials);
+                          const MaterialChoice& materials, SectionFieldsOf sectionFields);
 // Removes the section at `index`. Its local resistances and the lists that name it stay:
 // the check of predecessors reports them, and nothing the user typed is lost silently.
 void DeleteSection(Workspace& ws, std::size_t index);
@@ -112,7 +115,8 @@ std::size_t AddMestRecord(Workspace& ws, MestRecord record);
 std::int32_t AddMestRecords(Workspace& ws, std::vector<MestRecord> records);
 std::size_t ReplaceMestRecord(Workspace& ws, std::size_t index, MestRecord record);
 void ClearFixMarks(Table<ShemRecord>& shem);
-void RenumberMest(Table<MestRecord>& mest, std::int32_t oldNumber, std::int32_t newNumber);
+void RenumberMest(Table<MestRecord>& mest, std::int32_t oldNumber, std::int32_t newNumber,
+                  SectionFieldsOf sectionFields);
 
 // The text of the numbering warning (double click on the warning column).
 extern const char* const kNumberingWarning;

@@ -107,6 +107,8 @@ for json in "$examples"/*.json; do
     check calc "$work/out.json" "calc $name"
     "$calc" solve "$sxm" --json >"$work/out.json" 2>/dev/null
     check solve "$work/out.json" "solve $name"
+    "$calc" solve "$sxm" --json --leakage B >"$work/out.json" 2>/dev/null
+    check solve "$work/out.json" "solve $name --leakage B"
     "$calc" balance "$sxm" --json >"$work/out.json" 2>/dev/null
     check balance "$work/out.json" "balance $name"
     run "noise $name" 0 noise "$sxm" --json

@@ -73,7 +73,8 @@ TEST(Leakage, OneStraightRoundDuct) {
     EXPECT_NEAR(static_cast<double>(l.pressure), p, 5e-4);
     EXPECT_NEAR(static_cast<double>(l.leak), HandLeak(kB, surface, p), 2e-3);
     EXPECT_EQ(c.values.leakage.total, l.leak);
-    EXPECT_NEAR(static_cast<double>(c.values.q_with_leak), 1.1 * (1000 + static_cast<double>(l.leak)), 1e-3);
+    EXPECT_NEAR(static_cast<double>(c.values.q_with_leak),
+                1.1 * (1000 + static_cast<double>(l.leak)), 1e-3);
     const auto texts = c.ResultTexts();
     EXPECT_NE(std::find(texts.begin(), texts.end(),
                         "Утечки воздуха через неплотности воздуховодов q_ut= " +
@@ -202,6 +203,45 @@ TEST(Leakage, Examples) {
         for (std::size_t i = 0; i < rows.size(); ++i) {
             const double expected = static_cast<double>(design[i] + beyond[i]);
             EXPECT_NEAR(rows[i].qi, expected, 0.005 * expected) << rows[i].N_uch;
+        }
+    }
+}
+
+// With the leakage in the flows the verdict says when the flows could not be made to carry it:
+// a class so leaky that the leakage outgrows any flow is run without it, and said so in red;
+// a class that settles says nothing of it.
+TEST(Leakage, InFlowsThatDoNotSettleAreSaidSo) {
+    const struct {
+        double c;
+        bool supply;
+        const char* line;  // the verdict's last line; none: the leakage verdict's own
+    } cases[] = {
+        {kB, true, nullptr},
+        {kB, false, nullptr},
+        {5000, true,
+         "Утечки воздуха в расходах участков не установились: они растут быстрее расходов, "
+         "расходы участков приняты без них."},
+        {5000, false,
+         "Подсосы воздуха в расходах участков не установились: они растут быстрее расходов, "
+         "расходы участков приняты без них."},
+    };
+    for (const auto& k : cases) {
+        SCOPED_TRACE(std::to_string(k.c) + (k.supply ? " supply" : " exhaust"));
+        Calc c(k.supply ? 1 : 0);
+        TwoBranches(c, true);
+        c.ws.extras.leakage.scheme = Airtightness{.token = "", .c = k.c};
+        ASSERT_EQ(c.Run(), CalcOutcome::Calculated);
+        const auto& lines = c.result.results.Lines();
+        ASSERT_FALSE(lines.empty());
+        if (k.line) {
+            EXPECT_EQ(lines.back().text, k.line);
+            EXPECT_TRUE(lines.back().red);
+            // Run without it: the flows are the design flows.
+            EXPECT_EQ(c.S(1).qi, 1000);
+        } else {
+            EXPECT_EQ(lines.back().text.find("не установились"), std::string::npos)
+                << lines.back().text;
+            EXPECT_GT(c.S(1).qi, 1000);
         }
     }
 }

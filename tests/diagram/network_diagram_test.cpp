@@ -8,6 +8,7 @@
 #include "calculation/calc_fixture.hpp"
 #include "calculation/network.hpp"
 #include "test_support.hpp"
+#include "workspace/network_model.hpp"
 #include "workspace/predecessors.hpp"
 #include "workspace/table_set_file.hpp"
 
@@ -310,6 +311,32 @@ TEST(NetworkDiagram, TeeWhoseSectionsDoNotMeetIsAFault) {
               "Тройник у участка-ствола № 3: участок № 4 не сходится с ним в одном узле");
     EXPECT_EQ(d.faults[0].sections, (std::vector<std::int32_t>{3, 4}));
     EXPECT_EQ(d.legend.front().text, "ошибка в схеме");
+}
+
+// The tree drawn is the network model's, the one the calculation walks: every example's links
+// and their order; a repeated number names its first section only, the other stands apart.
+TEST(NetworkDiagram, TheTreeDrawnIsTheNetworkModels) {
+    for (const char* name : {"office-supply.sxm", "dust-aspiration.sxm", "lab-exhaust.sxm",
+                             "residential-gravity.sxm", "shop-supply.sxm", "supply-unit.sxm",
+                             "workshop-aspiration.sxm"}) {
+        SCOPED_TRACE(name);
+        const Scheme scheme = Example(name);
+        const NetworkModel model(scheme.Shem);
+        ASSERT_TRUE(model.IsTree());
+        const Diagram d = BuildDiagram(scheme, 0);
+        for (std::size_t i = 0; i < model.Size(); ++i) {
+            EXPECT_EQ(d.items[i].parent, model.Parent(i)) << i;
+            // Children in list order: top to bottom.
+            const auto children = model.Children(i);
+            for (std::size_t k = 1; k < children.size(); ++k)
+                EXPECT_LT(d.items[children[k - 1]].row, d.items[children[k]].row);
+        }
+    }
+    const Diagram repeated =
+        BuildDiagram(SchemeOf({Section(1, "", 10), Section(1, "", 20), Section(2, "1")}), 0);
+    EXPECT_EQ(repeated.items[0].parent, 2);
+    EXPECT_EQ(repeated.items[1].parent, -1);
+    EXPECT_TRUE(repeated.items[1].fault);
 }
 
 TEST(NetworkDiagram, GeneratedSchemesOfHundredsOfSectionsDoNotOverlap) {

@@ -50,5 +50,34 @@ TEST(ActualFlowsReport, OperatingPointNeedAndOneRowPerSection) {
                                         "str|Проектная потребность: расход 700.000 м3/ч."}));
 }
 
+// A solve with leakage: after the table of flows, each section's heads, static pressure and
+// leakage with its share of the total, and the total.
+TEST(ActualFlowsReport, LeakageAtTheSolvedPressures) {
+    ActualFlows flows;
+    flows.status = SolveStatus::Solved;
+    flows.designFlow = 1000;
+    flows.leakage = true;
+    flows.leak = 40;
+    const auto section = [](std::int32_t n, double start, double end, double p, double leak) {
+        return SolvedSection{
+            .N_uch = n, .headStart = start, .headEnd = end, .leak = leak, .leakPressure = p};
+    };
+    flows.sections = {section(1, 20, 0, 7.5, 10), section(2, 50, 20, 32.5, 30)};
+    ReportStream r;
+    r.StartReportStream();
+    ReportActualFlows(flows, r);
+    const auto lines = testing::ReportLines(r);
+    const std::vector<std::string> tail(lines.end() - 7, lines.end());
+    EXPECT_EQ(tail,
+              (std::vector<std::string>{
+                  "str",
+                  "str|Утечки (подсосы) воздуха через неплотности воздуховодов при "
+                  "фактических давлениях",
+                  "str6|№ уч.|Напор в начале, Па|Напор в конце, Па|Статическое давление, "
+                  "Па|Утечка, м3/ч|Доля, %",
+                  "str6|1|20.000|-|7.500|10.000|25.00", "str6|2|50.000|20.000|32.500|30.000|75.00",
+                  "str|Всего утечек (подсосов) воздуха", "str|        q_ut=40.000 (м3/ч)"}));
+}
+
 }  // namespace
 }  // namespace kvilon

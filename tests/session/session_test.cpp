@@ -8,6 +8,7 @@
 
 #include "calculation/calc_fixture.hpp"
 #include "fake_ui.hpp"
+#include "resistances/element_write.hpp"
 #include "reports/calc_table_csv.hpp"
 #include "resistances/catalogue.hpp"
 #include "session/noise_form.hpp"
@@ -738,7 +739,7 @@ TEST_F(SessionTest, EditHistoryRecordsChangesNotResults) {
     const MaterialChoice materials = MaterialChoiceFrom(ws.Sher);
     SectionInput in = SectionInputFrom(ws.scheme.Shem.rows[1], materials, {}, ws.state.calcKind);
     in.length += 1;
-    ChangeSection(ws, 1, in, materials);
+    ChangeSection(ws, 1, in, materials, MestSectionFields);
     const std::int32_t changed = ws.scheme.Shem.rows[1].N_uch;
     session->Checkpoint();
     DeleteSection(ws, ws.scheme.Shem.Size() - 1);

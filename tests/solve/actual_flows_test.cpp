@@ -13,6 +13,7 @@
 #include "support/numbers.hpp"
 #include "support/text.hpp"
 #include "test_builders.hpp"
+#include "workspace/predecessors.hpp"
 #include "workspace/table_set_file.hpp"
 
 namespace kvilon {
@@ -652,6 +653,153 @@ TEST(ActualFlows, WideTreesConvergeInStepsThatDoNotGrow) {
         if (sections == 200) ExpectCheckAgrees(c->ws, flows);
     }
     EXPECT_LE(steps[1], steps[0] + 2);
+}
+
+// One straight round duct in two sections with a leaky class on a falling curve, solved by
+// hand: for a room flow each section's flow carries its own leakage and that beyond it, its
+// loss and dynamic pressure are the check calculation's at that flow, its leakage is
+// 3.6 * c * pi * d * L * p^0.65 at the mean of its end heads less the dynamic pressure, and
+// the room flow is halved until the fan's pressure at the fan's flow is the path's loss.
+TEST(ActualFlows, LeakageLeavesTheDuctBeforeTheRoom) {
+    constexpr double c = 0.5;
+    Calc design(1);
+    design.Section(1, "", 1000).V_uch = 8;
+    design.Section(2, "1", 0).V_uch = 8;
+    design.S(2).L_uch = 15;
+    ASSERT_EQ(design.Run(), CalcOutcome::Calculated);
+    Workspace check = design.ws;
+    check.state.calcKind = 4;
+    check.state.fanHead = check.state.fanFlow = 1;
+
+    struct Hand {
+        double q[2], leak[2], p[2], loss;
+    };
+    auto at = [&](double room) {
+        Hand h{};
+        for (int round = 0; round < 30; ++round) {
+            h.q[0] = room + h.leak[0];
+            h.q[1] = h.q[0] + h.leak[1];
+            Calc run(0);
+            run.ws = check;
+            run.S(1).Rash = h.q[0];
+            run.S(2).Rash = h.q[1] - h.q[0];
+            EXPECT_EQ(run.Run(), CalcOutcome::Calculated);
+            const ShemRecord &end = run.S(1), &trunk = run.S(2);
+            h.loss = end.poter + trunk.poter;
+            // Heads: the fan's at the trunk's start, the end's loss at its start, 0 at the room.
+            h.p[1] = std::fabs((h.loss + end.poter) / 2 - trunk.ddi);
+            h.p[0] = std::fabs(end.poter / 2.0 - end.ddi);
+            for (int k = 0; k < 2; ++k) {
+                const ShemRecord& s = k == 0 ? end : trunk;
+                h.leak[k] = 3.6 * c * 3.14 * s.D / 1000 * s.L_uch * std::pow(h.p[k], 0.65);
+            }
+        }
+        return h;
+    };
+    const auto [q, p] = DesignOf(design.ws);
+    SolveRequest request;
+    request.curve =
+        FanCurve::Make({{0.4 * q, 1.6 * p, {}}, {q, 1.2 * p, {}}, {1.6 * q, 0.5 * p, {}}}, nullptr);
+    double lo = 0.5 * q, hi = 1.5 * q;
+    for (int k = 0; k < 40; ++k) {
+        const double mid = (lo + hi) / 2;
+        const Hand h = at(mid);
+        (request.curve->Pressure(h.q[1]) > h.loss ? lo : hi) = mid;
+    }
+    const double room = (lo + hi) / 2;
+    const Hand hand = at(room);
+
+    // Balanced closer than by default, so that the hand's losses (the calculation's, to three
+    // decimals) are the solve's.
+    request.tolerance = 0.01;
+    const ActualFlows tight = SolveActualFlows(design.ws, request);
+    design.ws.extras.leakage.scheme = Airtightness{.token = "", .c = c};
+    const ActualFlows flows = SolveActualFlows(design.ws, request);
+    ASSERT_EQ(flows.status, SolveStatus::Solved) << Join(flows.message, "\n");
+    ASSERT_TRUE(flows.leakage);
+    EXPECT_NEAR(flows.sections[0].flow, room, 0.05);
+    EXPECT_NEAR(flows.fanFlow, hand.q[1], 0.05);
+    EXPECT_NEAR(flows.fanPressure, request.curve->Pressure(hand.q[1]), 0.05);
+    for (int k = 0; k < 2; ++k) {
+        SCOPED_TRACE(k);
+        EXPECT_NEAR(flows.sections[k].leak, hand.leak[k], 1e-3 * hand.leak[k]);
+        EXPECT_NEAR(flows.sections[k].leakPressure, hand.p[k], 0.02);
+    }
+    EXPECT_NEAR(flows.sections[1].flow, hand.q[1], 0.05);
+    EXPECT_NEAR(flows.leak, hand.leak[0] + hand.leak[1], 2e-3 * flows.leak);
+    // Room and seams take all the fan gives; a tenth of it leaks, and the room gets less
+    // than the tight duct gives it while the fan, meeting less loss, moves more.
+    EXPECT_NEAR(flows.fanFlow - flows.leak, flows.sections[0].flow, 1e-6 * flows.fanFlow);
+    EXPECT_GT(flows.leak, 0.05 * flows.fanFlow);
+    EXPECT_LT(flows.sections[0].flow, tight.sections[0].flow - 0.5 * flows.leak);
+    EXPECT_GT(flows.fanFlow, tight.fanFlow);
+    EXPECT_FALSE(tight.leakage);
+    EXPECT_EQ(tight.leak, 0);
+    EXPECT_NE(Join(flows.message, "\n")
+                  .find("Утечки воздуха через неплотности воздуховодов при фактических "
+                        "давлениях "),
+              std::string::npos);
+}
+
+// On the examples with class B, pressing (supply) and drawing (exhaust, aspiration), with the
+// flows designed with and without the leakage: the fan moves the rooms' air, the air given
+// on the way and the leakage; each section carries its own leakage and that beyond it; each
+// section's leakage is that of its class at its reported static pressure.
+TEST(ActualFlows, LeakageAtTheSolvedPressuresOnTheExamples) {
+    for (const char* name : kMechanicalExamples)
+        for (const bool inFlows : {false, true}) {
+            SCOPED_TRACE(std::string(name) + (inFlows ? " in flows" : ""));
+            auto c = Example(name);
+            SolveRequest request;
+            request.curve = CurveAroundDesign(c->ws);
+            const ActualFlows tight = SolveActualFlows(c->ws, request);
+            c->ws.extras.leakage.scheme = *ParseAirtightness("B");
+            c->ws.extras.leakage.inFlows = inFlows;
+            Calc design(0);
+            design.ws = c->ws;
+            ASSERT_EQ(design.Run(), CalcOutcome::Calculated);
+            const auto& rows = design.ws.scheme.Shem.rows;
+            const ActualFlows flows = SolveActualFlows(c->ws, request);
+            ASSERT_EQ(flows.status, SolveStatus::Solved) << Join(flows.message, "\n");
+            ASSERT_EQ(flows.sections.size(), rows.size());
+            double given = 0, leak = 0;
+            for (std::size_t i = 0; i < rows.size(); ++i) {
+                const SolvedSection& s = flows.sections[i];
+                const bool end = IsEnd(rows[i]);
+                given += end ? s.flow : rows[i].Rash;
+                leak += s.leak;
+                const double surface = rows[i].Konfig == kRound
+                                           ? 3.14 * rows[i].D / 1000 * rows[i].L_uch
+                                           : 2 * (rows[i].A + rows[i].B) / 1000 * rows[i].L_uch;
+                EXPECT_NEAR(s.leak, 3.6 * 0.009 * surface * std::pow(s.leakPressure, 0.65),
+                            1e-9 * s.leak)
+                    << s.N_uch;
+                EXPECT_GT(s.leak, 0) << s.N_uch;
+                if (end) {
+                    EXPECT_EQ(s.designFlow, rows[i].Rash) << s.N_uch;
+                }
+            }
+            for (std::size_t i = 0; i < rows.size(); ++i) {
+                const SolvedSection& s = flows.sections[i];
+                double beyond = 0;
+                for (const std::int32_t n : ParsePredecessors(rows[i].N_pred))
+                    for (std::size_t j = 0; j < rows.size(); ++j)
+                        if (rows[j].N_uch == n)
+                            beyond += flows.sections[j].flow +
+                                      (IsEnd(rows[j]) ? flows.sections[j].leak : 0);
+                if (!IsEnd(rows[i])) {
+                    EXPECT_NEAR(s.flow, beyond + rows[i].Rash + s.leak, 1e-6 * s.flow) << s.N_uch;
+                }
+            }
+            EXPECT_NEAR(flows.leak, leak, 1e-9 * leak);
+            EXPECT_NEAR(flows.fanFlow, given + leak, 1e-6 * flows.fanFlow);
+            // Sized as without leakage, the rooms get less than from the tight network
+            // (whether the fan moves more is within the balance's tolerance on these: the hand
+            // case shows it); sized for the leakage, the ducts may be larger.
+            if (!inFlows) {
+                EXPECT_LT(flows.fanFlow - flows.leak, tight.fanFlow);
+            }
+        }
 }
 
 }  // namespace

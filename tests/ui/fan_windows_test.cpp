@@ -8,10 +8,12 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTabWidget>
+#include <QTableView>
 #include <QTableWidget>
 #include <QTest>
 #include <QTextBrowser>
 
+#include "diagram/flow_deviation.hpp"
 #include "fake_ui.hpp"
 #include "paint/report_pictures.hpp"
 #include "ui/actual_flows_window.hpp"
@@ -22,6 +24,8 @@
 #include "ui/main_window.hpp"
 #include "ui/noise_dialog.hpp"
 #include "ui/window_testing.hpp"
+#include "workspace/airtightness.hpp"
+#include "workspace/calc_table_columns.hpp"
 
 using namespace kvilon;
 
@@ -67,6 +71,19 @@ struct Office {
         const double q = design->flow, p = design->pressure;
         session.workspace().extras.fanCurve = {
             {0.4 * q, 1.6 * p, 2.0}, {q, 1.2 * p, 3.0}, {1.6 * q, 0.5 * p, 3.5}};
+    }
+};
+
+// The main window over the office example, shown at the least size it is made for.
+struct OfficeWindow {
+    const testing::ProgramFolder folder;
+    FakeUserInterface ui;
+    MainWindow window{folder, &ui};
+    OfficeWindow() {
+        if (!window.Start(testing::CopyExample(folder, "office-supply.sxm")))
+            qFatal("cannot open the example");
+        window.resize(1024, 700);
+        window.show();
     }
 };
 
@@ -184,6 +201,28 @@ class FanWindowsTest : public QObject {
         QVERIFY(o.ui.boxes.back().text.find("Удалить вентилятор") != std::string::npos);
     }
 
+    // With an airtightness class the window adds each section's leakage after the others and
+    // says what leaks and what the rooms get; without one it has no such column.
+    void actualFlowsWindowShowsTheLeakage() {
+        Office o;
+        o.GiveCurve();
+        o.session.workspace().extras.leakage.scheme = *ParseAirtightness("A");
+        ActualFlowsWindow w(o.session);
+        w.resize(1024, 700);
+        w.show();
+        auto* table = Child<QTableWidget>(&w, "actualFlows");
+        QCOMPARE(table->columnCount(), 8);
+        QCOMPARE(table->horizontalHeaderItem(7)->text(), QString("Утечка,\nм3/ч"));
+        QVERIFY(table->item(0, 7)->text().toDouble() > 0);
+        QVERIFY(Child<QLabel>(&w, "actualSummary")
+                    ->text()
+                    .contains("Утечки воздуха через неплотности воздуховодов при фактических"));
+
+        o.session.workspace().extras.leakage.scheme = Airtightness{};
+        Child<QPushButton>(&w, "solveAgain")->click();
+        QCOMPARE(table->columnCount(), 7);
+    }
+
     void actualFlowsWindowShutsEndsAndSolvesAgain() {
         Office o;
         o.GiveCurve();
@@ -214,13 +253,40 @@ class FanWindowsTest : public QObject {
         QCOMPARE(again.Ticked(), o.session.workspace().extras.closed);
     }
 
+    // With an airtightness class the calculation table shows each section's leakage last and
+    // the diagram colours the sections by their leakage per metre; without one neither is
+    // offered.
+    void leakageInTheCalculationTableAndTheDiagram() {
+        OfficeWindow o;
+        MainWindow& w = o.window;
+        auto* tab = static_cast<DiagramTab*>(w.TabPage(MainTab::NetworkDiagram));
+        auto* colours = Child<QCheckBox>(tab, "leakageColours");
+        w.ShowTab(MainTab::CalculationTable);
+        auto* grid = Child<QTableView>(w.TabPage(MainTab::CalculationTable), "calculationGrid");
+        const int leakage = static_cast<int>(CalcTableColumnList().size()) - 1;
+        QVERIFY(grid->isColumnHidden(leakage));
+        QVERIFY(!colours->isEnabled());
+
+        w.session().workspace().extras.leakage.scheme = *ParseAirtightness("A");
+        w.session().Calculate();
+        w.Refresh();
+        QVERIFY(!grid->isColumnHidden(leakage));
+        const QString first = grid->model()->index(0, leakage).data().toString();
+        QVERIFY2(first.toDouble() > 0, qPrintable(first));
+
+        w.ShowTab(MainTab::NetworkDiagram);
+        QVERIFY(colours->isEnabled());
+        colours->setChecked(true);
+        const auto& items = tab->diagram().items;
+        QVERIFY(std::any_of(items.begin(), items.end(),
+                            [](const DiagramItem& i) { return i.fill == CellColour::Yellow; }));
+        QVERIFY(tab->diagram().legend.back().text.starts_with("утечка на 1 м больше двух"));
+    }
+
     void mainWindowReachesTheDialogsAndColoursTheDiagram() {
-        const testing::ProgramFolder folder;
-        FakeUserInterface ui;
-        MainWindow w(folder, &ui);
-        QVERIFY(w.Start(testing::CopyExample(folder, "office-supply.sxm")));
-        w.resize(1024, 700);
-        w.show();
+        OfficeWindow o;
+        MainWindow& w = o.window;
+        FakeUserInterface& ui = o.ui;
         auto* fanButton = Child<QPushButton>(&w, "fanButton");
         w.ShowTab(MainTab::Parameters);
         QVERIFY(fanButton->isVisible());
@@ -274,9 +340,25 @@ class FanWindowsTest : public QObject {
                             [](const DiagramItem& i) { return i.fill == CellColour::Red; }));
         QCOMPARE(tab->diagram().legend.back().text,
                  std::string("фактический расход меньше проектного более чем на 10 %"));
+        // The line under the diagram says what red means with the colouring switched on.
+        auto* key = Child<QLabel>(tab, "colourKey");
+        QVERIFY(key->isVisible());
+        QVERIFY(key->text().startsWith("Красным: заливка — фактический расход меньше"));
         colours->setChecked(false);
         QVERIFY(tab->diagram().legend.empty() ||
                 tab->diagram().legend.back().text.find("фактический") == std::string::npos);
+        QVERIFY(key->text().startsWith("Красным: заливка — отрицательный напор"));
+        // An end closed in the actual flows is crossed on the diagram and named under it.
+        const auto& shem = w.session().workspace().scheme.Shem.rows;
+        const auto end = std::find_if(shem.begin(), shem.end(), [](const ShemRecord& s) {
+            return s.N_pred.find_first_not_of(' ') == std::string::npos;
+        });
+        QVERIFY(end != shem.end());
+        w.session().workspace().extras.closed.insert(end->N_uch);
+        tab->Refresh();
+        QVERIFY(tab->diagram().items[static_cast<std::size_t>(end - shem.begin())].closed);
+        QVERIFY(key->text().endsWith(QString("Крест на конце: ") + kClosedLegend));
+        w.session().workspace().extras.closed.clear();
         // A change of the scheme forgets the solve and its chart.
         w.session().workspace().scheme.Shem.rows.front().L_uch += 1;
         w.session().Checkpoint();

@@ -13,14 +13,19 @@
 #include <QTableView>
 #include <QTest>
 #include <QTimer>
+#include <functional>
+#include <memory>
 #include <optional>
 
 #include "fake_ui.hpp"
 #include "resistances/element_write.hpp"
+#include "session/dialog_closing.hpp"
 #include "test_builders.hpp"
 #include "ui/button_keys.hpp"
+#include "ui/correction_dialog.hpp"
 #include "ui/element_dialog.hpp"
 #include "ui/main_window.hpp"
+#include "ui/network_dialogs.hpp"
 #include "ui/scheme_grid.hpp"
 #include "ui/section_dialog.hpp"
 #include "ui/window_testing.hpp"
@@ -250,6 +255,97 @@ class MendsTest : public QObject {
             QString::fromStdString(ui.OnlyText()),
             QString("|Значение \"Угол поворота колена alf (град)\"|не может быть больше 180 !|"));
         QVERIFY(ws.scheme.Mest.Empty());
+    }
+
+    // Escape in a dialog with values typed asks before they go: "Отмена" keeps the dialog,
+    // "Не записывать" closes it, "Записать" does what the dialog's own button does. Nothing
+    // typed closes it unasked. Each dialog with its question and one value typed.
+    void escapeAsksBeforeTypedValuesGo() {
+        SectionInput in = NewSectionInput(0);
+        in.number = 3;
+        in.length = 4;
+        in.flow = 100;
+        Workspace ws = OneRoundSection();
+        struct Case {
+            const char* dialog;
+            std::function<std::unique_ptr<QDialog>(FakeUserInterface&)> open;
+            const char* edit;  // a number field given another value
+            const char* question;
+            const Buttons& buttons;
+        };
+        const Case cases[] = {
+            {"section",
+             [&](FakeUserInterface& ui) {
+                 auto d = std::make_unique<SectionDialog>(0, true, MaterialChoice{{"кирпич"}, {4}},
+                                                          std::vector<std::string>{}, in);
+                 d->CheckWith(ui);
+                 return std::unique_ptr<QDialog>(std::move(d));
+             },
+             "lengthEdit", kSectionUnwrittenQuestion, kWriteNotOrCancel},
+            {"element",
+             [&](FakeUserInterface& ui) {
+                 return std::unique_ptr<QDialog>(std::make_unique<ElementCalculatorDialog>(
+                     ws, ui, *FindKind(1), "Добавление местного сопротивления", -1, 1, 0));
+             },
+             "CurrencyEdit1", kElementUnwrittenQuestion, kWriteNotOrCancel},
+            {"correction",
+             [&](FakeUserInterface& ui) {
+                 auto d = std::make_unique<CorrectionDialog>(OpenCorrection(ws.scheme.Shem, 0));
+                 d->AskWith(ui);
+                 return std::unique_ptr<QDialog>(std::move(d));
+             },
+             "CurrencyEdit1", kCorrectionUnwrittenQuestion, kWriteNotOrCancel},
+            {"split",
+             [](FakeUserInterface& ui) {
+                 return std::unique_ptr<QDialog>(std::make_unique<SplitDialog>(
+                     1, Split{.refusal = {}, .number = 2, .length = 600, .joint = {}}, ui));
+             },
+             "keptLengthEdit", kSplitUnwrittenQuestion, kInsertNotOrCancel},
+        };
+        for (const Case& c : cases) {
+            FakeUserInterface ui;
+            auto untouched = c.open(ui);
+            untouched->show();
+            QTest::keyClick(untouched.get(), Qt::Key_Escape);
+            QVERIFY2(!untouched->isVisible() && ui.boxes.empty(), c.dialog);
+
+            auto d = c.open(ui);
+            d->show();
+            auto* edit = d->findChild<QDoubleSpinBox*>(c.edit);
+            edit->setValue(edit->value() + 250);
+            ui.answers = {3, 2};
+            QTest::keyClick(d.get(), Qt::Key_Escape);
+            QVERIFY2(d->isVisible(), c.dialog);
+            QTest::keyClick(d.get(), Qt::Key_Escape);
+            QVERIFY2(!d->isVisible() && d->result() == QDialog::Rejected, c.dialog);
+            QCOMPARE(ui.boxes.size(), std::size_t{2});
+            QCOMPARE(ui.boxes[0].text, std::string(c.question));
+            QCOMPARE(ui.boxes[0].caption, d->windowTitle().toStdString());
+            QVERIFY(ui.boxes[0].buttons == c.buttons);
+        }
+        QVERIFY(ws.scheme.Mest.Empty());
+    }
+
+    // "Записать" in the question writes as the dialog's button does, refusals included.
+    void writeInTheQuestionWritesTheElement() {
+        Workspace ws = OneRoundSection();
+        FakeUserInterface ui;
+        ElementCalculatorDialog d(ws, ui, *FindKind(7), "Добавление местного сопротивления", -1, 1,
+                                  0);
+        d.show();
+        auto* angle = d.findChild<QDoubleSpinBox*>("CurrencyEdit1");
+        angle->setValue(200);
+        ui.answers = {1};
+        QTest::keyClick(&d, Qt::Key_Escape);
+        QVERIFY(d.isVisible());  // the angle refused
+        QCOMPARE(ui.boxes.size(), std::size_t{2});
+        QVERIFY(ws.scheme.Mest.Empty());
+        angle->setValue(90);
+        ui.answers = {1};
+        QTest::keyClick(&d, Qt::Key_Escape);
+        QCOMPARE(d.result(), int(QDialog::Accepted));
+        QCOMPARE(ws.scheme.Mest.Size(), std::size_t{1});
+        QCOMPARE(*d.Written(), std::size_t{0});
     }
 
     // The focused button shows a frame wherever the focus came from.

@@ -25,6 +25,7 @@
 #include <optional>
 
 #include "fake_ui.hpp"
+#include "session/dialog_closing.hpp"
 #include "ui/diagram_tab.hpp"
 #include "ui/main_window.hpp"
 #include "ui/undo_history.hpp"
@@ -152,6 +153,38 @@ class NetworkCommandsTest : public QObject {
         QVERIFY(ws.scheme.Mest == saved.Mest);
         w.findChild<QAction*>("actRedo")->trigger();
         QCOMPARE(Numbers(ws), std::vector<int>({1, 2, 3, 4, 5, 6, 7}));
+    }
+
+    // Escape with values typed asks whether to apply; "Применить" previews values not yet
+    // previewed first (what is applied is what was seen), then applies them.
+    void balanceAsksBeforeTypedValuesGo() {
+        FakeUserInterface ui;
+        const auto window = Shown(ui);
+        QVERIFY(window);
+        MainWindow& w = *window;
+        bool keptOnCancel = false, previewedFirst = false;
+        WhenDialogOpens([&](QDialog* d) {
+            auto* tolerance = d->findChild<QLineEdit*>("toleranceEdit");
+            tolerance->selectAll();
+            QTest::keyClicks(tolerance, "8");
+            ui.answers = {3};
+            QTest::keyClick(d, Qt::Key_Escape);
+            keptOnCancel = d->isVisible();
+            ui.answers = {1};
+            QTest::keyClick(d, Qt::Key_Escape);
+            previewedFirst = d->isVisible() && w.history().Stack()->count() == 0;
+            ui.answers = {1};
+            QTest::keyClick(d, Qt::Key_Escape);
+            if (d->isVisible()) d->done(QDialog::Rejected);  // fails below, does not hang
+        });
+        w.findChild<QAction*>("actBalance")->trigger();
+        QVERIFY(keptOnCancel);
+        QVERIFY(previewedFirst);
+        QCOMPARE(ui.boxes.size(), std::size_t{3});
+        QCOMPARE(ui.boxes[0].text, std::string(kBalanceUnwrittenQuestion));
+        QCOMPARE(ui.boxes[0].caption, std::string(kBalanceTitle));
+        QVERIFY(ui.boxes[0].buttons == kApplyNotOrCancel);
+        QCOMPARE(w.history().Stack()->count(), 1);
     }
 
     // "Увязка сети подбором сечений…": the preview on opening, a wrong value said and nothing

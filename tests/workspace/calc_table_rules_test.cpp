@@ -56,12 +56,13 @@ TEST(CalcTableRules, SufficiencyOfGravity) {
 }
 
 // The shown columns of a kind by what they hold: the field's name, or the verdict's column.
-std::vector<std::string> ShownColumns(int kind) {
+std::vector<std::string> ShownColumns(int kind, bool leakage = false) {
     std::vector<std::string> shown;
-    for (int c : VisibleCalcColumns(kind)) {
+    for (int c : VisibleCalcColumns(kind, leakage)) {
         const ShemColumn& column = CalcTableColumnList().at(static_cast<std::size_t>(c));
         shown.push_back(column.kind == ShemColumn::Kind::Sufficiency ? "verdict"
                         : column.kind == ShemColumn::Kind::Hidden    ? "hidden"
+                        : column.kind == ShemColumn::Kind::Leakage   ? "leakage"
                                                                      : column.field);
     }
     return shown;
@@ -81,8 +82,15 @@ TEST(CalcTableRules, VisibleColumns) {
     const auto other = ShownColumns(4);
     EXPECT_EQ(other.size(), 28u);
     EXPECT_EQ(other.back(), "nev");
-    for (const char* gravity : {"n_etaz", "H_etag", "grav_p", "verdict", "hidden"})
+    for (const char* gravity : {"n_etaz", "H_etag", "grav_p", "verdict", "hidden", "leakage"})
         EXPECT_FALSE(has(other, gravity)) << gravity;
+    EXPECT_FALSE(has(natural, "leakage"));
+    // With an airtightness class the leakage comes last, for every kind.
+    for (const int kind : {0, 2, 4}) {
+        const auto leaking = ShownColumns(kind, true);
+        EXPECT_EQ(leaking.size(), ShownColumns(kind).size() + 1) << kind;
+        EXPECT_EQ(leaking.back(), "leakage") << kind;
+    }
 }
 
 // The grid, the export and the report look the fields up by these names: a misspelt one
@@ -90,7 +98,7 @@ TEST(CalcTableRules, VisibleColumns) {
 TEST(CalcTableRules, ColumnsNameShemFields) {
     const Table<ShemRecord> shem;
     for (const ShemColumn& c : CalcTableColumnList()) {
-        if (c.kind == ShemColumn::Kind::Sufficiency) {
+        if (c.kind == ShemColumn::Kind::Sufficiency || c.kind == ShemColumn::Kind::Leakage) {
             EXPECT_EQ(c.field, nullptr);
             continue;
         }

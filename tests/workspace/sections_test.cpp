@@ -6,6 +6,7 @@
 #include <optional>
 
 #include "fake_ui.hpp"
+#include "resistances/element_write.hpp"
 #include "test_support.hpp"
 #include "workspace/materials.hpp"
 
@@ -168,26 +169,32 @@ TEST(Sections, RectangularAndNoFlow) {
     EXPECT_EQ(s.Rash, 0);
 }
 
+// Only the fields that name sections follow a new number: a fabric filter keeps its fabric
+// in ns, and fabric 5 is no section.
 TEST(Sections, ChangeRenumbersLocalResistances) {
     Workspace ws = WithSections(0);
-    ws.scheme.Mest.rows = {Element(5, 0).Joins(5, 6, 5), Element(1, 0), Element(5, 0),
-                           Element(8, 0).Joins(5, 8, 9)};
+    MestRecord filter = Element(1, 77);
+    filter.ns = 5;
+    ws.scheme.Mest.rows = {Element(5, 73).Joins(5, 6, 5), Element(1, 0), Element(5, 0),
+                           Element(8, 74).Joins(5, 8, 9), filter};
     SectionInput in = SectionInputFrom(ws.scheme.Shem.rows[1], Materials(), {}, 0);
     in.number = 9;
-    std::size_t at = ChangeSection(ws, 1, in, Materials());
+    std::size_t at = ChangeSection(ws, 1, in, Materials(), MestSectionFields);
     EXPECT_EQ(at, 2u);
     EXPECT_EQ(ws.scheme.Shem.rows[2].N_uch, 9);
     const auto& m = ws.scheme.Mest.rows;
-    // Sorted on the section number; every reference to 5 became 9.
-    ASSERT_EQ(m.size(), 4u);
+    // Sorted on the section number; every reference to section 5 became 9.
+    ASSERT_EQ(m.size(), 5u);
     EXPECT_EQ(m[0].N_uch, 1);
-    EXPECT_EQ(m[1].N_uch, 8);
-    EXPECT_EQ(m[1].ns, 9);
-    EXPECT_EQ(m[2].N_uch, 9);
+    EXPECT_EQ(m[1].cod, 77);
+    EXPECT_EQ(m[1].ns, 5);
+    EXPECT_EQ(m[2].N_uch, 8);
     EXPECT_EQ(m[2].ns, 9);
-    EXPECT_EQ(m[2].np, 6);
-    EXPECT_EQ(m[2].no, 9);
     EXPECT_EQ(m[3].N_uch, 9);
+    EXPECT_EQ(m[3].ns, 9);
+    EXPECT_EQ(m[3].np, 6);
+    EXPECT_EQ(m[3].no, 9);
+    EXPECT_EQ(m[4].N_uch, 9);
 }
 
 // A section's own airtightness class is the dialog's: it goes with a new number, and with the
@@ -197,17 +204,17 @@ TEST(Sections, OwnAirtightnessFollowsTheSection) {
     const std::int32_t number = ws.scheme.Shem.rows[1].N_uch;
     SectionInput in = SectionInputFrom(ws.scheme.Shem.rows[1], Materials(), {}, 0);
     in.airtightness = Airtightness{"A", 0.027};
-    ChangeSection(ws, 1, in, Materials());
+    ChangeSection(ws, 1, in, Materials(), MestSectionFields);
     EXPECT_EQ(ws.extras.leakage.Own(number), in.airtightness);
     in.number = 9;
-    const std::size_t at = ChangeSection(ws, 1, in, Materials());
+    const std::size_t at = ChangeSection(ws, 1, in, Materials(), MestSectionFields);
     EXPECT_EQ(ws.extras.leakage.sections,
               (std::map<std::int32_t, Airtightness>{{9, Airtightness{"A", 0.027}}}));
     in.airtightness.reset();
-    ChangeSection(ws, at, in, Materials());
+    ChangeSection(ws, at, in, Materials(), MestSectionFields);
     EXPECT_TRUE(ws.extras.leakage.sections.empty());
     in.airtightness = Airtightness{"", 0.002};
-    ChangeSection(ws, at, in, Materials());
+    ChangeSection(ws, at, in, Materials(), MestSectionFields);
     DeleteSection(ws, at);
     EXPECT_TRUE(ws.extras.leakage.sections.empty());
 }
@@ -217,7 +224,7 @@ TEST(Sections, ChangeKeepsVelocityForKindTwo) {
         Workspace ws = WithSections(kind);
         ws.scheme.Shem.rows[0].V_uch = 3;
         SectionInput in = SectionInputFrom(ws.scheme.Shem.rows[0], Materials(), {}, kind);
-        ChangeSection(ws, 0, in, Materials());
+        ChangeSection(ws, 0, in, Materials(), MestSectionFields);
         EXPECT_EQ(ws.scheme.Shem.rows[0].V_uch, kind == 2 ? 3 : 0);
     }
 }
