@@ -55,6 +55,9 @@ int CompensateCommand(const Invocation& given);
 // Whether a text is a choice --apply takes: "search:K", "diaphragm", "valve:K", "gate",
 // "conical:K".
 bool CompensationChoiceText(std::string_view text);
+// The usage of --apply, "search:K|diaphragm|...", and of --way, "diaphragm|...|noise".
+const char* CompensationChoicesUsage();
+const char* AllEndsWaysUsage();
 // The picture of the network; the pressure profile of the main line or of the path to a section.
 int DiagramCommand(const Invocation& given);
 int ProfileCommand(const Invocation& given);
@@ -71,9 +74,9 @@ struct SoundData {
 };
 // The file of --noise-data, if given; false when it does not read, said on stderr.
 bool ReadNoiseData(const Invocation& given, SoundData& data);
-// Without a file read, the part kept in the side file of the scheme at `path`; one that does
-// not read is said on stderr and left out.
-void KeptNoiseData(const std::string& path, const Workspace& ws, SoundData& data);
+// Without a file read, the part kept in the scheme's side file (one that did not read was said
+// on stderr with the side file's other parts when the scheme was read).
+void KeptNoiseData(const Workspace& ws, SoundData& data);
 // The network balanced by its duct sizes; with --apply written back.
 int BalanceCommand(const Invocation& given);
 // The pictures of the full report; none in a build without Qt.

@@ -147,24 +147,28 @@ void PrintNoise(const Pages& p, CompensationWay way) {
     }
 }
 
+// "[Шибер]" and its line end: the page's heading as the wizard's choice names it.
+std::string Heading(CompensationWay way) {
+    return "[" + std::string(RowOf(kCompensationWays, way).title) + "]\n";
+}
+
 void PrintPages(const Pages& p) {
     const auto opening = OpeningLines(p.in.section);
     std::cout << opening[0] << "\n" << opening[1] << "\n\n";
-    std::cout << "[Автоматический подбор меньшего сечения воздуховода]\n"
-              << Lines(p.search.message) << "\n";
+    std::cout << Heading(CompensationWay::Section) << Lines(p.search.message) << "\n";
     if (!p.search.candidates.empty()) {
         std::cout << "Выбор нового сечения воздуховода :\n";
         PrintList(Texts(p.search.candidates));
         std::cout << "\n" << Lines(p.confirm) << "\n";
     }
-    std::cout << "\n[Диафрагма с острой кромкой]\n" << Lines(p.diaphragm.text) << "\n";
+    std::cout << "\n" << Heading(CompensationWay::Diaphragm) << Lines(p.diaphragm.text) << "\n";
     PrintNoise(p, CompensationWay::Diaphragm);
-    std::cout << "\n[Дроссель - клапан]\n" << Lines(p.valve.text) << "\n";
+    std::cout << "\n" << Heading(CompensationWay::Valve) << Lines(p.valve.text) << "\n";
     PrintList(Texts(p.valve.entries));
     PrintNoise(p, CompensationWay::Valve);
-    std::cout << "\n[Шибер]\n" << Lines(p.gate.text) << "\n";
+    std::cout << "\n" << Heading(CompensationWay::Gate) << Lines(p.gate.text) << "\n";
     PrintNoise(p, CompensationWay::Gate);
-    std::cout << "\n[Диафрагма конусная]\n" << Lines(p.conical.message) << "\n";
+    std::cout << "\n" << Heading(CompensationWay::Conical) << Lines(p.conical.message) << "\n";
     PrintList(Texts(p.conical.variants));
     PrintNoise(p, CompensationWay::Conical);
 }
@@ -181,25 +185,16 @@ struct Choice {
     CompensationWay way;
     std::size_t index = 0;
 };
-constexpr std::pair<const char*, CompensationWay> kWays[] = {
-    {"search", CompensationWay::Section},
-    {"diaphragm", CompensationWay::Diaphragm},
-    {"valve", CompensationWay::Valve},
-    {"gate", CompensationWay::Gate},
-    {"conical", CompensationWay::Conical}};
 bool Listed(CompensationWay way) {
-    return way != CompensationWay::Diaphragm && way != CompensationWay::Gate;
+    return RowOf(kCompensationWays, way).listed;
 }
 std::optional<CompensationWay> WayNamed(const std::string& name) {
-    for (const auto& [name_, way] : kWays)
-        if (name == name_) return way;
+    if (const CompensationWayRow* row = RowOfToken(kCompensationWays, name)) return row->value;
     return std::nullopt;
 }
 // The way as --apply takes it: "valve:2".
 std::string WayText(CompensationWay way, std::size_t index) {
-    std::string text;
-    for (const auto& [name, way_] : kWays)
-        if (way == way_) text = name;
+    const std::string text = RowOf(kCompensationWays, way).token;
     return Listed(way) ? text + ":" + std::to_string(index) : text;
 }
 std::optional<Choice> ParseChoice(const std::string& text) {
@@ -218,6 +213,26 @@ std::optional<Choice> ParseChoice(const std::string& text) {
 
 bool CompensationChoiceText(std::string_view text) {
     return ParseChoice(std::string(text)).has_value();
+}
+
+const char* CompensationChoicesUsage() {
+    static const std::string usage = [] {
+        std::string text;
+        for (const CompensationWayRow& row : kCompensationWays)
+            text += (text.empty() ? "" : "|") + std::string(row.token) + (row.listed ? ":K" : "");
+        return text;
+    }();
+    return usage.c_str();
+}
+
+const char* AllEndsWaysUsage() {
+    static const std::string usage = [] {
+        std::string text;
+        for (CompensationWay way : kAllEndsWays)
+            text += std::string(RowOf(kCompensationWays, way).token) + "|";
+        return text + "noise";
+    }();
+    return usage.c_str();
 }
 
 namespace {
@@ -303,7 +318,7 @@ int CompensateCommand(const Invocation& given) {
     if (!LoadScheme(path, ws, SchemeReading::AsOpened,
                     writes ? IfSuspect::Refuse : IfSuspect::Warn))
         return kExitFailed;
-    if (hears) KeptNoiseData(path, ws, sound);
+    if (hears) KeptNoiseData(ws, sound);
     if (byNoise && !sound.given)
         return Fail("--way noise: нет данных по шуму (ни части \"noise\" в файле " +
                     SideFilePath(path).string() + ", ни --noise-data)");

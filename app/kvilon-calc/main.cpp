@@ -56,10 +56,6 @@ int Import(const Invocation& given) {
         std::vector<std::string> notes;
         if (const Status read = SchemeFromJson(text, scheme, &notes, &extras); !read)
             return Fail(in + ": " + read.Reason());
-        // Sound data the program would drop on opening are refused like any other bad field.
-        NoiseInputs noise;
-        if (const Status unread = NoiseInputsOfScheme(extras, noise); !unread)
-            return Fail(in + ": side: Данные по шуму не загружены: " + unread.Reason() + ".");
         for (const std::string& note : notes)
             std::cerr << "kvilon-calc: " << in << ": " << note << "\n";
         changes = JsonTextChanges(text);
@@ -155,14 +151,14 @@ const std::vector<CommandSpec>& Commands() {
          1,
          {{"--json", nullptr, "то же в JSON"},
           {.name = "--apply",
-           .value = "search:K|diaphragm|valve:K|gate|conical:K",
+           .value = CompensationChoicesUsage(),
            .help = "применить вариант (K - номер в списке с 0), пересчитать и записать схему",
            .accepts = CompensationChoiceText},
           {"--all", nullptr,
            "вместо участка N: способ --way на всех конечных участках с избыточным давлением, "
            "один перерасчет"},
           {.name = "--way",
-           .value = "diaphragm|valve|gate|search|noise",
+           .value = AllEndsWaysUsage(),
            .help = "способ для --all; noise - на каждом участке устройство, при котором шум в "
                    "помещении в норме, с наименьшим остатком давления",
            .type = Choice,

@@ -9,6 +9,7 @@
 #include "acoustics/scheme_noise.hpp"
 #include "calc_command.hpp"
 #include "support/json_writer.hpp"
+#include "support/numbers.hpp"
 #include "support/regular_file.hpp"
 #include "workspace/side_file.hpp"
 
@@ -153,15 +154,10 @@ bool ReadNoiseData(const Invocation& given, SoundData& data) {
     return true;
 }
 
-void KeptNoiseData(const std::string& path, const Workspace& ws, SoundData& data) {
-    if (data.given || !ws.extras.otherParts.contains(kNoisePartName)) return;
-    // A part that does not read is said and the scheme goes on without it, as a damaged side
-    // file does.
-    if (const Status parsed = NoiseInputsOfScheme(ws.extras, data.inputs); !parsed)
-        std::cerr << "kvilon-calc: " << SideFilePath(path).string()
-                  << ": данные по шуму не прочитаны: " << parsed.Reason() << "\n";
-    else
-        data.given = true;
+void KeptNoiseData(const Workspace& ws, SoundData& data) {
+    if (data.given || !ws.extras.noise) return;
+    data.inputs = *ws.extras.noise;
+    data.given = true;
 }
 
 int NoiseCommand(const Invocation& given) {
@@ -170,7 +166,7 @@ int NoiseCommand(const Invocation& given) {
     Workspace ws;
     if (!LoadScheme(given.arguments[0], ws, SchemeReading::AsOpened)) return kExitFailed;
     // Without --noise-data the scheme's own sound data, kept beside it.
-    KeptNoiseData(given.arguments[0], ws, data);
+    KeptNoiseData(ws, data);
     const NoiseInputs& inputs = data.inputs;
     const QuietRun run = CalculateAsOpened(ws);
     if (!run.Calculated()) return Stopped(run.result, given.Has("--json"));
@@ -189,8 +185,8 @@ int NoiseCommand(const Invocation& given) {
     else if (noise.fanAssumed)
         std::cerr << "kvilon-calc: нет звуковых данных вентилятора; принят спектр VDI 2081 "
                      "радиального вентилятора с загнутыми назад лопатками, 1450 мин-1, при "
-                  << std::lround(conditions.fanFlow) << " м3/ч и "
-                  << std::lround(conditions.fanPressure) << " Па\n";
+                  << WholeText(conditions.fanFlow) << " м3/ч и "
+                  << WholeText(conditions.fanPressure) << " Па\n";
     for (const std::string& note : noise.notes) std::cerr << "kvilon-calc: " << note << "\n";
     if (given.Has("--json"))
         PrintJson(noise);

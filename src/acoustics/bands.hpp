@@ -7,13 +7,10 @@
 #include <optional>
 #include <span>
 
+#include "workspace/sound_data.hpp"
+
 namespace kvilon {
 
-inline constexpr std::size_t kBandCount = 8;
-inline constexpr std::array<double, kBandCount> kBands = {63,   125,  250,  500,
-                                                          1000, 2000, 4000, 8000};
-// Levels in dB per band: sound power re 1 pW or sound pressure re 20 uPa.
-using Spectrum = std::array<double, kBandCount>;
 // A source that is absent in some bands (a fitting below its valid Strouhal range).
 using PartialSpectrum = std::array<std::optional<double>, kBandCount>;
 

@@ -3,8 +3,8 @@
 #include <cmath>
 #include <numbers>
 
-#include "acoustics/noise_kinds.hpp"
 #include "workspace/physics.hpp"
+#include "workspace/sound_data.hpp"
 
 namespace kvilon {
 

@@ -4,15 +4,9 @@
 // the bands brought back to the overall level as VDI 2081-2 does.
 
 #include "acoustics/bands.hpp"
+#include "workspace/sound_data.hpp"
 
 namespace kvilon {
-
-// The fan assemblies of VDI 3731-2 the method has constants for.
-enum class FanClass {
-    RadialBackward,  // RR: radial, backward-curved blades
-    DrumForward,     // T: drum rotor, forward-curved blades
-    AxialDiffuser,   // AM: axial with a downstream diffuser
-};
 
 struct FanDuty {
     double flow = 0;      // m3/h

@@ -158,7 +158,7 @@ class NoiseWalk {
             out.lwEnd = PassElement(out.lwEnd, e.attenuation, e.regenerated);
         if (room && IsEndSection(s)) {
             const double directivity = room->mount == TerminalMount::Flush ? 2 : 1;
-            const double term = RoomTerm(directivity, room->distance, room->Absorption()) +
+            const double term = RoomTerm(directivity, room->distance, RoomAbsorption(*room)) +
                                 10 * std::log10(room->outlets);
             out.elements.push_back({.what = NoiseElementKind::Room,
                                     .attenuation = Flat(-term),
@@ -397,24 +397,6 @@ class NoiseWalk {
 };
 
 }  // namespace
-
-const char* NoiseElementName(NoiseElementKind kind) {
-    switch (kind) {
-        case NoiseElementKind::Duct:
-            return "duct";
-        case NoiseElementKind::Bend:
-            return "bend";
-        case NoiseElementKind::Junction:
-            return "junction";
-        case NoiseElementKind::Device:
-            return "device";
-        case NoiseElementKind::Terminal:
-            return "terminal";
-        case NoiseElementKind::Room:
-            break;
-    }
-    return "room";
-}
 
 const SectionNoise* SchemeNoise::Section(std::int32_t number) const {
     if (index.size() == sections.size()) {

@@ -12,15 +12,12 @@
 #include "acoustics/bands.hpp"
 #include "acoustics/fan_sound.hpp"
 #include "acoustics/noise_inputs.hpp"
+#include "acoustics/noise_kinds.hpp"
 #include "calculation/pipeline.hpp"
 #include "solve/actual_flows.hpp"
 #include "workspace/scheme_tables.hpp"
 
 namespace kvilon {
-
-enum class NoiseElementKind { Duct, Bend, Junction, Device, Terminal, Room };
-// "duct", "bend", "junction", "device", "terminal", "room"
-const char* NoiseElementName(NoiseElementKind kind);
 
 struct NoiseElement {
     NoiseElementKind what = NoiseElementKind::Duct;

@@ -30,21 +30,7 @@ double Overall(const Spectrum& levels) {
 }
 
 const char* WhatText(NoiseElementKind what) {
-    switch (what) {
-        case NoiseElementKind::Duct:
-            return "прямой";  // the straight duct; a longer word breaks in a cell
-        case NoiseElementKind::Bend:
-            return "поворот";
-        case NoiseElementKind::Junction:
-            return "узел";
-        case NoiseElementKind::Device:
-            return "дроссель";
-        case NoiseElementKind::Terminal:
-            return "выход";
-        case NoiseElementKind::Room:
-            break;
-    }
-    return "помещение";
+    return RowOf(kNoiseElementKinds, what).title;
 }
 
 std::string ElementText(const NoiseElement& e) {
@@ -148,11 +134,11 @@ void RoomsTable(const SchemeNoise& noise, const NoiseInputs& inputs, ReportStrea
                  C::C("r, м"), C::C("Выходов"), C::C("Норма"), C::C("Назначение"), C::C("Q")});
     for (const RoomInput& room : inputs.rooms) {
         const bool flush = room.mount == TerminalMount::Flush;
-        r.AddReportRecord("str5",
-                          {C::I(room.N_uch), C::C(flush ? "в потолке или стене" : "свободно"),
-                           C::F(room.volume, 1), C::F(room.reverberationTime, 2),
-                           C::F(room.Absorption(), 1), C::F(room.distance, 2), C::I(room.outlets),
-                           C::C(LimitShown(room.limit)), C::C(room.use), C::I(flush ? 2 : 1)});
+        r.AddReportRecord(
+            "str5", {C::I(room.N_uch), C::C(flush ? "в потолке или стене" : "свободно"),
+                     C::F(room.volume, 1), C::F(room.reverberationTime, 2),
+                     C::F(RoomAbsorption(room), 1), C::F(room.distance, 2), C::I(room.outlets),
+                     C::C(LimitShown(room.limit)), C::C(room.use), C::I(flush ? 2 : 1)});
     }
     for (const std::string& note : noise.notes) r.AddReportLine("Примечание: " + note + ".");
 }
@@ -294,10 +280,7 @@ void KindsUsed(const SchemeNoise& noise, ReportStream& r) {
 }  // namespace
 
 std::optional<NoiseInputs> KeptNoiseInputs(const SchemeExtras& extras) {
-    NoiseInputs inputs;
-    if (!extras.otherParts.count(kNoisePartName) || !NoiseInputsOfScheme(extras, inputs))
-        return std::nullopt;
-    return inputs;
+    return extras.noise;
 }
 
 void ReportNoise(const SchemeNoise& noise, const NoiseDuty& duty, const NoiseInputs& inputs,

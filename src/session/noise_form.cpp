@@ -19,21 +19,29 @@ struct Refusal {
     std::string reason;
 };
 
+// A field's bounds, the unit said with them.
 struct Range {
-    double low;
-    double high;
-    bool aboveLow;
-    const char* wanted;
+    SoundRange bounds;
+    const char* unit;
 };
-constexpr double kNoEnd = std::numeric_limits<double>::max();
-constexpr Range kPositive{0, kNoEnd, true, "нужно число больше нуля"};
-constexpr Range kLimitRange{0, kMostNoiseLimit, false, "нужно число от 0 до 130"};
-constexpr Range kLevelRange{0, kMostSoundPower, false, "нужно число от 0 до 200 дБ"};
+constexpr Range kLimitRange{kNoiseLimitRange, ""};
+constexpr Range kLevelRange{kSoundPowerRange, " дБ"};
+
+// What the field wants, said for the value typed.
+std::string Wanted(const Range& range, std::optional<double> typed) {
+    const SoundRange& b = range.bounds;
+    if (!b.aboveLow)
+        return "нужно число от " + FormatFloatGeneral(b.low) + " до " + FormatFloatGeneral(b.high) +
+               range.unit;
+    if (typed && *typed > b.high)
+        return "нужно число не больше " + FormatFloatGeneral(b.high) + range.unit;
+    return "нужно число больше нуля";
+}
 
 double Number(const std::string& field, const std::string& typed, const Range& range) {
     const auto x = ParseTypedFloat(typed);
-    if (!x || *x < range.low || *x > range.high || (range.aboveLow && *x == range.low))
-        throw Refusal{field + ": \"" + Trim(typed) + "\" - " + range.wanted + "."};
+    if (!x || !range.bounds.Holds(*x))
+        throw Refusal{field + ": \"" + Trim(typed) + "\" - " + Wanted(range, x) + "."};
     return *x;
 }
 
@@ -42,9 +50,14 @@ double OptionalNumber(const std::string& field, const std::string& typed, const 
     return Trim(typed).empty() ? 0 : Number(field, typed, range);
 }
 
-int Whole(const std::string& field, const std::string& typed, int low, const char* wanted) {
+int Whole(const std::string& field, const std::string& typed, int low, int high) {
     const auto n = ParseInt32(typed);
-    if (!n || *n < low) throw Refusal{field + ": \"" + Trim(typed) + "\" - " + wanted + "."};
+    if (!n || *n < low || *n > high)
+        throw Refusal{field + ": \"" + Trim(typed) + "\" - нужно целое число " +
+                      (n && *n > high ? "не больше " + std::to_string(high)
+                       : low == 0     ? std::string("не меньше нуля")
+                                      : "не меньше " + std::to_string(low)) +
+                      "."};
     return *n;
 }
 
@@ -64,12 +77,12 @@ FanSoundInput FanFrom(const NoiseFanFields& f) {
     FanSoundInput fan{.fanClass = f.fanClass};
     const bool estimate = f.source == FanSoundSource::Estimate;
     // With a spectrum the class and speed are kept as far as they read; they decide nothing.
-    if (estimate || ParseTypedFloat(f.rpm).value_or(0) > 0)
-        fan.rpm = Number("Вентилятор, частота вращения", f.rpm, kPositive);
+    if (estimate || kRpmRange.Holds(ParseTypedFloat(f.rpm).value_or(0)))
+        fan.rpm = Number("Вентилятор, частота вращения", f.rpm, {kRpmRange, ""});
     if (FanClassUsesBlades(f.fanClass) && !Trim(f.blades).empty() &&
-        (estimate || ParseInt32(f.blades).value_or(-1) >= 0))
-        fan.blades =
-            Whole("Вентилятор, число лопаток", f.blades, 0, "нужно целое число не меньше нуля");
+        (estimate || (ParseInt32(f.blades).value_or(-1) >= 0 &&
+                      ParseInt32(f.blades).value_or(-1) <= kMostBlades)))
+        fan.blades = Whole("Вентилятор, число лопаток", f.blades, 0, kMostBlades);
     if (f.source == FanSoundSource::Measured) {
         Spectrum lw{};
         for (std::size_t b = 0; b < kBandCount; ++b)
@@ -84,17 +97,17 @@ FanSoundInput FanFrom(const NoiseFanFields& f) {
 RoomInput RoomFrom(std::int32_t section, const NoiseRoomFields& f) {
     const std::string where = "Участок " + std::to_string(section) + ", ";
     RoomInput room{.N_uch = section, .mount = f.mount, .use = Trim(f.use)};
-    room.volume = OptionalNumber(where + "объем помещения", f.volume, kPositive);
+    room.volume = OptionalNumber(where + "объем помещения", f.volume, {kRoomVolumeRange, ""});
     room.reverberationTime =
-        OptionalNumber(where + "время реверберации", f.reverberation, kPositive);
+        OptionalNumber(where + "время реверберации", f.reverberation, {kReverberationRange, ""});
     room.absorptionArea =
-        OptionalNumber(where + "площадь звукопоглощения", f.absorption, kPositive);
+        OptionalNumber(where + "площадь звукопоглощения", f.absorption, {kAbsorptionRange, ""});
     if (room.absorptionArea == 0 && (room.volume == 0 || room.reverberationTime == 0))
         throw Refusal{"Участок " + std::to_string(section) +
                       ": нужны площадь звукопоглощения или объем помещения и время реверберации."};
-    room.distance = Number(where + "расстояние до слушателя", f.distance, kPositive);
-    room.outlets = Whole(where + "число воздухораспределителей", f.outlets, 1,
-                         "нужно целое число не меньше 1");
+    room.distance =
+        Number(where + "расстояние до слушателя", f.distance, {kListenerDistanceRange, ""});
+    room.outlets = Whole(where + "число воздухораспределителей", f.outlets, 1, kMostOutlets);
     room.limit = LimitFrom(where, f.limitKind, f.limit);
     return room;
 }
@@ -197,8 +210,8 @@ void CopyRoomField(NoiseForm& form, std::size_t from, const std::vector<std::siz
     if (from >= form.ends.size() || !form.ends[from].room) return;
     // The typed fields in the order of RoomField.
     using R = NoiseRoomFields;
-    constexpr std::string R::* kTyped[] = {&R::volume, &R::reverberation, &R::absorption,
-                                           &R::distance};
+    constexpr std::string R::*kTyped[] = {&R::volume, &R::reverberation, &R::absorption,
+                                          &R::distance};
     const NoiseRoomFields source = *form.ends[from].room;
     for (std::size_t end : to) {
         if (end == from || end >= form.ends.size()) continue;
@@ -334,8 +347,7 @@ NoiseResultsView NoiseResultsOf(const Session& session, const NoiseForm& form) {
         view.notes.push_back(
             "Нет звуковых данных вентилятора: принят спектр VDI 2081 радиального вентилятора с "
             "загнутыми назад лопатками, 1450 мин⁻¹, при " +
-            std::to_string(std::lround(at.fanFlow)) + " м3/ч и " +
-            std::to_string(std::lround(at.fanPressure)) + " Па.");
+            WholeText(at.fanFlow) + " м3/ч и " + WholeText(at.fanPressure) + " Па.");
     if (calculated.duty.actualFlows)
         view.notes.push_back("Шум при фактических расходах на характеристике вентилятора.");
     if (calculated.duty.flowsNotFound)

@@ -8,7 +8,6 @@
 #include <unordered_map>
 #include <unordered_set>
 
-#include "acoustics/noise_inputs.hpp"
 #include "calculation/network.hpp"
 #include "calculation/pipeline.hpp"
 #include "resistances/element_write.hpp"
@@ -209,30 +208,6 @@ void ApplyRenumbering(Scheme& scheme, const RenumberPlan& plan) {
     SortMest(scheme.Mest);
 }
 
-namespace {
-
-// The rooms stay with their sections. A room of no section keeps its number while no renumbered
-// section takes it.
-void RenumberRooms(SchemeExtras& extras, const std::unordered_set<std::int32_t>& existing,
-                   const std::function<std::int32_t(std::int32_t)>& mapped) {
-    NoiseInputs noise;
-    if (!extras.otherParts.count(kNoisePartName) || !NoiseInputsOfScheme(extras, noise)) return;
-    std::unordered_set<std::int32_t> taken;
-    std::vector<RoomInput> rooms;
-    for (RoomInput room : noise.rooms)
-        if (existing.count(room.N_uch)) {
-            room.N_uch = mapped(room.N_uch);
-            taken.insert(room.N_uch);
-            rooms.push_back(room);
-        }
-    for (const RoomInput& room : noise.rooms)
-        if (!existing.count(room.N_uch) && !taken.count(room.N_uch)) rooms.push_back(room);
-    noise.rooms = std::move(rooms);
-    KeepNoiseInputs(extras, noise);
-}
-
-}  // namespace
-
 void ApplyRenumbering(Workspace& ws, const RenumberPlan& plan) {
     if (plan.Refused() || plan.ChangesNothing()) return;
     std::unordered_set<std::int32_t> existing;
@@ -240,13 +215,10 @@ void ApplyRenumbering(Workspace& ws, const RenumberPlan& plan) {
     ApplyRenumbering(ws.scheme, plan);
     // The side file's numbered parts stay with the same sections. One that did not read
     // cannot follow: it is held as written for the numbers before.
-    const auto mapped = NewNumbers(plan);
-    // A section's own airtightness class of no section would land on another.
-    std::erase_if(ws.extras.leakage.sections,
-                  [&](const auto& entry) { return !existing.count(entry.first); });
+    const SectionRenumbering change{NewNumbers(plan),
+                                    [&](std::int32_t n) { return existing.count(n) > 0; }};
     for (const SidePartKind& kind : SidePartKinds())
-        if (kind.renumber) kind.renumber(ws.extras, mapped);
-    RenumberRooms(ws.extras, existing, mapped);
+        if (kind.renumber) kind.renumber(ws.extras, change);
     for (auto at = ws.extras.unread.begin(); at != ws.extras.unread.end();)
         if (NumberedSidePart(at->first)) {
             ws.extras.unmatched[at->first] = at->second;

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <chrono>
 
-#include "acoustics/noise_inputs.hpp"
 #include "session/file_dialogs.hpp"
 #include "session/first_tab.hpp"
 #include "session/recent_schemes.hpp"
@@ -239,14 +238,6 @@ bool SchemeDocument::LoadSheme(const std::string& path, bool reportErrors) {
                                 "Открыто то, что удалось прочитать; перед записью|в этот файл "
                                 "программа спросит разрешения.|",
                             button::kOkCyrillicWide, "Внимание", Picture::Warning});
-    }
-    // Sound data that do not read are said with the side file's other parts, once, and kept
-    // aside as they were: nothing computes with them, and a save writes them back.
-    NoiseInputs noise;
-    if (const Status unread = NoiseInputsOfScheme(ws_.extras, noise); !unread) {
-        ws_.extras.unread[kNoisePartName] = ws_.extras.otherParts[kNoisePartName];
-        ws_.extras.otherParts.erase(kNoisePartName);
-        sideIgnored.push_back("Данные по шуму не загружены: " + unread.Reason() + ".");
     }
     if (!sideIgnored.empty()) {
         ui_.ShowMessageBox({"|Файл " + SideFilePath(path).string() + " прочитан не полностью:|" +

@@ -6,13 +6,13 @@
 #include <unordered_map>
 #include <unordered_set>
 
-#include "acoustics/noise_inputs.hpp"
 #include "resistances/element_write.hpp"
 #include "session/renumbering.hpp"
 #include "session/spreadsheet_rows.hpp"
 #include "support/text.hpp"
 #include "workspace/predecessors.hpp"
 #include "workspace/scheme_json.hpp"
+#include "workspace/sound_data.hpp"
 
 namespace kvilon {
 
@@ -218,9 +218,8 @@ void JoinPasted(const Workspace& ws, std::optional<std::size_t> selected, PasteP
                          (roots.size() > 1 ? " присоединяются" : " присоединяется") +
                          " к участку № " + std::to_string(joint.N_uch) + ".");
     // An end section that gets upstream neighbours has no room of its own any more.
-    NoiseInputs noise;
-    if (Trim(joint.N_pred).empty() && NoiseInputsOfScheme(ws.extras, noise).Ok())
-        if (const RoomInput* room = noise.RoomOf(joint.N_uch))
+    if (Trim(joint.N_pred).empty() && ws.extras.noise)
+        if (const RoomInput* room = ws.extras.noise->RoomOf(joint.N_uch))
             plan.notes.push_back("Участок № " + std::to_string(joint.N_uch) +
                                  " перестает быть концевым: данные его помещения по шуму (норма " +
                                  LimitShown(room->limit) + ") больше не учитываются.");

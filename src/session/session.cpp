@@ -336,9 +336,7 @@ bool Session::WriteLeakage(const LeakageInput& leakage) {
 }
 
 NoiseInputs Session::NoiseData() const {
-    NoiseInputs inputs;
-    (void)NoiseInputsOfScheme(ws_.extras, inputs);  // an unread part was dropped on opening
-    return inputs;
+    return ws_.extras.noise.value_or(NoiseInputs{});
 }
 
 bool Session::WriteNoise(const NoiseInputs& inputs) {

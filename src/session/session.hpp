@@ -264,7 +264,7 @@ class Session {
     void SetLeakageColours(bool on) { leakageColours_ = on; }
     bool HasLeakage() const { return ws_.extras.leakage.Active(); }
     bool LeakageColours() const { return leakageColours_ && HasLeakage() && ResultsCurrent(); }
-    bool HasNoiseData() const { return ws_.extras.otherParts.count(kNoisePartName) > 0; }
+    bool HasNoiseData() const { return ws_.extras.noise.has_value(); }
     bool NoiseColours() const { return noiseColours_ && HasNoiseData(); }
 
     MainView View() const;

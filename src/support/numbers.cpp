@@ -185,6 +185,11 @@ std::string FormatFloatFixed(double x) {
     return (negative ? "-" : "") + FixedText(mantissa, exponent);
 }
 
+std::string WholeText(double x) {
+    if (!std::isfinite(x) || std::fabs(x) > 1e15) return "-";
+    return std::to_string(std::llround(x));
+}
+
 std::string FormatFloatGeneral(double x, int digits) {
     if (std::isnan(x) || std::isinf(x)) return "0";
     if (x == 0) return "0";

@@ -25,6 +25,9 @@ std::string FormatReportNumber(int decimals, long double x);
 
 // Shortest general form with up to `digits` significant digits ("0.1", "1E-5", "1.5E20").
 std::string FormatFloatGeneral(double x, int digits = 15);
+// Rounded to a whole number half away from zero ("1235"); a value that is no finite number of
+// sane size is never made an integer and shows as "-".
+std::string WholeText(double x);
 // Up to 15 significant digits always in fixed notation ("0.000015").
 std::string FormatFloatFixed(double x);
 // The general form, with fewer digits if needed so that it fits `width` characters.

@@ -108,15 +108,14 @@ QWidget* CompensationDialog::Page1() {
     layout->addWidget(first);
     layout->addWidget(second);
     layout->addSpacing(8);
-    const char* texts[] = {"Автоматический подбор меньшего сечения воздуховода",
-                           "Диафрагма с острой кромкой", "Дроссель - клапан", "Шибер",
-                           "Диафрагма конусная"};
-    for (int i = 0; i < 5; ++i) {
+    constexpr auto texts = TitlesOf(kCompensationWays);
+    for (int i = 0; i < static_cast<int>(texts.size()); ++i) {
         if (i == 1) {
             layout->addSpacing(6);
-            layout->addWidget(new QLabel(
-                QString::fromUtf8("или добавление на участок  следующих дросселирующих устройств :"),
-                page));
+            layout->addWidget(
+                new QLabel(QString::fromUtf8(
+                               "или добавление на участок  следующих дросселирующих устройств :"),
+                           page));
         }
         auto* r = new QRadioButton(QString::fromUtf8(texts[i]), page);
         r->setObjectName(QString("Podbor%1").arg(i + 1));

@@ -1,6 +1,6 @@
 #pragma once
-// What we keep about a scheme beyond its tables: the fan's curve, the end sections shut and
-// the ducts' airtightness.
+// What we keep about a scheme beyond its tables: the fan's curve, the end sections shut, the
+// ducts' airtightness and the sound data.
 // The scheme file stays exactly what its format defines; these live in a file beside it.
 
 #include <cstdint>
@@ -12,6 +12,7 @@
 
 #include "workspace/airtightness.hpp"
 #include "workspace/scheme_tables.hpp"
+#include "workspace/sound_data.hpp"
 
 namespace kvilon {
 
@@ -29,12 +30,13 @@ inline constexpr const char* kClosedPartName = "closed";
 inline constexpr const char* kNoisePartName = "noise";
 
 struct SchemeExtras {
-    std::string fanName;             // the catalogue name the curve was picked by; may be empty
-    std::vector<FanPoint> fanCurve;  // empty: no curve, the first tab's duty point alone
-    std::set<std::int32_t> closed;   // end sections shut
-    LeakageInput leakage;            // the ducts' airtightness
-    // Parts of the side file kept as their JSON text, by name, that a save carries unchanged:
-    // those this build does not know, and the sound data (read where they are used).
+    std::string fanName;               // the catalogue name the curve was picked by; may be empty
+    std::vector<FanPoint> fanCurve;    // empty: no curve, the first tab's duty point alone
+    std::set<std::int32_t> closed;     // end sections shut
+    LeakageInput leakage;              // the ducts' airtightness
+    std::optional<NoiseInputs> noise;  // none: the scheme keeps no sound data
+    // Parts of the side file this build does not know, as their JSON text by name: a save
+    // carries them unchanged.
     std::map<std::string, std::string> otherParts;
     // Parts that did not read, as their JSON text: never used, written back as they were
     // until the user sets that part anew (Replace).
@@ -51,7 +53,7 @@ struct SchemeExtras {
         if (unmatched.empty()) unmatchedScheme.clear();
     }
     bool Empty() const {
-        return fanName.empty() && fanCurve.empty() && closed.empty() && leakage.Empty() &&
+        return fanName.empty() && fanCurve.empty() && closed.empty() && leakage.Empty() && !noise &&
                otherParts.empty() && unread.empty() && unmatched.empty();
     }
     bool operator==(const SchemeExtras&) const = default;

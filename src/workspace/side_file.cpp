@@ -10,6 +10,7 @@
 #include "support/regular_file.hpp"
 #include "support/text.hpp"
 #include "workspace/leakage_part.hpp"
+#include "workspace/noise_part.hpp"
 
 namespace kvilon {
 
@@ -103,9 +104,9 @@ void WriteClosed(JsonWriter& w, const SchemeExtras& extras) {
     w.EndArray();
 }
 
-void RenumberClosed(SchemeExtras& extras, const std::function<std::int32_t(std::int32_t)>& mapped) {
+void RenumberClosed(SchemeExtras& extras, const SectionRenumbering& change) {
     std::set<std::int32_t> closed;
-    for (std::int32_t n : extras.closed) closed.insert(mapped(n));
+    for (std::int32_t n : extras.closed) closed.insert(change.mapped(n));
     extras.closed = std::move(closed);
 }
 
@@ -114,17 +115,29 @@ std::string ReadLeakage(const Json& part, SchemeExtras& extras) {
     return why.empty() ? why : std::string(kLeakagePartTitle) + " не загружены: " + why + ".";
 }
 
-void RenumberLeakage(SchemeExtras& extras, const std::function<std::int32_t(std::int32_t)>& mapped) {
+// A section's own class stays with its section; one of no section would land on another.
+void RenumberLeakage(SchemeExtras& extras, const SectionRenumbering& change) {
     std::map<std::int32_t, Airtightness> classes;
-    for (const auto& [n, a] : extras.leakage.sections) classes[mapped(n)] = a;
+    for (const auto& [n, a] : extras.leakage.sections)
+        if (change.existed(n)) classes[change.mapped(n)] = a;
     extras.leakage.sections = std::move(classes);
+}
+
+std::string ReadNoise(const Json& part, SchemeExtras& extras) {
+    NoiseInputs inputs;
+    if (std::string why = ReadNoisePart(part, inputs); !why.empty())
+        return std::string(kNoisePartTitle) + " не загружены: " + why + ".";
+    extras.noise = std::move(inputs);
+    return {};
+}
+
+void RenumberNoise(SchemeExtras& extras, const SectionRenumbering& change) {
+    if (extras.noise) RenumberRooms(*extras.noise, change.mapped, change.existed);
 }
 
 // Titles of the parts held back as written for another state of the scheme.
 std::string HeldTitle(std::string_view name) {
-    if (name == kClosedPartName) return "Закрытые участки";
-    if (name == kNoisePartName) return "Данные по шуму";
-    if (name == kLeakagePartName) return kLeakagePartTitle;
+    if (const SidePartKind* kind = FindSidePart(name)) return kind->title;
     return "Часть \"" + OneLineText(std::string(name)) + "\"";
 }
 
@@ -165,6 +178,12 @@ const std::vector<SidePartKind>& SidePartKinds() {
          .present = [](const SchemeExtras& e) { return !e.leakage.Empty(); },
          .write = [](JsonWriter& w, const SchemeExtras& e) { WriteLeakagePart(w, e.leakage); },
          .renumber = RenumberLeakage},
+        {.name = kNoisePartName,
+         .title = kNoisePartTitle,
+         .read = ReadNoise,
+         .present = [](const SchemeExtras& e) { return e.noise.has_value(); },
+         .write = [](JsonWriter& w, const SchemeExtras& e) { WriteNoisePart(w, *e.noise); },
+         .renumber = RenumberNoise},
     };
     return kinds;
 }
@@ -176,7 +195,6 @@ const SidePartKind* FindSidePart(std::string_view name) {
 }
 
 bool NumberedSidePart(std::string_view name) {
-    if (name == kNoisePartName) return true;  // its rooms name their sections
     const SidePartKind* kind = FindSidePart(name);
     return kind && kind->renumber;
 }

@@ -35,6 +35,13 @@ inline constexpr std::size_t kSideFileMostBytes = std::size_t{1} << 20;
 // "office.sxm" -> "office.kvx".
 std::filesystem::path SideFilePath(const std::filesystem::path& scheme);
 
+// A renumbering as the parts see it: the new number of an old one, and whether an old number
+// named a section.
+struct SectionRenumbering {
+    std::function<std::int32_t(std::int32_t)> mapped;
+    std::function<bool(std::int32_t)> existed;
+};
+
 // One kind of part of the side file. Adding a part is one row of SidePartKinds(): its member
 // name, what it is called in messages, its reader (into the extras; the reason when the part
 // is not one, and then the extras are untouched), whether the extras hold it, its writer, and
@@ -45,15 +52,14 @@ struct SidePartKind {
     std::function<std::string(const nlohmann::ordered_json&, SchemeExtras&)> read;
     std::function<bool(const SchemeExtras&)> present;
     std::function<void(JsonWriter&, const SchemeExtras&)> write;
-    // Null for a part without section numbers. Otherwise maps every number it holds
-    // (`mapped` gives the new number of an old one).
-    std::function<void(SchemeExtras&, const std::function<std::int32_t(std::int32_t)>&)> renumber;
+    // Null for a part without section numbers. Otherwise has every number it holds follow
+    // the renumbering.
+    std::function<void(SchemeExtras&, const SectionRenumbering&)> renumber;
 };
 // The registered parts in the order they are written.
 const std::vector<SidePartKind>& SidePartKinds();
 const SidePartKind* FindSidePart(std::string_view name);
-// Whether the part `name` holds section numbers (registered with a renumbering, or the sound
-// data's rooms).
+// Whether the part `name` holds section numbers (registered with a renumbering).
 bool NumberedSidePart(std::string_view name);
 
 // What was read, and what was left out, one sentence each ("Характеристика вентилятора не

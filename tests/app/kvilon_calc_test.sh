@@ -823,7 +823,7 @@ assert "Уровень звукового давления в помещении
 PY
 printf '{"kvilon_side": 1, "noise": {"rooms": [{"N_uch": 1}]}}' >"$work/loud.kvx"
 "$calc" noise "$work/loud.sxm" --json >/dev/null 2>"$work/stderr" || fail "noise with bad kept data: exit status $?"
-grep -qF "loud.kvx: данные по шуму не прочитаны" "$work/stderr" || fail "noise with bad kept data: $(cat "$work/stderr")"
+grep -qF "loud.kvx: Данные по шуму не загружены: помещение участка 1: нужны" "$work/stderr" || fail "noise with bad kept data: $(cat "$work/stderr")"
 
 # --- compensate by noise: the desktop program's choice with the scheme's sound data ---------
 # quiet.sxm: office-supply with a room on the end section of the most excess head; kept_noise
@@ -852,7 +852,7 @@ expect_failure "compensate --way noise without sound data" "" "$calc" compensate
 grep -qF "нет данных по шуму" "$work/stderr" || fail "--way noise refusal: $(cat "$work/stderr")"
 printf '{"kvilon_side": 1, "noise": {"rooms": [{"N_uch": 1}]}}' >"$work/quiet.kvx"
 run_failing "compensate --way noise with bad kept data" "$calc" compensate "$work/quiet.sxm" --all --way noise
-grep -qF "данные по шуму не прочитаны" "$work/stderr" && grep -qF "нет данных по шуму" "$work/stderr" ||
+grep -qF "quiet.kvx: Данные по шуму не загружены: помещение участка 1: нужны" "$work/stderr" && grep -qF "нет данных по шуму" "$work/stderr" ||
     fail "--way noise with bad kept data: $(cat "$work/stderr")"
 expect_failure "compensate --noise-data with --apply" "" "$calc" compensate "$work/quiet.sxm" "$loudest" \
     --apply gate --noise-data "$work/noise-in.json"

@@ -68,7 +68,7 @@ TEST_F(NoiseData, WrittenAsOneStepSavedAndUndone) {
 
     session.RestoreEdit(*steps[0].before);
     EXPECT_EQ(session.NoiseData(), NoiseInputs{});
-    EXPECT_FALSE(ws().extras.otherParts.count(kNoisePartName));
+    EXPECT_FALSE(ws().extras.noise);
 }
 
 TEST_F(NoiseData, APartThatDoesNotReadIsSaidOnceWithTheOthersAndLeftOut) {
@@ -89,7 +89,7 @@ TEST_F(NoiseData, APartThatDoesNotReadIsSaidOnceWithTheOthersAndLeftOut) {
                                      " прочитан не полностью:|Данные по шуму не загружены: " +
                                      c.reason + ".|Схема открыта без этих данных.|");
         EXPECT_EQ(ws().extras.closed, (std::set<std::int32_t>{3}));
-        EXPECT_FALSE(ws().extras.otherParts.count(kNoisePartName));
+        EXPECT_FALSE(ws().extras.noise);
         std::string kept = c.part;  // kept for the file, as its value
         std::erase(kept, ' ');
         EXPECT_EQ(ws().extras.unread.at(kNoisePartName), kept);

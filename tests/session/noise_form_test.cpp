@@ -144,6 +144,43 @@ TEST(NoiseForm, ProblemsNameTheFieldAndTheSection) {
          "Назначение помещения \"Жилая комната, день\" задано дважды."},
         {[](NoiseForm& f) { f.uses[0].limit = "тихо"; },
          "Назначение \"Жилая комната, день\", норма дБА: \"тихо\" - нужно число от 0 до 130."},
+        // No value beyond sense or without a finite value passes, however it is typed.
+        {[](NoiseForm& f) { f.ends[1].room->limit = "nan"; },
+         "Участок 4, норма NR: \"nan\" - нужно число от 0 до 130."},
+        {[](NoiseForm& f) { f.ends[1].room->volume = "1e400"; },
+         "Участок 4, объем помещения: \"1e400\" - нужно число больше нуля."},
+        {[](NoiseForm& f) { f.ends[1].room->reverberation = "1e6"; },
+         "Участок 4, время реверберации: \"1e6\" - нужно число не больше 100."},
+        {[](NoiseForm& f) { f.ends[1].room->distance = "inf"; },
+         "Участок 4, расстояние до слушателя: \"inf\" - нужно число больше нуля."},
+        {[](NoiseForm& f) { f.ends[1].room->outlets = "3000000000"; },
+         "Участок 4, число воздухораспределителей: \"3000000000\" - нужно целое число не "
+         "меньше 1."},
+        {[](NoiseForm& f) { f.ends[1].room->outlets = "200000"; },
+         "Участок 4, число воздухораспределителей: \"200000\" - нужно целое число не больше "
+         "100000."},
+        {[](NoiseForm& f) {
+             f.fan.source = FanSoundSource::Estimate;
+             f.fan.rpm = "1e9";
+         },
+         "Вентилятор, частота вращения: \"1e9\" - нужно число не больше 100000."},
+        {[](NoiseForm& f) {
+             f.fan.source = FanSoundSource::Measured;
+             f.fan.lw = {"80", "80", "80", "80", "80", "1e5", "80", "NaN"};
+         },
+         "Вентилятор, уровень 2000 Гц: \"1e5\" - нужно число от 0 до 200 дБ."},
+        {[](NoiseForm& f) {
+             f.fan.source = FanSoundSource::Measured;
+             f.fan.lw = {"80", "80", "80", "80", "80", "80", "80", "NaN"};
+         },
+         "Вентилятор, уровень 8000 Гц: \"NaN\" - нужно число от 0 до 200 дБ."},
+        // With a measured spectrum a speed beyond sense decides nothing and is not kept.
+        {[](NoiseForm& f) {
+             f.fan.source = FanSoundSource::Measured;
+             f.fan.lw = {"80", "80", "80", "80", "80", "80", "80", "80"};
+             f.fan.rpm = "1e9";
+         },
+         ""},
     };
     for (const auto& c : cases) EXPECT_EQ(room(c.change), c.problem);
 }

@@ -6,13 +6,13 @@
 #include <map>
 #include <string>
 
-#include "acoustics/noise_inputs.hpp"
 #include "calculation/network.hpp"
 #include "calculation/pipeline.hpp"
 #include "fake_ui.hpp"
 #include "session/calculation_run.hpp"
 #include "session/scheme_document.hpp"
 #include "test_support.hpp"
+#include "workspace/noise_part.hpp"
 #include "workspace/predecessors.hpp"
 
 namespace kvilon {
@@ -140,8 +140,8 @@ TEST(Renumbering, MainLineOfTheOpenScheme) {
             if (from == 4) classes[to] = {"A", 0.027};
         EXPECT_EQ(ws.extras.leakage.sections, classes);
         // So are the rooms they serve; a room of no section keeps its number.
-        NoiseInputs renumbered;
-        ASSERT_TRUE(NoiseInputsOfScheme(ws.extras, renumbered));
+        ASSERT_TRUE(ws.extras.noise);
+        const NoiseInputs& renumbered = *ws.extras.noise;
         std::map<std::int32_t, double> volumes;
         for (const RoomInput& r : renumbered.rooms) volumes[r.N_uch] = r.volume;
         std::map<std::int32_t, double> expected{{99, 990.0}};

@@ -245,7 +245,7 @@ TEST_F(SavedReportsTest, SoundDataAddTheAcousticsChapterAfterTheResults) {
         return std::stoi(FileBytes(folder / name).substr(11));
     };
     const int withNoise = pages("with.pdf");
-    session->workspace().extras.otherParts.erase(kNoisePartName);
+    session->workspace().extras.noise.reset();
     EXPECT_GT(withNoise, pages("without.pdf"));
 }
 

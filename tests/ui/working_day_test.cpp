@@ -155,6 +155,52 @@ class WorkingDayTest : public QObject {
         QVERIFY2(text.contains(QString::fromStdString(document.string())), qPrintable(text));
     }
 
+    // Another program wrote the scheme after it was opened: "Сохранить" asks in a real box;
+    // "Отмена" leaves that program's file as it is, "Записать" writes over it.
+    void saveAsksWhenTheFileChangedOnDisk() {
+        QtUserInterface ui;
+        MainWindow w(folder_, &ui);
+        const std::string path = Example("office-supply.sxm");
+        QVERIFY(w.Start(path));
+        w.resize(1024, 700);
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        fs::copy_file(fs::path(KVILON_EXAMPLES) / "supply-unit.sxm", path,
+                      fs::copy_options::overwrite_existing);
+        const QByteArray other = [&] {
+            QFile file(QString::fromStdString(path));
+            return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+        }();
+        const auto onDisk = [&] {
+            QFile file(QString::fromStdString(path));
+            return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+        };
+        QString text;
+        QStringList buttons;
+        const auto answer = [&](const char* button) {
+            WhenMessageBoxOpens([&, button](QDialog* d) {
+                text = d->findChild<QLabel*>("TextLabel")->text();
+                buttons.clear();
+                for (const char* name : {"Button1", "Button2"})
+                    if (auto* b = d->findChild<QPushButton*>(name)) buttons << b->text().trimmed();
+                d->findChild<QPushButton*>(button)->click();
+            });
+        };
+        answer("Button2");
+        w.findChild<QAction*>("actSave")->trigger();
+        QVERIFY2(text.contains(QString::fromStdString(path) + " изменен на диске после того,"),
+                 qPrintable(text));
+        QVERIFY2(text.contains("Записать схему поверх него ?"), qPrintable(text));
+        QCOMPARE(buttons, (QStringList{"Записать", "Отмена"}));
+        QCOMPARE(onDisk(), other);
+
+        text.clear();
+        answer("Button1");
+        w.findChild<QAction*>("actSave")->trigger();
+        QVERIFY(text.contains("изменен на диске"));
+        QVERIFY(onDisk() != other);
+    }
+
     // "Сохранить отчет как…" in the table's menu and the Расчет menu.
     void reportsSavedAsFromTheMenus() {
         FakeUserInterface ui;

@@ -7,6 +7,7 @@
 #include <functional>
 
 #include "test_support.hpp"
+#include "workspace/noise_part.hpp"
 
 namespace kvilon {
 namespace {
@@ -180,6 +181,76 @@ TEST(SideFile, APartThatDidNotReadIsKeptAsItWas) {
     read.extras.Replace(kFanPartName);
     EXPECT_EQ(SideFromJson(SideJson(read.extras)).extras, read.extras);
     EXPECT_TRUE(read.extras.unread.empty());
+}
+
+// The sound data are a part like the others: read once into their types, written from them
+// in the layout they always had, and kept as they were when they do not read.
+TEST(SideFile, TheSoundDataAreATypedPart) {
+    SchemeExtras e;
+    NoiseInputs noise;
+    noise.fan = FanSoundInput{.fanClass = FanClass::AxialDiffuser, .rpm = 2900, .blades = 9};
+    noise.rooms = {{.N_uch = 4,
+                    .volume = 60,
+                    .reverberationTime = 0.6,
+                    .mount = TerminalMount::Free,
+                    .outlets = 2,
+                    .use = "Кабинет"}};
+    noise.uses = {{"Кабинет", {NoiseLimit::Kind::DbA, 37.5}}};
+    e.noise = noise;
+    const std::string text = SideJson(e);
+    EXPECT_EQ(
+        text,
+        "{\n  \"kvilon_side\": 1,\n  \"noise\": {\n    \"fan\": {\n      \"class\": \"AM\",\n"
+        "      \"rpm\": 2900.0,\n      \"blades\": 9\n    },\n    \"rooms\": [\n      {\n"
+        "        \"N_uch\": 4,\n        \"volume\": 60.0,\n        \"reverberation\": 0.6,\n"
+        "        \"distance\": 1.5,\n        \"terminal\": \"free\",\n        \"outlets\": 2,\n"
+        "        \"limit\": \"NR35\",\n        \"use\": \"Кабинет\"\n      }\n    ],\n"
+        "    \"uses\": [\n      {\n        \"name\": \"Кабинет\",\n"
+        "        \"limit\": \"37.5 dBA\"\n      }\n    ]\n  }\n}\n");
+    const SideReading back = SideFromJson(text);
+    EXPECT_TRUE(back.ignored.empty());
+    EXPECT_EQ(back.extras, e);
+    EXPECT_TRUE(back.extras.otherParts.empty());
+    EXPECT_EQ(SideJson(back.extras), text);
+
+    // One value out of its range: the part is said, kept verbatim and written back as it was,
+    // with the parts that did read.
+    const std::string bad = R"({"fan":{"rpm":1e9},"rooms":[]})";
+    const SideReading held =
+        SideFromJson(R"({"kvilon_side": 1, "closed": [2], "noise": )" + bad + "}");
+    ASSERT_EQ(held.ignored.size(), 1u);
+    EXPECT_EQ(held.ignored[0],
+              "Данные по шуму не загружены: вентилятор: \"rpm\" должно быть "
+              "числом не больше 100000.");
+    EXPECT_FALSE(held.extras.noise);
+    EXPECT_EQ(held.extras.closed, (std::set<std::int32_t>{2}));
+    EXPECT_EQ(SideFromJson(SideJson(held.extras)).extras.unread.at(kNoisePartName),
+              R"({"fan":{"rpm":1000000000.0},"rooms":[]})");
+    // The user's new data replace it.
+    SchemeExtras mended = held.extras;
+    KeepNoiseInputs(mended, noise);
+    EXPECT_TRUE(mended.unread.empty());
+    EXPECT_EQ(SideFromJson(SideJson(mended)).extras, mended);
+}
+
+// The rooms follow a renumbering through the part's own row.
+TEST(SideFile, TheRoomsFollowARenumbering) {
+    SchemeExtras e;
+    e.noise = NoiseInputs{};
+    for (std::int32_t n : {4, 7, 99})
+        e.noise->rooms.push_back({.N_uch = n, .absorptionArea = 1.0 * n});
+    e.closed = {4};
+    ASSERT_TRUE(NumberedSidePart(kNoisePartName));
+    const SectionRenumbering change{[](std::int32_t n) { return n == 4   ? 7
+                                                                : n == 7 ? 4
+                                                                         : n; },
+                                    [](std::int32_t n) { return n != 99; }};
+    for (const SidePartKind& kind : SidePartKinds())
+        if (kind.renumber) kind.renumber(e, change);
+    std::map<std::int32_t, double> areas;
+    for (const RoomInput& r : e.noise->rooms) areas[r.N_uch] = r.absorptionArea;
+    EXPECT_EQ(areas, (std::map<std::int32_t, double>{{7, 4}, {4, 7}, {99, 99}}));
+    EXPECT_EQ(e.closed, (std::set<std::int32_t>{7}));
 }
 
 TEST(SideFile, DeepNestingIsRefusedNotRecursed) {

@@ -168,17 +168,18 @@ std::vector<EndCompensation> CompensateEnds(Workspace& ws, const std::vector<std
 }
 
 std::optional<AllEndsWay> AskWayForAllEnds(UserInterface& ui, bool offerNoise) {
-    constexpr CompensationWay ways[] = {CompensationWay::Diaphragm, CompensationWay::Valve,
-                                        CompensationWay::Gate, CompensationWay::Section};
-    Buttons buttons{"  Диафрагмы  ", "  Дроссель-клапаны  ", "  Шиберы  ", "  Меньшие сечения  ",
-                    "   Отмена   "};
-    if (offerNoise) buttons.insert(buttons.begin() + 4, kByNoiseButton);
+    constexpr int count = static_cast<int>(kAllEndsWays.size());
+    Buttons buttons;
+    for (CompensationWay way : kAllEndsWays)
+        buttons.push_back(RowOf(kCompensationWays, way).allEnds);
+    if (offerNoise) buttons.push_back(kByNoiseButton);
+    buttons.push_back("   Отмена   ");
     const int answer = ui.ShowMessageBox(
         {"|Погасить избыточное давление на всех концевых участках ?|Выберите способ:|", buttons,
          kAllEndsCaption, Picture::Information});
-    if (offerNoise && answer == 5) return AllEndsWay{.byNoise = true};
-    if (answer < 1 || answer > 4) return std::nullopt;
-    return AllEndsWay{.way = ways[answer - 1]};
+    if (offerNoise && answer == count + 1) return AllEndsWay{.byNoise = true};
+    if (answer < 1 || answer > count) return std::nullopt;
+    return AllEndsWay{.way = kAllEndsWays[static_cast<std::size_t>(answer - 1)]};
 }
 
 std::string AllEndsReport(const std::vector<EndCompensation>& done, const Table<ShemRecord>& shem,

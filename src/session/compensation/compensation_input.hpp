@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <string>
 
+#include "support/enum_rows.hpp"
 #include "workspace/physics.hpp"
 #include "workspace/workspace.hpp"
 
@@ -29,5 +30,26 @@ long double RequiredEps(const ShemRecord& section);
 
 // The ways of the wizard's first page, in the order of its choices.
 enum class CompensationWay { Section = 0, Diaphragm, Valve, Gate, Conical };
+
+struct CompensationWayRow {
+    CompensationWay value;
+    const char* token;    // kvilon-calc's name of the way
+    const char* title;    // the wizard's choice and its page's heading
+    bool listed;          // its page lists variants, one picked by its place in the list
+    const char* allEnds;  // the button that puts it on all end sections; none: not offered
+};
+inline constexpr std::array<CompensationWayRow, 5> kCompensationWays = {{
+    {CompensationWay::Section, "search", "Автоматический подбор меньшего сечения воздуховода", true,
+     "  Меньшие сечения  "},
+    {CompensationWay::Diaphragm, "diaphragm", "Диафрагма с острой кромкой", false, "  Диафрагмы  "},
+    {CompensationWay::Valve, "valve", "Дроссель - клапан", true, "  Дроссель-клапаны  "},
+    {CompensationWay::Gate, "gate", "Шибер", false, "  Шиберы  "},
+    {CompensationWay::Conical, "conical", "Диафрагма конусная", true, nullptr},
+}};
+static_assert(InEnumOrder(kCompensationWays));
+// The ways offered for all end sections at once, in the order they are offered.
+inline constexpr std::array<CompensationWay, 4> kAllEndsWays = {
+    CompensationWay::Diaphragm, CompensationWay::Valve, CompensationWay::Gate,
+    CompensationWay::Section};
 
 }  // namespace kvilon

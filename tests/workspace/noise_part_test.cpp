@@ -1,7 +1,7 @@
-// The noise inputs in their JSON form: what goes in comes back, and what cannot be
-// calculated with is refused with where it is.
+// The sound data in their JSON form: what goes in comes back, and what cannot be calculated
+// with is refused with where it is.
 
-#include "acoustics/noise_inputs.hpp"
+#include "workspace/noise_part.hpp"
 
 #include <gtest/gtest.h>
 
@@ -88,6 +88,41 @@ TEST(NoiseInputs, Refusals) {
         {"{\"rooms\": [{\"N_uch\": 3, \"absorption\": 20, \"limit\": \"NR30\", \"terminal\": "
          "\"wall\"}]}",
          "помещение участка 3: неизвестное значение \"wall\""},
+        // Every value out of its range or no finite number is refused by name, and nothing
+        // that is not a whole number of sane size becomes one.
+        {"{\"fan\": {\"rpm\": 1e400}}", "не JSON"},  // no infinity passes the JSON reader
+        {"{\"fan\": {\"rpm\": 1e9}}", "вентилятор: \"rpm\" должно быть числом не больше 100000"},
+        {"{\"fan\": {\"rpm\": \"fast\"}}", "вентилятор: \"rpm\" должно быть числом больше нуля"},
+        {"{\"fan\": {\"lw\": [80, 80, 80, 80, 80, 80, 80, 1e400]}}", "не JSON"},
+        {"{\"fan\": {\"blades\": 5000000000}}",
+         "вентилятор: \"blades\" - число лопаток, целое от 0 до 1000"},
+        {"{\"fan\": {\"blades\": 18446744073709551615}}",
+         "вентилятор: \"blades\" - число лопаток, целое от 0 до 1000"},
+        {"{\"fan\": {\"blades\": 2.5}}",
+         "вентилятор: \"blades\" - число лопаток, целое от 0 до 1000"},
+        {"{\"fan\": {\"blades\": -1}}",
+         "вентилятор: \"blades\" - число лопаток, целое от 0 до 1000"},
+        {"{\"rooms\": [{\"N_uch\": 3000000000, \"absorption\": 20, \"limit\": \"NR30\"}]}",
+         "помещение: нет номера участка \"N_uch\""},
+        {"{\"rooms\": [{\"N_uch\": 3, \"absorption\": 1e300, \"limit\": \"NR30\"}]}",
+         "помещение участка 3: \"absorption\" должно быть числом не больше 10000000"},
+        {"{\"rooms\": [{\"N_uch\": 3, \"volume\": 50, \"reverberation\": 1000, \"limit\": "
+         "\"NR30\"}]}",
+         "помещение участка 3: \"reverberation\" должно быть числом не больше 100"},
+        {"{\"rooms\": [{\"N_uch\": 3, \"absorption\": 20, \"distance\": 1e5, \"limit\": "
+         "\"NR30\"}]}",
+         "помещение участка 3: \"distance\" должно быть числом не больше 1000"},
+        {"{\"rooms\": [{\"N_uch\": 3, \"absorption\": 20, \"outlets\": 0, \"limit\": \"NR30\"}]}",
+         "помещение участка 3: \"outlets\" - число воздухораспределителей, от 1 до 100000"},
+        {"{\"rooms\": [{\"N_uch\": 3, \"absorption\": 20, \"outlets\": 4294967297, \"limit\": "
+         "\"NR30\"}]}",
+         "помещение участка 3: \"outlets\" - число воздухораспределителей, от 1 до 100000"},
+        {"{\"rooms\": [{\"N_uch\": 3, \"absorption\": 20, \"limit\": \"NR131\"}]}",
+         "помещение участка 3: норма \"NR131\" не в виде \"NR35\" или \"35 dBA\""},
+        {"{\"rooms\": [{\"N_uch\": 3, \"absorption\": 20, \"limit\": \"nan dBA\"}]}",
+         "помещение участка 3: норма \"nan dBA\" не в виде \"NR35\" или \"35 dBA\""},
+        {"{\"rooms\": [{\"N_uch\": 3, \"absorption\": 20, \"limit\": \"NRinf\"}]}",
+         "помещение участка 3: норма \"NRinf\" не в виде \"NR35\" или \"35 dBA\""},
     };
     for (const auto& c : cases) {
         NoiseInputs inputs;
