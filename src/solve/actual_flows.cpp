@@ -556,8 +556,8 @@ void Iteration::Take() {
 
 // A starved end that the balance of the others leaves pressure to draw is opened again.
 // With a fan, a junction's coefficient at a shut side says nothing of the loss at a little
-// flow, so each starved end is tried open once more: the steps starve it again if the
-// pressure at its junction cannot drive air through it.
+// flow, so starved ends (the first few of them on a large network) are tried open once more:
+// the steps starve them again if the pressure at their junctions cannot drive air through.
 bool Iteration::Reopen(long double tolerance) {
     bool any = false;
     for (std::size_t i = 0; i < starved.size() && reopenings < kMostReopenings; ++i)
