@@ -213,19 +213,9 @@ void ApplyRenumbering(Workspace& ws, const RenumberPlan& plan) {
     std::unordered_set<std::int32_t> existing;
     for (const ShemRecord& s : ws.scheme.Shem.rows) existing.insert(s.N_uch);
     ApplyRenumbering(ws.scheme, plan);
-    // The side file's numbered parts stay with the same sections. One that did not read
-    // cannot follow: it is held as written for the numbers before.
-    const SectionRenumbering change{NewNumbers(plan),
-                                    [&](std::int32_t n) { return existing.count(n) > 0; }};
-    for (const SidePartKind& kind : SidePartKinds())
-        if (kind.renumber) kind.renumber(ws.extras, change);
-    for (auto at = ws.extras.unread.begin(); at != ws.extras.unread.end();)
-        if (NumberedSidePart(at->first)) {
-            ws.extras.unmatched[at->first] = at->second;
-            at = ws.extras.unread.erase(at);
-        } else {
-            ++at;
-        }
+    // The side file's numbered parts stay with the same sections.
+    RenumberSideParts(ws.extras, {NewNumbers(plan),
+                                  [&](std::int32_t n) { return existing.count(n) > 0; }});
     ws.state.schemeModified = true;
     ws.state.needsRecalc = true;
 }

@@ -2,10 +2,12 @@
 
 #include <algorithm>
 #include <cmath>
+#include <unordered_set>
 
 #include "support/numbers.hpp"
 #include "support/text.hpp"
 #include "workspace/predecessors.hpp"
+#include "workspace/side_file.hpp"
 
 namespace kvilon {
 
@@ -272,14 +274,24 @@ std::size_t ChangeSection(Workspace& ws, std::size_t index, const SectionInput& 
     auto& shem = ws.scheme.Shem;
     if (index >= shem.rows.size()) return index;
     int kind = ws.state.calcKind;
+    std::unordered_set<std::int32_t> existing;  // the numbers before the change
+    for (const ShemRecord& r : shem.rows) existing.insert(r.N_uch);
     ShemRecord& s = shem.rows[index];
     std::int32_t oldNumber = s.N_uch;
     FillSection(s, in, materials, kind);
     s.V_uch = CalcKindOf(kind).FanGiven() ? 0 : in.velocity;
     s.zad.clear();
     std::int32_t newNumber = s.N_uch;
+    // The side file's closed ends and rooms stay with the section under its new number.
+    if (newNumber != oldNumber)
+        RenumberSideParts(
+            ws.extras,
+            {[&](std::int32_t n) { return n == oldNumber ? newNumber : n; },
+             [&](std::int32_t n) { return existing.count(n) > 0; }});
+    // The section's own class is the dialog's.
     auto& classes = ws.extras.leakage.sections;
     classes.erase(oldNumber);
+    classes.erase(newNumber);
     if (in.airtightness) classes[newNumber] = *in.airtightness;
     std::size_t rank = RankAmongEqual(shem, index);
     SortShem(shem);

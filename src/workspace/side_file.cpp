@@ -199,6 +199,18 @@ bool NumberedSidePart(std::string_view name) {
     return kind && kind->renumber;
 }
 
+void RenumberSideParts(SchemeExtras& extras, const SectionRenumbering& change) {
+    for (const SidePartKind& kind : SidePartKinds())
+        if (kind.renumber) kind.renumber(extras, change);
+    for (auto at = extras.unread.begin(); at != extras.unread.end();)
+        if (NumberedSidePart(at->first)) {
+            extras.unmatched[at->first] = at->second;
+            at = extras.unread.erase(at);
+        } else {
+            ++at;
+        }
+}
+
 fs::path SideFilePath(const fs::path& scheme) {
     fs::path side = scheme;
     side.replace_extension(kSideFileExtension);

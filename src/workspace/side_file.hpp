@@ -61,6 +61,9 @@ const std::vector<SidePartKind>& SidePartKinds();
 const SidePartKind* FindSidePart(std::string_view name);
 // Whether the part `name` holds section numbers (registered with a renumbering).
 bool NumberedSidePart(std::string_view name);
+// Every numbered part follows the renumbering. One that did not read cannot follow: it is held
+// as written for the numbers before.
+void RenumberSideParts(SchemeExtras& extras, const SectionRenumbering& change);
 
 // What was read, and what was left out, one sentence each ("Характеристика вентилятора не
 // загружена: ..."). A part that cannot be read is kept aside alone; a file that is not a side

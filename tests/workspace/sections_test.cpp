@@ -4,6 +4,7 @@
 
 #include <map>
 #include <optional>
+#include <set>
 
 #include "fake_ui.hpp"
 #include "resistances/element_write.hpp"
@@ -195,6 +196,25 @@ TEST(Sections, ChangeRenumbersLocalResistances) {
     EXPECT_EQ(m[3].np, 6);
     EXPECT_EQ(m[3].no, 9);
     EXPECT_EQ(m[4].N_uch, 9);
+}
+
+// A new number in the section dialog takes the side file's closed end and room along, and
+// leaves those of other sections alone.
+TEST(Sections, ClosedEndsAndRoomsFollowAChangedNumber) {
+    Workspace ws = WithSections(0);
+    ws.extras.closed = {5, 8};
+    NoiseInputs noise;
+    noise.rooms = {RoomInput{.N_uch = 5, .volume = 60}, RoomInput{.N_uch = 8, .volume = 40}};
+    ws.extras.noise = noise;
+    SectionInput in = SectionInputFrom(ws.scheme.Shem.rows[1], Materials(), {}, 0);
+    in.number = 9;
+    ChangeSection(ws, 1, in, Materials(), MestSectionFields);
+    EXPECT_EQ(ws.extras.closed, (std::set<std::int32_t>{8, 9}));
+    ASSERT_TRUE(ws.extras.noise);
+    ASSERT_NE(ws.extras.noise->RoomOf(9), nullptr);
+    EXPECT_EQ(ws.extras.noise->RoomOf(9)->volume, 60);
+    EXPECT_EQ(ws.extras.noise->RoomOf(8)->volume, 40);
+    EXPECT_EQ(ws.extras.noise->RoomOf(5), nullptr);
 }
 
 // A section's own airtightness class is the dialog's: it goes with a new number, and with the
