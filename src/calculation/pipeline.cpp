@@ -88,21 +88,8 @@ void BeyondSense(const Workspace& ws, ResultsList& errors) {
     }
 }
 
-}  // namespace
-
-ResultsList ValidateScheme(const CalcContext& ctx) {
-    const auto& ws = ctx.ws;
-    const auto& shem = ws.scheme.Shem;
-    const int kind = ws.state.calcKind;
-    ResultsList errors;
-    // A kind number from a damaged or foreign file: no entry is guessed for it.
-    if (!FindCalcKind(kind)) {
-        Red(errors, "Вид расчета " + std::to_string(kind) + " не поддерживается программой !");
-        Red(errors, "Вернитесь на закладку \"Характеристики схемы\" и выберите вид расчета.");
-        errors.SetFailureLook();
-        return errors;
-    }
-    if (!(ws.state.airDensity > 0)) Red(errors, "Вы забыли ввести плотность среды !");
+// The predecessor lists, repeated numbers and flows: the scheme as a network.
+void NetworkChecks(const Table<ShemRecord>& shem, ResultsList& errors) {
     bool schemeError = false;
     for (const auto& text : NalVsehUch(shem)) {
         Red(errors, text);
@@ -125,31 +112,32 @@ ResultsList ValidateScheme(const CalcContext& ctx) {
         Red(errors, "Проверьте правильность ввода схемы !");
         Blank(errors);
     }
-    if (CalcKindOf(kind).FanGiven()) {
-        auto goBack = [&] {
-            Red(errors, "Вернитесь на закладку \"Характеристики схемы\"");
-            Red(errors, "и введите необходимые данные.");
-            Blank(errors);
-        };
-        if (ws.state.fanHead == 0) {
-            Red(errors, "Вы забыли ввести паспортный напор вентилятора !");
-            goBack();
-        }
-        if (ws.state.fanFlow == 0) {
-            Red(errors, "Вы забыли ввести паспортную производительность вентилятора !");
-            goBack();
-        }
-    }
-    if (shem.Empty()) {
-        Red(errors, "Вы забыли ввести схему вентиляции !");
-        Red(errors, "Вернитесь на закладку \"Участки\" и введите схему вентиляции.");
+}
+
+void FanChecks(const Workspace& ws, ResultsList& errors) {
+    if (!CalcKindOf(ws.state.calcKind).FanGiven()) return;
+    auto goBack = [&] {
+        Red(errors, "Вернитесь на закладку \"Характеристики схемы\"");
+        Red(errors, "и введите необходимые данные.");
         Blank(errors);
+    };
+    if (ws.state.fanHead == 0) {
+        Red(errors, "Вы забыли ввести паспортный напор вентилятора !");
+        goBack();
     }
-    // Only the kinds that join three sections keep sections in ns, np, no (77 keeps its
-    // fabric in ns). A computed one must find each of them in the scheme: looked up in a set,
-    // as a network may have thousands of junctions.
+    if (ws.state.fanFlow == 0) {
+        Red(errors, "Вы забыли ввести паспортную производительность вентилятора !");
+        goBack();
+    }
+}
+
+// Only the kinds that join three sections keep sections in ns, np, no (77 keeps its fabric
+// in ns). A computed one must find each of them in the scheme: looked up in a set, as a
+// network may have thousands of junctions. Kinds this version cannot compute (or codes no
+// kind has) are refused, never guessed.
+void ElementChecks(const Workspace& ws, ResultsList& errors) {
     std::unordered_set<std::int32_t> numbers;
-    for (const auto& s : shem.rows) numbers.insert(s.N_uch);
+    for (const auto& s : ws.scheme.Shem.rows) numbers.insert(s.N_uch);
     for (const auto& m : ws.scheme.Mest.rows) {
         const KindDescriptor* k = FindKind(m.cod);
         if (!k || (k->layout != KindLayout::Tee && k->layout != KindLayout::Node)) continue;
@@ -167,40 +155,71 @@ ResultsList ValidateScheme(const CalcContext& ctx) {
                                 " не существует в схеме !");
         }
     }
-    // Kinds this version cannot compute (or codes no kind has): refused, never guessed.
     for (const auto& m : ws.scheme.Mest.rows)
         if (!FindKind(m.cod))
             Red(errors, "Местное сопротивление с кодом " + std::to_string(m.cod) +
                             " на участке № " + std::to_string(m.N_uch) +
                             " не поддерживается программой !");
-    // A negative input (from a file made elsewhere; the section dialog refuses them) would
-    // be calculated into negative losses that look like a result.
-    for (const auto& s : shem.rows) {
+}
+
+// A negative input (from a file made elsewhere; the section dialog refuses them) would be
+// calculated into negative losses that look like a result.
+void NegativeInputs(const Workspace& ws, ResultsList& errors) {
+    for (const auto& s : ws.scheme.Shem.rows) {
         const std::string number = std::to_string(s.N_uch);
         if (s.L_uch < 0) Red(errors, "Длина участка № " + number + " меньше нуля !");
         if (s.Rash < 0) Red(errors, "Расход воздуха на участке № " + number + " меньше нуля !");
-        if (IsDesignKind(kind) && s.V_uch < 0)
+        if (IsDesignKind(ws.state.calcKind) && s.V_uch < 0)
             Red(errors, "Скорость среды на участке № " + number + " меньше нуля !");
     }
-    BeyondSense(ws, errors);
-    // The check kinds divide by the given area.
-    if (IsCheckKind(kind))
-        for (const auto& s : shem.rows) {
-            if (ctx.respectFixMarks && s.zad == "v") continue;
-            const bool round = s.Konfig == kRound;
-            const bool negative = round ? s.D < 0 : s.A < 0 || s.B < 0;
-            const bool missing = round ? !(s.D > 0) : !(s.A > 0 && s.B > 0);
-            const std::string where = "на участке № " + std::to_string(s.N_uch);
-            if (negative) {
-                Red(errors, "Размер сечения воздуховода " + where + " меньше нуля !");
-            } else if (missing) {
-                Red(errors, "Не задан размер сечения воздуховода " + where + " !");
-            } else {
-                const std::string field = "Размер сечения воздуховода " + where;
-                if (!OutOfBounds(errors, field, round ? s.D : s.A, kDuctSizeBounds) && !round)
-                    OutOfBounds(errors, field, s.B, kDuctSizeBounds);
-            }
+}
+
+// The check kinds divide by the given area.
+void GivenSizes(const CalcContext& ctx, ResultsList& errors) {
+    if (!IsCheckKind(ctx.ws.state.calcKind)) return;
+    for (const auto& s : ctx.ws.scheme.Shem.rows) {
+        if (ctx.respectFixMarks && s.zad == "v") continue;
+        const bool round = s.Konfig == kRound;
+        const bool negative = round ? s.D < 0 : s.A < 0 || s.B < 0;
+        const bool missing = round ? !(s.D > 0) : !(s.A > 0 && s.B > 0);
+        const std::string where = "на участке № " + std::to_string(s.N_uch);
+        if (negative) {
+            Red(errors, "Размер сечения воздуховода " + where + " меньше нуля !");
+        } else if (missing) {
+            Red(errors, "Не задан размер сечения воздуховода " + where + " !");
+        } else {
+            const std::string field = "Размер сечения воздуховода " + where;
+            if (!OutOfBounds(errors, field, round ? s.D : s.A, kDuctSizeBounds) && !round)
+                OutOfBounds(errors, field, s.B, kDuctSizeBounds);
         }
+    }
+}
+
+}  // namespace
+
+ResultsList ValidateScheme(const CalcContext& ctx) {
+    const auto& ws = ctx.ws;
+    const int kind = ws.state.calcKind;
+    ResultsList errors;
+    // A kind number from a damaged or foreign file: no entry is guessed for it.
+    if (!FindCalcKind(kind)) {
+        Red(errors, "Вид расчета " + std::to_string(kind) + " не поддерживается программой !");
+        Red(errors, "Вернитесь на закладку \"Характеристики схемы\" и выберите вид расчета.");
+        errors.SetFailureLook();
+        return errors;
+    }
+    if (!(ws.state.airDensity > 0)) Red(errors, "Вы забыли ввести плотность среды !");
+    NetworkChecks(ws.scheme.Shem, errors);
+    FanChecks(ws, errors);
+    if (ws.scheme.Shem.Empty()) {
+        Red(errors, "Вы забыли ввести схему вентиляции !");
+        Red(errors, "Вернитесь на закладку \"Участки\" и введите схему вентиляции.");
+        Blank(errors);
+    }
+    ElementChecks(ws, errors);
+    NegativeInputs(ws, errors);
+    BeyondSense(ws, errors);
+    GivenSizes(ctx, errors);
     if (!errors.Lines().empty()) errors.SetFailureLook();
     return errors;
 }

@@ -32,6 +32,34 @@ CorrectionDialog::CorrectionDialog(CorrectionForm form, QWidget* parent)
     setObjectName("Tkor");
     setWindowTitle(QString::fromUtf8("Коррекция данных для перерасчета"));
 
+    auto* heading = new QLabel(QString::fromStdString(form_.heading), this);
+    heading->setObjectName("correctedSection");
+    QFont bold = heading->font();
+    bold.setBold(true);
+    heading->setFont(bold);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(heading);
+    layout->addLayout(KindRows());
+    layout->addSpacing(6);
+    layout->addLayout(ScopeRow());
+    layout->addWidget(SectionList());
+    layout->addLayout(ListButtons());
+    layout->addLayout(DialogButtons());
+
+    (new NavigationFilter(this, {"CurrencyEdit1", "CurrencyEdit2", "CurrencyEdit3", "CurrencyEdit4",
+                                 "CurrencyEdit5", "BitBtn1"}))
+        ->Install();
+
+    sizeRadio_->setChecked(true);
+    KindChosen(CorrectionKind::Size);
+    current_->setChecked(true);
+    ScopeChosen(false);
+    shown_ = Typed();
+}
+
+// The three kinds of correction, each with its values.
+QGridLayout* CorrectionDialog::KindRows() {
     const int decimals[] = {0, 0, 0, 2, 3};
     const double values[] = {form_.d, form_.a, form_.b, form_.v, form_.flow};
     for (int i = 0; i < 5; ++i) {
@@ -75,17 +103,30 @@ CorrectionDialog::CorrectionDialog(CorrectionForm form, QWidget* parent)
     grid->addWidget(flowRadio_, 2, 0);
     grid->addWidget(edits_[4], 2, 1);
 
+    connect(sizeRadio_, &QRadioButton::clicked, this, [this] { KindChosen(CorrectionKind::Size); });
+    connect(velocityRadio_, &QRadioButton::clicked, this,
+            [this] { KindChosen(CorrectionKind::Velocity); });
+    connect(flowRadio_, &QRadioButton::clicked, this, [this] { KindChosen(CorrectionKind::Flow); });
+    return grid;
+}
+
+QHBoxLayout* CorrectionDialog::ScopeRow() {
     current_ = Radio("применить для текущего участка", "RadioCurrent", this);
     several_ = Radio("применить для нескольких участков", "RadioSeveral", this);
     auto* scope = new QButtonGroup(this);
     scope->addButton(current_);
     scope->addButton(several_);
-    auto* scopeRow = new QHBoxLayout;
-    scopeRow->addWidget(current_);
-    scopeRow->addWidget(several_);
-    scopeRow->addStretch();
+    auto* row = new QHBoxLayout;
+    row->addWidget(current_);
+    row->addWidget(several_);
+    row->addStretch();
+    connect(current_, &QRadioButton::clicked, this, [this] { ScopeChosen(false); });
+    connect(several_, &QRadioButton::clicked, this, [this] { ScopeChosen(true); });
+    return row;
+}
 
-    // The list's pieces in columns under their headings, the numbers to the right.
+// The list's pieces in columns under their headings, the numbers to the right.
+QTreeWidget* CorrectionDialog::SectionList() {
     list_ = new QTreeWidget(this);
     list_->setObjectName("CheckListBox1");
     list_->setMinimumHeight(160);
@@ -109,63 +150,39 @@ CorrectionDialog::CorrectionDialog(CorrectionForm form, QWidget* parent)
         item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
         item->setCheckState(0, Qt::Unchecked);
     }
+    return list_;
+}
+
+QHBoxLayout* CorrectionDialog::ListButtons() {
     tickAll_ = new QPushButton(QString::fromUtf8("Выделить все"), this);
     tickAll_->setObjectName("TickAll");
     tickAll_->setToolTip(QString::fromUtf8("Выделить все участки"));
     untickAll_ = new QPushButton(QString::fromUtf8("Снять все      "), this);
     untickAll_->setObjectName("UntickAll");
     untickAll_->setToolTip(QString::fromUtf8("Снять выделение со всех участков"));
-    auto* listButtons = new QHBoxLayout;
-    listButtons->addWidget(tickAll_);
-    listButtons->addWidget(untickAll_);
-    listButtons->addStretch();
+    auto* row = new QHBoxLayout;
+    row->addWidget(tickAll_);
+    row->addWidget(untickAll_);
+    row->addStretch();
+    connect(tickAll_, &QPushButton::clicked, this, [this] { TickAll(true); });
+    connect(untickAll_, &QPushButton::clicked, this, [this] { TickAll(false); });
+    return row;
+}
 
+QHBoxLayout* CorrectionDialog::DialogButtons() {
     auto* write = new QPushButton(QString::fromUtf8("Записать"), this);
     write->setObjectName("BitBtn1");
     write->setAutoDefault(false);
     auto* cancel = new QPushButton(QString::fromUtf8("Отмена"), this);
     cancel->setObjectName("Cancel");
     cancel->setAutoDefault(false);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(write);
-    buttons->addWidget(cancel);
-
-    auto* heading = new QLabel(QString::fromStdString(form_.heading), this);
-    heading->setObjectName("correctedSection");
-    QFont bold = heading->font();
-    bold.setBold(true);
-    heading->setFont(bold);
-
-    auto* layout = new QVBoxLayout(this);
-    layout->addWidget(heading);
-    layout->addLayout(grid);
-    layout->addSpacing(6);
-    layout->addLayout(scopeRow);
-    layout->addWidget(list_);
-    layout->addLayout(listButtons);
-    layout->addLayout(buttons);
-
-    connect(sizeRadio_, &QRadioButton::clicked, this, [this] { KindChosen(CorrectionKind::Size); });
-    connect(velocityRadio_, &QRadioButton::clicked, this,
-            [this] { KindChosen(CorrectionKind::Velocity); });
-    connect(flowRadio_, &QRadioButton::clicked, this, [this] { KindChosen(CorrectionKind::Flow); });
-    connect(current_, &QRadioButton::clicked, this, [this] { ScopeChosen(false); });
-    connect(several_, &QRadioButton::clicked, this, [this] { ScopeChosen(true); });
-    connect(tickAll_, &QPushButton::clicked, this, [this] { TickAll(true); });
-    connect(untickAll_, &QPushButton::clicked, this, [this] { TickAll(false); });
+    auto* row = new QHBoxLayout;
+    row->addStretch();
+    row->addWidget(write);
+    row->addWidget(cancel);
     connect(write, &QPushButton::clicked, this, &CorrectionDialog::Write);
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
-
-    (new NavigationFilter(this, {"CurrencyEdit1", "CurrencyEdit2", "CurrencyEdit3", "CurrencyEdit4",
-                                 "CurrencyEdit5", "BitBtn1"}))
-        ->Install();
-
-    sizeRadio_->setChecked(true);
-    KindChosen(CorrectionKind::Size);
-    current_->setChecked(true);
-    ScopeChosen(false);
-    shown_ = Typed();
+    return row;
 }
 
 void CorrectionDialog::KindChosen(CorrectionKind kind) {

@@ -9,6 +9,8 @@
 #include "workspace/user_interface.hpp"
 
 class QDoubleSpinBox;
+class QGridLayout;
+class QHBoxLayout;
 class QTreeWidget;
 class QPushButton;
 class QRadioButton;
@@ -27,6 +29,12 @@ class CorrectionDialog : public QDialog {
     void reject() override;
 
   private:
+    // The constructor's pieces, top to bottom.
+    QGridLayout* KindRows();
+    QHBoxLayout* ScopeRow();
+    QTreeWidget* SectionList();
+    QHBoxLayout* ListButtons();
+    QHBoxLayout* DialogButtons();
     void KindChosen(CorrectionKind kind);
     void ScopeChosen(bool several);
     void Write();

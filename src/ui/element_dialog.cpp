@@ -55,6 +55,36 @@ ElementCalculatorDialog::ElementCalculatorDialog(Workspace& ws, UserInterface& u
     auto* form = new QGridLayout;
     int row = 0;
     QStringList navigation;
+    AddSections(form, row, shown, navigation);
+    choices_.resize(kind_.choices.size());
+    AddChoices(form, row, false, shown.entry.record, navigation);
+    AddInputs(form, row, shown, navigation);
+    AddChoices(form, row, true, shown.entry.record, navigation);
+    AddTyped(form, row, shown, navigation);
+    QPushButton* write = nullptr;
+    QHBoxLayout* buttons = Buttons(shown, navigation, write);
+
+    auto* top = new QHBoxLayout;
+    top->addWidget(sketch, 0, Qt::AlignTop);
+    top->addLayout(form, 1);
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(heading);
+    layout->addLayout(top);
+    layout->addLayout(buttons);
+    (new NavigationFilter(this, navigation))->Install();
+
+    // The first input takes the focus (tees and the loss-only kinds: their first box).
+    QWidget* first = shown.focusOnSection && !combos_.empty()
+                         ? static_cast<QWidget*>(combos_.front())
+                     : !inputs_.empty() ? static_cast<QWidget*>(inputs_.front())
+                     : !typed_.empty()  ? static_cast<QWidget*>(typed_.front())
+                                        : static_cast<QWidget*>(write);
+    first->setFocus();
+    shown_ = Form();
+}
+
+void ElementCalculatorDialog::AddSections(QGridLayout* form, int& row, const ElementDialog& shown,
+                                          QStringList& navigation) {
     if (shown.sectionsTitle)
         form->addWidget(new QLabel(QString::fromUtf8(shown.sectionsTitle), this), row++, 0, 1, 2);
     for (std::size_t i = 0; i < shown.sectionCaptions.size(); ++i) {
@@ -70,8 +100,10 @@ ElementCalculatorDialog::ElementCalculatorDialog(Workspace& ws, UserInterface& u
         combos_.push_back(combo);
         navigation << combo->objectName();
     }
-    choices_.resize(kind_.choices.size());
-    AddChoices(form, row, false, shown.entry.record, navigation);
+}
+
+void ElementCalculatorDialog::AddInputs(QGridLayout* form, int& row, const ElementDialog& shown,
+                                        QStringList& navigation) {
     const auto values = InputValues(kind_, shown.entry.record);
     for (std::size_t i = 0; i < kind_.inputs.size(); ++i) {
         const auto& in = kind_.inputs[i];
@@ -83,7 +115,11 @@ ElementCalculatorDialog::ElementCalculatorDialog(Workspace& ws, UserInterface& u
         inputs_.push_back(edit);
         navigation << name;
     }
-    AddChoices(form, row, true, shown.entry.record, navigation);
+}
+
+// The fixed line, the "ready" box and the typed coefficients it enables.
+void ElementCalculatorDialog::AddTyped(QGridLayout* form, int& row, const ElementDialog& shown,
+                                       QStringList& navigation) {
     if (!shown.fixedLabel.empty())
         form->addWidget(new QLabel(QString::fromStdString(shown.fixedLabel), this), row++, 0, 1, 2);
     if (shown.readyCaption) {
@@ -107,8 +143,11 @@ ElementCalculatorDialog::ElementCalculatorDialog(Workspace& ws, UserInterface& u
         connect(ready_, &QCheckBox::toggled, this, [this](bool on) {
             for (auto* e : typed_) e->setEnabled(on);
         });
+}
 
-    auto* write = new QPushButton("Записать", this);
+QHBoxLayout* ElementCalculatorDialog::Buttons(const ElementDialog& shown, QStringList& navigation,
+                                              QPushButton*& write) {
+    write = new QPushButton("Записать", this);
     write->setObjectName("BitBtn1");
     write->setAutoDefault(false);
     auto* cancel = new QPushButton("Отмена", this);
@@ -130,24 +169,7 @@ ElementCalculatorDialog::ElementCalculatorDialog(Workspace& ws, UserInterface& u
     buttons->addWidget(cancel);
     connect(write, &QPushButton::clicked, this, &ElementCalculatorDialog::Write);
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
-
-    auto* top = new QHBoxLayout;
-    top->addWidget(sketch, 0, Qt::AlignTop);
-    top->addLayout(form, 1);
-    auto* layout = new QVBoxLayout(this);
-    layout->addWidget(heading);
-    layout->addLayout(top);
-    layout->addLayout(buttons);
-    (new NavigationFilter(this, navigation))->Install();
-
-    // The first input takes the focus (tees and the loss-only kinds: their first box).
-    QWidget* first = shown.focusOnSection && !combos_.empty()
-                         ? static_cast<QWidget*>(combos_.front())
-                     : !inputs_.empty() ? static_cast<QWidget*>(inputs_.front())
-                     : !typed_.empty()  ? static_cast<QWidget*>(typed_.front())
-                                        : static_cast<QWidget*>(write);
-    first->setFocus();
-    shown_ = Form();
+    return buttons;
 }
 
 void ElementCalculatorDialog::AddChoices(QGridLayout* form, int& row, bool afterInputs,

@@ -12,6 +12,8 @@ class QCheckBox;
 class QComboBox;
 class QGridLayout;
 class QDoubleSpinBox;
+class QHBoxLayout;
+class QPushButton;
 
 namespace kvilon {
 
@@ -38,6 +40,13 @@ class ElementCalculatorDialog : public QDialog {
     // navigation order.
     void AddChoices(QGridLayout* form, int& row, bool afterInputs, const MestRecord& record,
                     QStringList& navigation);
+    // The rest of the form, each adding its controls' names to the navigation order.
+    void AddSections(QGridLayout* form, int& row, const ElementDialog& shown,
+                     QStringList& navigation);
+    void AddInputs(QGridLayout* form, int& row, const ElementDialog& shown,
+                   QStringList& navigation);
+    void AddTyped(QGridLayout* form, int& row, const ElementDialog& shown, QStringList& navigation);
+    QHBoxLayout* Buttons(const ElementDialog& shown, QStringList& navigation, QPushButton*& write);
 
     Workspace& ws_;
     UserInterface& ui_;
