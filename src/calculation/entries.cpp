@@ -147,13 +147,11 @@ CalcResult Design(CalcContext& ctx, bool aspiration) {
     MechanicalOpening(run);
     for (auto& s : ctx.ws.scheme.Shem.rows) {
         SectionWork w = InputRows(run, s, true);
-        w.fpi = w.vzi == 0 ? 0 : w.qi / (3600 * w.vzi);
-        w.fpi = RoundDecimals(3, w.fpi);
+        const PreliminarySize p = PreliminaryOf(w.qi, w.vzi);
         run.Line("Предварительное сечение участка воздуховода",
-                 "fpi=qi/(3600*vzi)=" + Fmt(w.fpi, 6) + " (м2)");
-        w.dri = RoundDecimals(3, AreaRoot(4 * w.fpi / kHandbookPi));
+                 "fpi=qi/(3600*vzi)=" + Fmt(p.fpi, 6) + " (м2)");
         run.Line("Предварительный диаметр участка круглого сечения",
-                 "dri=SQR((4*fpi)/3.14)=" + Fmt(w.dri, 6) + " (м)");
+                 "dri=SQR((4*fpi)/3.14)=" + Fmt(p.dri, 6) + " (м)");
         run.SizeSection(s, w, true);
         run.FrictionChain(w, aspiration ? kDesignAspiration : kDesignVentilation);
         run.StoreFriction(s, w);

@@ -256,94 +256,134 @@ void RunSteps::StoreFlows() {
     }
 }
 
-char RunSteps::SizeVariant(const ShemRecord& s, bool design) const {
-    if (ctx.respectFixMarks && s.zad == "d") return 'd';
-    if (ctx.respectFixMarks && s.zad == "v") return 'v';
+char SizeVariantOf(const ShemRecord& s, bool respectFixMarks, bool design) {
+    if (respectFixMarks && s.zad == "d") return 'd';
+    if (respectFixMarks && s.zad == "v") return 'v';
     return design ? 's' : 'c';
+}
+
+PreliminarySize PreliminaryOf(long double qi, long double vzi) {
+    PreliminarySize p;
+    p.fpi = RoundDecimals(3, vzi == 0 ? 0 : qi / (3600 * vzi));
+    p.dri = RoundDecimals(3, AreaRoot(4 * p.fpi / kHandbookPi));
+    return p;
+}
+
+DuctAtFlow SizeAtFlow(const ShemRecord& s, char variant, long double qi) {
+    const bool round = s.Konfig == kRound;
+    DuctAtFlow z;
+    const auto roundSection = [&](long double d) {
+        z.d = d;
+        z.dei = d;
+        z.fi = RoundArea(z.dei);
+    };
+    const auto rectSection = [&](long double a, long double b) {
+        z.a = a;
+        z.b = b;
+        z.dei = a + b == 0 ? 0 : 2 * a * b / (a + b);
+        z.fi = RectArea(a, b);
+    };
+    const auto velocity = [&] { z.vi = z.fi == 0 ? 0 : qi / (3600 * z.fi); };
+    switch (variant) {
+        case 'd':
+        case 'c':
+            if (round)
+                roundSection(s.D);
+            else
+                rectSection(s.A, s.B);
+            // The check kinds make sure of a size before the run; a zero area gives no
+            // velocity.
+            velocity();
+            break;
+        case 'v': {
+            z.vi = s.vi;
+            const long double fpi = z.vi == 0 ? 0 : qi / (3600 * z.vi);
+            if (round) {
+                roundSection(1000 * AreaRoot(4 * fpi / kHandbookPi));
+            } else {
+                const long double side = 1000 * AreaRoot(fpi);
+                rectSection(side, side);
+            }
+            break;
+        }
+        default: {  // standard size
+            const PreliminarySize p = PreliminaryOf(qi, s.V_uch);
+            if (round) {
+                roundSection(StandardDiameter(1000 * p.dri));
+            } else {
+                const RectSize size = StandardRectSize(s.Mater, p.fpi);
+                rectSection(size.a, size.b);
+            }
+            velocity();
+            break;
+        }
+    }
+    return z;
+}
+
+char RunSteps::SizeVariant(const ShemRecord& s, bool design) const {
+    return SizeVariantOf(s, ctx.respectFixMarks, design);
 }
 
 void RunSteps::SizeSection(const ShemRecord& s, SectionWork& w, bool design) {
     const bool round = s.Konfig == kRound;
     const char variant = SizeVariant(s, design);
-    w.d = w.a = w.b = 0;
-    auto roundArea = [&] { w.fi = RoundArea(w.dei); };
-    // The rectangular section a x b as `label` names it: its equivalent diameter and area.
-    auto rectSection = [&](const char* label, const char* times) {
-        w.dei = w.a + w.b == 0 ? 0 : 2 * w.a * w.b / (w.a + w.b);
+    const DuctAtFlow z = SizeAtFlow(s, variant, w.qi);
+    w.d = z.d;
+    w.a = z.a;
+    w.b = z.b;
+    w.dei = z.dei;
+    w.fi = z.fi;
+    w.vi = z.vi;
+    // The rectangular section a x b as `label` names it, and its equivalent diameter.
+    const auto rectLines = [&](const char* label, const char* times) {
         Line(label, "a x b =" + Fmt(w.a, 0) + times + Fmt(w.b, 0) + "(мм)");
         Line("Эквивалентный диаметр", "dei=2*a*b/(a+b)=" + Fmt(w.dei, 0) + "(мм)");
-        w.fi = RectArea(w.a, w.b);
+    };
+    const auto areaLine = [&](const char* label) { Line(label, "fi=" + Fmt(w.fi, 6) + "(м2)"); };
+    const auto velocityLine = [&](const char* label) {
+        Line(label, "vi=qi/(3600*fi)=" + Fmt(w.vi, 3) + "(м/c)");
     };
     switch (variant) {
         case 'd':
         case 'c': {
             const bool check = variant == 'c';
-            if (round) {
-                w.d = s.D;
-                w.dei = w.d;
-                if (check) {
-                    Line("Диаметр воздуховода круглого сечения", "d= " + Fmt(w.d, 0) + "(мм)");
-                    Line("Эквивалентный диаметр", "dei=d=" + Fmt(w.dei, 0) + "(мм)");
-                } else {
-                    Line("Задаемся диаметром воздуховода круглого сечения",
-                         "d=" + Fmt(w.d, 0) + "(мм)");
-                }
-                roundArea();
+            if (round && check) {
+                Line("Диаметр воздуховода круглого сечения", "d= " + Fmt(w.d, 0) + "(мм)");
+                Line("Эквивалентный диаметр", "dei=d=" + Fmt(w.dei, 0) + "(мм)");
+            } else if (round) {
+                Line("Задаемся диаметром воздуховода круглого сечения",
+                     "d=" + Fmt(w.d, 0) + "(мм)");
+            } else if (check) {
+                rectLines("Размеры прямоуг. сечения воздуховода", " x ");
             } else {
-                w.a = s.A;
-                w.b = s.B;
-                if (check)
-                    rectSection("Размеры прямоуг. сечения воздуховода", " x ");
-                else
-                    rectSection("Задаемся размерами воздуховода прямоуг. сечения", "x");
+                rectLines("Задаемся размерами воздуховода прямоуг. сечения", "x");
             }
-            Line(check ? "Площадь сечения воздуховода" : "Уточненная площадь сечения воздуховода",
-                 "fi=" + Fmt(w.fi, 6) + "(м2)");
-            // The check kinds make sure of a size before the run; a zero area gives no
-            // velocity.
-            w.vi = w.fi == 0 ? 0 : w.qi / (3600 * w.fi);
-            Line(check ? "Скорость среды на участке" : "Уточненная скорость среды на участке",
-                 "vi=qi/(3600*fi)=" + Fmt(w.vi, 3) + "(м/c)");
+            areaLine(check ? "Площадь сечения воздуховода"
+                           : "Уточненная площадь сечения воздуховода");
+            velocityLine(check ? "Скорость среды на участке"
+                               : "Уточненная скорость среды на участке");
             break;
         }
-        case 'v': {
-            w.vi = s.vi;
-            w.fpi = w.vi == 0 ? 0 : w.qi / (3600 * w.vi);
+        case 'v':
             Line("Задаемся скоростью среды на участке", "vi=" + Fmt(w.vi, 3) + "(м/c)");
-            if (round) {
-                w.dri = AreaRoot(4 * w.fpi / kHandbookPi);
-                w.d = 1000 * w.dri;
-                w.dei = w.d;
+            if (round)
                 Line("Диаметр воздуховода круглого сечения", "d=" + Fmt(w.d, 3) + "(мм)");
-                roundArea();
-            } else {
-                w.a = w.b = 1000 * AreaRoot(w.fpi);
-                rectSection("Расчет размеров воздуховода праямоуг. сечения", "x");
-            }
-            Line("Уточненная площадь сечения воздуховода", "fi=" + Fmt(w.fi, 6) + "(м2)");
+            else
+                rectLines("Расчет размеров воздуховода праямоуг. сечения", "x");
+            areaLine("Уточненная площадь сечения воздуховода");
             break;
-        }
-        default: {  // standard size
+        default:
             if (round) {
-                w.dri = 1000 * w.dri;
-                w.d = StandardDiameter(w.dri);
                 Line("Выбор стандартного диаметра воздуховода круглого сечения",
                      "d=" + Fmt(w.d, 0) + "(мм)");
-                w.dei = w.d;
                 Line("Эквивалентный диаметр", "dei=d=" + Fmt(w.dei, 0) + "(мм)");
-                roundArea();
             } else {
-                auto size = StandardRectSize(s.Mater, w.fpi);
-                w.a = size.a;
-                w.b = size.b;
-                rectSection("Выбор стандартных размеров прямоуг. сечения воздуховода", " x ");
+                rectLines("Выбор стандартных размеров прямоуг. сечения воздуховода", " x ");
             }
-            Line("Уточненная площадь сечения воздуховода", "fi=" + Fmt(w.fi, 6) + "(м2)");
-            w.vi = w.fi == 0 ? 0 : w.qi / (3600 * w.fi);
-            Line("Уточненная скорость среды на участке",
-                 "vi=qi/(3600*fi)=" + Fmt(w.vi, 3) + "(м/c)");
+            areaLine("Уточненная площадь сечения воздуховода");
+            velocityLine("Уточненная скорость среды на участке");
             break;
-        }
     }
 }
 
