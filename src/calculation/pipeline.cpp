@@ -335,6 +335,7 @@ void RunSteps::SizeSection(const ShemRecord& s, SectionWork& w, bool design) {
     w.dei = z.dei;
     w.fi = z.fi;
     w.vi = z.vi;
+    if (!Tracing()) return;
     // The rectangular section a x b as `label` names it, and its equivalent diameter.
     const auto rectLines = [&](const char* label, const char* times) {
         Line(label, "a x b =" + Fmt(w.a, 0) + times + Fmt(w.b, 0) + "(мм)");
@@ -389,36 +390,37 @@ void RunSteps::SizeSection(const ShemRecord& s, SectionWork& w, bool design) {
 
 void RunSteps::FrictionChain(SectionWork& w, const FrictionStyle& style) {
     const long double ro = ctx.ws.state.airDensity;
+    const long double nu = ctx.values.Nu;
     w.ntr = RoughnessFactor(w.vi, w.ke);
-    Line("Поправочный коэф. на шероховатость", "ntr=" + Fmt(w.ntr, 3));
-    auto k = TemperatureFactors(ctx.ws.state.airTemp);
+    const auto k = TemperatureFactors(ctx.ws.state.airTemp);
     w.k1 = k.k1;
     w.k2 = k.k2;
+    w.kp = DensityFactor(ro);
+    const DuctFriction f = FrictionPerMetre(w.dei, w.vi, w.ke, ro, nu);
+    w.ddi = f.ddi;
+    w.rei = f.rei;
+    w.lamda = f.lamda;
+    w.ri = f.ri;
+    if (style.riDecimals >= 0) w.ri = RoundDecimals(style.riDecimals, w.ri);
+    w.rli = RoundDecimals(style.rliDecimals, w.ri * w.li);
+    w.ptr = RoundDecimals(3, SectionFrictionLoss(w.k1, w.kp, w.ntr, w.rli, 1));
+    if (!Tracing()) return;
+    Line("Поправочный коэф. на шероховатость", "ntr=" + Fmt(w.ntr, 3));
     Line("Поправочный коэф. на температуру для определения потерь на трение", "k1=" + Fmt(w.k1, 3));
     Line("Поправочный коэф. на температуру для определения потерь на м/сопротивления",
          "k2=" + Fmt(w.k2, 3));
-    w.kp = DensityFactor(ro);
     Line("Поправочный коэф. на плотность", "kp=" + Fmt(w.kp, 3));
-    const long double nu = ctx.values.Nu;
-    const DuctFriction f = FrictionPerMetre(w.dei, w.vi, w.ke, ro, nu);
-    w.ddi = f.ddi;
     Line("Динамическое (скоростное) давление на участке",
          "ddi=vi^2*ro/2=" + Fmt(w.ddi, 3) + "(Па)");
-    w.rei = f.rei;
     Line("Число Рейнольдса на участке", "rei=(vi*dei)/Nu=" + Fmt(w.rei, 3));
     Line("где Nu - коэф. кинематической вязкости, принимаем для воздуха " +
          FormatFloatFixed(static_cast<double>(nu)) + " (м2/с)");
-    w.lamda = f.lamda;
     Line("Коэф. сопротивления трению",
          "lamda=0.1*( ( ke/dei) + (100/rei) )^0.25=" + Fmt(w.lamda, 3));
-    w.ri = f.ri;
-    if (style.riDecimals >= 0) w.ri = RoundDecimals(style.riDecimals, w.ri);
     Line("Потеря давления на трение на 1м воздуховода на участке",
          "ri=lamda*ddi/dei=" + Fmt(w.ri, 3) + "(Па)");
-    w.rli = RoundDecimals(style.rliDecimals, w.ri * w.li);
     Line("Потеря давления на трение на всем участке",
          std::string(style.rliLabel) + Fmt(w.rli, 3) + "(Па)");
-    w.ptr = RoundDecimals(3, SectionFrictionLoss(w.k1, w.kp, w.ntr, w.rli, 1));
     Line(
         "Потеря давления на трение на участке с учетом поправочных коэф. на шероховатость "
         "материала воздуховода, плотность и температуру среды",
@@ -452,8 +454,9 @@ void RunSteps::StoreFriction(ShemRecord& s, const SectionWork& w) {
 void RunSteps::SumLocalResistances() {
     auto& shem = ctx.ws.scheme.Shem.rows;
     auto& mest = ctx.ws.scheme.Mest.rows;
+    const bool tracing = Tracing();
     EpsilonContext ec;
-    ec.report = &ctx.report;
+    ec.report = tracing ? &ctx.report : nullptr;
     ec.airDensity = ctx.ws.state.airDensity;
     ec.findSection = [this](std::int32_t n) -> const ShemRecord* {
         long i = index.First(n);
@@ -462,8 +465,10 @@ void RunSteps::SumLocalResistances() {
     for (auto& m : mest) {
         long si = index.First(m.N_uch);
         ec.section = si < 0 ? nullptr : &shem[si];
-        Line("");
-        Line("Местное сопротивления на участке № " + std::to_string(m.N_uch) + " :");
+        if (tracing) {
+            Line("");
+            Line("Местное сопротивления на участке № " + std::to_string(m.N_uch) + " :");
+        }
         const KindDescriptor* kind = FindKind(m.cod);
         const long double value = kind ? EpsilonOf(*kind, m, ec) : 0;
         if (kind && kind->layout == KindLayout::Tee) {  // its three coefficients are in place
@@ -501,32 +506,35 @@ long double RunSteps::FixedLosses(std::int32_t number) {
         const KindDescriptor* kind = FindKind(m.cod);
         if (!kind || !kind->lossInA) continue;
         sum += m.A;
-        Line(kind->lossText, "dP=" + Fmt(m.A, 3) + " (Па)");
+        if (Tracing()) Line(kind->lossText, "dP=" + Fmt(m.A, 3) + " (Па)");
     }
     return sum;
 }
 
 void RunSteps::LocalLossChain(ShemRecord& s) {
     const long double eps = s.eps, k2 = s.k2, kp = s.kp, ntr = s.ntr, ddi = s.ddi;
-    if (eps != 0) {
+    const bool tracing = Tracing();
+    if (eps != 0 && tracing) {
         Line("");
         Line("Сумма коэффициентов местных сопротивлений на участке № " + std::to_string(s.N_uch),
              "eps=" + Fmt(eps, 3));
         Line("");
     }
     long double pmsi = RoundDecimals(3, k2 * kp * ntr * eps * ddi);
-    if (eps != 0)
+    if (eps != 0 && tracing)
         Line("Потеря давления на м/сопр. с учетом поправочных коэф.на плотность и шероховатость",
              "pmsi=k2*kp*ntr*eps*ddi=" + Fmt(pmsi, 3) + " (Па)");
     long double dP = FixedLosses(s.N_uch);
     if (dP != 0) {
-        Line("Потеря давления на участке принята пользователем и рассчитанная",
-             "dP=" + Fmt(dP, 3) + " (Па)");
         pmsi += dP;
-        Line(
-            "Потеря давления на м/сопр. с учетом поправочных коэф.на плотность и шероховатость "
-            "всего",
-            "pmsi=pmsi+dP=" + Fmt(pmsi, 3) + " (Па)");
+        if (tracing) {
+            Line("Потеря давления на участке принята пользователем и рассчитанная",
+                 "dP=" + Fmt(dP, 3) + " (Па)");
+            Line(
+                "Потеря давления на м/сопр. с учетом поправочных коэф.на плотность и "
+                "шероховатость всего",
+                "pmsi=pmsi+dP=" + Fmt(pmsi, 3) + " (Па)");
+        }
     }
     s.pmsi = static_cast<double>(RoundDecimals(3, pmsi));
     s.poter = static_cast<double>(RoundDecimals(3, static_cast<long double>(s.ptr) + s.pmsi));
@@ -547,12 +555,41 @@ long double RunSteps::MainLineLoss() const {
     return end ? RoundDecimals(3, std::fabs(static_cast<long double>(shem.rows[*end].napor))) : 0;
 }
 
+namespace {
+
+// What the verdict and the report say when the flows could not be made to carry the leakage:
+// its total outgrew them (`outgrew`), or still moved by `moved` after `runs` runs.
+std::string UnsettledLeakage(bool supply, bool outgrew, int runs, long double moved) {
+    const std::string what = supply ? "Утечки" : "Подсосы";
+    if (outgrew)
+        return what +
+               " воздуха в расходах участков не установились: они растут быстрее расходов, "
+               "расходы участков приняты без них.";
+    return what + " воздуха в расходах участков не установились за " + std::to_string(runs) +
+           " расчетов: общая величина изменилась на " + Fmt(moved * 100, 2) +
+           " % (допускается 0.1 %).";
+}
+
+}  // namespace
+
 void RunSteps::Leakage(long double reserve) {
     auto& v = ctx.values;
-    v.leakage = LeakageOf(ctx.ws.scheme.Shem, ctx.ws.extras.leakage,
-                          CalcKindOf(ctx.ws.state.calcKind).supply);
+    const bool supply = CalcKindOf(ctx.ws.state.calcKind).supply;
+    const LeakageInput& input = ctx.ws.extras.leakage;
+    v.leakage = LeakageOf(ctx.ws.scheme.Shem, input, supply);
     v.q_with_leak =
         v.leakage.Active() ? RoundDecimals(3, reserve * (v.q_obsh + v.leakage.total)) : v.q_vent;
+    v.leakageMoved = 0;
+    v.leakageUnsettled.clear();
+    if (ctx.leakageRun == 0 || !v.leakage.Active()) return;
+    if (ctx.leakageFlows.empty()) {
+        v.leakageUnsettled = UnsettledLeakage(supply, true, ctx.leakageRun, 0);
+        return;
+    }
+    const long double total = ExactLeakage(ctx.ws.scheme.Shem, input, supply);
+    v.leakageMoved = total > 0 ? std::fabs(total - ctx.leakageCarried) / total : 0;
+    if (v.leakageMoved > kLeakageSettled)
+        v.leakageUnsettled = UnsettledLeakage(supply, false, ctx.leakageRun, v.leakageMoved);
 }
 
 long double RunSteps::RequiredFlow() const {

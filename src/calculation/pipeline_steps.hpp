@@ -54,6 +54,10 @@ struct RunSteps {
     SectionIndex index;  // sections by number: the numbers do not change during a run
     std::unordered_map<std::int32_t, std::vector<std::size_t>> mestBySection;
 
+    // Whether the run's lines are kept: the per-section lines are formed only then, as a
+    // large network's quiet runs (trials, the solve, the balance) would spend most of their
+    // time forming them.
+    bool Tracing() const { return ctx.report.Keeping(); }
     void Line(const std::string& text, const std::string& formula = {});
     void Str4(const std::string& label, long double value, const std::string& unit);
     void Zag(const std::string& text);
