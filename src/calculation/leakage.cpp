@@ -103,10 +103,8 @@ class SectionAtFlow {
         const long double ntr = RoughnessFactor(z.vi, row.Ke);
         friction_ = ntr * fr.ri;
         dynamic_ = ntr * fr.ddi;
-        const long double byEps =
-            static_cast<long double>(row.k2) * row.kp * ntr * row.eps * fr.ddi;
-        given_ = row.pmsi - byEps;
-        byEps_ = byEps;
+        byEps_ = static_cast<long double>(row.k2) * row.kp * ntr * row.eps * fr.ddi;
+        given_ = row.pmsi - byEps_;
     }
 
     struct At {
