@@ -7,9 +7,6 @@
 #include <memory>
 #include <vector>
 
-class QImage;
-class QPainter;
-
 #include "reports/pdf_report.hpp"
 
 namespace kvilon {
@@ -31,9 +28,6 @@ class PdfTypesetter : public ReportTypesetter {
 
   private:
     class Document;
-    void PaintPage(QPainter& painter, const ReportPage& page,
-                   const std::vector<ReportPicture>& pictures,
-                   const std::vector<QImage>& images) const;
     struct Fonts;
     Fonts& Measured() const;
     mutable std::unique_ptr<Fonts> fonts_;
