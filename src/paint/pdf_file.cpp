@@ -96,8 +96,9 @@ QByteArray Compressed(std::string_view data) {
 // ---- the operators of a page
 
 PdfContent& PdfContent::Num(double value, int decimals) {
+    static constexpr double kScales[] = {1, 10, 100, 1e3, 1e4, 1e5, 1e6};
     char buf[48];
-    const double scale = std::pow(10.0, decimals);
+    const double scale = kScales[std::clamp(decimals, 0, 6)];
     double rounded = std::round(value * scale) / scale;
     if (rounded == 0 || !std::isfinite(rounded)) rounded = 0;  // no "-0"
     auto [end, ec] =
@@ -277,15 +278,36 @@ void PdfFile::Use(int font, const quint32* glyphs, qsizetype count, const QStrin
     }
 }
 
+void PdfFile::Use(int font, const quint32* glyphs, const char32_t* letters, std::size_t count) {
+    Embedded& f = *fonts_[static_cast<std::size_t>(font)];
+    for (std::size_t i = 0; i < count; ++i) {
+        const quint32 g = glyphs[i];
+        if (g >= f.glyphs || f.used[g]) continue;
+        f.used[g] = true;
+        f.letters[g] = letters[i];
+    }
+}
+
 double PdfFile::Advance(int font, quint32 glyph) const {
     const Embedded& f = *fonts_[static_cast<std::size_t>(font)];
     return static_cast<double>(f.AdvanceUnits(glyph)) / f.unitsPerEm;
 }
 
 void PdfFile::AppendGlyphs(std::string& out, const quint32* glyphs, qsizetype count) {
-    out += '<';
-    for (qsizetype i = 0; i < count; ++i) AppendHex4(out, glyphs[i] & 0xffff);
-    out += '>';
+    static const char kDigits[] = "0123456789ABCDEF";
+    const std::size_t at = out.size();
+    out.resize(at + 4 * static_cast<std::size_t>(count) + 2);
+    char* p = out.data() + at;
+    *p++ = '<';
+    for (qsizetype i = 0; i < count; ++i) {
+        const quint32 g = glyphs[i];
+        p[0] = kDigits[g >> 12 & 0xf];
+        p[1] = kDigits[g >> 8 & 0xf];
+        p[2] = kDigits[g >> 4 & 0xf];
+        p[3] = kDigits[g & 0xf];
+        p += 4;
+    }
+    *p = '>';
 }
 
 std::string PdfFile::Image(const QImage& image) {

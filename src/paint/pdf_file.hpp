@@ -55,6 +55,7 @@ class PdfFile {
     // Marks glyphs as shown; `text` the letters they stand for, one for each where their
     // numbers match (otherwise each letter is looked up in the font).
     void Use(int font, const quint32* glyphs, qsizetype count, const QString& text);
+    void Use(int font, const quint32* glyphs, const char32_t* letters, std::size_t count);
     // The advance of a glyph in units of the font's size.
     double Advance(int font, quint32 glyph) const;
     // The glyphs as a text operand: "<...>".

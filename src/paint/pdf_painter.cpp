@@ -58,6 +58,10 @@ void ShowGlyphs(const PdfPen& pen, const QRawFont& raw, const QList<quint32>& gl
         return;
     }
     pen.file.Use(font, glyphs.constData(), glyphs.size(), text);
+    if (!positions) {
+        ShowGlyphRun(pen, font, size, glyphs.constData(), glyphs.size(), origin, spacing, flipped);
+        return;
+    }
     c.Text();
     c.TextFont(font, size, spacing);
     const auto place = [&](QPointF p) {
@@ -65,12 +69,6 @@ void ShowGlyphs(const PdfPen& pen, const QRawFont& raw, const QList<quint32>& gl
         c.ops += flipped ? "1 0 0 -1 " : "1 0 0 1 ";
         c.Num(q.x()).Num(q.y()).Op("Tm");
     };
-    if (!positions) {
-        place(origin);
-        PdfFile::AppendGlyphs(c.ops, glyphs.constData(), glyphs.size());
-        c.ops += " Tj\n";
-        return;
-    }
     // Each glyph where the layout put it: the difference from where it would fall by its
     // advance in thousandths of the size, a new line where the baseline moves.
     std::string& ops = c.ops;
@@ -99,6 +97,17 @@ void ShowGlyphs(const PdfPen& pen, const QRawFont& raw, const QList<quint32>& gl
 }
 
 }  // namespace
+
+void ShowGlyphRun(const PdfPen& pen, int font, double size, const quint32* glyphs, qsizetype count,
+                  QPointF origin, double spacing, bool flipped) {
+    PdfContent& c = pen.content;
+    c.Text();
+    c.TextFont(font, size, spacing);
+    c.ops += flipped ? "1 0 0 -1 " : "1 0 0 1 ";
+    c.Num(origin.x()).Num(flipped ? origin.y() : pen.pageHeight - origin.y()).Op("Tm");
+    PdfFile::AppendGlyphs(c.ops, glyphs, count);
+    c.ops += " Tj\n";
+}
 
 void ShowText(const PdfPen& pen, const QRawFont& raw, const QFont& font, QPaintDevice* device,
               const QString& text, QPointF origin, double spacing, bool flipped) {

@@ -29,6 +29,11 @@ struct PdfPen {
 void ShowText(const PdfPen& pen, const QRawFont& raw, const QFont& font, QPaintDevice* device,
               const QString& text, QPointF origin, double spacing, bool flipped = false);
 
+// Glyphs of the file's `font` of `size` one after the other from `origin`, with `spacing`
+// after each.
+void ShowGlyphRun(const PdfPen& pen, int font, double size, const quint32* glyphs, qsizetype count,
+                  QPointF origin, double spacing, bool flipped = false);
+
 class PdfPaintDevice : public QPaintDevice {
   public:
     // A page `size` points large whose painting goes into `pen`.

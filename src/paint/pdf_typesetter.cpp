@@ -20,6 +20,7 @@
 #include "paint/pdf_file.hpp"
 #include "paint/pdf_painter.hpp"
 #include "paint/report_pictures.hpp"
+#include "support/text.hpp"
 
 namespace kvilon {
 
@@ -71,36 +72,60 @@ void PaintPart(QPainter& p, const PageImage& im, const ReportPicture& pic,
 
 }  // namespace
 
-// The fonts measured so far, and the widths of the texts measured in them: a report repeats
-// its numbers and words many times.
+// The fonts measured so far, and the glyphs and advances of their letters: a report of
+// thousands of pages measures and shows the same few letters millions of times.
 struct PdfTypesetter::Fonts {
     QByteArray none;
     QBuffer device{&none};
     QPdfWriter writer{&device};
     struct Measured {
         ReportFont key;
+        std::size_t index = 0;  // among the fonts measured
         QFont font;
         QFontMetricsF metrics;
-        // The font's own glyphs and advances: text is placed glyph by glyph from them rather
-        // than laid out anew for every cell, which a report of thousands of pages waits on.
         QRawFont raw;
-        std::unordered_map<std::string, double> widths;
+        // Where the letters of the alphabets a report uses are looked up once.
+        static constexpr char32_t kTabled = 0x2500;
+        struct Letter {
+            quint32 glyph = 0;  // 0: the font lacks it
+            double advance = 0;
+            bool known = false;
+        };
+        std::vector<Letter> letters;
+        std::unordered_map<char32_t, Letter> rare;
 
-        // The glyphs of `text` from their origin on the baseline, each letter followed by the
-        // font's spacing; false when the font lacks one of them (the painter then finds
-        // another font for it).
-        bool Glyphs(const QString& text, QList<quint32>& glyphs, QList<QPointF>& positions,
-                    double& width) const {
-            if (!raw.isValid()) return false;
-            glyphs = raw.glyphIndexesForString(text);
-            if (glyphs.size() != text.size() || glyphs.contains(0u)) return false;
-            const QList<QPointF> advances =
-                raw.advancesForGlyphIndexes(glyphs, QRawFont::UseDesignMetrics);
-            positions.resize(glyphs.size());
+        // The font's own glyph of a letter and its advance (without the spacing); none for a
+        // letter it lacks or one outside the first plane (two units of UTF-16).
+        const Letter* Of(char32_t letter) {
+            if (letter > 0xffff || !raw.isValid()) return nullptr;
+            if (letters.empty()) letters.resize(kTabled);
+            Letter& l = letter < kTabled ? letters[letter] : rare[letter];
+            if (!l.known) {
+                l.known = true;
+                const QList<quint32> glyphs =
+                    raw.glyphIndexesForString(QString::fromUcs4(&letter, 1));
+                if (glyphs.size() == 1 && glyphs[0] != 0) {
+                    l.glyph = glyphs[0];
+                    l.advance =
+                        raw.advancesForGlyphIndexes(glyphs, QRawFont::UseDesignMetrics)[0].x();
+                }
+            }
+            return l.glyph != 0 ? &l : nullptr;
+        }
+
+        // The glyphs of `utf8` (added to `glyphs`, with their letters) and its width, each
+        // letter followed by the font's spacing; false when the font lacks one of them (the
+        // text is then laid out by Qt, which finds another font for it).
+        bool Glyphs(std::string_view utf8, std::vector<quint32>* glyphs,
+                    std::vector<char32_t>* text, double& width) {
             double x = 0;
-            for (qsizetype i = 0; i < glyphs.size(); ++i) {
-                positions[i] = QPointF(x, 0);
-                x += advances[i].x() + key.letterSpacing;
+            for (std::size_t pos = 0; pos < utf8.size();) {
+                const char32_t c = NextCodePoint(utf8, pos);
+                const Letter* l = Of(c);
+                if (!l) return false;
+                if (glyphs) glyphs->push_back(l->glyph);
+                if (text) text->push_back(c);
+                x += l->advance + key.letterSpacing;
             }
             width = x;
             return true;
@@ -116,7 +141,7 @@ struct PdfTypesetter::Fonts {
         const QFont font = MakeFont(f);
         QRawFont raw = QRawFont::fromFont(font);
         raw.setPixelSize(f.points);  // a unit of the device is a point
-        fonts.push_back({f, font, QFontMetricsF(font, &writer), raw, {}});
+        fonts.push_back({f, fonts.size(), font, QFontMetricsF(font, &writer), raw, {}, {}});
         return fonts.back();
     }
 };
@@ -132,21 +157,12 @@ PdfTypesetter::Fonts& PdfTypesetter::Measured() const {
 
 double PdfTypesetter::TextWidth(const ReportFont& font, std::string_view utf8) const {
     auto& m = Measured().Of(font);
+    double width = 0;
+    if (m.Glyphs(utf8, nullptr, nullptr, width)) return width;
     // The metrics leave out the spacing the painter adds after each character.
-    auto width = [&] {
-        const QString text = Q(utf8);
-        QList<quint32> glyphs;
-        QList<QPointF> positions;
-        double w = 0;
-        if (m.Glyphs(text, glyphs, positions, w)) return w;
-        return m.metrics.horizontalAdvance(text) +
-               font.letterSpacing * static_cast<double>(text.size());
-    };
-    // Few texts are long; the short ones (numbers, words) recur.
-    if (utf8.size() > 32) return width();
-    const auto [it, added] = m.widths.try_emplace(std::string(utf8), 0.0);
-    if (added) it->second = width();
-    return it->second;
+    const QString text = Q(utf8);
+    return m.metrics.horizontalAdvance(text) +
+           font.letterSpacing * static_cast<double>(text.size());
 }
 
 double PdfTypesetter::LineHeight(const ReportFont& font) const {
@@ -180,6 +196,18 @@ class PdfTypesetter::Document : public PdfDocument {
   private:
     void Paint(const ReportPage& page, const PdfPen& pen, QSizeF size);
 
+    // The file's number of a measured font, looked up once.
+    int FileFont(const Fonts::Measured& m) {
+        if (fileFonts_.size() <= m.index) fileFonts_.resize(m.index + 1, kUnknown);
+        int& font = fileFonts_[m.index];
+        if (font == kUnknown) font = file_.Font(m.raw);
+        return font;
+    }
+    static constexpr int kUnknown = -2;
+    std::vector<int> fileFonts_;
+    std::vector<quint32> glyphs_;
+    std::vector<char32_t> letters_;
+
     const PdfTypesetter& ts_;
     double width_, height_;
     const std::string title_;
@@ -211,8 +239,19 @@ void PdfTypesetter::Document::Paint(const ReportPage& page, const PdfPen& pen, Q
     }
     for (const PageText& t : page.texts) {
         if (t.text.empty()) continue;
-        const auto& measured = ts_.Measured().Of(t.font);
+        auto& measured = ts_.Measured().Of(t.font);
         c.Fill(t.colour.red, t.colour.green, t.colour.blue);
+        glyphs_.clear();
+        letters_.clear();
+        double width = 0;
+        const int font = FileFont(measured);
+        if (font >= 0 && measured.Glyphs(t.text, &glyphs_, &letters_, width)) {
+            file_.Use(font, glyphs_.data(), letters_.data(), glyphs_.size());
+            ShowGlyphRun(pen, font, t.font.points, glyphs_.data(),
+                         static_cast<qsizetype>(glyphs_.size()), QPointF(t.x, t.baseline),
+                         t.font.letterSpacing);
+            continue;
+        }
         ShowText(pen, measured.raw, measured.font, &ts_.Measured().writer, Q(t.text),
                  QPointF(t.x, t.baseline), t.font.letterSpacing);
     }
