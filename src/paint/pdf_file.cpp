@@ -142,9 +142,55 @@ void PdfContent::TextFont(int font, double size, double spacing) {
     }
 }
 
+namespace {
+
+// A number of hundredths as a decimal.
+void AppendHundredths(std::string& out, long long v) {
+    if (v < 0) {
+        out += '-';
+        v = -v;
+    }
+    out += std::to_string(v / 100);
+    if (const long long rest = v % 100; rest != 0) {
+        out += '.';
+        out += static_cast<char>('0' + rest / 10);
+        if (rest % 10) out += static_cast<char>('0' + rest % 10);
+    }
+    out += ' ';
+}
+
+}  // namespace
+
+void PdfContent::TextAt(double x, double y) {
+    const long long nx = std::llround(x * 100), ny = std::llround(y * 100);
+    if (lineKnown_) {
+        // From the last line's start, in the same hundredths: no rounding adds up.
+        AppendHundredths(ops, nx - lineX_);
+        AppendHundredths(ops, ny - lineY_);
+        ops += "Td\n";
+    } else {
+        ops += "1 0 0 1 ";
+        AppendHundredths(ops, nx);
+        AppendHundredths(ops, ny);
+        ops += "Tm\n";
+    }
+    lineX_ = nx;
+    lineY_ = ny;
+    lineKnown_ = true;
+}
+
+void PdfContent::TextFlippedAt(double x, double y) {
+    ops += "1 0 0 -1 ";
+    Num(x).Num(y).Op("Tm");
+    lineKnown_ = false;
+}
+
 void PdfContent::Text() {
     if (inText_) return;
     inText_ = true;
+    // A text object begins at the origin.
+    lineKnown_ = true;
+    lineX_ = lineY_ = 0;
     Op("BT");
 }
 

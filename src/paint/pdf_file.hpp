@@ -29,6 +29,11 @@ class PdfContent {
     void Fill(int red, int green, int blue);
     // Inside a text object: the font, its size and the spacing after each glyph.
     void TextFont(int font, double size, double spacing);
+    // The next text from (`x`, `y`) upright, to the hundredth of a point: moved from the one
+    // before where there is one.
+    void TextAt(double x, double y);
+    // The next text from (`x`, `y`) in a space whose y runs down.
+    void TextFlippedAt(double x, double y);
     // Into a text object (texts one after another share one), or out of it for lines and
     // fills.
     void Text();
@@ -39,7 +44,8 @@ class PdfContent {
   private:
     int fill_ = -1, font_ = -1;
     double size_ = -1, spacing_ = 0;
-    bool inText_ = false;
+    bool inText_ = false, lineKnown_ = false;
+    long long lineX_ = 0, lineY_ = 0;  // in hundredths of a point
 };
 
 class PdfFile {

@@ -66,8 +66,10 @@ void ShowGlyphs(const PdfPen& pen, const QRawFont& raw, const QList<quint32>& gl
     c.TextFont(font, size, spacing);
     const auto place = [&](QPointF p) {
         const QPointF q = at(p);
-        c.ops += flipped ? "1 0 0 -1 " : "1 0 0 1 ";
-        c.Num(q.x()).Num(q.y()).Op("Tm");
+        if (flipped)
+            c.TextFlippedAt(q.x(), q.y());
+        else
+            c.TextAt(q.x(), q.y());
     };
     // Each glyph where the layout put it: the difference from where it would fall by its
     // advance in thousandths of the size, a new line where the baseline moves.
@@ -103,8 +105,10 @@ void ShowGlyphRun(const PdfPen& pen, int font, double size, const quint32* glyph
     PdfContent& c = pen.content;
     c.Text();
     c.TextFont(font, size, spacing);
-    c.ops += flipped ? "1 0 0 -1 " : "1 0 0 1 ";
-    c.Num(origin.x()).Num(flipped ? origin.y() : pen.pageHeight - origin.y()).Op("Tm");
+    if (flipped)
+        c.TextFlippedAt(origin.x(), origin.y());
+    else
+        c.TextAt(origin.x(), pen.pageHeight - origin.y());
     PdfFile::AppendGlyphs(c.ops, glyphs, count);
     c.ops += " Tj\n";
 }

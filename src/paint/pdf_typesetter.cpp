@@ -84,6 +84,7 @@ struct PdfTypesetter::Fonts {
         QFont font;
         QFontMetricsF metrics;
         QRawFont raw;
+        bool valid = false;
         // Where the letters of the alphabets a report uses are looked up once.
         static constexpr char32_t kTabled = 0x2500;
         struct Letter {
@@ -97,7 +98,7 @@ struct PdfTypesetter::Fonts {
         // The font's own glyph of a letter and its advance (without the spacing); none for a
         // letter it lacks or one outside the first plane (two units of UTF-16).
         const Letter* Of(char32_t letter) {
-            if (letter > 0xffff || !raw.isValid()) return nullptr;
+            if (letter > 0xffff || !valid) return nullptr;
             if (letters.empty()) letters.resize(kTabled);
             Letter& l = letter < kTabled ? letters[letter] : rare[letter];
             if (!l.known) {
@@ -141,7 +142,7 @@ struct PdfTypesetter::Fonts {
         const QFont font = MakeFont(f);
         QRawFont raw = QRawFont::fromFont(font);
         raw.setPixelSize(f.points);  // a unit of the device is a point
-        fonts.push_back({f, fonts.size(), font, QFontMetricsF(font, &writer), raw, {}, {}});
+        fonts.push_back({f, fonts.size(), font, QFontMetricsF(font, &writer), raw, raw.isValid(), {}, {}});
         return fonts.back();
     }
 };
