@@ -96,22 +96,34 @@ QByteArray Compressed(std::string_view data) {
 // ---- the operators of a page
 
 PdfContent& PdfContent::Num(double value, int decimals) {
-    static constexpr double kScales[] = {1, 10, 100, 1e3, 1e4, 1e5, 1e6};
-    char buf[48];
-    const double scale = kScales[std::clamp(decimals, 0, 6)];
-    double rounded = std::round(value * scale) / scale;
-    if (rounded == 0 || !std::isfinite(rounded)) rounded = 0;  // no "-0"
-    auto [end, ec] =
-        std::to_chars(buf, buf + sizeof buf, rounded, std::chars_format::fixed, decimals);
-    if (ec != std::errc()) {
+    static constexpr long long kScales[] = {1, 10, 100, 1000, 10000, 100000, 1000000};
+    decimals = std::clamp(decimals, 0, 6);
+    const long long scale = kScales[decimals];
+    const double scaled = value * static_cast<double>(scale);
+    if (!std::isfinite(scaled) || std::abs(scaled) > 1e17) {
         ops += "0 ";
         return *this;
     }
-    if (decimals > 0) {
-        while (end[-1] == '0') --end;
-        if (end[-1] == '.') --end;
+    long long v = std::llround(scaled);
+    if (v < 0) {
+        ops += '-';
+        v = -v;
     }
-    ops.append(buf, end);
+    char buf[24];
+    ops.append(buf, std::to_chars(buf, buf + sizeof buf, v / scale).ptr);
+    long long rest = v % scale;
+    if (rest != 0) {
+        // The digits after the point, without the zeros that end them.
+        int digits = decimals;
+        while (rest % 10 == 0) {
+            rest /= 10;
+            --digits;
+        }
+        ops += '.';
+        ops.append(static_cast<std::size_t>(digits), '0');
+        for (std::size_t k = ops.size(); rest > 0; rest /= 10)
+            ops[--k] = static_cast<char>('0' + rest % 10);
+    }
     ops += ' ';
     return *this;
 }

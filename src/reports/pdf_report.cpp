@@ -6,6 +6,7 @@
 #include <functional>
 #include <optional>
 #include <system_error>
+#include <unordered_map>
 
 #include "reports/rtf_filler.hpp"
 #include "support/safe_file.hpp"
@@ -526,12 +527,19 @@ bool RunLayout(const std::vector<ReportRecord>& records, const ReportLook& look,
     // nothing, as in the RTF document.
     std::vector<const BandLook*> bands(records.size(), nullptr);
     const auto& known = ReportBands();
+    // A few names over thousands of records: each looked up once.
+    std::unordered_map<std::string_view, const BandLook*> named;
     for (std::size_t i = 0; i < records.size(); ++i) {
         const std::string_view name = records[i].Band();
+        if (const auto it = named.find(name); it != named.end()) {
+            bands[i] = it->second;
+            continue;
+        }
         bands[i] = look.Band(name);
         if (!bands[i] && std::none_of(known.begin(), known.end(),
                                       [&](const std::string& b) { return EqualsNoCase(b, name); }))
             return Fail(error, "неизвестная полоса отчета: " + std::string(name));
+        named.emplace(name, bands[i]);
     }
     Layout layout(look, typesetter, facts, pages, std::move(sink), total);
     for (std::size_t i = 0; i < records.size(); ++i) {
