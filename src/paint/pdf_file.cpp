@@ -395,14 +395,14 @@ std::string PdfFile::Image(const QImage& image) {
 void PdfFile::AddPage(double width, double height, const std::string& content) {
     const int page = NewObject(), ops = NewObject();
     WriteStream(ops, "", content);
-    PdfContent box;
-    box.Num(width).Num(height);
-    box.ops.pop_back();
-    BeginObject(page);
-    Write("<< /Type /Page /Parent " + std::to_string(tree_) + " 0 R /MediaBox [0 0 " + box.ops +
-          "] /Resources " + std::to_string(resources_) + " 0 R /Contents " + std::to_string(ops) +
-          " 0 R >>\nendobj\n");
-    pages_.push_back(page);
+    pages_.push_back({page, width, height, {ops}});
+}
+
+void PdfFile::AddToPage(std::size_t index, const std::string& content) {
+    if (index >= pages_.size() || content.empty()) return;
+    const int ops = NewObject();
+    WriteStream(ops, "", content);
+    pages_[index].contents.push_back(ops);
 }
 
 namespace {
@@ -605,10 +605,24 @@ bool PdfFile::Finish(const std::string& title, std::string* error) {
     BeginObject(resources_);
     Write("<< /ProcSet [/PDF /Text /ImageC] /Font << " + fonts + ">> /XObject << " + images +
           ">> >>\nendobj\n");
-    BeginObject(tree_);
+    // The pages, each with the streams drawn on it in turn.
+    const std::string parent = " /Parent " + std::to_string(tree_) + " 0 R /Resources " +
+                               std::to_string(resources_) + " 0 R /Contents [";
     std::string kids;
     kids.reserve(pages_.size() * 10);
-    for (const int page : pages_) kids += std::to_string(page) + " 0 R ";
+    for (const Page& page : pages_) {
+        PdfContent box;
+        box.Num(page.width).Num(page.height);
+        box.ops.pop_back();
+        std::string object = "<< /Type /Page /MediaBox [0 0 " + box.ops + ']' + parent;
+        for (const int ops : page.contents) object += std::to_string(ops) + " 0 R ";
+        object.back() = ']';
+        object += " >>\nendobj\n";
+        BeginObject(page.id);
+        Write(object);
+        kids += std::to_string(page.id) + " 0 R ";
+    }
+    BeginObject(tree_);
     Write("<< /Type /Pages /Kids [" + kids + "] /Count " + std::to_string(pages_.size()) +
           " >>\nendobj\n");
     BeginObject(catalog_);

@@ -70,6 +70,8 @@ class PdfFile {
     // A picture's pixels as an image of the file, by the name its pages draw it with ("/I1").
     std::string Image(const QImage& image);
     void AddPage(double width, double height, const std::string& content);
+    // More operators for a page added before (counted from 0), drawn after its own.
+    void AddToPage(std::size_t index, const std::string& content);
     // The fonts, the page tree, the title and the index: false when a glyph table was damaged
     // or nothing could be compressed.
     bool Finish(const std::string& title, std::string* error = nullptr);
@@ -86,7 +88,12 @@ class PdfFile {
     PieceWriter out_;
     std::size_t offset_ = 0;
     std::vector<std::size_t> offsets_;  // of each object, by its number - 1
-    std::vector<int> pages_;
+    struct Page {
+        int id = 0;
+        double width = 0, height = 0;
+        std::vector<int> contents;
+    };
+    std::vector<Page> pages_;
     std::vector<std::unique_ptr<Embedded>> fonts_;
     std::vector<int> images_;
     int catalog_, tree_, resources_;

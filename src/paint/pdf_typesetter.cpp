@@ -142,7 +142,8 @@ struct PdfTypesetter::Fonts {
         const QFont font = MakeFont(f);
         QRawFont raw = QRawFont::fromFont(font);
         raw.setPixelSize(f.points);  // a unit of the device is a point
-        fonts.push_back({f, fonts.size(), font, QFontMetricsF(font, &writer), raw, raw.isValid(), {}, {}});
+        fonts.push_back(
+            {f, fonts.size(), font, QFontMetricsF(font, &writer), raw, raw.isValid(), {}, {}});
         return fonts.back();
     }
 };
@@ -187,14 +188,27 @@ class PdfTypesetter::Document : public PdfDocument {
 
     void AddPage(const ReportPage& page) override {
         const double w = page.landscape ? height_ : width_, h = page.landscape ? width_ : height_;
-        PdfContent content;
-        Paint(page, {file_, content, h}, QSizeF(w, h));
-        file_.AddPage(w, h, content.ops);
+        file_.AddPage(w, h, Painted(page, h, QSizeF(w, h)));
+    }
+
+    void AddToPage(std::size_t index, const ReportPage& more) override {
+        const double w = more.landscape ? height_ : width_, h = more.landscape ? width_ : height_;
+        file_.AddToPage(index, Painted(more, h, QSizeF(w, h)));
     }
 
     bool Finish(std::string* error) override { return file_.Finish(title_, error); }
 
   private:
+    // A page's operators in a state of their own: the streams of one page run on in the
+    // state the one before left (its letter spacing, its colours).
+    std::string Painted(const ReportPage& page, double height, QSizeF size) {
+        PdfContent content;
+        content.Op("q");
+        Paint(page, {file_, content, height}, size);
+        content.Graphics();
+        content.Op("Q");
+        return std::move(content.ops);
+    }
     void Paint(const ReportPage& page, const PdfPen& pen, QSizeF size);
 
     // The file's number of a measured font, looked up once.

@@ -135,6 +135,42 @@ TEST(PdfTypesetter, TextReadsBackAsItWasShown) {
             {"-r", "20", "-png", path, QString::fromStdString((folder / "p").string())});
 }
 
+// Where pdftotext finds `word` across the page: its left and right edges.
+std::pair<double, double> WordEdges(const std::string& boxes, const std::string& word) {
+    const auto end = boxes.find(">" + word + "</word>");
+    const auto start = boxes.rfind("<word", end);
+    if (end == std::string::npos || start == std::string::npos) return {-1, -1};
+    const std::string box = boxes.substr(start, end - start);
+    const auto value = [&](const std::string& name) {
+        return std::stod(box.substr(box.find(name + "=\"") + name.size() + 2));
+    };
+    return {value("xMin"), value("xMax")};
+}
+
+TEST(PdfTypesetter, LinesAddedToAPageKeepTheirOwnSpacing) {
+    // A page's body ends in letter-spaced text; its running line, added later, has none.
+    testing::TempFolder folder;
+    const PdfTypesetter typesetter;
+    const ReportFont serif{FontFamily::Serif, 10}, mono{FontFamily::Mono, 7, false, -0.8};
+    std::string pdf;
+    auto document =
+        typesetter.StartPdf(595.3, 841.9, "", {}, [&](std::string_view bytes) { pdf += bytes; });
+    ASSERT_TRUE(document);
+    ReportPage body, running;
+    body.texts.push_back({100, 100, mono, {90, 90, 90}, "eps 0.13 0.25 0.33"});
+    running.texts.push_back({100, 800, serif, {}, "Страница"});
+    document->AddPage(body);
+    document->AddToPage(0, running);
+    ASSERT_TRUE(document->Finish());
+    const auto file = folder / "r.pdf";
+    std::ofstream(file, std::ios::binary) << pdf;
+    const std::string boxes = Poppler(
+        "pdftotext", {"-bbox", "-enc", "UTF-8", QString::fromStdString(file.string()), "-"});
+    const auto [left, right] = WordEdges(boxes, "Страница");
+    EXPECT_NEAR(left, 100, 0.1);
+    EXPECT_NEAR(right - left, typesetter.TextWidth(serif, "Страница"), 0.1);
+}
+
 // The ink of each page at a low resolution.
 std::vector<int> Ink(const ReportPages& pages, const testing::TempFolder& folder) {
     const auto file = folder / "ink.pdf";
