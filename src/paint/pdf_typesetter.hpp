@@ -1,8 +1,9 @@
 #pragma once
 // The typesetter of PDF reports: the template's fonts as the Liberation fonts of the same
 // widths (Times New Roman as Liberation Serif, Arial as Liberation Sans, Courier New as
-// Liberation Mono), which QPdfWriter embeds, measured on the PDF device they are drawn on.
-// Needs a QGuiApplication.
+// Liberation Mono), measured at a point to the unit and embedded in the document, whose
+// pages it writes itself (a run of glyphs a text, the pictures through a paint device of
+// its own). Needs a QGuiApplication.
 
 #include <memory>
 #include <vector>
