@@ -12,8 +12,8 @@ namespace kvilon {
 
 namespace {
 
-// Deflate at a low level: a report's operators repeat so much that it gains little more
-// from the default and takes three times as long.
+// Deflate at a low level: a report's operators repeat so much that the default level makes
+// the file only a sixth smaller and takes twice as long.
 constexpr int kCompression = 3;
 
 std::uint32_t Be16(const QByteArray& b, qsizetype at) {
@@ -154,37 +154,15 @@ void PdfContent::TextFont(int font, double size, double spacing) {
     }
 }
 
-namespace {
-
-// A number of hundredths as a decimal.
-void AppendHundredths(std::string& out, long long v) {
-    if (v < 0) {
-        out += '-';
-        v = -v;
-    }
-    out += std::to_string(v / 100);
-    if (const long long rest = v % 100; rest != 0) {
-        out += '.';
-        out += static_cast<char>('0' + rest / 10);
-        if (rest % 10) out += static_cast<char>('0' + rest % 10);
-    }
-    out += ' ';
-}
-
-}  // namespace
-
 void PdfContent::TextAt(double x, double y) {
     const long long nx = std::llround(x * 100), ny = std::llround(y * 100);
     if (lineKnown_) {
         // From the last line's start, in the same hundredths: no rounding adds up.
-        AppendHundredths(ops, nx - lineX_);
-        AppendHundredths(ops, ny - lineY_);
-        ops += "Td\n";
+        Num(static_cast<double>(nx - lineX_) / 100).Num(static_cast<double>(ny - lineY_) / 100);
+        Op("Td");
     } else {
         ops += "1 0 0 1 ";
-        AppendHundredths(ops, nx);
-        AppendHundredths(ops, ny);
-        ops += "Tm\n";
+        Num(static_cast<double>(nx) / 100).Num(static_cast<double>(ny) / 100).Op("Tm");
     }
     lineX_ = nx;
     lineY_ = ny;
@@ -265,14 +243,13 @@ void PdfFile::Write(std::string_view bytes) {
     offset_ += bytes.size();
 }
 
-void PdfFile::WriteStream(int id, std::string_view dictionary, std::string_view data,
-                          bool compress) {
+void PdfFile::WriteStream(int id, std::string_view dictionary, std::string_view data) {
     BeginObject(id);
     QByteArray packed;
     std::string_view body = data;
     std::string head = "<<";
     head += dictionary;
-    if (compress && !data.empty()) {
+    if (!data.empty()) {
         // qCompress puts the length before the zlib stream.
         packed = Compressed(data);
         body = std::string_view(packed.constData(), static_cast<std::size_t>(packed.size()))
@@ -317,9 +294,10 @@ int PdfFile::Font(const QRawFont& raw) {
     return trueType ? static_cast<int>(fonts_.size() - 1) : -1;
 }
 
-void PdfFile::Use(int font, const quint32* glyphs, qsizetype count, const QString& text) {
+void PdfFile::Use(int font, const quint32* glyphs, qsizetype count, const QString& text,
+                  bool paired) {
     Embedded& f = *fonts_[static_cast<std::size_t>(font)];
-    const bool paired = count == text.size();
+    paired = paired && count == text.size();
     for (qsizetype i = 0; i < count; ++i) {
         const quint32 g = glyphs[i];
         if (g >= f.glyphs || f.used[g]) continue;
@@ -327,8 +305,8 @@ void PdfFile::Use(int font, const quint32* glyphs, qsizetype count, const QStrin
         if (paired) f.letters[g] = text[i].unicode();
     }
     if (paired) return;
-    // Glyphs not one to a letter (a letter outside the first plane, or another font's
-    // layout): each letter's own glyph, where the font has one.
+    // Glyphs not one to a letter (a layout's run of some of them): each letter's own glyph,
+    // where the font has one.
     for (const char32_t letter : text.toUcs4()) {
         const QList<quint32> own = f.raw.glyphIndexesForString(QString::fromUcs4(&letter, 1));
         if (own.size() == 1 && own[0] < f.glyphs && f.used[own[0]] && f.letters[own[0]] == 0)

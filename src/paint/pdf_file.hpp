@@ -58,9 +58,9 @@ class PdfFile {
     // The file's number of the font `raw` is made of; -1 for one that cannot be embedded
     // (not TrueType), whose glyphs are then drawn as outlines.
     int Font(const QRawFont& raw);
-    // Marks glyphs as shown; `text` the letters they stand for, one for each where their
-    // numbers match (otherwise each letter is looked up in the font).
-    void Use(int font, const quint32* glyphs, qsizetype count, const QString& text);
+    // Marks glyphs as shown; `text` the letters they stand for, one for each when `paired`
+    // (otherwise each letter is looked up in the font).
+    void Use(int font, const quint32* glyphs, qsizetype count, const QString& text, bool paired);
     void Use(int font, const quint32* glyphs, const char32_t* letters, std::size_t count);
     // The advance of a glyph in units of the font's size.
     double Advance(int font, quint32 glyph) const;
@@ -81,8 +81,7 @@ class PdfFile {
     int NewObject();
     void BeginObject(int id);
     void Write(std::string_view bytes);
-    void WriteStream(int id, std::string_view dictionary, std::string_view data,
-                     bool compress = true);
+    void WriteStream(int id, std::string_view dictionary, std::string_view data);
     bool WriteFont(Embedded& font);
 
     PieceWriter out_;

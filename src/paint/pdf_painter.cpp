@@ -57,7 +57,7 @@ void ShowGlyphs(const PdfPen& pen, const QRawFont& raw, const QList<quint32>& gl
         }
         return;
     }
-    pen.file.Use(font, glyphs.constData(), glyphs.size(), text);
+    pen.file.Use(font, glyphs.constData(), glyphs.size(), text, !positions);
     if (!positions) {
         ShowGlyphRun(pen, font, size, glyphs.constData(), glyphs.size(), origin, spacing, flipped);
         return;
