@@ -4,9 +4,11 @@
 #include <QPaintEngine>
 #include <QPainterPath>
 #include <QTextLayout>
+#include <algorithm>
 #include <climits>
 #include <cmath>
 #include <map>
+#include <vector>
 
 namespace kvilon {
 
@@ -132,14 +134,29 @@ void ShowText(const PdfPen& pen, const QRawFont& raw, const QFont& font, QPaintD
     layout.endLayout();
     const QPointF baseline(0, line.ascent());
     const auto runs = layout.glyphRuns();
+    std::vector<QList<QPointF>> positions;
+    std::vector<std::pair<double, std::pair<std::size_t, qsizetype>>> order;
     for (const QGlyphRun& run : runs) {
-        QList<QPointF> positions = run.positions();
-        // The letter spacing the layout left out, after each glyph as in the measuring.
-        for (qsizetype i = 0; i < positions.size(); ++i)
-            positions[i] += QPointF(spacing * static_cast<double>(i), 0) - baseline;
-        ShowGlyphs(pen, run.rawFont(), run.glyphIndexes(), &positions, origin, spacing, flipped,
-                   text);
+        positions.push_back(run.positions());
+        for (qsizetype i = 0; i < positions.back().size(); ++i) {
+            positions.back()[i] -= baseline;
+            order.push_back({positions.back()[i].x(), {positions.size() - 1, i}});
+        }
     }
+    // The letter spacing after each letter, whichever font shows it: the layout leaves it out.
+    // Its glyphs, one a letter from left to right, are the letters in turn.
+    if (spacing != 0 && order.size() == static_cast<std::size_t>(text.toUcs4().size())) {
+        std::stable_sort(order.begin(), order.end(),
+                         [](const auto& a, const auto& b) { return a.first < b.first; });
+        for (std::size_t k = 0; k < order.size(); ++k) {
+            const auto [run, i] = order[k].second;
+            positions[run][i].rx() += spacing * static_cast<double>(k);
+        }
+    }
+    for (std::size_t r = 0; r < positions.size(); ++r)
+        ShowGlyphs(pen, runs[static_cast<qsizetype>(r)].rawFont(),
+                   runs[static_cast<qsizetype>(r)].glyphIndexes(), &positions[r], origin, spacing,
+                   flipped, text);
 }
 
 // ---- the paint device

@@ -171,6 +171,28 @@ TEST(PdfTypesetter, LinesAddedToAPageKeepTheirOwnSpacing) {
     EXPECT_NEAR(right - left, typesetter.TextWidth(serif, "Страница"), 0.1);
 }
 
+TEST(PdfTypesetter, SpacedTextWithABorrowedLetterKeepsItsMeasure) {
+    // Liberation Mono lacks "⌀": another font lends it, and the spacing still follows each
+    // letter as measured.
+    testing::TempFolder folder;
+    const PdfTypesetter typesetter;
+    const ReportFont mono{FontFamily::Mono, 12, false, -0.8};
+    ReportPages pages;
+    pages.width = 300;
+    pages.height = 200;
+    ReportPage page;
+    page.texts.push_back({20, 40, mono, {}, "eps ⌀0.13 ok"});
+    pages.pages = {page};
+    const auto file = folder / "r.pdf";
+    Written(pages, file);
+    const std::string boxes = Poppler(
+        "pdftotext", {"-bbox", "-enc", "UTF-8", QString::fromStdString(file.string()), "-"});
+    // Words break where the font changes.
+    EXPECT_NEAR(WordEdges(boxes, "⌀").first, 20 + typesetter.TextWidth(mono, "eps "), 0.3);
+    EXPECT_NEAR(WordEdges(boxes, "0.13").second,
+                20 + typesetter.TextWidth(mono, "eps ⌀0.13") - mono.letterSpacing, 0.3);
+}
+
 // The ink of each page at a low resolution.
 std::vector<int> Ink(const ReportPages& pages, const testing::TempFolder& folder) {
     const auto file = folder / "ink.pdf";
