@@ -435,21 +435,41 @@ bool PdfFile::WriteFont(Embedded& f) {
             }
     }
     // The same numbers of glyphs, the others empty: the text needs no renumbering.
-    std::string glyf, loca;
+    std::string glyf;
+    std::vector<std::uint32_t> offsets;
+    offsets.reserve(f.glyphs + 1);
     for (std::uint32_t g = 0; g < f.glyphs; ++g) {
-        Put32(loca, static_cast<std::uint32_t>(glyf.size()));
+        offsets.push_back(static_cast<std::uint32_t>(glyf.size()));
         std::uint32_t start = 0, end = 0;
         if (!keep[g] || !bounds(g, start, end)) continue;
         glyf.append(f.glyf.constData() + start, end - start);
         while (glyf.size() % 4) glyf += '\0';
     }
-    Put32(loca, static_cast<std::uint32_t>(glyf.size()));
+    offsets.push_back(static_cast<std::uint32_t>(glyf.size()));
+    // Offsets in halves where they fit in two bytes: the smaller index.
+    const bool shortOffsets = glyf.size() < 0x20000;
+    std::string loca;
+    for (const std::uint32_t at : offsets)
+        if (shortOffsets)
+            Put16(loca, at / 2);
+        else
+            Put32(loca, at);
     std::string head(f.head.constData(), static_cast<std::size_t>(f.head.size()));
     head[50] = 0;
-    head[51] = 1;  // long offsets
+    head[51] = shortOffsets ? 0 : 1;
     for (int i = 8; i < 12; ++i) head[static_cast<std::size_t>(i)] = 0;
-    std::map<std::string, std::string> tables{{"head", head}, {"loca", loca}, {"glyf", glyf}};
-    for (const char* tag : {"hhea", "hmtx", "maxp", "cvt ", "fpgm", "prep"}) {
+    // The metrics of glyphs left out are no use to anyone: zeros, which take no room packed.
+    std::string hmtx(f.hmtx.constData(), static_cast<std::size_t>(f.hmtx.size()));
+    for (std::uint32_t g = 0; g < f.glyphs; ++g) {
+        if (keep[g]) continue;
+        const std::size_t at =
+            g < f.metrics ? 4 * std::size_t{g} : 4 * std::size_t{f.metrics} + 2 * (g - f.metrics);
+        const std::size_t size = g < f.metrics ? 4 : 2;
+        if (at + size <= hmtx.size()) hmtx.replace(at, size, size, '\0');
+    }
+    std::map<std::string, std::string> tables{
+        {"head", head}, {"loca", loca}, {"glyf", glyf}, {"hmtx", hmtx}};
+    for (const char* tag : {"hhea", "maxp", "cvt ", "fpgm", "prep"}) {
         const QByteArray t = f.raw.fontTable(tag);
         if (!t.isEmpty())
             tables[tag] = std::string(t.constData(), static_cast<std::size_t>(t.size()));
