@@ -163,11 +163,10 @@ void ShowText(const PdfPen& pen, const QRawFont& raw, const QFont& font, QPaintD
 
 class PdfPaintDevice::Engine : public QPaintEngine {
   public:
-    Engine(const PdfPen& pen, QSizeF size)
+    explicit Engine(const PdfPen& pen)
         : QPaintEngine(AllFeatures & ~(PorterDuff | PerspectiveTransform |
                                        ObjectBoundingModeGradients | ConicalGradientFill)),
-          pen_(pen),
-          size_(size) {}
+          pen_(pen) {}
 
     bool begin(QPaintDevice*) override {
         open_ = false;
@@ -217,10 +216,7 @@ class PdfPaintDevice::Engine : public QPaintEngine {
         Block();
         Paints(fill, stroke);
         AppendPath(pen_.content, path, QTransform());
-        const bool oddEven = path.fillRule() == Qt::OddEvenFill;
-        pen_.content.Op(fill && stroke ? (oddEven ? "B*" : "B")
-                        : fill         ? (oddEven ? "f*" : "f")
-                                       : "S");
+        pen_.content.Op(Painting(fill, stroke, path.fillRule() == Qt::OddEvenFill));
     }
 
     void drawPolygon(const QPointF* points, int count, PolygonDrawMode mode) override {
@@ -235,8 +231,7 @@ class PdfPaintDevice::Engine : public QPaintEngine {
         for (int i = 0; i < count; ++i)
             c.Num(points[i].x()).Num(points[i].y()).Op(i == 0 ? "m" : "l");
         if (closed) c.Op("h");
-        const bool oddEven = mode == OddEvenMode;
-        c.Op(fill && stroke ? (oddEven ? "B*" : "B") : fill ? (oddEven ? "f*" : "f") : "S");
+        c.Op(Painting(fill, stroke, mode == OddEvenMode));
     }
 
     // The report's drawings are lines and text only.
@@ -256,6 +251,12 @@ class PdfPaintDevice::Engine : public QPaintEngine {
     }
 
   private:
+    // The operator that fills and strokes the path given.
+    static const char* Painting(bool fill, bool stroke, bool oddEven) {
+        if (fill && stroke) return oddEven ? "B*" : "B";
+        return fill ? (oddEven ? "f*" : "f") : "S";
+    }
+
     void Clip(const QPainterPath& path, Qt::ClipOperation op) {
         const QPainterPath onDevice = transform_.map(path);
         if (op == Qt::NoClip) {
@@ -347,7 +348,6 @@ class PdfPaintDevice::Engine : public QPaintEngine {
     }
 
     PdfPen pen_;
-    QSizeF size_;
     QTransform transform_;
     QPen stroke_;
     QBrush brush_;
@@ -360,7 +360,7 @@ class PdfPaintDevice::Engine : public QPaintEngine {
 };
 
 PdfPaintDevice::PdfPaintDevice(const PdfPen& pen, QSizeF size)
-    : size_(size), engine_(std::make_unique<Engine>(pen, size)) {}
+    : size_(size), engine_(std::make_unique<Engine>(pen)) {}
 
 PdfPaintDevice::~PdfPaintDevice() = default;
 
