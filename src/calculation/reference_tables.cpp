@@ -85,7 +85,7 @@ RoughnessCurve::RoughnessCurve(long double ke) {
 
 long double RoughnessCurve::At(long double v) const {
     const auto x = static_cast<double>(std::clamp(v, 0.2L, 15.0L));
-    return Interpolate1D(kNtrVelocity, byVelocity_, x, -999);
+    return Interpolate1DAscending(kNtrVelocity, byVelocity_, x, -999);
 }
 
 // A network has a few materials but many sections, and the solve asks for every section at

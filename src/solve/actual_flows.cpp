@@ -733,7 +733,11 @@ Outcome Iteration::Run(long double low, long double high, const SolveRequest& re
         halvings = 0;
         lastMismatch = mismatch;
         stepFrom = endFlow;
+        const auto open = std::count(ends.open.begin(), ends.open.end(), true);
         const int side = Step(low, high);
+        // Ends the step starved stay shut: going back halfway towards where it began cannot
+        // undo that, and the rest's imbalance is a new one, not an overshoot.
+        if (std::count(ends.open.begin(), ends.open.end(), true) != open) lastMismatch = INFINITY;
         // Beyond an end of the range the step stops at that end; a network still out of
         // balance there after a few steps does not meet the curve within it.
         pinned = side != 0 && side == pinnedSide ? pinned + 1 : side != 0;
@@ -752,6 +756,11 @@ std::string Mismatch(long double x) {
     if (!(std::fabs(x) < 1) || x == 0) return Number(x);
     const int decimals = std::min(12, 2 - static_cast<int>(std::floor(std::log10(std::fabs(x)))));
     return FormatPlain(decimals, x);
+}
+
+// A head as reported: the residue of the sums that balance an end exactly (1e-17 Pa) is no head.
+double Head(long double x) {
+    return std::fabs(x) < 1e-12L ? 0.0 : static_cast<double>(x);
 }
 
 // The sections of the iteration's state, with those below the transport velocity.
@@ -777,8 +786,8 @@ void TakeSections(const Iteration& it, const VelocityLimits& limits, ActualFlows
         const long double area = SectionArea(rows[i]);
         s.velocity = area > 0 ? static_cast<double>(it.total[i] / (3600 * area)) : 0;
         s.loss = static_cast<double>(it.loss[i]);
-        s.headStart = static_cast<double>(it.pressure - it.start[i]);
-        s.headEnd = static_cast<double>(it.pressure - it.start[i] - it.loss[i]);
+        s.headStart = Head(it.pressure - it.start[i]);
+        s.headEnd = Head(it.pressure - it.start[i] - it.loss[i]);
         s.closed = it.shut[i];
         s.belowTransport = s.flow > 0 && limits.TooSlow(s.velocity);
         s.typedLossesScaled = it.typed.On(i);

@@ -1,5 +1,6 @@
 #include "support/interpolation.hpp"
 
+#include <algorithm>
 #include <cmath>
 #include <cstddef>
 
@@ -44,6 +45,18 @@ long double Interpolate1D(std::span<const double> x, std::span<const double> y, 
     if (p.kind == Position::Exact) return y[p.index];
     double v = 0;
     if (!Line(x[p.index], x[p.index + 1], y[p.index], y[p.index + 1], arg, v)) return def;
+    return v;
+}
+
+long double Interpolate1DAscending(std::span<const double> x, std::span<const double> y, double arg,
+                                   long double def) {
+    if (y.size() < x.size()) return def;
+    const auto at = std::lower_bound(x.begin(), x.end(), arg);  // the first key not below
+    const auto i = static_cast<std::size_t>(at - x.begin());
+    if (at != x.end() && *at == arg) return y[i];
+    if (at == x.begin() || at == x.end()) return def;
+    double v = 0;
+    if (!Line(x[i - 1], x[i], y[i - 1], y[i], arg, v)) return def;
     return v;
 }
 

@@ -9,6 +9,10 @@ namespace kvilon {
 
 long double Interpolate1D(std::span<const double> x, std::span<const double> y, double arg,
                           long double def);
+// The same for keys in strictly ascending order, found by halving instead of two scans: the
+// calculation's fixed tables, asked for every section at every step of the solve.
+long double Interpolate1DAscending(std::span<const double> x, std::span<const double> y, double arg,
+                                   long double def);
 // t[r][c]: row r belongs to row key r, column c to column key c. Columns are
 // interpolated first, within every row, rows second.
 long double Interpolate2D(std::span<const double> columns, std::span<const double> rows,

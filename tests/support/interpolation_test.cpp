@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 namespace kvilon {
 namespace {
 
@@ -21,6 +23,23 @@ TEST(Interpolation, OneDimension) {
     EXPECT_EQ(Interpolate1D(V{}, V{}, 1, -5), -5);
     EXPECT_EQ(Interpolate1D(V{1}, V{4}, 1, -5), 4);
     EXPECT_EQ(Interpolate1D(V{1}, V{4}, 2, -5), -5);
+}
+
+// Ascending keys found by halving: exactly what the scans find, at the keys, between them,
+// outside them and for no number.
+TEST(Interpolation, AscendingKeysAsTheScansFindThem) {
+    const V x{0.2, 0.4, 0.6, 1, 4.2, 4.3, 10.5, 15}, y{1.3, 1.1, 1.07, 1, 0.9, 0.93, 0.5, 0.51};
+    V args{-1, 0, 0.1999, 16, NAN, INFINITY};
+    for (std::size_t i = 0; i < x.size(); ++i) {
+        args.insert(args.end(), {x[i], std::nextafter(x[i], 0.0), std::nextafter(x[i], 99.0)});
+        if (i + 1 < x.size()) args.push_back((x[i] + x[i + 1]) / 3 * 2 - x[i] / 3);
+    }
+    for (double arg : args) {
+        const long double scanned = Interpolate1D(x, y, arg, -7),
+                          halved = Interpolate1DAscending(x, y, arg, -7);
+        EXPECT_TRUE(scanned == halved) << arg << ": " << scanned << " " << halved;
+    }
+    EXPECT_EQ(Interpolate1DAscending(x, V{1}, 0.5, -7), -7);  // fewer values than keys
 }
 
 TEST(Interpolation, TwoDimensionsColumnsFirst) {
