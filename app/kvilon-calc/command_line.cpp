@@ -17,6 +17,18 @@ namespace kvilon {
 
 namespace fs = std::filesystem;
 
+void PrintJsonAnswer(const std::function<void(JsonWriter&)>& write) {
+    {
+        JsonWriter json(std::cout);
+        write(json);
+    }
+    std::cout << "\n";
+}
+
+void PrintJsonAnswer(const nlohmann::ordered_json& document) {
+    PrintJsonAnswer([&](JsonWriter& json) { WriteJsonValue(json, document); });
+}
+
 namespace {
 
 // Standard output as given, counted: a refusal is JSON only while nothing else was printed.
@@ -62,18 +74,6 @@ std::string PlainLines(const std::string& framed) {
         from = bar + 1;
     }
     return Join(lines, "\n");
-}
-
-void PrintJsonAnswer(const std::function<void(JsonWriter&)>& write) {
-    {
-        JsonWriter json(std::cout);
-        write(json);
-    }
-    std::cout << "\n";
-}
-
-void PrintJsonAnswer(const nlohmann::ordered_json& document) {
-    PrintJsonAnswer([&](JsonWriter& json) { WriteJsonValue(json, document); });
 }
 
 void PrintRefusalJson(const std::string& message) {
