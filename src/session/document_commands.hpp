@@ -12,13 +12,11 @@ class DocumentCommands {
   public:
     explicit DocumentCommands(SessionCore& core) : c_(core) {}
 
-    // The commands of SchemeDocument, each followed by a history that starts anew when
-    // another scheme is open.
+    // SchemeDocument's commands, each followed by a history that starts anew when another
+    // scheme is open; Open also drops a recent scheme that is gone from the list.
     bool LoadSheme(const std::string& path, bool reportErrors);
     void NewSheme();
-    bool Load();  // true when a scheme was opened
-    // Load of a file already chosen: from "Последние схемы", dropped on the window or passed
-    // by a second start of the program. A recent scheme that is gone leaves the list.
+    bool Load();
     bool Open(const std::string& path);
     void Save();
     void SaveAs();
