@@ -15,6 +15,7 @@
 #include "session/scheme_document.hpp"
 #include "support/numbers.hpp"
 #include "support/text.hpp"
+#include "workspace/leakage_part.hpp"
 #include "workspace/scheme_json.hpp"
 #include "workspace/table_set_file.hpp"
 
@@ -106,14 +107,15 @@ void Lines(JsonWriter& w, const ResultsList* results) {
 
 }  // namespace
 
-int GivenLeakage(const Invocation& given, LeakageInput& leakage) {
+int GivenLeakage(const Invocation& given, SchemeExtras& extras) {
     const std::string text = given.Value("--leakage");
     if (text.empty()) return 0;
     const auto a = ParseAirtightness(text);
     if (!a)
         return Fail(std::string("--leakage: ожидается класс герметичности ") +
                     kAirtightnessChoices);
-    leakage.scheme = *a;
+    extras.leakage.scheme = *a;
+    extras.Replace(kLeakagePartName);
     return 0;
 }
 
@@ -202,7 +204,7 @@ int CalcCommand(const Invocation& given) {
     Workspace ws;
     if (!LoadScheme(path, ws, SchemeReading::AsOpened, save ? IfSuspect::Refuse : IfSuspect::Warn))
         return kExitFailed;
-    if (const int refused = GivenLeakage(given, ws.extras.leakage)) return refused;
+    if (const int refused = GivenLeakage(given, ws.extras)) return refused;
     if (given.Has("--leakage-in-flows")) ws.extras.leakage.inFlows = true;
 
     HeadlessRun run(ws);

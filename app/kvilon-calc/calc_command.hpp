@@ -31,9 +31,10 @@ struct HeadlessRun {
     CalcContext ctx;
 };
 
-// The scheme's class of --leakage, when given: 0, or the refusal's exit status (a text that
-// is no class, said on stderr naming the option).
-int GivenLeakage(const Invocation& given, LeakageInput& leakage);
+// The scheme's class of --leakage, when given, set as the user sets it (a save keeps it in place
+// of the side file's part, even one that did not read): 0, or the refusal's exit status (a
+// text that is no class, said on stderr naming the option).
+int GivenLeakage(const Invocation& given, SchemeExtras& extras);
 // The classes and each section's surface, static pressure and leakage, as --json adds them.
 void WriteLeakageJson(JsonWriter& w, const Workspace& ws, const SchemeLeakage& leakage);
 

@@ -173,9 +173,8 @@ int SolveCommand(const Invocation& given) {
         extras.closed = std::move(*closed);
         extras.Replace(kClosedPartName);
     }
-    // The class given is for this run: --save keeps the curve and the closed sections only.
-    const LeakageInput keptLeakage = extras.leakage;
-    if (const int refused = GivenLeakage(given, extras.leakage)) return refused;
+    // A class given is kept by --save, as calc keeps it.
+    if (const int refused = GivenLeakage(given, extras)) return refused;
     const SolveRequest request = SolveRequestOf(extras);
     PrepareCalculation(ws);
     const ActualFlows flows = SolveActualFlows(ws, request);
@@ -189,11 +188,10 @@ int SolveCommand(const Invocation& given) {
     // What the solve refused (a section that is not an end, no fan at all) is not kept.
     if (given.Has("--save")) {
         if (flows.status == SolveStatus::Invalid)
-            std::cerr << "kvilon-calc: --save: характеристика и закрытые участки не записаны\n";
-        else {
-            extras.leakage = keptLeakage;
-            if (const int saved = SaveSide(path, extras); saved != kExitOk) return saved;
-        }
+            std::cerr
+                << "kvilon-calc: --save: характеристика, закрытые участки и класс не записаны\n";
+        else if (const int saved = SaveSide(path, extras); saved != kExitOk)
+            return saved;
     }
     if (given.Has("--json"))
         PrintJson(flows);

@@ -76,11 +76,12 @@ void Viscosity(RunSteps& run) {
 
 SectionWork InputRows(RunSteps& run, const ShemRecord& s, bool withVelocity) {
     SectionWork w;
-    run.Zag("Исходные данные участка № " + std::to_string(s.N_uch));
     w.qi = s.qi;
     w.vzi = s.V_uch;
     w.ke = s.Ke;
     w.li = s.L_uch;
+    if (!run.Tracing()) return w;
+    run.Zag("Исходные данные участка № " + std::to_string(s.N_uch));
     run.Str4("Расход qi:", w.qi, "м3/ч");
     if (withVelocity) run.Str4("Предварительная скорость на участке vzi:", w.vzi, "м/c");
     run.Str4("Коэф.шероховатости воздуховода ke:", w.ke, "мм");
@@ -147,13 +148,13 @@ CalcResult Design(CalcContext& ctx, bool aspiration) {
     MechanicalOpening(run);
     for (auto& s : ctx.ws.scheme.Shem.rows) {
         SectionWork w = InputRows(run, s, true);
-        w.fpi = w.vzi == 0 ? 0 : w.qi / (3600 * w.vzi);
-        w.fpi = RoundDecimals(3, w.fpi);
-        run.Line("Предварительное сечение участка воздуховода",
-                 "fpi=qi/(3600*vzi)=" + Fmt(w.fpi, 6) + " (м2)");
-        w.dri = RoundDecimals(3, AreaRoot(4 * w.fpi / kHandbookPi));
-        run.Line("Предварительный диаметр участка круглого сечения",
-                 "dri=SQR((4*fpi)/3.14)=" + Fmt(w.dri, 6) + " (м)");
+        const PreliminarySize p = PreliminaryOf(w.qi, w.vzi);
+        if (run.Tracing()) {
+            run.Line("Предварительное сечение участка воздуховода",
+                     "fpi=qi/(3600*vzi)=" + Fmt(p.fpi, 6) + " (м2)");
+            run.Line("Предварительный диаметр участка круглого сечения",
+                     "dri=SQR((4*fpi)/3.14)=" + Fmt(p.dri, 6) + " (м)");
+        }
         run.SizeSection(s, w, true);
         run.FrictionChain(w, aspiration ? kDesignAspiration : kDesignVentilation);
         run.StoreFriction(s, w);
@@ -464,45 +465,22 @@ CalcResult RunEntry(CalcContext& ctx) {
 }
 
 constexpr int kMostLeakageRounds = 10;
-// The share the total leakage may differ from what the flows carried.
-constexpr long double kLeakageSettled = 0.001L;
-
-// The verdict's line when the flows could not be made to carry the leakage: its total outgrew
-// them (`outgrew`), or still moved by `moved` after `runs` runs.
-std::string UnsettledLeakage(const Workspace& ws, bool outgrew, int runs, long double moved) {
-    const bool supply = CalcKindOf(ws.state.calcKind).supply;
-    const std::string what = supply ? "Утечки" : "Подсосы";
-    if (outgrew)
-        return what +
-               " воздуха в расходах участков не установились: они растут быстрее расходов, "
-               "расходы участков приняты без них.";
-    return what + " воздуха в расходах участков не установились за " + std::to_string(runs) +
-           " расчетов: общая величина изменилась на " + Fmt(moved * 100, 2) +
-           " % (допускается 0.1 %).";
-}
-
-// The total leakage of a calculated table before its sections' leakage is rounded: what
-// the forecast is compared with.
-long double UnroundedLeakage(const Workspace& ws) {
-    const bool supply = CalcKindOf(ws.state.calcKind).supply;
-    long double total = 0;
-    for (const ShemRecord& s : ws.scheme.Shem.rows)
-        total += LeakageFlow(ws.extras.leakage.Of(s.N_uch).c, LeakageSurface(s),
-                             LeakagePressure(s, supply));
-    return total;
-}
 
 // The leakage beyond each section as forecast from a calculated run.
-std::vector<long double> Forecast(const Workspace& ws, const CalcValues& values,
-                                  const NetworkModel& model, std::span<const long double> design) {
+std::vector<long double> Forecast(const CalcContext& ctx, const Workspace& ws,
+                                  const CalcValues& values, const NetworkModel& model,
+                                  std::span<const long double> design) {
     const CalcKind& kind = CalcKindOf(ws.state.calcKind);
     return ForecastLeakageBeyond({.model = model,
                                   .calculated = ws.scheme.Shem,
                                   .designFlows = design,
                                   .input = ws.extras.leakage,
                                   .supply = kind.supply,
-                                  .startAtMainLine = kind.Design(),
-                                  .startHead = values.finalStartHead});
+                                  .design = kind.Design(),
+                                  .startHead = values.finalStartHead,
+                                  .respectFixMarks = ctx.respectFixMarks,
+                                  .airDensity = ws.state.airDensity,
+                                  .nu = values.Nu});
 }
 
 // The leakage beyond each section as forecast from a trial run at the design flows, on a
@@ -516,7 +494,7 @@ std::vector<long double> ForecastCarried(const CalcContext& ctx, const NetworkMo
     CalcReports none;
     CalcContext t{trial, report, values, none, ctx.respectFixMarks};
     if (RunEntry(t).status != CalcOutcome::Calculated) return {};
-    return Forecast(trial, values, model, design);
+    return Forecast(ctx, trial, values, model, design);
 }
 
 }  // namespace
@@ -529,34 +507,33 @@ CalcResult RunCalculation(CalcContext& ctx) {
         ctx.ws.state.needsRecalc = false;
         return outcome;
     }
-    // The flows carry the leakage: calculated with the forecast, and again with the forecast
-    // from that run until its total leakage is what the flows carried within 0.1 %.
+    // The flows carry the leakage: calculated with the forecast from a trial run, and again
+    // with the forecast from that run until its total leakage is what the flows carried
+    // within 0.1 % (the run tells).
     const NetworkModel model(ctx.ws.scheme.Shem);
     const std::vector<long double> design = AccumulateFlows(ctx.ws.scheme.Shem);
     std::vector<long double> carried = ForecastCarried(ctx, model, design);
     CalcResult outcome;
-    bool settled = false;
-    long double moved = 0;  // the last run's leakage against what its flows carried, share
-    int runs = 0;
-    while (runs < kMostLeakageRounds) {
+    for (int run = 1; run <= kMostLeakageRounds; ++run) {
         ctx.leakageFlows = carried;
+        ctx.leakageRun = run;
+        ctx.leakageCarried = 0;
+        if (!carried.empty())
+            for (const std::size_t root : model.Roots()) ctx.leakageCarried += carried[root];
         outcome = RunEntry(ctx);
-        ++runs;
         // A forecast that did not settle is not tried again: the run leaks as it found.
-        if (outcome.status != CalcOutcome::Calculated || carried.empty()) break;
-        long double forecast = 0;
-        for (const std::size_t root : model.Roots()) forecast += carried[root];
-        const long double total = UnroundedLeakage(ctx.ws);
-        moved = total > 0 ? std::fabs(total - forecast) / total : 0;
-        settled = moved <= kLeakageSettled;
-        if (settled) break;
-        std::vector<long double> next = Forecast(ctx.ws, ctx.values, model, design);
+        if (outcome.status != CalcOutcome::Calculated || carried.empty() ||
+            ctx.values.leakageUnsettled.empty())
+            break;
+        std::vector<long double> next = Forecast(ctx, ctx.ws, ctx.values, model, design);
         if (next.empty()) break;
         carried = std::move(next);
     }
     ctx.leakageFlows = given;
-    if (outcome.status == CalcOutcome::Calculated && !settled)
-        outcome.results.AddResultLine(UnsettledLeakage(ctx.ws, carried.empty(), runs, moved), true);
+    ctx.leakageRun = 0;
+    ctx.leakageCarried = 0;
+    if (outcome.status == CalcOutcome::Calculated && !ctx.values.leakageUnsettled.empty())
+        outcome.results.AddResultLine(ctx.values.leakageUnsettled, true);
     ctx.ws.state.needsRecalc = false;
     return outcome;
 }

@@ -5,7 +5,7 @@
 namespace kvilon {
 
 DuctFriction FrictionPerMetre(long double dei, long double vi, long double ke, long double ro,
-                              long double nu) {
+                              long double nu, FourthRoot root) {
     DuctFriction f;
     f.ddi = vi * vi * ro / 2;
     f.rei = nu == 0 ? 0 : (dei / 1000) * vi / nu;
@@ -14,7 +14,9 @@ DuctFriction FrictionPerMetre(long double dei, long double vi, long double ke, l
     const long double sum = roughness + reynolds;
     // A negative sum (negative roughness typed by hand) has no real fourth root. The power,
     // not two square roots: they differ in the last bit, and the results are the power's.
-    f.lamda = sum > 0 ? 0.1L * std::pow(sum, 0.25L) : 0;
+    if (sum > 0)
+        f.lamda =
+            0.1L * (root == FourthRoot::Power ? std::pow(sum, 0.25L) : std::sqrt(std::sqrt(sum)));
     f.ri = dei == 0 ? 0 : f.lamda * f.ddi / (dei / 1000);
     return f;
 }

@@ -38,28 +38,37 @@ long double LeakagePressure(long double napor1, long double napor, long double d
 // The leakage as a share of all the fan moves, %: the design flow and the leakage.
 long double LeakageShare(long double total, long double designFlow);
 
+// The share by which the total leakage may differ from what the flows carry.
+inline constexpr long double kLeakageSettled = 0.001L;
+
 // The leakage of every section of a calculated table; none when no section has a class.
 SchemeLeakage LeakageOf(const Table<ShemRecord>& shem, const LeakageInput& input, bool supply);
+// The total leakage of a calculated table before its sections' leakage is rounded: what the
+// flows carrying it are compared with.
+long double ExactLeakage(const Table<ShemRecord>& shem, const LeakageInput& input, bool supply);
 // Each row's leakage together with that of every row beyond it (away from the fan): what
 // passes through the row on its way out, or was drawn in further out. One pass from the
 // ends; rows outside the tree carry nothing.
 std::vector<long double> LeakageBeyond(const NetworkModel& model,
                                        std::span<const SectionLeakage> sections);
 
-// Where the leakage in the flows settles if each section's loss and dynamic pressure went
-// with the square of its flow, its size kept: a cheap forecast from one calculated table, so
-// that the calculation with the forecast flows is the last or the last but one. `designFlows`
-// are the flows without leakage; the heads start from `startHead`, or (design) from the
-// heaviest path's loss. Gives the leakage beyond each row; nothing when it does not settle
-// (a network whose leakage would outgrow its flows).
+// Where the leakage in the flows settles: a cheap forecast from one calculated table, so
+// that the calculation with the forecast flows is the last. Each section's duct is sized anew
+// for its flow as the run sizes it, its friction and dynamic pressure worked out for that duct,
+// the sum of its coefficients kept. `designFlows` are the flows without leakage; the heads
+// start from `startHead`, or (design) from the heaviest path's loss. Gives the leakage beyond
+// each row; nothing when it does not settle (a network whose leakage would outgrow its flows).
 struct LeakageForecast {
     const NetworkModel& model;
     const Table<ShemRecord>& calculated;  // its qi are the flows it was calculated with
     std::span<const long double> designFlows;
     const LeakageInput& input;
     bool supply;
-    bool startAtMainLine;
+    bool design;  // a design kind: the sizes follow the flows
     long double startHead;
+    bool respectFixMarks;
+    long double airDensity;
+    long double nu;  // the run's viscosity
 };
 std::vector<long double> ForecastLeakageBeyond(const LeakageForecast& f);
 

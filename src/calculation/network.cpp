@@ -1,7 +1,7 @@
 #include "calculation/network.hpp"
 
+#include <algorithm>
 #include <cmath>
-#include <deque>
 
 #include "support/numbers.hpp"
 #include "support/text.hpp"
@@ -13,12 +13,25 @@ namespace {
 
 constexpr int kMaxRounds = 10001;
 
-std::vector<std::vector<std::int32_t>> ParsedLists(const Table<ShemRecord>& shem) {
-    std::vector<std::vector<std::int32_t>> lists;
-    lists.reserve(shem.rows.size());
-    for (const auto& s : shem.rows) lists.push_back(ParsePredecessors(s.N_pred));
-    return lists;
-}
+// Every section's predecessor list, parsed once into one array.
+class ParsedLists {
+  public:
+    explicit ParsedLists(const Table<ShemRecord>& shem) {
+        start_.reserve(shem.rows.size() + 1);
+        start_.push_back(0);
+        for (const auto& s : shem.rows) {
+            for (auto p : ParsePredecessors(s.N_pred)) numbers_.push_back(p);
+            start_.push_back(numbers_.size());
+        }
+    }
+    std::span<const std::int32_t> operator[](std::size_t i) const {
+        return {numbers_.data() + start_[i], start_[i + 1] - start_[i]};
+    }
+
+  private:
+    std::vector<std::size_t> start_;
+    std::vector<std::int32_t> numbers_;
+};
 
 }  // namespace
 
@@ -27,49 +40,95 @@ bool CarriesImbalance(const ShemRecord& s) {
 }
 
 SectionIndex::SectionIndex(const Table<ShemRecord>& shem) {
-    for (std::size_t i = 0; i < shem.rows.size(); ++i) byNumber_[shem.rows[i].N_uch].push_back(i);
+    const auto& rows = shem.rows;
+    const std::size_t n = rows.size();
+    if (n == 0) return;
+    const auto [lo, hi] = std::minmax_element(
+        rows.begin(), rows.end(), [](const auto& x, const auto& y) { return x.N_uch < y.N_uch; });
+    low_ = lo->N_uch;
+    const std::int64_t span = static_cast<std::int64_t>(hi->N_uch) - low_ + 1;
+    grouped_.resize(n);
+    if (span <= 4 * static_cast<std::int64_t>(n) + 64) {
+        dense_.resize(static_cast<std::size_t>(span));
+        for (const auto& s : rows) ++dense_[static_cast<std::size_t>(s.N_uch - low_)].count;
+        std::uint32_t start = 0;
+        for (Group& g : dense_) {
+            g.start = start;
+            start += g.count;
+            g.count = 0;
+        }
+        for (std::size_t i = 0; i < n; ++i) {
+            Group& g = dense_[static_cast<std::size_t>(rows[i].N_uch - low_)];
+            grouped_[g.start + g.count++] = i;
+        }
+        return;
+    }
+    for (std::size_t i = 0; i < n; ++i) grouped_[i] = i;
+    std::stable_sort(grouped_.begin(), grouped_.end(),
+                     [&](std::size_t x, std::size_t y) { return rows[x].N_uch < rows[y].N_uch; });
+    for (std::uint32_t k = 0; k < n; ++k) {
+        const std::int32_t number = rows[grouped_[k]].N_uch;
+        if (sparse_.empty() || sparse_.back().first != number) sparse_.push_back({number, {k, 0}});
+        ++sparse_.back().second.count;
+    }
+}
+
+const SectionIndex::Group* SectionIndex::Find(std::int32_t number) const {
+    if (!dense_.empty()) {
+        const std::int64_t at = number - low_;
+        if (at < 0 || at >= static_cast<std::int64_t>(dense_.size())) return nullptr;
+        const Group& g = dense_[static_cast<std::size_t>(at)];
+        return g.count ? &g : nullptr;
+    }
+    const auto it = std::lower_bound(sparse_.begin(), sparse_.end(), number,
+                                     [](const auto& e, std::int32_t v) { return e.first < v; });
+    return it != sparse_.end() && it->first == number ? &it->second : nullptr;
 }
 
 long SectionIndex::First(std::int32_t number) const {
-    auto it = byNumber_.find(number);
-    return it == byNumber_.end() ? -1 : static_cast<long>(it->second.front());
+    const Group* g = Find(number);
+    return g ? static_cast<long>(grouped_[g->start]) : -1;
 }
 
-const std::vector<std::size_t>& SectionIndex::All(std::int32_t number) const {
-    static const std::vector<std::size_t> none;
-    auto it = byNumber_.find(number);
-    return it == byNumber_.end() ? none : it->second;
+std::span<const std::size_t> SectionIndex::All(std::int32_t number) const {
+    const Group* g = Find(number);
+    if (!g) return {};
+    return {grouped_.data() + g->start, g->count};
 }
 
 std::vector<long double> AccumulateFlows(const Table<ShemRecord>& shem) {
     const std::size_t n = shem.rows.size();
     SectionIndex index(shem);
-    auto lists = ParsedLists(shem);
+    const ParsedLists lists(shem);
     std::vector<long double> flow(n);
-    std::vector<std::size_t> waiting(n, 0);               // unresolved upstream sections
-    std::vector<std::vector<std::size_t>> downstream(n);  // who waits for a section
-    std::deque<std::size_t> ready;
+    std::vector<std::size_t> waiting(n, 0);  // unresolved upstream sections
+    // Who waits for a section: those of section j at downstream[from[j] .. from[j + 1]).
+    std::vector<std::size_t> from(n + 1, 0);
+    for (std::size_t i = 0; i < n; ++i)
+        for (auto p : lists[i])
+            for (auto j : index.All(p)) ++from[j + 1];
+    for (std::size_t j = 0; j < n; ++j) from[j + 1] += from[j];
+    std::vector<std::size_t> downstream(from[n]), filled(from.begin(), from.end() - 1);
+    std::vector<std::size_t> ready;  // a queue: taken from `next` on
+    ready.reserve(n);
     for (std::size_t i = 0; i < n; ++i) {
         flow[i] = shem.rows[i].Rash;
         for (auto p : lists[i])
             for (auto j : index.All(p)) {
                 ++waiting[i];
-                downstream[j].push_back(i);
+                downstream[filled[j]++] = i;
             }
         if (waiting[i] == 0) ready.push_back(i);
     }
-    std::vector<bool> known(n, false);
-    while (!ready.empty()) {
-        std::size_t i = ready.front();
-        ready.pop_front();
+    for (std::size_t next = 0; next < ready.size(); ++next) {
+        const std::size_t i = ready[next];
         // The same order of additions as the table walk: list order, then table order.
         long double sum = 0;
         for (auto p : lists[i])
             for (auto j : index.All(p)) sum += flow[j];
         flow[i] = shem.rows[i].Rash + sum;
-        known[i] = true;
-        for (auto d : downstream[i])
-            if (--waiting[d] == 0) ready.push_back(d);
+        for (std::size_t k = from[i]; k < from[i + 1]; ++k)
+            if (--waiting[downstream[k]] == 0) ready.push_back(downstream[k]);
     }
     return flow;
 }
@@ -88,8 +147,7 @@ namespace {
 
 // The plain rounds over the table, stopping early once a round changes nothing (every
 // later round would repeat it exactly).
-bool PropagateByRounds(Table<ShemRecord>& shem, long double startHead,
-                       const std::vector<std::vector<std::int32_t>>& lists,
+bool PropagateByRounds(Table<ShemRecord>& shem, long double startHead, const ParsedLists& lists,
                        const SectionIndex& index) {
     auto& rows = shem.rows;
     for (auto root : RootSections(shem)) {
@@ -126,7 +184,7 @@ bool PropagateHeads(Table<ShemRecord>& shem, long double startHead) {
     auto& rows = shem.rows;
     const std::size_t n = rows.size();
     SectionIndex index(shem);
-    auto lists = ParsedLists(shem);
+    const ParsedLists lists(shem);
 
     // In a tree every section has one number of its own and is named by at most one list;
     // then each head depends only on the head of the one section downstream, and a walk
@@ -144,9 +202,14 @@ bool PropagateHeads(Table<ShemRecord>& shem, long double startHead) {
     }
     if (!tree) return PropagateByRounds(shem, startHead, lists, index);
 
-    std::vector<std::vector<std::size_t>> upstream(n);
+    // The sections section i lists: upstream[from[i] .. from[i + 1]).
+    std::vector<std::size_t> from(n + 1, 0);
     for (std::size_t t = 0; t < n; ++t)
-        if (lister[t] >= 0) upstream[lister[t]].push_back(t);
+        if (lister[t] >= 0) ++from[lister[t] + 1];
+    for (std::size_t i = 0; i < n; ++i) from[i + 1] += from[i];
+    std::vector<std::size_t> upstream(from[n]), filled(from.begin(), from.end() - 1);
+    for (std::size_t t = 0; t < n; ++t)
+        if (lister[t] >= 0) upstream[filled[lister[t]]++] = t;
     std::vector<std::size_t> stack;
     for (auto root : RootSections(shem)) {
         SetSectionHead(rows[root], startHead);
@@ -155,9 +218,9 @@ bool PropagateHeads(Table<ShemRecord>& shem, long double startHead) {
     while (!stack.empty()) {
         std::size_t i = stack.back();
         stack.pop_back();
-        for (auto t : upstream[i]) {
-            SetSectionHead(rows[t], rows[i].napor);
-            stack.push_back(t);
+        for (std::size_t k = from[i]; k < from[i + 1]; ++k) {
+            SetSectionHead(rows[upstream[k]], rows[i].napor);
+            stack.push_back(upstream[k]);
         }
     }
     for (const auto& s : rows)

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <unordered_map>
 #include <vector>
 
@@ -20,10 +21,22 @@ class SectionIndex {
     explicit SectionIndex(const Table<ShemRecord>& shem);
     // The first section with the number, or -1.
     long First(std::int32_t number) const;
-    const std::vector<std::size_t>& All(std::int32_t number) const;
+    std::span<const std::size_t> All(std::int32_t number) const;
 
   private:
-    std::unordered_map<std::int32_t, std::vector<std::size_t>> byNumber_;
+    struct Group {
+        std::uint32_t start = 0, count = 0;
+    };
+    const Group* Find(std::int32_t number) const;
+
+    // The rows grouped by number, each group in table order. Where each number's group lies:
+    // by the number itself when the numbers are about as many as the sections (as designers
+    // number them), else by a search among the numbers in order; a hash of a large table
+    // costs a cache miss per look-up.
+    std::vector<std::size_t> grouped_;
+    std::int64_t low_ = 0;
+    std::vector<Group> dense_;
+    std::vector<std::pair<std::int32_t, Group>> sparse_;
 };
 
 // Each section's flow: its own Rash plus the flows of every section upstream of it.

@@ -256,129 +256,171 @@ void RunSteps::StoreFlows() {
     }
 }
 
-char RunSteps::SizeVariant(const ShemRecord& s, bool design) const {
-    if (ctx.respectFixMarks && s.zad == "d") return 'd';
-    if (ctx.respectFixMarks && s.zad == "v") return 'v';
+char SizeVariantOf(const ShemRecord& s, bool respectFixMarks, bool design) {
+    if (respectFixMarks && s.zad == "d") return 'd';
+    if (respectFixMarks && s.zad == "v") return 'v';
     return design ? 's' : 'c';
+}
+
+PreliminarySize PreliminaryOf(long double qi, long double vzi) {
+    PreliminarySize p;
+    p.fpi = RoundDecimals(3, vzi == 0 ? 0 : qi / (3600 * vzi));
+    p.dri = RoundDecimals(3, AreaRoot(4 * p.fpi / kHandbookPi));
+    return p;
+}
+
+DuctAtFlow SizeAtFlow(const ShemRecord& s, char variant, long double qi) {
+    const bool round = s.Konfig == kRound;
+    DuctAtFlow z;
+    const auto roundSection = [&](long double d) {
+        z.d = d;
+        z.dei = d;
+        z.fi = RoundArea(z.dei);
+    };
+    const auto rectSection = [&](long double a, long double b) {
+        z.a = a;
+        z.b = b;
+        z.dei = a + b == 0 ? 0 : 2 * a * b / (a + b);
+        z.fi = RectArea(a, b);
+    };
+    const auto velocity = [&] { z.vi = z.fi == 0 ? 0 : qi / (3600 * z.fi); };
+    switch (variant) {
+        case 'd':
+        case 'c':
+            if (round)
+                roundSection(s.D);
+            else
+                rectSection(s.A, s.B);
+            // The check kinds make sure of a size before the run; a zero area gives no
+            // velocity.
+            velocity();
+            break;
+        case 'v': {
+            z.vi = s.vi;
+            const long double fpi = z.vi == 0 ? 0 : qi / (3600 * z.vi);
+            if (round) {
+                roundSection(1000 * AreaRoot(4 * fpi / kHandbookPi));
+            } else {
+                const long double side = 1000 * AreaRoot(fpi);
+                rectSection(side, side);
+            }
+            break;
+        }
+        default: {  // standard size
+            const PreliminarySize p = PreliminaryOf(qi, s.V_uch);
+            if (round) {
+                roundSection(StandardDiameter(1000 * p.dri));
+            } else {
+                const RectSize size = StandardRectSize(s.Mater, p.fpi);
+                rectSection(size.a, size.b);
+            }
+            velocity();
+            break;
+        }
+    }
+    return z;
+}
+
+char RunSteps::SizeVariant(const ShemRecord& s, bool design) const {
+    return SizeVariantOf(s, ctx.respectFixMarks, design);
 }
 
 void RunSteps::SizeSection(const ShemRecord& s, SectionWork& w, bool design) {
     const bool round = s.Konfig == kRound;
     const char variant = SizeVariant(s, design);
-    w.d = w.a = w.b = 0;
-    auto roundArea = [&] { w.fi = RoundArea(w.dei); };
-    // The rectangular section a x b as `label` names it: its equivalent diameter and area.
-    auto rectSection = [&](const char* label, const char* times) {
-        w.dei = w.a + w.b == 0 ? 0 : 2 * w.a * w.b / (w.a + w.b);
+    const DuctAtFlow z = SizeAtFlow(s, variant, w.qi);
+    w.d = z.d;
+    w.a = z.a;
+    w.b = z.b;
+    w.dei = z.dei;
+    w.fi = z.fi;
+    w.vi = z.vi;
+    if (!Tracing()) return;
+    // The rectangular section a x b as `label` names it, and its equivalent diameter.
+    const auto rectLines = [&](const char* label, const char* times) {
         Line(label, "a x b =" + Fmt(w.a, 0) + times + Fmt(w.b, 0) + "(мм)");
         Line("Эквивалентный диаметр", "dei=2*a*b/(a+b)=" + Fmt(w.dei, 0) + "(мм)");
-        w.fi = RectArea(w.a, w.b);
+    };
+    const auto areaLine = [&](const char* label) { Line(label, "fi=" + Fmt(w.fi, 6) + "(м2)"); };
+    const auto velocityLine = [&](const char* label) {
+        Line(label, "vi=qi/(3600*fi)=" + Fmt(w.vi, 3) + "(м/c)");
     };
     switch (variant) {
         case 'd':
         case 'c': {
             const bool check = variant == 'c';
-            if (round) {
-                w.d = s.D;
-                w.dei = w.d;
-                if (check) {
-                    Line("Диаметр воздуховода круглого сечения", "d= " + Fmt(w.d, 0) + "(мм)");
-                    Line("Эквивалентный диаметр", "dei=d=" + Fmt(w.dei, 0) + "(мм)");
-                } else {
-                    Line("Задаемся диаметром воздуховода круглого сечения",
-                         "d=" + Fmt(w.d, 0) + "(мм)");
-                }
-                roundArea();
+            if (round && check) {
+                Line("Диаметр воздуховода круглого сечения", "d= " + Fmt(w.d, 0) + "(мм)");
+                Line("Эквивалентный диаметр", "dei=d=" + Fmt(w.dei, 0) + "(мм)");
+            } else if (round) {
+                Line("Задаемся диаметром воздуховода круглого сечения",
+                     "d=" + Fmt(w.d, 0) + "(мм)");
+            } else if (check) {
+                rectLines("Размеры прямоуг. сечения воздуховода", " x ");
             } else {
-                w.a = s.A;
-                w.b = s.B;
-                if (check)
-                    rectSection("Размеры прямоуг. сечения воздуховода", " x ");
-                else
-                    rectSection("Задаемся размерами воздуховода прямоуг. сечения", "x");
+                rectLines("Задаемся размерами воздуховода прямоуг. сечения", "x");
             }
-            Line(check ? "Площадь сечения воздуховода" : "Уточненная площадь сечения воздуховода",
-                 "fi=" + Fmt(w.fi, 6) + "(м2)");
-            // The check kinds make sure of a size before the run; a zero area gives no
-            // velocity.
-            w.vi = w.fi == 0 ? 0 : w.qi / (3600 * w.fi);
-            Line(check ? "Скорость среды на участке" : "Уточненная скорость среды на участке",
-                 "vi=qi/(3600*fi)=" + Fmt(w.vi, 3) + "(м/c)");
+            areaLine(check ? "Площадь сечения воздуховода"
+                           : "Уточненная площадь сечения воздуховода");
+            velocityLine(check ? "Скорость среды на участке"
+                               : "Уточненная скорость среды на участке");
             break;
         }
-        case 'v': {
-            w.vi = s.vi;
-            w.fpi = w.vi == 0 ? 0 : w.qi / (3600 * w.vi);
+        case 'v':
             Line("Задаемся скоростью среды на участке", "vi=" + Fmt(w.vi, 3) + "(м/c)");
-            if (round) {
-                w.dri = AreaRoot(4 * w.fpi / kHandbookPi);
-                w.d = 1000 * w.dri;
-                w.dei = w.d;
+            if (round)
                 Line("Диаметр воздуховода круглого сечения", "d=" + Fmt(w.d, 3) + "(мм)");
-                roundArea();
-            } else {
-                w.a = w.b = 1000 * AreaRoot(w.fpi);
-                rectSection("Расчет размеров воздуховода праямоуг. сечения", "x");
-            }
-            Line("Уточненная площадь сечения воздуховода", "fi=" + Fmt(w.fi, 6) + "(м2)");
+            else
+                rectLines("Расчет размеров воздуховода праямоуг. сечения", "x");
+            areaLine("Уточненная площадь сечения воздуховода");
             break;
-        }
-        default: {  // standard size
+        default:
             if (round) {
-                w.dri = 1000 * w.dri;
-                w.d = StandardDiameter(w.dri);
                 Line("Выбор стандартного диаметра воздуховода круглого сечения",
                      "d=" + Fmt(w.d, 0) + "(мм)");
-                w.dei = w.d;
                 Line("Эквивалентный диаметр", "dei=d=" + Fmt(w.dei, 0) + "(мм)");
-                roundArea();
             } else {
-                auto size = StandardRectSize(s.Mater, w.fpi);
-                w.a = size.a;
-                w.b = size.b;
-                rectSection("Выбор стандартных размеров прямоуг. сечения воздуховода", " x ");
+                rectLines("Выбор стандартных размеров прямоуг. сечения воздуховода", " x ");
             }
-            Line("Уточненная площадь сечения воздуховода", "fi=" + Fmt(w.fi, 6) + "(м2)");
-            w.vi = w.fi == 0 ? 0 : w.qi / (3600 * w.fi);
-            Line("Уточненная скорость среды на участке",
-                 "vi=qi/(3600*fi)=" + Fmt(w.vi, 3) + "(м/c)");
+            areaLine("Уточненная площадь сечения воздуховода");
+            velocityLine("Уточненная скорость среды на участке");
             break;
-        }
     }
 }
 
 void RunSteps::FrictionChain(SectionWork& w, const FrictionStyle& style) {
     const long double ro = ctx.ws.state.airDensity;
+    const long double nu = ctx.values.Nu;
     w.ntr = RoughnessFactor(w.vi, w.ke);
-    Line("Поправочный коэф. на шероховатость", "ntr=" + Fmt(w.ntr, 3));
-    auto k = TemperatureFactors(ctx.ws.state.airTemp);
+    const auto k = TemperatureFactors(ctx.ws.state.airTemp);
     w.k1 = k.k1;
     w.k2 = k.k2;
+    w.kp = DensityFactor(ro);
+    const DuctFriction f = FrictionPerMetre(w.dei, w.vi, w.ke, ro, nu);
+    w.ddi = f.ddi;
+    w.rei = f.rei;
+    w.lamda = f.lamda;
+    w.ri = f.ri;
+    if (style.riDecimals >= 0) w.ri = RoundDecimals(style.riDecimals, w.ri);
+    w.rli = RoundDecimals(style.rliDecimals, w.ri * w.li);
+    w.ptr = RoundDecimals(3, SectionFrictionLoss(w.k1, w.kp, w.ntr, w.rli, 1));
+    if (!Tracing()) return;
+    Line("Поправочный коэф. на шероховатость", "ntr=" + Fmt(w.ntr, 3));
     Line("Поправочный коэф. на температуру для определения потерь на трение", "k1=" + Fmt(w.k1, 3));
     Line("Поправочный коэф. на температуру для определения потерь на м/сопротивления",
          "k2=" + Fmt(w.k2, 3));
-    w.kp = DensityFactor(ro);
     Line("Поправочный коэф. на плотность", "kp=" + Fmt(w.kp, 3));
-    const long double nu = ctx.values.Nu;
-    const DuctFriction f = FrictionPerMetre(w.dei, w.vi, w.ke, ro, nu);
-    w.ddi = f.ddi;
     Line("Динамическое (скоростное) давление на участке",
          "ddi=vi^2*ro/2=" + Fmt(w.ddi, 3) + "(Па)");
-    w.rei = f.rei;
     Line("Число Рейнольдса на участке", "rei=(vi*dei)/Nu=" + Fmt(w.rei, 3));
     Line("где Nu - коэф. кинематической вязкости, принимаем для воздуха " +
          FormatFloatFixed(static_cast<double>(nu)) + " (м2/с)");
-    w.lamda = f.lamda;
     Line("Коэф. сопротивления трению",
          "lamda=0.1*( ( ke/dei) + (100/rei) )^0.25=" + Fmt(w.lamda, 3));
-    w.ri = f.ri;
-    if (style.riDecimals >= 0) w.ri = RoundDecimals(style.riDecimals, w.ri);
     Line("Потеря давления на трение на 1м воздуховода на участке",
          "ri=lamda*ddi/dei=" + Fmt(w.ri, 3) + "(Па)");
-    w.rli = RoundDecimals(style.rliDecimals, w.ri * w.li);
     Line("Потеря давления на трение на всем участке",
          std::string(style.rliLabel) + Fmt(w.rli, 3) + "(Па)");
-    w.ptr = RoundDecimals(3, SectionFrictionLoss(w.k1, w.kp, w.ntr, w.rli, 1));
     Line(
         "Потеря давления на трение на участке с учетом поправочных коэф. на шероховатость "
         "материала воздуховода, плотность и температуру среды",
@@ -412,8 +454,9 @@ void RunSteps::StoreFriction(ShemRecord& s, const SectionWork& w) {
 void RunSteps::SumLocalResistances() {
     auto& shem = ctx.ws.scheme.Shem.rows;
     auto& mest = ctx.ws.scheme.Mest.rows;
+    const bool tracing = Tracing();
     EpsilonContext ec;
-    ec.report = &ctx.report;
+    ec.report = tracing ? &ctx.report : nullptr;
     ec.airDensity = ctx.ws.state.airDensity;
     ec.findSection = [this](std::int32_t n) -> const ShemRecord* {
         long i = index.First(n);
@@ -422,8 +465,10 @@ void RunSteps::SumLocalResistances() {
     for (auto& m : mest) {
         long si = index.First(m.N_uch);
         ec.section = si < 0 ? nullptr : &shem[si];
-        Line("");
-        Line("Местное сопротивления на участке № " + std::to_string(m.N_uch) + " :");
+        if (tracing) {
+            Line("");
+            Line("Местное сопротивления на участке № " + std::to_string(m.N_uch) + " :");
+        }
         const KindDescriptor* kind = FindKind(m.cod);
         const long double value = kind ? EpsilonOf(*kind, m, ec) : 0;
         if (kind && kind->layout == KindLayout::Tee) {  // its three coefficients are in place
@@ -461,32 +506,35 @@ long double RunSteps::FixedLosses(std::int32_t number) {
         const KindDescriptor* kind = FindKind(m.cod);
         if (!kind || !kind->lossInA) continue;
         sum += m.A;
-        Line(kind->lossText, "dP=" + Fmt(m.A, 3) + " (Па)");
+        if (Tracing()) Line(kind->lossText, "dP=" + Fmt(m.A, 3) + " (Па)");
     }
     return sum;
 }
 
 void RunSteps::LocalLossChain(ShemRecord& s) {
     const long double eps = s.eps, k2 = s.k2, kp = s.kp, ntr = s.ntr, ddi = s.ddi;
-    if (eps != 0) {
+    const bool tracing = Tracing();
+    if (eps != 0 && tracing) {
         Line("");
         Line("Сумма коэффициентов местных сопротивлений на участке № " + std::to_string(s.N_uch),
              "eps=" + Fmt(eps, 3));
         Line("");
     }
     long double pmsi = RoundDecimals(3, k2 * kp * ntr * eps * ddi);
-    if (eps != 0)
+    if (eps != 0 && tracing)
         Line("Потеря давления на м/сопр. с учетом поправочных коэф.на плотность и шероховатость",
              "pmsi=k2*kp*ntr*eps*ddi=" + Fmt(pmsi, 3) + " (Па)");
     long double dP = FixedLosses(s.N_uch);
     if (dP != 0) {
-        Line("Потеря давления на участке принята пользователем и рассчитанная",
-             "dP=" + Fmt(dP, 3) + " (Па)");
         pmsi += dP;
-        Line(
-            "Потеря давления на м/сопр. с учетом поправочных коэф.на плотность и шероховатость "
-            "всего",
-            "pmsi=pmsi+dP=" + Fmt(pmsi, 3) + " (Па)");
+        if (tracing) {
+            Line("Потеря давления на участке принята пользователем и рассчитанная",
+                 "dP=" + Fmt(dP, 3) + " (Па)");
+            Line(
+                "Потеря давления на м/сопр. с учетом поправочных коэф.на плотность и "
+                "шероховатость всего",
+                "pmsi=pmsi+dP=" + Fmt(pmsi, 3) + " (Па)");
+        }
     }
     s.pmsi = static_cast<double>(RoundDecimals(3, pmsi));
     s.poter = static_cast<double>(RoundDecimals(3, static_cast<long double>(s.ptr) + s.pmsi));
@@ -507,12 +555,41 @@ long double RunSteps::MainLineLoss() const {
     return end ? RoundDecimals(3, std::fabs(static_cast<long double>(shem.rows[*end].napor))) : 0;
 }
 
+namespace {
+
+// What the verdict and the report say when the flows could not be made to carry the leakage:
+// its total outgrew them (`outgrew`), or still moved by `moved` after `runs` runs.
+std::string UnsettledLeakage(bool supply, bool outgrew, int runs, long double moved) {
+    const std::string what = supply ? "Утечки" : "Подсосы";
+    if (outgrew)
+        return what +
+               " воздуха в расходах участков не установились: они растут быстрее расходов, "
+               "расходы участков приняты без них.";
+    return what + " воздуха в расходах участков не установились за " + std::to_string(runs) +
+           " расчетов: общая величина изменилась на " + Fmt(moved * 100, 2) +
+           " % (допускается 0.1 %).";
+}
+
+}  // namespace
+
 void RunSteps::Leakage(long double reserve) {
     auto& v = ctx.values;
-    v.leakage = LeakageOf(ctx.ws.scheme.Shem, ctx.ws.extras.leakage,
-                          CalcKindOf(ctx.ws.state.calcKind).supply);
+    const bool supply = CalcKindOf(ctx.ws.state.calcKind).supply;
+    const LeakageInput& input = ctx.ws.extras.leakage;
+    v.leakage = LeakageOf(ctx.ws.scheme.Shem, input, supply);
     v.q_with_leak =
         v.leakage.Active() ? RoundDecimals(3, reserve * (v.q_obsh + v.leakage.total)) : v.q_vent;
+    v.leakageMoved = 0;
+    v.leakageUnsettled.clear();
+    if (ctx.leakageRun == 0 || !v.leakage.Active()) return;
+    if (ctx.leakageFlows.empty()) {
+        v.leakageUnsettled = UnsettledLeakage(supply, true, ctx.leakageRun, 0);
+        return;
+    }
+    const long double total = ExactLeakage(ctx.ws.scheme.Shem, input, supply);
+    v.leakageMoved = total > 0 ? std::fabs(total - ctx.leakageCarried) / total : 0;
+    if (v.leakageMoved > kLeakageSettled)
+        v.leakageUnsettled = UnsettledLeakage(supply, false, ctx.leakageRun, v.leakageMoved);
 }
 
 long double RunSteps::RequiredFlow() const {

@@ -28,6 +28,11 @@ struct CalcValues {
     std::string summary;             // the loss summary label of the calculation table
     SchemeLeakage leakage;           // none when no section has an airtightness class
     long double q_with_leak = 0;     // the fan's required flow with the leakage
+    // With the leakage in the flows: how far the run's total leakage is from what its flows
+    // carried (a share), and what the verdict and the report say instead of that the flows
+    // carry it when they do not (empty when they do).
+    long double leakageMoved = 0;
+    std::string leakageUnsettled;
     std::filesystem::path reportFile;
 };
 
@@ -51,6 +56,10 @@ struct CalcContext {
     bool respectFixMarks = true;
     // Added to each section's flow (Shem rows): the leakage beyond it. Empty: none.
     std::span<const long double> leakageFlows = {};
+    // The run of the in-flows iteration this is, from 1 (0: none), and what its flows carry in
+    // all; a run with no flows given there carries none, its leakage having outgrown them.
+    int leakageRun = 0;
+    long double leakageCarried = 0;
 };
 
 enum class CalcOutcome {

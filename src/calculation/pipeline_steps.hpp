@@ -16,11 +16,28 @@ long double AreaRoot(long double x);
 
 // The working values of the section being calculated.
 struct SectionWork {
-    long double qi = 0, vzi = 0, ke = 0, li = 0, fpi = 0, dri = 0;
+    long double qi = 0, vzi = 0, ke = 0, li = 0;
     long double d = 0, a = 0, b = 0, dei = 0, fi = 0, vi = 0;
     long double ntr = 0, k1 = 0, k2 = 0, kp = 0, ddi = 0, rei = 0, lamda = 0, ri = 0, rli = 0,
                 ptr = 0;
 };
+
+// Whether a section's size is given ('d', 'c'), follows from a given velocity ('v') or is
+// chosen from the standard sizes ('s', the design kinds).
+char SizeVariantOf(const ShemRecord& s, bool respectFixMarks, bool design);
+
+// The design's preliminary area (m2, at the section's velocity) and diameter (m).
+struct PreliminarySize {
+    long double fpi = 0, dri = 0;
+};
+PreliminarySize PreliminaryOf(long double qi, long double vzi);
+
+// The duct of a section at the flow qi, as its size variant makes it: sizes and equivalent
+// diameter (mm), area (m2), velocity (m/s).
+struct DuctAtFlow {
+    long double d = 0, a = 0, b = 0, dei = 0, fi = 0, vi = 0;
+};
+DuctAtFlow SizeAtFlow(const ShemRecord& s, char variant, long double qi);
 
 // How an entry rounds the friction loss and labels the section loss line.
 struct FrictionStyle {
@@ -37,6 +54,10 @@ struct RunSteps {
     SectionIndex index;  // sections by number: the numbers do not change during a run
     std::unordered_map<std::int32_t, std::vector<std::size_t>> mestBySection;
 
+    // Whether the run's lines are kept: the per-section lines are formed only then, as a
+    // large network's quiet runs (trials, the solve, the balance) would spend most of their
+    // time forming them.
+    bool Tracing() const { return ctx.report.Keeping(); }
     void Line(const std::string& text, const std::string& formula = {});
     void Str4(const std::string& label, long double value, const std::string& unit);
     void Zag(const std::string& text);

@@ -3,12 +3,10 @@
 #include <QBuffer>
 #include <QFont>
 #include <QFontMetricsF>
-#include <QGlyphRun>
 #include <QImage>
 #include <QPageLayout>
 #include <QPageSize>
 #include <QPainter>
-#include <QPainterPath>
 #include <QPdfWriter>
 #include <QRawFont>
 #include <algorithm>
@@ -19,7 +17,10 @@
 #include <tuple>
 #include <unordered_map>
 
+#include "paint/pdf_file.hpp"
+#include "paint/pdf_painter.hpp"
 #include "paint/report_pictures.hpp"
+#include "support/text.hpp"
 
 namespace kvilon {
 
@@ -30,10 +31,6 @@ constexpr int kPointsPerInch = 72;
 
 QString Q(std::string_view s) {
     return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size()));
-}
-
-QColor Colour(const Rgb& c) {
-    return QColor(c.red, c.green, c.blue);
 }
 
 QFont MakeFont(const ReportFont& f) {
@@ -51,12 +48,11 @@ QFont MakeFont(const ReportFont& f) {
     return font;
 }
 
-void SetUp(QPdfWriter& writer, double width, double height, bool landscape = false) {
+void SetUp(QPdfWriter& writer, double width, double height) {
     writer.setResolution(kPointsPerInch);
     writer.setPageLayout(
         QPageLayout(QPageSize(QSizeF(width, height), QPageSize::Point, {}, QPageSize::FuzzyMatch),
-                    landscape ? QPageLayout::Landscape : QPageLayout::Portrait,
-                    QMarginsF(0, 0, 0, 0), QPageLayout::Point));
+                    QPageLayout::Portrait, QMarginsF(0, 0, 0, 0), QPageLayout::Point));
 }
 
 // A picture painted as strokes: the part the page shows, scaled into its place.
@@ -76,36 +72,61 @@ void PaintPart(QPainter& p, const PageImage& im, const ReportPicture& pic,
 
 }  // namespace
 
-// The fonts measured so far, and the widths of the texts measured in them: a report repeats
-// its numbers and words many times.
+// The fonts measured so far, and the glyphs and advances of their letters: a report of
+// thousands of pages measures and shows the same few letters millions of times.
 struct PdfTypesetter::Fonts {
     QByteArray none;
     QBuffer device{&none};
     QPdfWriter writer{&device};
     struct Measured {
         ReportFont key;
+        std::size_t index = 0;  // among the fonts measured
         QFont font;
         QFontMetricsF metrics;
-        // The font's own glyphs and advances: text is placed glyph by glyph from them rather
-        // than laid out anew for every cell, which a report of thousands of pages waits on.
         QRawFont raw;
-        std::unordered_map<std::string, double> widths;
+        bool valid = false;
+        // Where the letters of the alphabets a report uses are looked up once.
+        static constexpr char32_t kTabled = 0x2500;
+        struct Letter {
+            quint32 glyph = 0;  // 0: the font lacks it
+            double advance = 0;
+            bool known = false;
+        };
+        std::vector<Letter> letters;
+        std::unordered_map<char32_t, Letter> rare;
 
-        // The glyphs of `text` from their origin on the baseline, each letter followed by the
-        // font's spacing; false when the font lacks one of them (the painter then finds
-        // another font for it).
-        bool Glyphs(const QString& text, QList<quint32>& glyphs, QList<QPointF>& positions,
-                    double& width) const {
-            if (!raw.isValid()) return false;
-            glyphs = raw.glyphIndexesForString(text);
-            if (glyphs.size() != text.size() || glyphs.contains(0u)) return false;
-            const QList<QPointF> advances =
-                raw.advancesForGlyphIndexes(glyphs, QRawFont::UseDesignMetrics);
-            positions.resize(glyphs.size());
+        // The font's own glyph of a letter and its advance (without the spacing); none for a
+        // letter it lacks or one outside the first plane (two units of UTF-16).
+        const Letter* Of(char32_t letter) {
+            if (letter > 0xffff || !valid) return nullptr;
+            if (letters.empty()) letters.resize(kTabled);
+            Letter& l = letter < kTabled ? letters[letter] : rare[letter];
+            if (!l.known) {
+                l.known = true;
+                const QList<quint32> glyphs =
+                    raw.glyphIndexesForString(QString::fromUcs4(&letter, 1));
+                if (glyphs.size() == 1 && glyphs[0] != 0) {
+                    l.glyph = glyphs[0];
+                    l.advance =
+                        raw.advancesForGlyphIndexes(glyphs, QRawFont::UseDesignMetrics)[0].x();
+                }
+            }
+            return l.glyph != 0 ? &l : nullptr;
+        }
+
+        // The glyphs of `utf8` (added to `glyphs`, with their letters) and its width, each
+        // letter followed by the font's spacing; false when the font lacks one of them (the
+        // text is then laid out by Qt, which finds another font for it).
+        bool Glyphs(std::string_view utf8, std::vector<quint32>* glyphs,
+                    std::vector<char32_t>* text, double& width) {
             double x = 0;
-            for (qsizetype i = 0; i < glyphs.size(); ++i) {
-                positions[i] = QPointF(x, 0);
-                x += advances[i].x() + key.letterSpacing;
+            for (std::size_t pos = 0; pos < utf8.size();) {
+                const char32_t c = NextCodePoint(utf8, pos);
+                const Letter* l = Of(c);
+                if (!l) return false;
+                if (glyphs) glyphs->push_back(l->glyph);
+                if (text) text->push_back(c);
+                x += l->advance + key.letterSpacing;
             }
             width = x;
             return true;
@@ -121,7 +142,8 @@ struct PdfTypesetter::Fonts {
         const QFont font = MakeFont(f);
         QRawFont raw = QRawFont::fromFont(font);
         raw.setPixelSize(f.points);  // a unit of the device is a point
-        fonts.push_back({f, font, QFontMetricsF(font, &writer), raw, {}});
+        fonts.push_back(
+            {f, fonts.size(), font, QFontMetricsF(font, &writer), raw, raw.isValid(), {}, {}});
         return fonts.back();
     }
 };
@@ -137,21 +159,12 @@ PdfTypesetter::Fonts& PdfTypesetter::Measured() const {
 
 double PdfTypesetter::TextWidth(const ReportFont& font, std::string_view utf8) const {
     auto& m = Measured().Of(font);
+    double width = 0;
+    if (m.Glyphs(utf8, nullptr, nullptr, width)) return width;
     // The metrics leave out the spacing the painter adds after each character.
-    auto width = [&] {
-        const QString text = Q(utf8);
-        QList<quint32> glyphs;
-        QList<QPointF> positions;
-        double w = 0;
-        if (m.Glyphs(text, glyphs, positions, w)) return w;
-        return m.metrics.horizontalAdvance(text) +
-               font.letterSpacing * static_cast<double>(text.size());
-    };
-    // Few texts are long; the short ones (numbers, words) recur.
-    if (utf8.size() > 32) return width();
-    const auto [it, added] = m.widths.try_emplace(std::string(utf8), 0.0);
-    if (added) it->second = width();
-    return it->second;
+    const QString text = Q(utf8);
+    return m.metrics.horizontalAdvance(text) +
+           font.letterSpacing * static_cast<double>(text.size());
 }
 
 double PdfTypesetter::LineHeight(const ReportFont& font) const {
@@ -162,89 +175,60 @@ double PdfTypesetter::Ascent(const ReportFont& font) const {
     return Measured().Of(font).metrics.ascent();
 }
 
-namespace {
-
-// The bytes of the document, passed on as they are made rather than kept to the end.
-class PieceDevice : public QIODevice {
-  public:
-    explicit PieceDevice(PieceWriter out) : out_(std::move(out)) {}
-    qint64 size() const override { return written_; }
-
-  protected:
-    qint64 readData(char*, qint64) override { return -1; }
-    qint64 writeData(const char* data, qint64 length) override {
-        out_(std::string_view(data, static_cast<std::size_t>(length)));
-        written_ += length;
-        return length;
-    }
-
-  private:
-    PieceWriter out_;
-    qint64 written_ = 0;
-};
-
-}  // namespace
-
 class PdfTypesetter::Document : public PdfDocument {
   public:
     Document(const PdfTypesetter& ts, double width, double height, const std::string& title,
              const std::vector<ReportPicture>& pictures, PieceWriter out)
-        : ts_(ts), width_(width), height_(height), pictures_(pictures), device_(std::move(out)) {
-        device_.open(QIODevice::WriteOnly);
-        writer_.setTitle(Q(title));
-        writer_.setCreator(QStringLiteral("Kvilon"));
-        for (const ReportPicture& pic : pictures_)
-            images_.push_back(pic.drawing || pic.png.empty()
-                                  ? QImage()
-                                  : QImage::fromData(reinterpret_cast<const uchar*>(pic.png.data()),
-                                                     static_cast<int>(pic.png.size()), "PNG"));
-    }
+        : ts_(ts),
+          width_(width),
+          height_(height),
+          title_(title),
+          pictures_(pictures),
+          file_(std::move(out)) {}
 
     void AddPage(const ReportPage& page) override {
-        if (failed_) return;
-        if (!painter_.isActive()) {
-            // The first page's layout is the writer's before painting begins.
-            landscape_ = page.landscape;
-            SetUp(writer_, width_, height_, landscape_);
-            if (!painter_.begin(&writer_)) {
-                failed_ = true;
-                return;
-            }
-            painter_.setRenderHint(QPainter::Antialiasing);
-        } else {
-            // A turned page: the layout changes before the page begins.
-            if (page.landscape != landscape_) {
-                landscape_ = page.landscape;
-                writer_.setPageOrientation(landscape_ ? QPageLayout::Landscape
-                                                      : QPageLayout::Portrait);
-            }
-            writer_.newPage();
-        }
-        ts_.PaintPage(painter_, page, pictures_, images_);
+        const double w = page.landscape ? height_ : width_, h = page.landscape ? width_ : height_;
+        file_.AddPage(w, h, Painted(page, h, QSizeF(w, h)));
     }
 
-    bool Finish(std::string* error) override {
-        if (failed_) {
-            if (error) *error = "не удалось начать документ PDF";
-            return false;
-        }
-        if (!painter_.isActive()) AddPage({});  // a document has a page
-        if (!painter_.end()) {
-            if (error) *error = "не удалось закончить документ PDF";
-            return false;
-        }
-        return true;
+    void AddToPage(std::size_t index, const ReportPage& more) override {
+        const double w = more.landscape ? height_ : width_, h = more.landscape ? width_ : height_;
+        file_.AddToPage(index, Painted(more, h, QSizeF(w, h)));
     }
+
+    bool Finish(std::string* error) override { return file_.Finish(title_, error); }
 
   private:
+    // A page's operators in a state of their own: the streams of one page run on in the
+    // state the one before left (its letter spacing, its colours).
+    std::string Painted(const ReportPage& page, double height, QSizeF size) {
+        PdfContent content;
+        content.Op("q");
+        Paint(page, {file_, content, height}, size);
+        content.Graphics();
+        content.Op("Q");
+        return std::move(content.ops);
+    }
+    void Paint(const ReportPage& page, const PdfPen& pen, QSizeF size);
+
+    // The file's number of a measured font, looked up once.
+    int FileFont(const Fonts::Measured& m) {
+        if (fileFonts_.size() <= m.index) fileFonts_.resize(m.index + 1, kUnknown);
+        int& font = fileFonts_[m.index];
+        if (font == kUnknown) font = file_.Font(m.raw);
+        return font;
+    }
+    static constexpr int kUnknown = -2;
+    std::vector<int> fileFonts_;
+    std::vector<quint32> glyphs_;
+    std::vector<char32_t> letters_;
+
     const PdfTypesetter& ts_;
     double width_, height_;
-    const std::vector<ReportPicture> pictures_;
-    std::vector<QImage> images_;
-    PieceDevice device_;
-    QPdfWriter writer_{&device_};
-    QPainter painter_;
-    bool landscape_ = false, failed_ = false;
+    const std::string title_;
+    const std::vector<ReportPicture>& pictures_;
+    std::map<std::size_t, std::string> images_;  // the file's name of each picture drawn
+    PdfFile file_;
 };
 
 std::unique_ptr<PdfDocument> PdfTypesetter::StartPdf(double width, double height,
@@ -254,66 +238,39 @@ std::unique_ptr<PdfDocument> PdfTypesetter::StartPdf(double width, double height
     return std::make_unique<Document>(*this, width, height, title, pictures, std::move(out));
 }
 
-void PdfTypesetter::PaintPage(QPainter& p, const ReportPage& page,
-                              const std::vector<ReportPicture>& pictures,
-                              const std::vector<QImage>& images) const {
+void PdfTypesetter::Document::Paint(const ReportPage& page, const PdfPen& pen, QSizeF size) {
+    PdfContent& c = pen.content;
+    const double h = pen.pageHeight;
     // Boxes and lines of a colour (and width) as one path each, the borders that
     // neighbouring cells share once.
-    std::map<std::tuple<int, int, int>, QPainterPath> fills;
+    std::map<std::tuple<int, int, int>, std::vector<const PageBox*>> fills;
     for (const PageBox& b : page.boxes)
-        fills[{b.fill.red, b.fill.green, b.fill.blue}].addRect(QRectF(b.x, b.y, b.width, b.height));
-    p.setPen(Qt::NoPen);
-    for (const auto& [rgb, path] : fills)
-        p.fillPath(path, QColor(std::get<0>(rgb), std::get<1>(rgb), std::get<2>(rgb)));
-    // The page's texts gathered into one run of glyphs per font and colour: the PDF
-    // then sets each font once a page rather than once a cell.
-    struct Run {
-        const Fonts::Measured* font;
-        Rgb colour;
-        QList<quint32> glyphs;
-        QList<QPointF> positions;
-    };
-    std::vector<Run> runs;
-    QList<quint32> glyphs;
-    QList<QPointF> positions;
+        fills[{b.fill.red, b.fill.green, b.fill.blue}].push_back(&b);
+    for (const auto& [rgb, boxes] : fills) {
+        c.Fill(std::get<0>(rgb), std::get<1>(rgb), std::get<2>(rgb));
+        for (const PageBox* b : boxes)
+            c.Num(b->x).Num(h - b->y - b->height).Num(b->width).Num(b->height).Op("re");
+        c.Op("f");
+    }
     for (const PageText& t : page.texts) {
         if (t.text.empty()) continue;
-        const QString text = Q(t.text);
-        const auto& measured = Measured().Of(t.font);
+        auto& measured = ts_.Measured().Of(t.font);
+        c.Fill(t.colour.red, t.colour.green, t.colour.blue);
+        glyphs_.clear();
+        letters_.clear();
         double width = 0;
-        if (measured.Glyphs(text, glyphs, positions, width)) {
-            auto run = std::find_if(runs.begin(), runs.end(), [&](const Run& r) {
-                return r.font == &measured && r.colour == t.colour;
-            });
-            if (run == runs.end()) run = runs.insert(runs.end(), {&measured, t.colour, {}, {}});
-            run->glyphs += glyphs;
-            for (const QPointF& at : positions)
-                run->positions.push_back(at + QPointF(t.x, t.baseline));
+        const int font = FileFont(measured);
+        if (font >= 0 && measured.Glyphs(t.text, &glyphs_, &letters_, width)) {
+            file_.Use(font, glyphs_.data(), letters_.data(), glyphs_.size());
+            ShowGlyphRun(pen, font, t.font.points, glyphs_.data(),
+                         static_cast<qsizetype>(glyphs_.size()), QPointF(t.x, t.baseline),
+                         t.font.letterSpacing);
             continue;
         }
-        p.setFont(measured.font);
-        p.setPen(Colour(t.colour));
-        if (t.font.letterSpacing == 0) {
-            p.drawText(QPointF(t.x, t.baseline), text);
-            continue;
-        }
-        // The PDF engine leaves a font's letter spacing out: the text is narrowed to
-        // the width it was laid out in instead.
-        const double plain = measured.metrics.horizontalAdvance(text);
-        p.save();
-        p.translate(t.x, t.baseline);
-        if (plain > 0) p.scale(TextWidth(t.font, t.text) / plain, 1);
-        p.drawText(QPointF(0, 0), text);
-        p.restore();
+        ShowText(pen, measured.raw, measured.font, &ts_.Measured().writer, Q(t.text),
+                 QPointF(t.x, t.baseline), t.font.letterSpacing);
     }
-    for (const Run& r : runs) {
-        QGlyphRun run;
-        run.setRawFont(r.font->raw);
-        run.setGlyphIndexes(r.glyphs);
-        run.setPositions(r.positions);
-        p.setPen(Colour(r.colour));
-        p.drawGlyphRun(QPointF(0, 0), run);
-    }
+    c.Graphics();
     std::map<std::tuple<double, int, int, int>, std::set<std::array<double, 4>>> strokes;
     for (const PageLine& l : page.lines) {
         // A line is the same drawn either way.
@@ -321,21 +278,44 @@ void PdfTypesetter::PaintPage(QPainter& p, const ReportPage& page,
         if (std::tie(l.x2, l.y2) < std::tie(l.x1, l.y1)) ends = {l.x2, l.y2, l.x1, l.y1};
         strokes[{l.width, l.colour.red, l.colour.green, l.colour.blue}].insert(ends);
     }
-    for (const auto& [pen, lines] : strokes) {
-        const auto& [width, red, green, blue] = pen;
-        p.setPen(QPen(QColor(red, green, blue), width, Qt::SolidLine, Qt::SquareCap));
-        std::vector<QLineF> all;
-        all.reserve(lines.size());
-        for (const auto& e : lines) all.emplace_back(e[0], e[1], e[2], e[3]);
-        p.drawLines(all.data(), static_cast<int>(all.size()));
+    if (!strokes.empty()) c.Num(2, 0).Op("J");  // square ends: borders meet at the corners
+    for (const auto& [stroke, lines] : strokes) {
+        const auto& [width, red, green, blue] = stroke;
+        c.Num(red / 255.0, 3).Num(green / 255.0, 3).Num(blue / 255.0, 3).Op("RG");
+        c.Num(width, 3).Op("w");
+        for (const auto& e : lines)
+            c.Num(e[0]).Num(h - e[1]).Op("m").Num(e[2]).Num(h - e[3]).Op("l");
+        c.Op("S");
     }
     for (const PageImage& im : page.images) {
-        if (im.picture >= images.size()) continue;
-        const ReportPicture& pic = pictures[im.picture];
-        if (const auto* drawing = dynamic_cast<const PaintedDrawing*>(pic.drawing.get()))
+        if (im.picture >= pictures_.size()) continue;
+        const ReportPicture& pic = pictures_[im.picture];
+        if (const auto* drawing = dynamic_cast<const PaintedDrawing*>(pic.drawing.get())) {
+            PdfPaintDevice device(pen, size);
+            QPainter p(&device);
             PaintPart(p, im, pic, *drawing);
-        else if (!images[im.picture].isNull())
-            p.drawImage(QRectF(im.x, im.y, im.width, im.height), images[im.picture]);
+            continue;
+        }
+        auto name = images_.find(im.picture);
+        if (name == images_.end()) {
+            const QImage image =
+                pic.png.empty() ? QImage()
+                                : QImage::fromData(reinterpret_cast<const uchar*>(pic.png.data()),
+                                                   static_cast<int>(pic.png.size()), "PNG");
+            name = images_.emplace(im.picture, image.isNull() ? "" : file_.Image(image)).first;
+        }
+        if (name->second.empty()) continue;
+        c.Op("q")
+            .Num(im.width)
+            .Num(0, 0)
+            .Num(0, 0)
+            .Num(im.height)
+            .Num(im.x)
+            .Num(h - im.y - im.height)
+            .Op("cm");
+        c.ops += name->second;
+        c.Op(" Do").Op("Q");
+        c.Forget();
     }
 }
 

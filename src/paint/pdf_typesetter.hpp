@@ -1,14 +1,12 @@
 #pragma once
 // The typesetter of PDF reports: the template's fonts as the Liberation fonts of the same
 // widths (Times New Roman as Liberation Serif, Arial as Liberation Sans, Courier New as
-// Liberation Mono), which QPdfWriter embeds, measured on the PDF device they are drawn on.
-// Needs a QGuiApplication.
+// Liberation Mono), measured at a point to the unit and embedded in the document, whose
+// pages it writes itself (a run of glyphs a text, the pictures through a paint device of
+// its own). Needs a QGuiApplication.
 
 #include <memory>
 #include <vector>
-
-class QImage;
-class QPainter;
 
 #include "reports/pdf_report.hpp"
 
@@ -31,9 +29,6 @@ class PdfTypesetter : public ReportTypesetter {
 
   private:
     class Document;
-    void PaintPage(QPainter& painter, const ReportPage& page,
-                   const std::vector<ReportPicture>& pictures,
-                   const std::vector<QImage>& images) const;
     struct Fonts;
     Fonts& Measured() const;
     mutable std::unique_ptr<Fonts> fonts_;

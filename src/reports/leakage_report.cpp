@@ -55,7 +55,10 @@ void ReportLeakage(const Workspace& ws, const CalcValues& values, ReportStream& 
                     std::string(mechanical ? "q_vent=1.1*(q_obsh+q_ut)=" : "q=q_obsh+q_ut=") +
                         Number(values.q_with_leak, 3) + " (м3/ч)");
     if (input.inFlows)
-        r.AddReportLine("Расходы участков включают утечки (подсосы) на самом участке и за ним.");
+        r.AddReportLine(
+            values.leakageUnsettled.empty()
+                ? "Расходы участков включают утечки (подсосы) на самом участке и за ним."
+                : values.leakageUnsettled);
 }
 
 }  // namespace kvilon

@@ -6,6 +6,7 @@
 #include <functional>
 #include <optional>
 #include <system_error>
+#include <unordered_map>
 
 #include "reports/rtf_filler.hpp"
 #include "support/safe_file.hpp"
@@ -181,12 +182,19 @@ double AlignedX(TextAlign align, double left, double right, double width) {
 
 class Layout {
   public:
-    // With a sink each page goes there once complete, its running lines saying it is one of
-    // `total` (none while counting: 0), and is not kept.
+    // With a sink each page goes there once complete, and is not kept; its running lines go
+    // to `running` at the end, when the number of pages is known, each with the number of
+    // its page (from 0).
     using Sink = std::function<void(ReportPage&)>;
+    using RunningSink = std::function<void(std::size_t, const ReportPage&)>;
     Layout(const ReportLook& look, const ReportTypesetter& ts, const ReportFacts& facts,
-           ReportPages& out, Sink sink = {}, int total = 0)
-        : look_(look), ts_(ts), facts_(facts), out_(out), sink_(std::move(sink)), total_(total) {
+           ReportPages& out, Sink sink = {}, RunningSink running = {})
+        : look_(look),
+          ts_(ts),
+          facts_(facts),
+          out_(out),
+          sink_(std::move(sink)),
+          running_(std::move(running)) {
         const PageLook& p = look.page;
         out_.width = p.width * kTwip;
         out_.height = p.height * kTwip;
@@ -316,6 +324,13 @@ class Layout {
         if (sink_) {
             Complete(out_.pages.back());
             out_.pages.clear();
+            const int count = static_cast<int>(turned_.size());
+            for (int i = 0; i < count && running_; ++i) {
+                ReportPage lines;
+                lines.landscape = turned_[static_cast<std::size_t>(i)];
+                RunningLines(lines, i + 1, count);
+                running_(static_cast<std::size_t>(i), lines);
+            }
             return;
         }
         const int count = static_cast<int>(out_.pages.size());
@@ -334,8 +349,7 @@ class Layout {
     }
 
     void Complete(ReportPage& page) {
-        ++done_;
-        if (total_ > 0) RunningLines(page, done_, total_);
+        turned_.push_back(page.landscape);
         sink_(page);
     }
 
@@ -496,7 +510,8 @@ class Layout {
     const ReportFacts& facts_;
     ReportPages& out_;
     Sink sink_;
-    int total_ = 0, done_ = 0;
+    RunningSink running_;
+    std::vector<bool> turned_;  // of each page given to the sink
     double left_ = 0, right_ = 0, top_ = 0, bottom_ = 0, y_ = 0, portraitRight_ = 0;
     bool inTable_ = false, headerOpen_ = false;
     bool landscape_ = false;  // the pages made now are turned
@@ -515,25 +530,38 @@ std::vector<std::string> WrapText(std::string_view utf8, double width, const Rep
 
 namespace {
 
-// The layout of every record, then of the pictures: kept in `pages`, or each page to `sink`.
-bool RunLayout(const std::vector<ReportRecord>& records, const ReportLook& look,
-               const std::vector<ReportPicture>& pictures, const ReportTypesetter& typesetter,
-               const ReportFacts& facts, ReportPages& pages, std::string* error,
-               Layout::Sink sink = {}, int total = 0) {
-    pages = {};
-    pages.title = Compose(look.title, nullptr, {&facts});
-    // Each record's band, found once; a band of the stream the template leaves out shows
-    // nothing, as in the RTF document.
-    std::vector<const BandLook*> bands(records.size(), nullptr);
+// Each record's band, found once; a band of the stream the template leaves out shows
+// nothing (none), as in the RTF document. False for a band of no stream.
+bool FindBands(const std::vector<ReportRecord>& records, const ReportLook& look,
+               std::vector<const BandLook*>& bands, std::string* error) {
+    bands.assign(records.size(), nullptr);
     const auto& known = ReportBands();
+    // A few names over thousands of records: each looked up once.
+    std::unordered_map<std::string_view, const BandLook*> named;
     for (std::size_t i = 0; i < records.size(); ++i) {
         const std::string_view name = records[i].Band();
+        if (const auto it = named.find(name); it != named.end()) {
+            bands[i] = it->second;
+            continue;
+        }
         bands[i] = look.Band(name);
         if (!bands[i] && std::none_of(known.begin(), known.end(),
                                       [&](const std::string& b) { return EqualsNoCase(b, name); }))
             return Fail(error, "неизвестная полоса отчета: " + std::string(name));
+        named.emplace(name, bands[i]);
     }
-    Layout layout(look, typesetter, facts, pages, std::move(sink), total);
+    return true;
+}
+
+// The layout of every record, then of the pictures: kept in `pages`, or each page to `sink`
+// and its running lines to `running`.
+void RunLayout(const std::vector<ReportRecord>& records, const std::vector<const BandLook*>& bands,
+               const ReportLook& look, const std::vector<ReportPicture>& pictures,
+               const ReportTypesetter& typesetter, const ReportFacts& facts, ReportPages& pages,
+               Layout::Sink sink = {}, Layout::RunningSink running = {}) {
+    pages = {};
+    pages.title = Compose(look.title, nullptr, {&facts});
+    Layout layout(look, typesetter, facts, pages, std::move(sink), std::move(running));
     for (std::size_t i = 0; i < records.size(); ++i) {
         if (!bands[i]) continue;
         std::size_t n = i + 1;
@@ -543,7 +571,6 @@ bool RunLayout(const std::vector<ReportRecord>& records, const ReportLook& look,
     }
     layout.Pictures(pictures);
     layout.Finish();
-    return true;
 }
 
 }  // namespace
@@ -551,7 +578,10 @@ bool RunLayout(const std::vector<ReportRecord>& records, const ReportLook& look,
 bool LayOutReport(const std::vector<ReportRecord>& records, const ReportLook& look,
                   const std::vector<ReportPicture>& pictures, const ReportTypesetter& typesetter,
                   ReportPages& pages, std::string* error, const ReportFacts& facts) {
-    return RunLayout(records, look, pictures, typesetter, facts, pages, error);
+    std::vector<const BandLook*> bands;
+    if (!FindBands(records, look, bands, error)) return false;
+    RunLayout(records, bands, look, pictures, typesetter, facts, pages);
+    return true;
 }
 
 bool ReportTypesetter::WritePdf(const ReportPages& pages, std::string& pdf,
@@ -583,25 +613,33 @@ bool WritePdfReport(const std::vector<ReportRecord>& records, const fs::path& te
     }
     ReportLook look;
     if (!ReadReportLook(rtf, look, error)) return false;
-    // Laid out twice: first to count the pages each one names, then into the document page
-    // by page, written to the file as it is made, so that a report of thousands of pages is
-    // never held whole.
-    ReportPages pages;
-    int total = 0;
-    if (!RunLayout(records, look, pictures, *typesetter, facts, pages, error,
-                   [&](ReportPage&) { ++total; }))
-        return false;
+    std::vector<const BandLook*> bands;
+    if (!FindBands(records, look, bands, error)) return false;
     std::error_code ec;
     if (output.has_parent_path()) fs::create_directories(output.parent_path(), ec);
+    // Laid out once into the document page by page, written to the file as it is made, so
+    // that a report of thousands of pages is never held whole; the running lines, which
+    // name the number of pages, are added to each page at the end.
     std::string why;
     const WriteResult written = WriteFileReplacing(output, [&](const PieceWriter& write) {
-        auto document =
-            typesetter->StartPdf(pages.width, pages.height, pages.title, pictures, write, &why);
-        return document &&
-               RunLayout(
-                   records, look, pictures, *typesetter, facts, pages, &why,
-                   [&](ReportPage& page) { document->AddPage(page); }, total) &&
-               document->Finish(&why);
+        ReportPages pages;
+        std::unique_ptr<PdfDocument> document;
+        bool failed = false;
+        RunLayout(
+            records, bands, look, pictures, *typesetter, facts, pages,
+            [&](ReportPage& page) {
+                // The size and the title are known before the first page is complete.
+                if (!document && !failed) {
+                    document = typesetter->StartPdf(pages.width, pages.height, pages.title,
+                                                    pictures, write, &why);
+                    failed = !document;
+                }
+                if (document) document->AddPage(page);
+            },
+            [&](std::size_t index, const ReportPage& lines) {
+                if (document) document->AddToPage(index, lines);
+            });
+        return document && document->Finish(&why);
     });
     if (!why.empty()) return Fail(error, why);
     if (!written)

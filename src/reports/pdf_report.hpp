@@ -72,6 +72,9 @@ class PdfDocument {
   public:
     virtual ~PdfDocument() = default;
     virtual void AddPage(const ReportPage& page) = 0;
+    // More drawn over a page added before (its running lines, once the number of pages is
+    // known); `index` counts the pages from 0.
+    virtual void AddToPage(std::size_t index, const ReportPage& more) = 0;
     // The document's last bytes written; false, with the reason in `error`, when it could not
     // be made.
     virtual bool Finish(std::string* error = nullptr) = 0;

@@ -26,6 +26,7 @@ std::vector<std::string> TableLines(const KindDescriptor& kind) {
 void tablica(const KindDescriptor& kind, TableTextMode mode, ReportStream* report,
              std::vector<std::string>* memo) {
     if (kind.tableStyle == TableStyle::None) return;
+    if (mode != TableTextMode::Memo && !report) return;
     const auto text = TableLines(kind);
     if (mode == TableTextMode::Memo) {
         if (memo) memo->insert(memo->end(), text.begin(), text.end());

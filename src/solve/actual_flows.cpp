@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <memory>
 #include <span>
 #include <tuple>
@@ -115,7 +117,7 @@ class SectionLosses {
         const long double area = SectionArea(s);
         const long double v = area > 0 ? flow / (3600 * area) : 0;
         const long double ntr = RoughnessFactor(v, s.Ke), kp = DensityFactor(ro_);
-        const DuctFriction f = FrictionPerMetre(s.dei, v, s.Ke, ro_, nu_);
+        const DuctFriction f = FrictionPerMetre(s.dei, v, s.Ke, ro_, nu_, FourthRoot::SquareRoots);
         const long double friction = SectionFrictionLoss(factors_.k1, kp, ntr, f.ri, s.L_uch);
         const long double local = factors_.k2 * kp * ntr * eps * f.ddi;
         if (!(flow > 0)) return {friction + local, 0};
@@ -254,6 +256,19 @@ void BranchSlopes(const Workspace& ws, std::vector<long double>& slopes) {
     }
 }
 
+// The sections of a fitting that joins several (tees, node fittings, section pairs): its
+// coefficients follow the flows of all of them.
+std::vector<bool> AtJunctions(const Workspace& ws, const NetworkModel& tree) {
+    std::vector<bool> at(tree.Size(), false);
+    for (const MestRecord& m : ws.scheme.Mest.rows) {
+        const KindDescriptor* kind = FindKind(m.cod);
+        if (!kind || kind->layout == KindLayout::Single) continue;
+        for (const std::int32_t n : {m.N_uch, m.ns, m.np, m.no})
+            if (const long row = tree.RowOf(n); row >= 0) at[Row(row)] = true;
+    }
+    return at;
+}
+
 // Where a run of the iteration stopped.
 enum class Outcome { Converged, OutOfSteps, Unsettled, LeakUnsettled, Pinned, Refused, NoneOpen };
 
@@ -308,16 +323,16 @@ class Iteration {
           shut(ends.closed),
           starved(design.size(), false),
           retried(design.size(), false),
+          atJunction(AtJunctions(designed, network)),
           typed(work.scheme.Shem, work.scheme.Mest.rows, design),
           duct(work),
           designFlow(design),
           natural(isNatural),
           curve(fanCurve),
           fixedFlow(fixed) {
-        for (auto* v :
-             {&endFlow, &var, &total, &start, &loss, &slope, &eps, &epsSlope, &corr, &tablePa,
-              &tableAt,
-              &drive, &offset, &gain, &change, &drop, &takenEps, &takenCorr, &runFlow, &lastMove})
+        for (auto* v : {&endFlow,  &var,  &total,    &start,     &loss,    &slope,   &eps,
+                        &epsSlope, &corr, &tablePa,  &tableAt,   &drive,   &offset,  &gain,
+                        &change,   &drop, &takenEps, &takenCorr, &runFlow, &lastMove})
             v->assign(design.size(), 0);
         if (leaks.on)
             for (std::size_t i = 0; i < design.size(); ++i)
@@ -338,8 +353,9 @@ class Iteration {
     Ends ends;
     std::vector<long double> fixedInflow;  // the inflows without the leakage
     Leaks leaks;
-    // Shut by the request; drawing nothing; opened again after it starved.
-    std::vector<bool> shut, starved, retried;
+    // Shut by the request; drawing nothing; opened again after it starved; on a section a
+    // junction's coefficients depend on the flows of.
+    std::vector<bool> shut, starved, retried, atJunction;
     TypedLosses typed;
     SectionLosses duct;
     std::vector<double> designFlow;
@@ -556,13 +572,15 @@ void Iteration::Take() {
 
 // A starved end that the balance of the others leaves pressure to draw is opened again.
 // With a fan, a junction's coefficient at a shut side says nothing of the loss at a little
-// flow, so starved ends (the first few of them on a large network) are tried open once more:
-// the steps starve them again if the pressure at their junctions cannot drive air through.
+// flow, so starved ends at junctions (the first few of them on a large network) are tried
+// open once more: the steps starve them again if the pressure at their junctions cannot
+// drive air through. Elsewhere the steps' losses are the calculation's at any flow, and
+// what they starved stays starved.
 bool Iteration::Reopen(long double tolerance) {
     bool any = false;
     for (std::size_t i = 0; i < starved.size() && reopenings < kMostReopenings; ++i)
         if (starved[i] && (natural ? start[i] + loss[i] - drive[i] < pressure - tolerance
-                                   : !retried[i])) {
+                                   : atJunction[i] && !retried[i])) {
             retried[i] = true;
             starved[i] = ends.closed[i] = false;
             ends.open[i] = true;
@@ -673,10 +691,19 @@ Outcome Iteration::Run(long double low, long double high, const SolveRequest& re
     std::vector<long double> stepFrom;
     for (;;) {
         Evaluate();
+        if (getenv("KVILON_SOLVE_TRACE"))
+            fprintf(stderr,
+                    "step %d refreshes %d reopen %d mismatch %Lg fresh %d open %ld starved %ld "
+                    "take %Lg\n",
+                    steps, refreshes, reopenings, mismatch, (int)fresh,
+                    (long)std::count(ends.open.begin(), ends.open.end(), true),
+                    (long)std::count(starved.begin(), starved.end(), true), take);
         const bool within = !curve || (totalFlow >= low && totalFlow <= high);
         // Starved ends are tried again as soon as the rest is near its balance, not after it
-        // settled: the runs that settle it then settle them too.
-        if (fresh && !natural && mismatch <= kRetryNear && within && Reopen(request.tolerance)) {
+        // settled, and before the run that would check it: that run then gives their
+        // coefficients at the flows they are tried at, and the runs that settle the rest
+        // settle them too.
+        if (!natural && mismatch <= kRetryNear && within && Reopen(request.tolerance)) {
             if (!Refresh()) return Outcome::Refused;
             continue;
         }
@@ -706,19 +733,17 @@ Outcome Iteration::Run(long double low, long double high, const SolveRequest& re
         halvings = 0;
         lastMismatch = mismatch;
         stepFrom = endFlow;
-        const std::size_t open = std::count(ends.open.begin(), ends.open.end(), true);
         const int side = Step(low, high);
         // Beyond an end of the range the step stops at that end; a network still out of
         // balance there after a few steps does not meet the curve within it.
         pinned = side != 0 && side == pinnedSide ? pinned + 1 : side != 0;
         pinnedSide = side;
         if (pinned > kPinnedSteps) return Outcome::Pinned;
+        // Ends that starved leave their junctions' coefficients stale; the run that checks
+        // the balance reached renews them (one run per wave of starving ends would cost a
+        // large network several).
         if (std::none_of(ends.open.begin(), ends.open.end(), [](bool o) { return o; }))
             return Outcome::NoneOpen;
-        if (static_cast<std::size_t>(std::count(ends.open.begin(), ends.open.end(), true)) !=
-                open &&
-            !Refresh())
-            return Outcome::Refused;
     }
 }
 

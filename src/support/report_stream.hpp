@@ -73,6 +73,8 @@ class ReportStream {
     // A run whose record nobody reads (the headless calculator without a trace or a report)
     // keeps none: every addition is dropped as while closed, the stream stays open.
     void DiscardRecords(bool discard) { discard_ = discard; }
+    // Whether an addition is kept: a writer may skip forming lines nobody will read.
+    bool Keeping() const { return open_ && !discard_; }
     // Room for about `records` records, so that a long run does not move them as it grows.
     void Reserve(std::size_t records) {
         if (!discard_) records_.reserve(records);

@@ -87,6 +87,19 @@ expect_status 0 "a new curve" "$calc" solve "$scheme" --fan "$work/fan.csv" --sa
 python3 -c 'import json, sys; d = json.load(open(sys.argv[1])); assert d["fan"]["name"] == "" and len(d["fan"]["points"]) == 3, d' \
     "$work/parts.kvx" || fail "a new curve: $(cat "$work/parts.kvx")"
 
+# A class given to solve is kept by --save, as calc keeps it, over a leakage part that did not
+# read, the other parts kept; a later run without the option uses it.
+for command in solve calc; do
+    scheme=$(fresh supply-unit "class-$command")
+    printf '%s' '{"kvilon_side": 1, "closed": [2], "leakage": {"class": "E"}}' >"$work/class-$command.kvx"
+    expect_status 0 "$command --leakage C --save" "$calc" $command "$scheme" --leakage C --save
+    python3 -c 'import json, sys; d = json.load(open(sys.argv[1])); assert d["leakage"] == {"class": "C"} and d["closed"] == [2], d' \
+        "$work/class-$command.kvx" || fail "$command --leakage C --save: $(cat "$work/class-$command.kvx")"
+    expect_status 0 "$command after --leakage C --save" "$calc" solve "$scheme" --json
+    python3 -c 'import json, sys; d = json.load(open(sys.argv[1])); assert d["totals"]["leak"] > 0, d' \
+        "$work/out" || fail "$command --leakage C --save: the class not used after"
+done
+
 # --- The pair never disagrees --------------------------------------------------------------
 # Every target checked first: renumber onto itself with a read-only or folder side file.
 for case in readonly folder; do

@@ -12,6 +12,8 @@
 #include "calc_fixture.hpp"
 #include "calculation/leakage.hpp"
 #include "calculation/network.hpp"
+#include "calculation/pipeline_steps.hpp"
+#include "calculation/quiet_run.hpp"
 #include "support/numbers.hpp"
 #include "workspace/airtightness.hpp"
 #include "workspace/network_model.hpp"
@@ -205,6 +207,54 @@ TEST(Leakage, Examples) {
             EXPECT_NEAR(rows[i].qi, expected, 0.005 * expected) << rows[i].N_uch;
         }
     }
+}
+
+// The forecast from a run at the design flows is what a run with the forecast flows leaks,
+// within the 0.1 % the iteration asks, though the design kinds choose other sizes for the
+// larger flows: one calculation with the leakage in the flows is enough. (Where every size
+// is given, the fittings' coefficients that follow the flows' ratios may take a second.)
+TEST(Leakage, TheForecastIsWhatTheRunWithItLeaks) {
+    int resized = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(KVILON_EXAMPLES)) {
+        if (entry.path().extension() != ".sxm") continue;
+        SCOPED_TRACE(entry.path().filename().string());
+        Calc c(0);
+        ASSERT_TRUE(ReadTableSet(entry.path(), c.ws.scheme.Tables()));
+        ParametersFromParam(c.ws);
+        c.ws.extras.leakage.scheme = *ParseAirtightness("B");
+        Workspace withFlows = c.ws;
+        ASSERT_EQ(c.Run(), CalcOutcome::Calculated);
+        const CalcKind& kind = CalcKindOf(c.ws.state.calcKind);
+        const Table<ShemRecord>& trial = c.ws.scheme.Shem;
+        const NetworkModel model(trial);
+        const auto design = AccumulateFlows(trial);
+        const auto beyond = ForecastLeakageBeyond({.model = model,
+                                                   .calculated = trial,
+                                                   .designFlows = design,
+                                                   .input = c.ws.extras.leakage,
+                                                   .supply = kind.supply,
+                                                   .design = kind.Design(),
+                                                   .startHead = c.values.finalStartHead,
+                                                   .respectFixMarks = true,
+                                                   .airDensity = c.ws.state.airDensity,
+                                                   .nu = c.values.Nu});
+        ASSERT_EQ(beyond.size(), trial.Size());
+        const bool sized = std::ranges::any_of(trial.rows, [&](const ShemRecord& row) {
+            const char variant = SizeVariantOf(row, true, kind.Design());
+            return variant == 's' || variant == 'v';
+        });
+        if (!sized) continue;
+        long double forecast = 0;
+        for (const std::size_t root : model.Roots()) forecast += beyond[root];
+        ASSERT_TRUE(CalculateQuietly(withFlows, true, beyond).Calculated());
+        const long double leaked =
+            ExactLeakage(withFlows.scheme.Shem, withFlows.extras.leakage, kind.supply);
+        EXPECT_NEAR(static_cast<double>(leaked), static_cast<double>(forecast),
+                    static_cast<double>(kLeakageSettled * leaked));
+        for (std::size_t i = 0; i < trial.Size(); ++i)
+            resized += trial.rows[i].fi != withFlows.scheme.Shem.rows[i].fi;
+    }
+    EXPECT_GT(resized, 0);
 }
 
 // With the leakage in the flows the verdict says when the flows could not be made to carry it:

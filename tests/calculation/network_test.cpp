@@ -5,6 +5,7 @@
 #include <random>
 
 #include "test_support.hpp"
+#include "workspace/predecessors.hpp"
 
 namespace kvilon {
 namespace {
@@ -48,11 +49,32 @@ TEST(Network, LoopWithoutRootFails) {
     EXPECT_EQ(t.rows[0].napor, kUnknownHead);
 }
 
-// Random networks with duplicate numbers, missing predecessors, loops and odd lists: the
-// indexed algorithms must give exactly what the plain table walks give.
+// Every section with a number, in table order, as a scan finds them.
+void ExpectIndexFindsAsAScan(const Table<ShemRecord>& t, int round) {
+    const SectionIndex index(t);
+    std::vector<std::int32_t> numbers;
+    for (const auto& s : t.rows) numbers.insert(numbers.end(), {s.N_uch, s.N_uch + 1, -s.N_uch});
+    for (const std::int32_t number : numbers) {
+        std::vector<std::size_t> scan;
+        for (std::size_t i = 0; i < t.rows.size(); ++i)
+            if (t.rows[i].N_uch == number) scan.push_back(i);
+        const auto all = index.All(number);
+        ASSERT_EQ(std::vector<std::size_t>(all.begin(), all.end()), scan) << round << " " << number;
+        ASSERT_EQ(index.First(number), scan.empty() ? -1 : static_cast<long>(scan.front()));
+    }
+}
+
+// Numbers far apart (and negative) instead of 1..n: the index's other way of finding them.
+std::int32_t Spread(std::int32_t n) {
+    return n * 1000003 - 7000000;
+}
+
+// Random networks with duplicate numbers, missing predecessors, loops and odd lists, numbered
+// closely or far apart: the indexed algorithms must give exactly what the plain table walks
+// give.
 TEST(Network, EqualsThePlainTableWalks) {
     std::mt19937 rng(20261213);
-    for (int round = 0; round < 160; ++round) {
+    for (int round = 0; round < 320; ++round) {
         const int n = 1 + static_cast<int>(rng() % 24);
         const int mode = round % 4;  // 0: trees, 1: duplicates, 2: loops, 3: anything
         Table<ShemRecord> t;
@@ -72,6 +94,15 @@ TEST(Network, EqualsThePlainTableWalks) {
             r.poter = static_cast<double>(rng() % 100000) / 1000.0;
             t.rows.push_back(r);
         }
+        if (round >= 160)
+            for (auto& r : t.rows) {
+                std::string list;
+                for (auto p : ParsePredecessors(r.N_pred))
+                    list += (list.empty() ? "" : ",") + std::to_string(Spread(p));
+                r.N_uch = Spread(r.N_uch);
+                r.N_pred = list;
+            }
+        ExpectIndexFindsAsAScan(t, round);
         ASSERT_EQ(AccumulateFlows(t), reference::AccumulateFlows(t)) << round;
 
         auto fast = t, plain = t;

@@ -6,6 +6,7 @@
 #include <filesystem>
 
 #include "calculation/quiet_run.hpp"
+#include "reports/leakage_report.hpp"
 #include "support/numbers.hpp"
 #include "test_support.hpp"
 #include "workspace/calc_table_rules.hpp"
@@ -402,6 +403,64 @@ TEST(CalculationReports, GravityVerdictWithoutGravitationalPressure) {
     ws.scheme.Shem.rows = {end, joint};
     EXPECT_EQ(GravityVerdicts(ws, {}), (Lines{"не хватает -100.00 %", "-"}));
     EXPECT_EQ(TableVerdicts(ws), GravityVerdicts(ws, {}));
+}
+
+// With the leakage in the flows, the leakage chapter says the flows carry it only when they
+// do; when the iteration gave up (a class that leaks more than the network carries) it says
+// what the verdict says instead.
+TEST(LeakageChapter, SaysWhetherTheFlowsCarryTheLeakage) {
+    const std::string carried =
+        "Расходы участков включают утечки (подсосы) на самом участке и за ним.";
+    const struct {
+        int kind;
+        double c;
+        const char* line;  // the chapter's last line; none: `carried`
+    } cases[] = {
+        {1, 0.009, nullptr},
+        {0, 0.009, nullptr},
+        {1, 5000,
+         "Утечки воздуха в расходах участков не установились: они растут быстрее расходов, "
+         "расходы участков приняты без них."},
+        {0, 5000,
+         "Подсосы воздуха в расходах участков не установились: они растут быстрее расходов, "
+         "расходы участков приняты без них."},
+    };
+    for (const auto& k : cases) {
+        SCOPED_TRACE(std::to_string(k.kind) + " " + std::to_string(k.c));
+        Workspace ws;
+        ws.state.calcKind = k.kind;
+        ws.state.airTemp = 20;
+        ws.state.airDensity = 1.2;
+        ws.state.programFolder = "/nonexistent";
+        ws.scheme.Shem.rows = {
+            Section(1, "2,3").Length(10).Round().Material("сталь", 0.1).Set(&ShemRecord::V_uch, 6),
+            Section(2, "", 600)
+                .Length(10)
+                .Round()
+                .Material("сталь", 0.1)
+                .Set(&ShemRecord::V_uch, 5),
+            Section(3, "", 400).Length(6).Rect().Material("сталь", 0.1).Set(&ShemRecord::V_uch, 5),
+        };
+        ws.extras.leakage.scheme = Airtightness{.token = "", .c = k.c};
+        ws.extras.leakage.inFlows = true;
+        ReportStream report;
+        CalcValues values;
+        CalculationReports reports;
+        CalcContext ctx{ws, report, values, reports, true};
+        const CalcResult result = RunCalculation(ctx);
+        ASSERT_EQ(result.status, CalcOutcome::Calculated);
+        const Lines lines = ReportLines(report);
+        const auto heading =
+            std::find(lines.begin(), lines.end(), "zag|" + std::string(kLeakageHeading));
+        ASSERT_NE(heading, lines.end());
+        const Lines chapter(heading, lines.end());
+        const std::string said = k.line ? k.line : carried;
+        EXPECT_EQ(std::count(chapter.begin(), chapter.end(), "str|" + said), 1);
+        EXPECT_EQ(std::count(chapter.begin(), chapter.end(), "str|" + carried), k.line ? 0 : 1);
+        // The verdict says the same.
+        ASSERT_FALSE(result.results.Lines().empty());
+        EXPECT_EQ(result.results.Lines().back().text == said, k.line != nullptr);
+    }
 }
 
 TEST(DuctSchedule, GroupsByMaterialAndSizeAndTotalsAreas) {

@@ -24,6 +24,7 @@ class FixedTypesetter : public ReportTypesetter {
             PieceWriter out;
             std::size_t pages = 0;
             void AddPage(const ReportPage&) override { ++pages; }
+            void AddToPage(std::size_t, const ReportPage&) override {}
             bool Finish(std::string*) override {
                 out("%PDF pages " + std::to_string(pages));
                 return true;

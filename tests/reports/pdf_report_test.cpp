@@ -301,6 +301,12 @@ struct Capturing : testing::FixedTypesetter {
         struct Kept : PdfDocument {
             std::vector<ReportPage>* into = nullptr;
             void AddPage(const ReportPage& page) override { into->push_back(page); }
+            void AddToPage(std::size_t index, const ReportPage& more) override {
+                ReportPage& page = into->at(index);
+                EXPECT_EQ(page.landscape, more.landscape);
+                page.texts.insert(page.texts.end(), more.texts.begin(), more.texts.end());
+                page.lines.insert(page.lines.end(), more.lines.begin(), more.lines.end());
+            }
             bool Finish(std::string*) override { return true; }
         };
         auto kept = std::make_unique<Kept>();
