@@ -13,6 +13,7 @@
 
 #include "generated_network.hpp"
 #include "resistances/element_write.hpp"
+#include "session_access.hpp"
 #include "ui/main_window.hpp"
 #include "ui/results_window.hpp"
 #include "ui/sections_tab.hpp"
@@ -33,7 +34,7 @@ struct ShowingUi final : NoWindows {
 void BM_RecalculateFromTheTable(benchmark::State& state) {
     ShowingUi ui;
     MainWindow window(std::filesystem::temp_directory_path(), &ui);
-    Workspace& ws = window.session().workspace();
+    Workspace& ws = MutableWorkspace(window.session());
     ws = bench::GeneratedNetwork(static_cast<int>(state.range(0)), 0);
     ws.state.currentSchemeFile = "generated.sxm";  // a scheme is open: the tabs show
     window.Refresh();
@@ -56,7 +57,7 @@ void BM_LiveUpdateAfterAnEdit(benchmark::State& state) {
     {
         ShowingUi ui;
         MainWindow window(folder, &ui);
-        Workspace& ws = window.session().workspace();
+        Workspace& ws = MutableWorkspace(window.session());
         ws = bench::GeneratedNetwork(static_cast<int>(state.range(0)), 0);
         ws.state.currentSchemeFile = "generated.sxm";
         window.resize(1024, 700);
@@ -76,7 +77,7 @@ void BM_LiveUpdateAfterAnEdit(benchmark::State& state) {
             emit sections->Changed();
             QApplication::processEvents();
         }
-        if (window.session().LiveState().shown) state.SkipWithError("the live run failed");
+        if (window.session().Calc().LiveState().shown) state.SkipWithError("the live run failed");
     }
     std::filesystem::remove_all(folder);
 }

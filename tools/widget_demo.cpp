@@ -45,8 +45,8 @@
 
 #include <QAction>
 #include <QApplication>
-#include <QClipboard>
 #include <QCheckBox>
+#include <QClipboard>
 #include <QDialog>
 #include <QDirIterator>
 #include <QGraphicsView>
@@ -77,6 +77,7 @@
 #include "session/calculation_run.hpp"
 #include "session/dialog_closing.hpp"
 #include "session/scheme_document.hpp"
+#include "session_access.hpp"
 #include "ui/actual_flows_window.hpp"
 #include "ui/button_keys.hpp"
 #include "ui/compensation_dialog.hpp"
@@ -235,8 +236,8 @@ int CompensationDemo(const QString& scheme, int row, int page) {
     auto* dialog = new kvilon::CompensationDialog(wizard, ui);
     dialog->move(20, 20);
     dialog->show();
-    const char* radios[] = {"", "", "Podbor1", "Podbor1", "Podbor2", "Podbor3", "Podbor4",
-                            "Podbor5"};
+    const char* radios[] = {"",        "",        "Podbor1", "Podbor1",
+                            "Podbor2", "Podbor3", "Podbor4", "Podbor5"};
     if (page >= 2 && page <= 7) {
         dialog->findChild<QRadioButton*>(radios[page])->setChecked(true);
         dialog->findChild<QPushButton*>("Calculate")->click();
@@ -278,16 +279,16 @@ int MenusDemo(const QString& scheme, const QString& out) {
 // A falling curve of five points through 1.2 times the design loss at the design flow, with
 // the shaft power, given to the opened scheme.
 bool GiveDemoCurve(kvilon::Session& session) {
-    session.Calculate();
+    session.Calc().Calculate();
     const auto design = kvilon::DesignPoint(session.workspace().scheme.Shem);
     if (!design) return false;
     const double q = design->flow, p = design->pressure;
-    session.workspace().extras.fanName = "ВР-80-75 №5";
-    session.workspace().extras.fanCurve = {{0.4 * q, 1.6 * p, 2.1},
-                                           {0.7 * q, 1.45 * p, 2.6},
-                                           {q, 1.2 * p, 3.0},
-                                           {1.3 * q, 0.9 * p, 3.3},
-                                           {1.6 * q, 0.5 * p, 3.5}};
+    MutableWorkspace(session).extras.fanName = "ВР-80-75 №5";
+    MutableWorkspace(session).extras.fanCurve = {{0.4 * q, 1.6 * p, 2.1},
+                                                 {0.7 * q, 1.45 * p, 2.6},
+                                                 {q, 1.2 * p, 3.0},
+                                                 {1.3 * q, 0.9 * p, 3.3},
+                                                 {1.6 * q, 0.5 * p, 3.5}};
     return true;
 }
 
@@ -316,7 +317,7 @@ int ActualDemo(const QString& scheme, const QString& out, int shut) {
     if (!GiveDemoCurve(session)) return 1;
     for (const auto& s : session.workspace().scheme.Shem.rows)
         if (shut > 0 && s.N_pred.find_first_not_of(' ') == std::string::npos) {
-            session.workspace().extras.closed.insert(s.N_uch);
+            MutableWorkspace(session).extras.closed.insert(s.N_uch);
             --shut;
         }
     kvilon::ActualFlowsWindow window(session);
@@ -335,7 +336,7 @@ int DeviationDemo(const QString& scheme, const QString& out) {
     if (!demo.Start(scheme, {1024, 700}, kvilon::MainTab::CalculationTable)) return 1;
     kvilon::MainWindow& window = *demo.window;
     if (!GiveDemoCurve(window.session())) return 1;
-    window.session().SolveActual({});
+    window.session().Tools().SolveActual({});
     window.ShowTab(kvilon::MainTab::NetworkDiagram);
     window.findChild<QCheckBox*>("deviationColours")->setChecked(true);
     QApplication::processEvents();
@@ -355,7 +356,7 @@ int NoiseDiagramDemo(const QString& scheme, const QString& out) {
             inputs.rooms.back().limit = {kvilon::NoiseLimit::Kind::Nr,
                                          (strict = !strict) ? 5.0 : 60.0};
         }
-    session.WriteNoise(inputs);
+    session.Tools().WriteNoise(inputs);
     window.ShowTab(kvilon::MainTab::NetworkDiagram);
     window.findChild<QCheckBox*>("noiseColours")->setChecked(true);
     QApplication::processEvents();
@@ -383,8 +384,8 @@ int NoiseDemo(const QString& scheme, const QString& out, int tab, const QString&
                                     .limit = use.limit,
                                     .use = use.name});
         }
-    session.WriteNoise(inputs);
-    if (spoilt == "stopped") session.workspace().scheme.Shem.rows.back().L_uch = -1;
+    session.Tools().WriteNoise(inputs);
+    if (spoilt == "stopped") MutableWorkspace(session).scheme.Shem.rows.back().L_uch = -1;
     kvilon::NoiseDialog dialog(session);
     if (spoilt == "bad") {
         auto* distance = dialog.findChild<QLineEdit*>("roomDistance");
@@ -427,7 +428,7 @@ int TableDemo(const QString& scheme, const QString& out, const QString& stopped)
     if (!window.grab().save(right)) return 1;
     table->horizontalScrollBar()->setValue(0);
     if (stopped.isEmpty()) return 0;
-    window.session().workspace().scheme.Shem.rows.front().L_uch = -5;
+    MutableWorkspace(window.session()).scheme.Shem.rows.front().L_uch = -5;
     window.findChild<QPushButton*>("calculate")->click();
     QApplication::processEvents();
     return window.grab().save(stopped) ? 0 : 1;
@@ -438,10 +439,10 @@ int LiveDemo(const QString& scheme, const QString& out) {
     if (!demo.Start(scheme, {1024, 700}, kvilon::MainTab::CalculationTable)) return 1;
     kvilon::MainWindow& window = *demo.window;
     window.findChild<QAction*>("actLiveResults")->trigger();
-    auto& rows = window.session().workspace().scheme.Shem.rows;
+    auto& rows = MutableWorkspace(window.session()).scheme.Shem.rows;
     rows.front().L_uch = -5;
     rows.back().N_pred = "999";
-    window.session().Checkpoint();
+    window.session().Edits().Checkpoint();
     window.Refresh();
     QApplication::processEvents();
     return window.grab().save(out) ? 0 : 1;
@@ -463,8 +464,8 @@ bool SaveOverWindow(QWidget& window, QWidget& dialog, const QString& out) {
 // meets). Its row.
 std::optional<std::size_t> GiveNoiseRooms(kvilon::Session& session, bool strict) {
     using namespace kvilon;
-    Workspace& ws = session.workspace();
-    session.Calculate();
+    Workspace& ws = MutableWorkspace(session);
+    session.Calc().Calculate();
     const std::vector<std::size_t> ends = EndsToCompensate(ws);
     std::optional<std::size_t> row;
     for (std::size_t i : ends)
@@ -491,10 +492,10 @@ std::optional<std::size_t> GiveNoiseRooms(kvilon::Session& session, bool strict)
     }
     for (RoomInput& r : inputs.rooms)
         if (r.N_uch == section)
-            r.limit = strict ? NoiseLimit{NoiseLimit::Kind::Nr, least - 4.0}
-                             : NoiseLimit{NoiseLimit::Kind::DbA,
-                                          std::round((loud + quiet) * 5) / 10};
-    session.WriteNoise(inputs);
+            r.limit = strict
+                          ? NoiseLimit{NoiseLimit::Kind::Nr, least - 4.0}
+                          : NoiseLimit{NoiseLimit::Kind::DbA, std::round((loud + quiet) * 5) / 10};
+    session.Tools().WriteNoise(inputs);
     return row;
 }
 
@@ -506,7 +507,7 @@ int CompensationNoiseDemo(const QString& scheme, const QString& out) {
     kvilon::Session& session = demo.window->session();
     const auto row = GiveNoiseRooms(session, false);
     if (!row) return 1;
-    auto wizard = session.Compensation(row);
+    auto wizard = session.Tools().Compensation(row);
     if (!wizard) return 1;
     kvilon::CompensationDialog dialog(*wizard, demo.ui, demo.window.get());
     dialog.show();
@@ -523,7 +524,7 @@ int CompensateAllNoiseDemo(const QString& scheme, const QString& out) {
     kvilon::Session& session = demo.window->session();
     if (!GiveNoiseRooms(session, true)) return 1;
     demo.ui.answers = {5};  // "По шуму"
-    if (!session.CompensateAllEnds() || demo.ui.shown.empty()) return 1;
+    if (!session.Tools().CompensateAllEnds() || demo.ui.shown.empty()) return 1;
     kvilon::MessageBox box(demo.ui.shown.back(), demo.window.get());
     box.show();
     return SaveOverWindow(*demo.window, box, out) ? 0 : 1;
@@ -580,12 +581,12 @@ int BalanceDemo(const QString& scheme, const QString& out, bool priced) {
 
 // The section dialog changing the current section, over the sections tab.
 int SectionDemo(const QString& scheme, const QString& out, int row) {
-    return DialogOverWindow(scheme, out, kvilon::MainTab::Sections, "actChangeSection", {},
-                            [row](kvilon::MainWindow& window) {
-                                static_cast<kvilon::SectionsTab*>(
-                                    window.TabPage(kvilon::MainTab::Sections))
-                                    ->SelectRow(static_cast<std::size_t>(row));
-                            });
+    return DialogOverWindow(
+        scheme, out, kvilon::MainTab::Sections, "actChangeSection", {},
+        [row](kvilon::MainWindow& window) {
+            static_cast<kvilon::SectionsTab*>(window.TabPage(kvilon::MainTab::Sections))
+                ->SelectRow(static_cast<std::size_t>(row));
+        });
 }
 
 // The list of the resistances' kinds with `search` typed in its search box.
@@ -688,8 +689,9 @@ int main(int argc, char** argv) {
             nullptr, {"|   В схеме были сделаны изменения. Сохранить ? |", button::kSaveNotOrCancel,
                       "Внимание", Picture::Information});
     if (what == "unwritten")  // a dialog closed with values typed
-        return ShowMessageBox(nullptr, {kvilon::kBalanceUnwrittenQuestion, kvilon::kApplyNotOrCancel,
-                                        kvilon::kBalanceTitle, Picture::Question});
+        return ShowMessageBox(nullptr,
+                              {kvilon::kBalanceUnwrittenQuestion, kvilon::kApplyNotOrCancel,
+                               kvilon::kBalanceTitle, Picture::Question});
     if (what == "error")
         return ShowMessageBox(nullptr,
                               {"|   Схема отсутствует или повреждена !| Попробуйте загрузить "

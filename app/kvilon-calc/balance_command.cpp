@@ -54,47 +54,46 @@ void Totals(JsonWriter& json, const BalanceTotals& t) {
 }
 
 void PrintJson(const NetworkBalance& b, const std::string& message, double tolerance) {
-    JsonWriter json(std::cout);
-    json.BeginObject();
-    json.Key("status");
-    json.String(StatusName(b.status));
-    json.Key("message");
-    json.String(message);
-    json.Key("tolerance");
-    json.Number(tolerance);
-    json.Key("before");
-    Totals(json, b.before);
-    json.Key("after");
-    Totals(json, b.after);
-    json.Key("sections");
-    json.BeginArray();
-    for (const BalanceRow& r : b.sections) {
+    PrintJsonAnswer([&](JsonWriter& json) {
         json.BeginObject();
-        json.Key("N_uch");
-        json.Integer(r.N_uch);
-        json.Key("size_before");
-        SizeJson(json, r.before);
-        json.Key("size_after");
-        SizeJson(json, r.after);
-        json.Key("velocity_before");
-        json.Number(r.velocityBefore);
-        json.Key("velocity_after");
-        json.Number(r.velocityAfter);
-        json.Key("imbalance_before");
-        json.OptionalNumber(r.imbalanceBefore);
-        json.Key("imbalance_after");
-        json.OptionalNumber(r.imbalanceAfter);
-        json.Key("device");
-        if (r.device.empty())
-            json.Null();
-        else
-            json.String(r.device);
+        json.Key("status");
+        json.String(StatusName(b.status));
+        json.Key("message");
+        json.String(message);
+        json.Key("tolerance");
+        json.Number(tolerance);
+        json.Key("before");
+        Totals(json, b.before);
+        json.Key("after");
+        Totals(json, b.after);
+        json.Key("sections");
+        json.BeginArray();
+        for (const BalanceRow& r : b.sections) {
+            json.BeginObject();
+            json.Key("N_uch");
+            json.Integer(r.N_uch);
+            json.Key("size_before");
+            SizeJson(json, r.before);
+            json.Key("size_after");
+            SizeJson(json, r.after);
+            json.Key("velocity_before");
+            json.Number(r.velocityBefore);
+            json.Key("velocity_after");
+            json.Number(r.velocityAfter);
+            json.Key("imbalance_before");
+            json.OptionalNumber(r.imbalanceBefore);
+            json.Key("imbalance_after");
+            json.OptionalNumber(r.imbalanceAfter);
+            json.Key("device");
+            if (r.device.empty())
+                json.Null();
+            else
+                json.String(r.device);
+            json.EndObject();
+        }
+        json.EndArray();
         json.EndObject();
-    }
-    json.EndArray();
-    json.EndObject();
-    json.Flush();
-    std::cout << "\n";
+    });
 }
 
 void PrintTable(const NetworkBalance& b, bool priced) {

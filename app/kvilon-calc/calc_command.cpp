@@ -166,16 +166,14 @@ int Stopped(const CalcResult& result, bool json) {
         PrintStopReason(result);
         return kExitStopped;
     }
-    {
-        JsonWriter w(std::cout);
+    PrintJsonAnswer([&](JsonWriter& w) {
         w.BeginObject();
         w.Key("status");
         w.String(CalcStatusName(result.status));
         w.Key("message");
         w.String(Join(StopLines(result), "\n"));
         w.EndObject();
-    }
-    std::cout << "\n";
+    });
     return kExitStopped;
 }
 
@@ -223,8 +221,7 @@ int CalcCommand(const Invocation& given) {
     if (trace) PrintTrace(report);
     if (json) {
         // Written as it goes: a large scheme never stands in memory as a document.
-        {
-            JsonWriter w(std::cout);
+        PrintJsonAnswer([&](JsonWriter& w) {
             w.BeginObject();
             w.Key("kind");
             w.Integer(ws.state.calcKind);
@@ -259,8 +256,7 @@ int CalcCommand(const Invocation& given) {
             Lines(w, calculated ? &results : nullptr);
             WriteSchemeTables(w, ws.scheme);
             w.EndObject();
-        }
-        std::cout << "\n";
+        });
     } else if (!trace && !(csvOut && calculated)) {
         if (!calculated) {
             PrintStopReason(result);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <iostream>
+#include <nlohmann/json.hpp>
 #include <streambuf>
 
 #include "session/scheme_document.hpp"
@@ -15,6 +16,18 @@
 namespace kvilon {
 
 namespace fs = std::filesystem;
+
+void PrintJsonAnswer(const std::function<void(JsonWriter&)>& write) {
+    {
+        JsonWriter json(std::cout);
+        write(json);
+    }
+    std::cout << "\n";
+}
+
+void PrintJsonAnswer(const nlohmann::ordered_json& document) {
+    PrintJsonAnswer([&](JsonWriter& json) { WriteJsonValue(json, document); });
+}
 
 namespace {
 
@@ -64,16 +77,14 @@ std::string PlainLines(const std::string& framed) {
 }
 
 void PrintRefusalJson(const std::string& message) {
-    {
-        JsonWriter json(std::cout);
+    PrintJsonAnswer([&](JsonWriter& json) {
         json.BeginObject();
         json.Key("status");
         json.String("refused");
         json.Key("message");
         json.String(message);
         json.EndObject();
-    }
-    std::cout << "\n";
+    });
     std::cout.flush();
 }
 

@@ -4,11 +4,13 @@
 
 #include <functional>
 #include <map>
+#include <nlohmann/json_fwd.hpp>
 #include <optional>
 #include <set>
 #include <string>
 #include <vector>
 
+#include "support/json_writer.hpp"
 #include "support/parameters.hpp"
 #include "support/safe_file.hpp"
 #include "support/status.hpp"
@@ -75,6 +77,11 @@ int Fail(const std::string& message);
 // A refusal that is not a failure of the command (exit status 1): a "|"-framed message box's
 // text as plain lines on stderr, or under --json the refusal object on stdout.
 int Refused(const std::string& framedText);
+// Every JSON answer of the program on standard output, written by one writer and ended by a
+// line's end: streamed by `write`, or a document held as a tree.
+void PrintJsonAnswer(const std::function<void(JsonWriter&)>& write);
+void PrintJsonAnswer(const nlohmann::ordered_json& document);
+
 // Standard output counts what it is given, and refusals are said as JSON under --json.
 void StartOutput(bool json);
 // Whether the command printed anything on stdout yet.

@@ -276,11 +276,9 @@ int Recalculated(Workspace& ws, const std::string& path, const std::vector<EndCo
         if (!d.note.empty()) std::cout << d.note << "\n";
     }
     if (json)
-        std::cout << Json{{"sections", list},
-                          {"calculated", calculated},
-                          {"message", calculated ? "" : Join(StopLines(result), "\n")}}
-                         .dump(2)
-                  << "\n";
+        PrintJsonAnswer(Json{{"sections", list},
+                             {"calculated", calculated},
+                             {"message", calculated ? "" : Join(StopLines(result), "\n")}});
     else if (!calculated)
         PrintStopReason(result);
     std::cout.flush();
@@ -350,7 +348,7 @@ int CompensateCommand(const Invocation& given) {
     }
     const Pages pages = AllPages(ws, *row, sound, ui);
     if (json)
-        std::cout << PagesJson(pages).dump(2) << "\n";
+        PrintJsonAnswer(PagesJson(pages));
     else
         PrintPages(pages);
     std::cout.flush();

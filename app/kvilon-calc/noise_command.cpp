@@ -30,72 +30,71 @@ void Bands(JsonWriter& json, const PartialSpectrum& levels) {
 }
 
 void PrintJson(const SchemeNoise& noise) {
-    JsonWriter json(std::cout);
-    json.BeginObject();
-    json.Key("bands");
-    json.BeginArray();
-    for (double f : kBands) json.Integer(static_cast<int>(f));
-    json.EndArray();
-    json.Key("fan");
-    json.BeginObject();
-    json.Key("lw");
-    Bands(json, noise.fan);
-    if (noise.fanAssumed) {
-        json.Key("assumed");
-        json.Boolean(true);
-    }
-    json.EndObject();
-    json.Key("sections");
-    json.BeginArray();
-    for (const SectionNoise& s : noise.sections) {
+    PrintJsonAnswer([&](JsonWriter& json) {
         json.BeginObject();
-        json.Key("N_uch");
-        json.Integer(s.N_uch);
-        json.Key("elements");
+        json.Key("bands");
         json.BeginArray();
-        for (const NoiseElement& e : s.elements) {
+        for (double f : kBands) json.Integer(static_cast<int>(f));
+        json.EndArray();
+        json.Key("fan");
+        json.BeginObject();
+        json.Key("lw");
+        Bands(json, noise.fan);
+        if (noise.fanAssumed) {
+            json.Key("assumed");
+            json.Boolean(true);
+        }
+        json.EndObject();
+        json.Key("sections");
+        json.BeginArray();
+        for (const SectionNoise& s : noise.sections) {
             json.BeginObject();
-            json.Key("what");
-            json.String(NoiseElementName(e.what));
-            json.Key("code");  // null for what is no local resistance
-            if (e.code)
-                json.Integer(e.code);
-            else
-                json.Null();
-            json.Key("attenuation");
-            Bands(json, e.attenuation);
-            json.Key("regenerated");
-            Bands(json, e.regenerated);
+            json.Key("N_uch");
+            json.Integer(s.N_uch);
+            json.Key("elements");
+            json.BeginArray();
+            for (const NoiseElement& e : s.elements) {
+                json.BeginObject();
+                json.Key("what");
+                json.String(NoiseElementName(e.what));
+                json.Key("code");  // null for what is no local resistance
+                if (e.code)
+                    json.Integer(e.code);
+                else
+                    json.Null();
+                json.Key("attenuation");
+                Bands(json, e.attenuation);
+                json.Key("regenerated");
+                Bands(json, e.regenerated);
+                json.EndObject();
+            }
+            json.EndArray();
+            json.Key("lw_end");
+            Bands(json, s.lwEnd);
             json.EndObject();
         }
         json.EndArray();
-        json.Key("lw_end");
-        Bands(json, s.lwEnd);
+        json.Key("rooms");
+        json.BeginArray();
+        for (const RoomNoise& r : noise.rooms) {
+            json.BeginObject();
+            json.Key("N_uch");
+            json.Integer(r.N_uch);
+            json.Key("lp");
+            Bands(json, r.lp);
+            json.Key("dba");
+            json.Number(r.dba);
+            json.Key("nr");
+            json.Integer(r.nr);
+            json.Key("limit");
+            json.String(LimitText(r.limit));
+            json.Key("ok");
+            json.Boolean(r.ok);
+            json.EndObject();
+        }
+        json.EndArray();
         json.EndObject();
-    }
-    json.EndArray();
-    json.Key("rooms");
-    json.BeginArray();
-    for (const RoomNoise& r : noise.rooms) {
-        json.BeginObject();
-        json.Key("N_uch");
-        json.Integer(r.N_uch);
-        json.Key("lp");
-        Bands(json, r.lp);
-        json.Key("dba");
-        json.Number(r.dba);
-        json.Key("nr");
-        json.Integer(r.nr);
-        json.Key("limit");
-        json.String(LimitText(r.limit));
-        json.Key("ok");
-        json.Boolean(r.ok);
-        json.EndObject();
-    }
-    json.EndArray();
-    json.EndObject();
-    json.Flush();
-    std::cout << "\n";
+    });
 }
 
 // "41.3": levels one decimal, a zero shown as one.

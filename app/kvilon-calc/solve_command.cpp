@@ -43,62 +43,61 @@ constexpr std::pair<const char*, bool SolvedSection::*> kSectionMarks[] = {
 };
 
 void PrintJson(const ActualFlows& flows) {
-    JsonWriter json(std::cout);
-    json.BeginObject();
-    json.Key("status");
-    json.String(StatusName(flows.status));
-    json.Key("message");
-    json.String(Join(flows.message, "\n"));
-    json.Key("fan");
-    json.BeginObject();
-    json.Key("flow");
-    json.Number(flows.fanFlow);
-    json.Key("pressure");
-    json.Number(flows.fanPressure);
-    json.Key("power");
-    json.OptionalNumber(flows.fanPower);
-    json.Key("on_curve");
-    json.Boolean(flows.onCurve);
-    json.EndObject();
-    if (flows.leakage) {
-        json.Key("totals");
+    PrintJsonAnswer([&](JsonWriter& json) {
         json.BeginObject();
-        json.Key("leak");
-        json.Number(flows.leak);
-        json.Key("rooms");
-        json.Number(flows.fanFlow - flows.leak);
+        json.Key("status");
+        json.String(StatusName(flows.status));
+        json.Key("message");
+        json.String(Join(flows.message, "\n"));
+        json.Key("fan");
+        json.BeginObject();
+        json.Key("flow");
+        json.Number(flows.fanFlow);
+        json.Key("pressure");
+        json.Number(flows.fanPressure);
+        json.Key("power");
+        json.OptionalNumber(flows.fanPower);
+        json.Key("on_curve");
+        json.Boolean(flows.onCurve);
         json.EndObject();
-    }
-    json.Key("iterations");
-    json.Integer(flows.iterations);
-    json.Key("max_mismatch");
-    json.Number(flows.maxMismatch);
-    json.Key("sections");
-    json.BeginArray();
-    for (const auto& s : flows.sections) {
-        json.BeginObject();
-        json.Key("N_uch");
-        json.Integer(s.N_uch);
-        for (const auto& [key, member] : kSectionNumbers) {
-            json.Key(key);
-            json.Number(s.*member);
-        }
-        for (const auto& [key, member] : kSectionMarks) {
-            json.Key(key);
-            json.Boolean(s.*member);
-        }
         if (flows.leakage) {
-            json.Key("p_leak");
-            json.Number(s.leakPressure);
+            json.Key("totals");
+            json.BeginObject();
             json.Key("leak");
-            json.Number(s.leak);
+            json.Number(flows.leak);
+            json.Key("rooms");
+            json.Number(flows.fanFlow - flows.leak);
+            json.EndObject();
         }
+        json.Key("iterations");
+        json.Integer(flows.iterations);
+        json.Key("max_mismatch");
+        json.Number(flows.maxMismatch);
+        json.Key("sections");
+        json.BeginArray();
+        for (const auto& s : flows.sections) {
+            json.BeginObject();
+            json.Key("N_uch");
+            json.Integer(s.N_uch);
+            for (const auto& [key, member] : kSectionNumbers) {
+                json.Key(key);
+                json.Number(s.*member);
+            }
+            for (const auto& [key, member] : kSectionMarks) {
+                json.Key(key);
+                json.Boolean(s.*member);
+            }
+            if (flows.leakage) {
+                json.Key("p_leak");
+                json.Number(s.leakPressure);
+                json.Key("leak");
+                json.Number(s.leak);
+            }
+            json.EndObject();
+        }
+        json.EndArray();
         json.EndObject();
-    }
-    json.EndArray();
-    json.EndObject();
-    json.Flush();
-    std::cout << "\n";
+    });
 }
 
 void PrintTable(const ActualFlows& flows) {

@@ -5,14 +5,13 @@
 #include <algorithm>
 
 #include "diagram/pressure_profile.hpp"
+#include "paint/chart_picture.hpp"
 #include "paint/diagram_painter.hpp"
 
 namespace kvilon {
 
 namespace {
 
-const QColor kInk(40, 40, 40);
-const QColor kGrid(222, 222, 222);
 const QColor kFan(20, 60, 165);
 const QColor kNetwork(200, 90, 20);
 const QColor kOperating(200, 20, 30);
@@ -41,23 +40,23 @@ void DrawAxes(QPainter& p, const Plot& plot) {
     const QRectF& box = plot.box;
     for (double t : plot.chart.pressure.ticks) {
         const double y = plot.At(plot.chart.flow.low, t).y();
-        p.setPen(QPen(kGrid, 1));
+        p.setPen(QPen(kChartGrid, 1));
         p.drawLine(QPointF(box.left(), y), QPointF(box.right(), y));
-        p.setPen(kInk);
+        p.setPen(kChartInk);
         const QString text = QString::fromStdString(TickText(t, Step(plot.chart.pressure)));
         p.drawText(QPointF(box.left() - 6 - fm.horizontalAdvance(text), y + fm.ascent() / 2 - 1),
                    text);
     }
     for (double t : plot.chart.flow.ticks) {
         const double x = plot.At(t, plot.chart.pressure.low).x();
-        p.setPen(QPen(kGrid, 1));
+        p.setPen(QPen(kChartGrid, 1));
         p.drawLine(QPointF(x, box.top()), QPointF(x, box.bottom()));
-        p.setPen(kInk);
+        p.setPen(kChartInk);
         const QString text = QString::fromStdString(TickText(t, Step(plot.chart.flow)));
         p.drawText(QPointF(x - fm.horizontalAdvance(text) / 2, box.bottom() + fm.ascent() + 4),
                    text);
     }
-    p.setPen(kInk);
+    p.setPen(kChartInk);
     p.drawLine(box.bottomLeft(), box.topLeft());
     p.drawLine(box.bottomLeft(), box.bottomRight());
     p.drawText(QPointF(box.left() - kLeft + 4, box.top() - 8),
@@ -76,32 +75,14 @@ void Line(QPainter& p, const Plot& plot, const std::vector<ChartPoint>& points,
     p.drawPolyline(line);
 }
 
-void Legend(QPainter& p, QPointF at, const QColor& colour, const QString& text, bool line) {
-    if (line) {
-        p.setPen(QPen(colour, 2.5));
-        p.drawLine(at + QPointF(0, -4), at + QPointF(22, -4));
-    } else {
-        p.setPen(QPen(colour, 2));
-        p.setBrush(colour);
-        p.drawEllipse(at + QPointF(11, -4), 4, 4);
-        p.setBrush(Qt::NoBrush);
-    }
-    p.setPen(kInk);
-    p.drawText(at + QPointF(28, 0), text);
-}
-
 }  // namespace
-
-QSize FanChartPictureSize() {
-    return {900, 560};
-}
 
 void PaintFanChart(QPainter& p, const FanChart& chart, const QRectF& area) {
     p.save();
     p.setRenderHint(QPainter::Antialiasing);
     p.setFont(PaintFont());
     const QFontMetricsF fm(p.font());
-    p.setPen(kInk);
+    p.setPen(kChartInk);
     if (chart.Empty()) {
         p.drawText(area, Qt::AlignCenter | Qt::TextWordWrap,
                    QString::fromStdString(chart.placeholder));
@@ -111,20 +92,20 @@ void PaintFanChart(QPainter& p, const FanChart& chart, const QRectF& area) {
     // The legend in one row above the plot, each entry after the one before.
     double x = area.left() + kLeft;
     double legendY = area.top() + fm.ascent() + 6;
-    auto entry = [&](const QColor& colour, const char* text, bool line) {
+    auto entry = [&](const QColor& colour, const char* text, SwatchShape shape) {
         const QString t = QString::fromUtf8(text);
-        const double width = 28 + fm.horizontalAdvance(t);
+        const double width = LegendEntryWidth(fm, t);
         if (x + width > area.right() - kRight && x > area.left() + kLeft) {  // a row of its own
             x = area.left() + kLeft;
             legendY += fm.height() + 4;
         }
-        Legend(p, QPointF(x, legendY), colour, t, line);
+        DrawLegendEntry(p, QPointF(x, legendY), colour, t, shape);
         x += width + 18;
     };
-    if (!chart.fan.empty()) entry(kFan, "Вентилятор", true);
-    if (!chart.network.empty()) entry(kNetwork, "Сеть", true);
-    if (chart.operating) entry(kOperating, "Рабочая точка", false);
-    if (chart.design) entry(kDesign, "Проектная точка", false);
+    if (!chart.fan.empty()) entry(kFan, "Вентилятор", SwatchShape::Line);
+    if (!chart.network.empty()) entry(kNetwork, "Сеть", SwatchShape::Line);
+    if (chart.operating) entry(kOperating, "Рабочая точка", SwatchShape::Dot);
+    if (chart.design) entry(kDesign, "Проектная точка", SwatchShape::Dot);
 
     const double top = legendY + fm.height() + 14;
     const Plot plot{chart, QRectF(area.left() + kLeft, top, area.width() - kLeft - kRight,
@@ -153,17 +134,12 @@ void PaintFanChart(QPainter& p, const FanChart& chart, const QRectF& area) {
 }
 
 QByteArray FanChartPng(const FanChart& chart, QSize size) {
-    return PaintedPng(
-        size, [&](QPainter& p) { PaintFanChart(p, chart, QRectF(QPointF(0, 0), QSizeF(size))); });
+    return ChartPng(size, [&](QPainter& p, const QRectF& area) { PaintFanChart(p, chart, area); });
 }
 
 WriteResult WriteFanChartImage(const FanChart& chart, const QString& path) {
-    const QSize size = FanChartPictureSize();
-    if (!path.endsWith(".svg", Qt::CaseInsensitive))
-        return WritePictureFile(path, FanChartPng(chart, size));
-    return WritePictureFile(path, PaintedSvg(size, "Вентилятор и сеть", [&](QPainter& p) {
-                                PaintFanChart(p, chart, QRectF(QPointF(0, 0), QSizeF(size)));
-                            }));
+    return WriteChartImage(path, "Вентилятор и сеть",
+                           [&](QPainter& p, const QRectF& area) { PaintFanChart(p, chart, area); });
 }
 
 }  // namespace kvilon

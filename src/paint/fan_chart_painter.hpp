@@ -9,15 +9,13 @@
 #include <QString>
 
 #include "diagram/fan_chart.hpp"
-#include "support/safe_file.hpp"
+#include "paint/chart_picture.hpp"
 
 namespace kvilon {
 
-// The size the chart is drawn at in files and reports.
-QSize FanChartPictureSize();
 void PaintFanChart(QPainter& painter, const FanChart& chart, const QRectF& area);
 // The picture as PNG bytes (empty when it cannot be made).
-QByteArray FanChartPng(const FanChart& chart, QSize size = FanChartPictureSize());
+QByteArray FanChartPng(const FanChart& chart, QSize size = ChartPictureSize());
 // A PNG, or an SVG when the name ends in .svg.
 WriteResult WriteFanChartImage(const FanChart& chart, const QString& path);
 

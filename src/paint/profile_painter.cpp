@@ -2,18 +2,16 @@
 
 #include <QFont>
 #include <QFontMetricsF>
-#include <QImage>
 #include <QPolygonF>
 #include <algorithm>
 
+#include "paint/chart_picture.hpp"
 #include "paint/diagram_painter.hpp"
 
 namespace kvilon {
 
 namespace {
 
-const QColor kInk(40, 40, 40);
-const QColor kGrid(222, 222, 222);
 const QColor kHead(20, 60, 165);
 const QColor kFriction(70, 130, 180);
 const QColor kLocal(235, 150, 40);
@@ -27,9 +25,7 @@ QString Q(const std::string& s) {
 struct Scale {
     double low, high;
     QRectF plot;
-    double Y(double v) const {
-        return plot.bottom() - (v - low) / (high - low) * plot.height();
-    }
+    double Y(double v) const { return plot.bottom() - (v - low) / (high - low) * plot.height(); }
 };
 
 Scale ValueAxis(QPainter& p, const QRectF& plot, double low, double high, const QString& unit) {
@@ -41,35 +37,20 @@ Scale ValueAxis(QPainter& p, const QRectF& plot, double low, double high, const 
     const QFontMetricsF fm(p.font());
     for (double t : ticks) {
         const double y = s.Y(t);
-        p.setPen(QPen(t == 0 ? kInk : kGrid, 1));
+        p.setPen(QPen(t == 0 ? kChartInk : kChartGrid, 1));
         p.drawLine(QPointF(plot.left(), y), QPointF(plot.right(), y));
-        p.setPen(kInk);
+        p.setPen(kChartInk);
         const QString text = Q(TickText(t, step));
         p.drawText(QPointF(plot.left() - 6 - fm.horizontalAdvance(text), y + fm.ascent() / 2 - 1),
                    text);
     }
     p.drawText(QPointF(plot.left() - kLeft + 4, plot.top() - 6), unit);
-    p.setPen(kInk);
+    p.setPen(kChartInk);
     p.drawLine(plot.bottomLeft(), plot.topLeft());
     return s;
 }
 
-void Swatch(QPainter& p, QPointF at, const QColor& colour, const QString& text, bool line) {
-    if (line) {
-        p.setPen(QPen(colour, 2.5));
-        p.drawLine(at + QPointF(0, -4), at + QPointF(22, -4));
-    } else {
-        p.fillRect(QRectF(at.x(), at.y() - 10, 22, 10), colour);
-    }
-    p.setPen(kInk);
-    p.drawText(at + QPointF(28, 0), text);
-}
-
 }  // namespace
-
-QSize ProfilePictureSize() {
-    return {900, 560};
-}
 
 void PaintProfile(QPainter& p, const PressureProfile& profile, const QRectF& area) {
     p.save();
@@ -77,19 +58,20 @@ void PaintProfile(QPainter& p, const PressureProfile& profile, const QRectF& are
     p.setFont(PaintFont(true));
     const QFontMetricsF fm(p.font());
     if (profile.steps.empty()) {
-        p.setPen(kInk);
+        p.setPen(kChartInk);
         p.drawText(area, Qt::AlignCenter, "Профиль давления появится после расчета схемы");
         p.restore();
         return;
     }
-    p.setPen(kInk);
+    p.setPen(kChartInk);
     p.drawText(QPointF(area.left() + kLeft, area.top() + fm.ascent() + 4), Q(profile.title));
     p.setFont(PaintFont());
     const double legendY = area.top() + 2 * fm.height() + 8;
-    Swatch(p, QPointF(area.left() + kLeft, legendY), kHead, "Напор", true);
-    Swatch(p, QPointF(area.left() + kLeft + 100, legendY), kFriction, "Потери на трение", false);
-    Swatch(p, QPointF(area.left() + kLeft + 260, legendY), kLocal,
-           "Потери в местных сопротивлениях", false);
+    DrawLegendEntry(p, QPointF(area.left() + kLeft, legendY), kHead, "Напор", SwatchShape::Line);
+    DrawLegendEntry(p, QPointF(area.left() + kLeft + 100, legendY), kFriction, "Потери на трение",
+                    SwatchShape::Bar);
+    DrawLegendEntry(p, QPointF(area.left() + kLeft + 260, legendY), kLocal,
+                    "Потери в местных сопротивлениях", SwatchShape::Bar);
 
     const double top = legendY + fm.height() + 10;
     const double bottom = area.bottom() - 2 * fm.height() - 8;
@@ -106,13 +88,13 @@ void PaintProfile(QPainter& p, const PressureProfile& profile, const QRectF& are
     double lastLabel = -1e9;
     for (const ProfileStep& s : profile.steps) {
         const double x0 = X(s.from), x1 = X(s.to);
-        p.setPen(QPen(kGrid, 1, Qt::DashLine));
+        p.setPen(QPen(kChartGrid, 1, Qt::DashLine));
         p.drawLine(QPointF(x1, headPlot.top()), QPointF(x1, lossPlot.bottom()));
         const QString n = QString::number(s.number);
         const double w = fm.horizontalAdvance(n);
         const double middle = (x0 + x1) / 2;
         if (middle - w / 2 > lastLabel + 4) {  // crowded numbers are left out, not overprinted
-            p.setPen(kInk);
+            p.setPen(kChartInk);
             p.drawText(QPointF(middle - w / 2, lossPlot.bottom() + fm.ascent() + 3), n);
             lastLabel = middle + w / 2;
         }
@@ -124,7 +106,7 @@ void PaintProfile(QPainter& p, const PressureProfile& profile, const QRectF& are
         p.fillRect(QRectF(bx, yf, bw, loss.Y(0) - yf), kFriction);
         p.fillRect(QRectF(bx, yl, bw, yf - yl), kLocal);
     }
-    p.setPen(kInk);
+    p.setPen(kChartInk);
     p.drawText(QPointF(headPlot.left(), area.bottom() - 4),
                Q(profile.lengthCaption + ", всего " + TickText(profile.length, 0.1)) + " м");
     p.drawLine(QPointF(headPlot.left(), loss.Y(0)), QPointF(headPlot.right(), loss.Y(0)));
@@ -142,18 +124,13 @@ void PaintProfile(QPainter& p, const PressureProfile& profile, const QRectF& are
 }
 
 QByteArray ProfilePng(const PressureProfile& profile, QSize size) {
-    return PaintedPng(
-        size, [&](QPainter& p) { PaintProfile(p, profile, QRectF(QPointF(0, 0), QSizeF(size))); });
+    return ChartPng(size, [&](QPainter& p, const QRectF& area) { PaintProfile(p, profile, area); });
 }
 
 WriteResult WriteProfileImage(const PressureProfile& profile, const QString& path) {
-    const QSize size = ProfilePictureSize();
-    if (!path.endsWith(".svg", Qt::CaseInsensitive))
-        return WritePictureFile(path, ProfilePng(profile, size));
-    return WritePictureFile(
-        path, PaintedSvg(size, QString::fromStdString(profile.title), [&](QPainter& p) {
-            PaintProfile(p, profile, QRectF(QPointF(0, 0), QSizeF(size)));
-        }));
+    return WriteChartImage(path, Q(profile.title), [&](QPainter& p, const QRectF& area) {
+        PaintProfile(p, profile, area);
+    });
 }
 
 }  // namespace kvilon

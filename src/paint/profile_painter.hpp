@@ -9,15 +9,13 @@
 #include <QString>
 
 #include "diagram/pressure_profile.hpp"
-#include "support/safe_file.hpp"
+#include "paint/chart_picture.hpp"
 
 namespace kvilon {
 
-// The size a profile is drawn at in files and reports.
-QSize ProfilePictureSize();
 void PaintProfile(QPainter& painter, const PressureProfile& profile, const QRectF& area);
 // The picture as PNG bytes (empty when it cannot be made).
-QByteArray ProfilePng(const PressureProfile& profile, QSize size = ProfilePictureSize());
+QByteArray ProfilePng(const PressureProfile& profile, QSize size = ChartPictureSize());
 WriteResult WriteProfileImage(const PressureProfile& profile, const QString& path);
 
 }  // namespace kvilon

@@ -70,9 +70,9 @@ std::vector<ReportPicture> PaintReportPictures(const Workspace& ws) {
         BuildProfile(ws.scheme.Shem, std::nullopt, ws.state.calcKind));
     if (!profile->steps.empty()) {
         const QSizeF size(
-            std::max<double>(ProfilePictureSize().width(),
+            std::max<double>(ChartPictureSize().width(),
                              kProfileStepWidth * static_cast<double>(profile->steps.size())),
-            ProfilePictureSize().height());
+            ChartPictureSize().height());
         pictures.push_back(
             Painted("Профиль давления", size, [profile, size](QPainter& p, const QRectF&) {
                 PaintProfile(p, *profile, QRectF(QPointF(0, 0), size));
@@ -82,7 +82,7 @@ std::vector<ReportPicture> PaintReportPictures(const Workspace& ws) {
 }
 
 ReportPicture FanChartPicture(const FanChart& chart) {
-    const QSizeF size = FanChartPictureSize();
+    const QSizeF size = ChartPictureSize();
     auto kept = std::make_shared<const FanChart>(chart);
     ReportPicture picture = Painted("Характеристики вентилятора и сети", size,
                                     [kept, size](QPainter& p, const QRectF&) {

@@ -112,14 +112,15 @@ namespace {
 
 enum class ReportFormat { Rtf, Pdf };
 
-std::optional<fs::path> AskReportFile(WorkspaceState& st, UserInterface& ui, const char* suffix,
+std::optional<fs::path> AskReportFile(const WorkspaceState& st, WindowState& window,
+                                      UserInterface& ui, const char* suffix,
                                       ReportFormat format = ReportFormat::Rtf) {
     const std::string stem = st.currentSchemeFile.empty()
                                  ? std::string("Отчет")
                                  : fs::path(st.currentSchemeFile).stem().string();
     const bool pdf = format == ReportFormat::Pdf;
     const std::string extension = pdf ? "pdf" : "rtf";
-    const auto path = AskSaveFileIn(st, ui, stem + suffix + "." + extension,
+    const auto path = AskSaveFileIn(st, window, ui, stem + suffix + "." + extension,
                                     pdf ? "Документы PDF|*.pdf" : "Документы RTF|*.rtf", extension);
     if (!path || !OverwriteAgreed(ui, *path)) return std::nullopt;
     return fs::path(*path);
@@ -128,22 +129,22 @@ std::optional<fs::path> AskReportFile(WorkspaceState& st, UserInterface& ui, con
 }  // namespace
 
 void CalculationRun::SaveShortAs() {
-    if (const auto file = AskReportFile(ws_.state, ui_, "_кратко"))
+    if (const auto file = AskReportFile(ws_.state, window_, ui_, "_кратко"))
         PrintShortReport(ws_, values_, report_, ui_, *file, AfterWriting::Keep, typesetter_);
 }
 
 void CalculationRun::SaveFullAs(const FloorsForm& floors) {
-    if (const auto file = AskReportFile(ws_.state, ui_, ""))
+    if (const auto file = AskReportFile(ws_.state, window_, ui_, ""))
         FullReport(floors, *file, AfterWriting::Keep);
 }
 
 void CalculationRun::SaveShortPdf() {
-    if (const auto file = AskReportFile(ws_.state, ui_, "_кратко", ReportFormat::Pdf))
+    if (const auto file = AskReportFile(ws_.state, window_, ui_, "_кратко", ReportFormat::Pdf))
         PrintShortReport(ws_, values_, report_, ui_, *file, AfterWriting::Keep, typesetter_);
 }
 
 void CalculationRun::SaveFullPdf(const FloorsForm& floors) {
-    if (const auto file = AskReportFile(ws_.state, ui_, "", ReportFormat::Pdf))
+    if (const auto file = AskReportFile(ws_.state, window_, ui_, "", ReportFormat::Pdf))
         FullReport(floors, *file, AfterWriting::Keep);
 }
 

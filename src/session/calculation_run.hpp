@@ -12,6 +12,7 @@
 #include "reports/documents.hpp"
 #include "session/floors_form.hpp"
 #include "session/live_results.hpp"
+#include "session/window_state.hpp"
 #include "support/report_stream.hpp"
 #include "workspace/user_interface.hpp"
 #include "workspace/workspace.hpp"
@@ -34,7 +35,8 @@ void ShowCalcOutcome(UserInterface& ui, const CalcResult& result);
 
 class CalculationRun {
   public:
-    CalculationRun(Workspace& ws, UserInterface& ui) : ws_(ws), ui_(ui) {}
+    CalculationRun(Workspace& ws, WindowState& window, UserInterface& ui)
+        : ws_(ws), window_(window), ui_(ui) {}
 
     // RunCalculation: "Расчет", or entering the calculation table while it is outdated.
     CalcOutcome Calculate(const FloorsForm& floors);
@@ -98,6 +100,7 @@ class CalculationRun {
                     AfterWriting after);
 
     Workspace& ws_;
+    WindowState& window_;
     UserInterface& ui_;
     ReportStream report_;
     CalcValues values_;

@@ -108,8 +108,9 @@ std::optional<FanForm> ImportFanCsv(const std::filesystem::path& path, UserInter
     return FanFormOf(path.stem().string(), *points);
 }
 
-std::optional<FanForm> AskImportFanCsv(WorkspaceState& st, UserInterface& ui) {
-    const auto path = AskOpenFileIn(st, ui, "Импорт характеристики вентилятора",
+std::optional<FanForm> AskImportFanCsv(const WorkspaceState& st, WindowState& window,
+                                       UserInterface& ui) {
+    const auto path = AskOpenFileIn(st, window, ui, "Импорт характеристики вентилятора",
                                     "Характеристика вентилятора (*.csv)|*.csv");
     if (!path) return std::nullopt;
     return ImportFanCsv(*path, ui);

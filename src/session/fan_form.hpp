@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "session/unwritten_edits.hpp"
+#include "session/window_state.hpp"
 #include "workspace/user_interface.hpp"
 #include "workspace/workspace.hpp"
 
@@ -54,6 +55,7 @@ inline constexpr const char* kFanUnwrittenQuestion =
 // shown (a file that cannot be read, a line that is not "расход;давление[;мощность]").
 std::optional<FanForm> ImportFanCsv(const std::filesystem::path& path, UserInterface& ui);
 // The same with the file asked for, in the folder of the file dialogs.
-std::optional<FanForm> AskImportFanCsv(WorkspaceState& st, UserInterface& ui);
+std::optional<FanForm> AskImportFanCsv(const WorkspaceState& st, WindowState& window,
+                                       UserInterface& ui);
 
 }  // namespace kvilon

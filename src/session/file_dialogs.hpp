@@ -6,19 +6,22 @@
 #include <optional>
 #include <string>
 
+#include "session/window_state.hpp"
 #include "workspace/user_interface.hpp"
 #include "workspace/workspace.hpp"
 
 namespace kvilon {
 
-std::filesystem::path DialogFolder(const WorkspaceState& st);
+std::filesystem::path DialogFolder(const WorkspaceState& st, const WindowState& window);
 
 // The save dialog, offering `name` in the dialog folder (the folder alone when empty). The
 // folder of the file chosen is remembered.
-std::optional<std::string> AskSaveFileIn(WorkspaceState& st, UserInterface& ui,
-                                         const std::string& name, const std::string& filter,
+std::optional<std::string> AskSaveFileIn(const WorkspaceState& st, WindowState& window,
+                                         UserInterface& ui, const std::string& name,
+                                         const std::string& filter,
                                          const std::string& defaultExtension);
-std::optional<std::string> AskOpenFileIn(WorkspaceState& st, UserInterface& ui,
-                                         const std::string& title, const std::string& filter);
+std::optional<std::string> AskOpenFileIn(const WorkspaceState& st, WindowState& window,
+                                         UserInterface& ui, const std::string& title,
+                                         const std::string& filter);
 
 }  // namespace kvilon

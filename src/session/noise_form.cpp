@@ -297,7 +297,7 @@ std::string NoiseFormProblem(const NoiseForm& form) {
 }
 
 NoiseForm NoiseDialogOf(const Session& session) {
-    return NoiseFormOf(session.NoiseData(), session.workspace().scheme.Shem);
+    return NoiseFormOf(session.Tools().NoiseData(), session.workspace().scheme.Shem);
 }
 
 NoiseForm OpenNoiseDialog(Session& session) {
@@ -310,14 +310,14 @@ bool WriteNoiseDialog(Session& session, const NoiseForm& form) {
     const auto inputs = NoiseFormInputs(form, &why);
     if (WarnIf(session.ui(), !inputs, why)) return false;
     // Nothing typed over a scheme without sound data leaves it without them.
-    if (*inputs != session.NoiseData()) session.WriteNoise(*inputs);
+    if (*inputs != session.Tools().NoiseData()) session.Tools().WriteNoise(*inputs);
     return true;
 }
 
 bool NoiseFormEdited(const Session& session, const NoiseForm& form) {
     if (form == NoiseDialogOf(session)) return false;
     const auto inputs = NoiseFormInputs(form, nullptr);
-    return !inputs || *inputs != session.NoiseData();
+    return !inputs || *inputs != session.Tools().NoiseData();
 }
 
 bool NoiseDialogMayClose(Session& session, const NoiseForm& form) {
@@ -330,7 +330,7 @@ NoiseResultsView NoiseResultsOf(const Session& session, const NoiseForm& form) {
     NoiseResultsView view;
     const auto inputs = NoiseFormInputs(form, &view.stopped);
     if (!inputs) return view;
-    const CalculatedNoise calculated = session.NoiseOf(*inputs);
+    const CalculatedNoise calculated = session.Tools().NoiseOf(*inputs);
     if (!calculated.noise) {
         view.stopped = "Расчет схемы не выполнен.";
         const CalcResult& result = calculated.result;

@@ -253,7 +253,7 @@ bool SchemeDocument::LoadSheme(const std::string& path, bool reportErrors) {
 
 void SchemeDocument::NewSheme() {
     if (SavePrompt() == 0) return;
-    auto path = AskSaveFileIn(ws_.state, ui_, "", kSchemeFilter, "sxm");
+    auto path = AskSaveFileIn(ws_.state, window_, ui_, "", kSchemeFilter, "sxm");
     if (!path) return;
     const Scheme empty;
     // A side file left there belongs to the scheme written over, and goes with it.
@@ -284,7 +284,7 @@ void SchemeDocument::NewSheme() {
 
 bool SchemeDocument::Load() {
     if (SavePrompt() == 0) return false;
-    auto path = AskOpenFileIn(ws_.state, ui_, "Загрузить схему вентиляции", kSchemeFilter);
+    auto path = AskOpenFileIn(ws_.state, window_, ui_, "Загрузить схему вентиляции", kSchemeFilter);
     if (!path) return false;
     return OpenAfterPrompt(*path);
 }
@@ -324,7 +324,7 @@ void SchemeDocument::SaveAs() {
 }
 
 bool SchemeDocument::SaveAsAsked() {
-    auto path = AskSaveFileIn(ws_.state, ui_, "", kSchemeFilter, "sxm");
+    auto path = AskSaveFileIn(ws_.state, window_, ui_, "", kSchemeFilter, "sxm");
     if (!path) return false;
     if (!OverwriteAgreed(ui_, *path)) return false;
     const std::string previous = ws_.state.currentSchemeFile, digest = fileDigest_;

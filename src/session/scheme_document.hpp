@@ -9,6 +9,7 @@
 
 #include "session/calculation_run.hpp"
 #include "session/floors_form.hpp"
+#include "session/window_state.hpp"
 #include "support/safe_file.hpp"
 #include "support/status.hpp"
 #include "workspace/user_interface.hpp"
@@ -51,8 +52,9 @@ class SchemeDocument {
   public:
     // The floors tab is stored before every write and refilled after every open; the
     // calculation's record stream belongs to the scheme it was made for.
-    SchemeDocument(Workspace& ws, UserInterface& ui, FloorsForm& floors, CalculationRun& run)
-        : ws_(ws), ui_(ui), floors_(floors), run_(run) {}
+    SchemeDocument(Workspace& ws, WindowState& window, UserInterface& ui, FloorsForm& floors,
+                   CalculationRun& run)
+        : ws_(ws), window_(window), ui_(ui), floors_(floors), run_(run) {}
 
     // LoadSheme: the save prompt, then the scheme of `path`. On failure no scheme is open,
     // and the user is told when `reportErrors`.
@@ -99,6 +101,7 @@ class SchemeDocument {
     std::string status_;
 
     Workspace& ws_;
+    WindowState& window_;
     UserInterface& ui_;
     FloorsForm& floors_;
     CalculationRun& run_;

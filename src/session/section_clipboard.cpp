@@ -21,22 +21,8 @@ namespace {
 // The first line of our text; the JSON form of the tables follows it.
 constexpr std::string_view kMarker = "Kvilon: участки схемы\n";
 
-std::string Numbers(const std::vector<std::int32_t>& numbers) {
-    std::string text;
-    for (auto n : numbers) text += (text.empty() ? "№ " : ", ") + std::to_string(n);
-    return text;
-}
-
 std::string Refusal(const std::string& line) {
     return "|" + line + "|";
-}
-
-// A refusal found once the plan is half made: nothing of it is kept.
-void Refuse(PastePlan& plan, std::string text) {
-    const bool fromSpreadsheet = plan.fromSpreadsheet;
-    plan = PastePlan{};
-    plan.fromSpreadsheet = fromSpreadsheet;
-    plan.refusal = std::move(text);
 }
 
 }  // namespace
@@ -127,8 +113,9 @@ PastePlan PlanOwnPaste(const Workspace& ws, std::string_view text,
         // A list whose numbers stay keeps the way it was typed.
         if (changed) s.N_pred = JoinNumbers(list);
         if (width && s.N_pred.size() > width) {
-            Refuse(plan, "|Список предыдущих участков участка № " + std::to_string(s.N_uch) + " (" +
-                             s.N_pred + ")|длиннее " + std::to_string(width) + " знаков.|");
+            RefusePaste(plan, "|Список предыдущих участков участка № " + std::to_string(s.N_uch) +
+                                  " (" + s.N_pred + ")|длиннее " + std::to_string(width) +
+                                  " знаков.|");
             return plan;
         }
         plan.sections.push_back(std::move(s));
@@ -157,72 +144,6 @@ PastePlan PlanOwnPaste(const Workspace& ws, std::string_view text,
     }
     JoinPasted(ws, selected, plan);
     return plan;
-}
-
-void JoinPasted(const Workspace& ws, std::optional<std::size_t> selected, PastePlan& plan) {
-    std::unordered_map<std::int32_t, std::size_t> pasted;
-    for (std::size_t i = 0; i < plan.sections.size(); ++i)
-        pasted.emplace(plan.sections[i].N_uch, i);
-    // A pasted group hangs on the scheme already when one of its lists names a section there.
-    std::vector<std::vector<std::size_t>> upstream(plan.sections.size());
-    std::vector<bool> named(plan.sections.size(), false), anchored(plan.sections.size(), false);
-    for (std::size_t i = 0; i < plan.sections.size(); ++i)
-        for (auto p : ParsePredecessors(plan.sections[i].N_pred)) {
-            const auto at = pasted.find(p);
-            if (at == pasted.end()) {
-                anchored[i] = true;
-            } else if (at->second != i) {
-                upstream[i].push_back(at->second);
-                named[at->second] = true;
-            }
-        }
-    std::vector<std::int32_t> roots;
-    for (std::size_t i = 0; i < plan.sections.size(); ++i) {
-        if (named[i]) continue;
-        bool hangs = false;
-        std::vector<bool> seen(plan.sections.size(), false);
-        std::vector<std::size_t> stack{i};
-        while (!stack.empty() && !hangs) {
-            const std::size_t at = stack.back();
-            stack.pop_back();
-            if (seen[at]) continue;
-            seen[at] = true;
-            hangs = anchored[at];
-            stack.insert(stack.end(), upstream[at].begin(), upstream[at].end());
-        }
-        if (!hangs) roots.push_back(plan.sections[i].N_uch);
-    }
-    if (roots.empty()) return;
-
-    const auto& shem = ws.scheme.Shem.rows;
-    if (!selected || *selected >= shem.size()) {
-        if (!shem.empty())
-            plan.notes.push_back(roots.size() > 1
-                                     ? "Участки " + Numbers(roots) + " ни к чему не присоединены."
-                                     : "Участок " + Numbers(roots) + " ни к чему не присоединен.");
-        return;
-    }
-    const ShemRecord& joint = shem[*selected];
-    auto list = ParsePredecessors(joint.N_pred);
-    list.insert(list.end(), roots.begin(), roots.end());
-    const std::string text = JoinNumbers(list);
-    if (const std::size_t width = PredecessorsWidth(); width && text.size() > width) {
-        Refuse(plan, "|Список предыдущих участков участка № " + std::to_string(joint.N_uch) + " (" +
-                         text + ")|длиннее " + std::to_string(width) + " знаков.|" +
-                         "Выберите другой участок, к которому присоединить вставляемые.|");
-        return;
-    }
-    plan.joint = selected;
-    plan.jointList = text;
-    plan.notes.push_back((roots.size() > 1 ? "Участки " : "Участок ") + Numbers(roots) +
-                         (roots.size() > 1 ? " присоединяются" : " присоединяется") +
-                         " к участку № " + std::to_string(joint.N_uch) + ".");
-    // An end section that gets upstream neighbours has no room of its own any more.
-    if (Trim(joint.N_pred).empty() && ws.extras.noise)
-        if (const RoomInput* room = ws.extras.noise->RoomOf(joint.N_uch))
-            plan.notes.push_back("Участок № " + std::to_string(joint.N_uch) +
-                                 " перестает быть концевым: данные его помещения по шуму (норма " +
-                                 LimitShown(room->limit) + ") больше не учитываются.");
 }
 
 std::optional<std::size_t> ApplyPaste(Workspace& ws, const PastePlan& plan) {

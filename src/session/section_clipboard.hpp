@@ -10,6 +10,7 @@
 #include <string_view>
 #include <vector>
 
+#include "session/paste_plan.hpp"
 #include "workspace/sections.hpp"
 #include "workspace/user_interface.hpp"
 #include "workspace/workspace.hpp"
@@ -28,32 +29,6 @@ CopiedSections CopySections(const Scheme& scheme, const std::vector<std::size_t>
 // Whether the text starts with our marker (it may still be damaged).
 bool IsOwnSectionsText(std::string_view text);
 
-// A cell of a pasted spreadsheet row that keeps the row out.
-struct RefusedCell {
-    std::size_t line = 0;  // of the pasted text, the header being 1
-    std::string column;    // as the header names it
-    std::string why;
-};
-
-struct PastePlan {
-    // Why nothing can be pasted ("|...|" framed); the rest is empty then.
-    std::optional<std::string> refusal;
-    bool fromSpreadsheet = false;
-    // The sections to add, numbered and with their lists as they will be stored, and the
-    // line of the pasted text each came from (spreadsheet rows only).
-    std::vector<ShemRecord> sections;
-    std::vector<std::size_t> lines;
-    // The local resistances on them, their sections mapped; numbered on when added.
-    std::vector<MestRecord> elements;
-    std::vector<RefusedCell> refused;
-    std::size_t rowCount = 0;  // of the spreadsheet, refused ones too
-    // What was left out and where the pasted sections join, one line each.
-    std::vector<std::string> notes;
-    // The Shem row whose list takes the pasted sections that join nothing else.
-    std::optional<std::size_t> joint;
-    std::string jointList;
-};
-
 // The text of the clipboard pasted with the section of the Shem row `selected` chosen: our
 // text, or else rows of a spreadsheet. The sections that no pasted list names and that name
 // no section of the scheme join the chosen one: their numbers are appended to its list (they
@@ -66,10 +41,6 @@ PastePlan PlanPaste(const Workspace& ws, std::string_view text, std::optional<st
 // names a section not copied is left out and named in the notes.
 PastePlan PlanOwnPaste(const Workspace& ws, std::string_view text,
                        std::optional<std::size_t> selected);
-// Fills `joint`, `jointList` and the note of the join (see PlanPaste); a list grown too long
-// refuses the paste.
-void JoinPasted(const Workspace& ws, std::optional<std::size_t> selected, PastePlan& plan);
-
 // Adds the planned sections and local resistances; the Shem row of the first section pasted,
 // or nothing when nothing was.
 std::optional<std::size_t> ApplyPaste(Workspace& ws, const PastePlan& plan);

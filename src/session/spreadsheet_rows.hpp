@@ -10,7 +10,8 @@
 #include <string_view>
 #include <vector>
 
-#include "session/section_clipboard.hpp"
+#include "session/paste_plan.hpp"
+#include "workspace/sections.hpp"
 
 namespace kvilon {
 

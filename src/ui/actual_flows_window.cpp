@@ -80,7 +80,7 @@ ActualFlowsWindow::ActualFlowsWindow(Session& session, QWidget* parent)
     layout->addLayout(buttons);
     resize(1000, 640);
 
-    run_ = session_.OpenActualFlows();
+    run_ = session_.Tools().OpenActualFlows();
     Show();
 }
 
@@ -95,7 +95,7 @@ std::set<std::int32_t> ActualFlowsWindow::Ticked() const {
 }
 
 void ActualFlowsWindow::Solve() {
-    run_ = session_.SolveActual(Ticked());
+    run_ = session_.Tools().SolveActual(Ticked());
     Show();
     emit Solved();
 }

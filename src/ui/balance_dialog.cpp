@@ -46,7 +46,7 @@ BalanceDialog::BalanceDialog(Session& session, QWidget* parent)
     : QDialog(parent), session_(session) {
     setObjectName("BalanceDialog");
     setWindowTitle(QString::fromUtf8(kBalanceTitle));
-    const BalanceForm form = shown_ = session_.BalanceDialog();
+    const BalanceForm form = shown_ = session_.Tools().BalanceDialog();
     auto field = [this](const char* name, const std::string& text) {
         auto* edit = new QLineEdit(Text(text), this);
         edit->setObjectName(name);
@@ -144,7 +144,7 @@ BalanceForm BalanceDialog::Form() const {
 
 void BalanceDialog::Preview() {
     const BalanceForm form = previewedForm_ = Form();
-    previewed_ = session_.BalancePreview(form);
+    previewed_ = session_.Tools().BalancePreview(form);
     sections_->setRowCount(0);
     totals_->setRowCount(0);
     const bool ok = previewed_ && previewed_->status != BalancePlan::Status::Invalid;
@@ -189,7 +189,7 @@ bool BalanceNetworkAsked(Session& session, QWidget* parent) {
     const std::string topic = session.HelpContext();
     BalanceDialog dialog(session, parent);
     const bool applied = dialog.exec() == QDialog::Accepted && dialog.Previewed() &&
-                         session.BalanceApplied(*dialog.Previewed());
+                         session.Tools().BalanceApplied(*dialog.Previewed());
     session.SetHelpContext(topic);
     return applied;
 }

@@ -70,7 +70,7 @@ CalculationTab::CalculationTab(Session& session, QWidget* parent)
     auto* calc = TabButton("Расчет", "calculate", this);
     compensationButton_ = compensation;
     connect(correction, &QPushButton::clicked, this, [this] { Correction(); });
-    connect(print, &QPushButton::clicked, this, [this] { session_.PrintShort(); });
+    connect(print, &QPushButton::clicked, this, [this] { session_.Calc().PrintShort(); });
     connect(printFull, &QPushButton::clicked, this, &CalculationTab::PrintFull);
     connect(compensation, &QPushButton::clicked, this, &CalculationTab::Compensation);
     connect(calc, &QPushButton::clicked, this, &CalculationTab::Calculate);
@@ -82,7 +82,7 @@ CalculationTab::CalculationTab(Session& session, QWidget* parent)
         return a;
     };
     menuAction("Коррекция", [this] { Correction(); });
-    menuAction("Печать кратко", [this] { session_.PrintShort(); });
+    menuAction("Печать кратко", [this] { session_.Calc().PrintShort(); });
     menuAction("Печать расчета", [this] { PrintFull(); });
     auto* saveReport = new QAction(QString::fromUtf8("Сохранить отчет как…"), grid_);
     saveReport->setMenu(SaveReportMenu(grid_));
@@ -92,7 +92,7 @@ CalculationTab::CalculationTab(Session& session, QWidget* parent)
     grid_->addAction(savePdf);
     compensationAction_ = menuAction("Компенсация изб.давления", [this] { Compensation(); });
     compensateAllAction_ = menuAction("Компенсировать все концевые участки…", [this] {
-        if (session_.CompensateAllEnds()) emit Changed();
+        if (session_.Tools().CompensateAllEnds()) emit Changed();
     });
     compensateAllAction_->setObjectName("compensateAll");
     menuAction("Увязка сети подбором сечений…", [this] {
@@ -102,10 +102,12 @@ CalculationTab::CalculationTab(Session& session, QWidget* parent)
         emit ActualFlowsWanted();
     })->setObjectName("actualFlows");
     menuAction("Шум…", [this] { emit NoiseWanted(); })->setObjectName("noise");
-    menuAction("Экспорт в CSV…", [this] { session_.ExportCalcTable(); })
-        ->setObjectName("exportCsv");
-    menuAction("Экспорт в Excel (xlsx)…", [this] { session_.ExportCalcTableXlsx(); })
-        ->setObjectName("exportXlsx");
+    menuAction("Экспорт в CSV…", [this] {
+        session_.Calc().ExportCalcTable();
+    })->setObjectName("exportCsv");
+    menuAction("Экспорт в Excel (xlsx)…", [this] {
+        session_.Calc().ExportCalcTableXlsx();
+    })->setObjectName("exportXlsx");
     connect(grid_->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
             [this](const QModelIndex& current) { emit CurrentRowChanged(current.row()); });
     TabKeys(this, {Qt::Key_Return, Qt::Key_Enter}, [this] { Correction(); });
@@ -125,10 +127,10 @@ CalculationTab::CalculationTab(Session& session, QWidget* parent)
 }
 
 void CalculationTab::Refresh(const MainView& view) {
-    const bool outdated = session_.ResultsOutdated();
-    const LivePanel& live = session_.LiveState();
+    const bool outdated = session_.Calc().ResultsOutdated();
+    const LivePanel& live = session_.Calc().LiveState();
     model_->SetOutdated(outdated);
-    model_->ShowRows(session_.CalcTableRows());
+    model_->ShowRows(session_.Calc().CalcTableRows());
     model_->Reload();
     const auto& visible = view.calcColumns;
     for (int c = 0; c < model_->columnCount(); ++c)
@@ -142,7 +144,7 @@ void CalculationTab::Refresh(const MainView& view) {
     for (const std::string& text : live.lines) liveLines_->addItem(QString::fromStdString(text));
     liveNote_->setText(QString::fromStdString(live.note));
     livePanel_->setVisible(live.shown);
-    lossSummary_->setText(QString::fromStdString(session_.LossSummary()));
+    lossSummary_->setText(QString::fromStdString(session_.Calc().LossSummary()));
 }
 
 void CalculationTab::FitColumns() {
@@ -161,12 +163,12 @@ void CalculationTab::SelectRow(std::size_t row) {
 }
 
 void CalculationTab::Calculate() {
-    session_.Calculate();
+    session_.Calc().Calculate();
     emit Changed();
 }
 
 void CalculationTab::PrintFull() {
-    session_.PrintFull();
+    session_.Calc().PrintFull();
     emit Changed();
 }
 
@@ -178,17 +180,17 @@ QMenu* CalculationTab::SaveReportMenu(QWidget* parent, ReportFormat format) {
     menu->addAction(QString::fromUtf8("Краткий отчет…"), this,
                     [this, pdf] {
                         if (pdf)
-                            session_.SaveShortReportPdf();
+                            session_.Calc().SaveShortReportPdf();
                         else
-                            session_.SaveShortReportAs();
+                            session_.Calc().SaveShortReportAs();
                     })
         ->setObjectName(pdf ? "saveShortPdf" : "saveShortReport");
     menu->addAction(QString::fromUtf8("Отчет расчета…"), this,
                     [this, pdf] {
                         if (pdf)
-                            session_.SaveFullReportPdf();
+                            session_.Calc().SaveFullReportPdf();
                         else
-                            session_.SaveFullReportAs();
+                            session_.Calc().SaveFullReportAs();
                         emit Changed();
                     })
         ->setObjectName(pdf ? "saveFullPdf" : "saveFullReport");
@@ -202,21 +204,21 @@ std::optional<std::size_t> CalculationTab::CurrentRow() const {
 
 void CalculationTab::Correction() {
     const auto row = CurrentRow();
-    auto form = session_.Correction(row);
+    auto form = session_.Calc().Correction(row);
     if (!form) return;
     CorrectionDialog dialog(*form, this);
     dialog.AskWith(session_.ui());
     if (dialog.exec() != QDialog::Accepted) return;
-    session_.CorrectionWritten(row.value_or(0), dialog.Form());
+    session_.Calc().CorrectionWritten(row.value_or(0), dialog.Form());
     emit Changed();
 }
 
 void CalculationTab::Compensation() {
-    auto wizard = session_.Compensation(CurrentRow());
+    auto wizard = session_.Tools().Compensation(CurrentRow());
     if (!wizard) return;
     CompensationDialog dialog(*wizard, session_.ui(), this);
     const bool applied = dialog.exec() == QDialog::Accepted &&
-                         session_.CompensationApplied(*wizard, dialog.Selected());
+                         session_.Tools().CompensationApplied(*wizard, dialog.Selected());
     session_.SetHelpContext(TabTopic(MainTab::CalculationTable));
     if (applied) emit Changed();
 }

@@ -255,9 +255,9 @@ DiagramTab::DiagramTab(Session& session, QWidget* parent) : QWidget(parent), ses
 }
 
 void DiagramTab::Refresh() {
-    deviation_->setEnabled(session_.HasSolve());
-    noise_->setEnabled(session_.HasNoiseData());
-    leakage_->setEnabled(session_.HasLeakage());
+    deviation_->setEnabled(session_.Tools().HasSolve());
+    noise_->setEnabled(session_.Tools().HasNoiseData());
+    leakage_->setEnabled(session_.Tools().HasLeakage());
     DiagramMetrics metrics = PaintMetrics();
     // A scheme's labels, kept from refresh to refresh; forgotten past any scheme's count.
     constexpr std::size_t kKeptWidths = 200000;

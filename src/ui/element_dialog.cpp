@@ -25,9 +25,23 @@ ElementCalculatorDialog::ElementCalculatorDialog(Workspace& ws, UserInterface& u
                                                  const KindDescriptor& kind, const QString& caption,
                                                  int catalogueRow, std::int32_t chosenSection,
                                                  std::size_t current, QWidget* parent)
+    : ElementCalculatorDialog(
+          ws, ui,
+          [&ws, &ui](const KindDescriptor& k, const SectionList& sections, const ElementForm& form,
+                     const WriteTarget& target) {
+              return WriteElement(ws, ui, k, sections, form, target);
+          },
+          kind, caption, catalogueRow, chosenSection, current, parent) {}
+
+ElementCalculatorDialog::ElementCalculatorDialog(const Workspace& ws, UserInterface& ui,
+                                                 ElementWriter writer, const KindDescriptor& kind,
+                                                 const QString& caption, int catalogueRow,
+                                                 std::int32_t chosenSection, std::size_t current,
+                                                 QWidget* parent)
     : QDialog(parent),
       ws_(ws),
       ui_(ui),
+      write_(std::move(writer)),
       kind_(kind),
       mode_(ModeFromCaption(caption.toStdString())),
       catalogueRow_(catalogueRow),
@@ -226,7 +240,7 @@ ElementForm ElementCalculatorDialog::Form() const {
 
 void ElementCalculatorDialog::Write() {
     WriteTarget target{mode_, catalogueRow_, current_};
-    written_ = WriteElement(ws_, ui_, kind_, sections_, Form(), target);
+    written_ = write_(kind_, sections_, Form(), target);
     if (written_) accept();
 }
 

@@ -3,6 +3,8 @@
 // combo boxes, inputs, the ready coefficient, "Дополнительно >>".
 
 #include <QDialog>
+#include <functional>
+#include <optional>
 #include <vector>
 
 #include "resistances/element_write.hpp"
@@ -22,6 +24,14 @@ class ElementCalculatorDialog : public QDialog {
   public:
     // The caption decides the mode: one holding "Добав" adds a record (of catalogue row
     // `catalogueRow`, on section `chosenSection`), any other changes record `current`.
+    // "Записать" writes through `writer` (the session's operation, so that it is recorded).
+    using ElementWriter = std::function<std::optional<std::size_t>(
+        const KindDescriptor&, const SectionList&, const ElementForm&, const WriteTarget&)>;
+    ElementCalculatorDialog(const Workspace& ws, UserInterface& ui, ElementWriter writer,
+                            const KindDescriptor& kind, const QString& caption, int catalogueRow,
+                            std::int32_t chosenSection, std::size_t current,
+                            QWidget* parent = nullptr);
+    // The same writing straight into `ws`, for a workspace of its own.
     ElementCalculatorDialog(Workspace& ws, UserInterface& ui, const KindDescriptor& kind,
                             const QString& caption, int catalogueRow, std::int32_t chosenSection,
                             std::size_t current, QWidget* parent = nullptr);
@@ -48,8 +58,9 @@ class ElementCalculatorDialog : public QDialog {
     void AddTyped(QGridLayout* form, int& row, const ElementDialog& shown, QStringList& navigation);
     QHBoxLayout* Buttons(const ElementDialog& shown, QStringList& navigation, QPushButton*& write);
 
-    Workspace& ws_;
+    const Workspace& ws_;
     UserInterface& ui_;
+    ElementWriter write_;
     const KindDescriptor& kind_;
     DialogMode mode_;
     int catalogueRow_;

@@ -27,7 +27,7 @@ QPushButton* Button(const char* text, const char* name, QWidget* parent) {
 }  // namespace
 
 FanDialog::FanDialog(Session& session, QWidget* parent)
-    : QDialog(parent), session_(session), catalogue_(session.OpenFanCatalogue()) {
+    : QDialog(parent), session_(session), catalogue_(session.Tools().OpenFanCatalogue()) {
     setObjectName("FanDialog");
     setWindowTitle(QString::fromUtf8(kFanDialogTitle));
 
@@ -92,7 +92,7 @@ FanDialog::FanDialog(Session& session, QWidget* parent)
     auto* cancel = Button("Отмена", "cancelButton", this);
     write->setDefault(true);
     connect(write, &QPushButton::clicked, this, [this] {
-        if (session_.WriteFan(Form())) accept();
+        if (session_.Tools().WriteFan(Form())) accept();
     });
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
     auto* buttons = new QHBoxLayout;
@@ -111,7 +111,7 @@ FanDialog::FanDialog(Session& session, QWidget* parent)
     // The scheme's side of the chart does not change while the curve is typed.
     network_ = NetworkLineOf(session_.workspace());
     FillCatalogue(QString::fromStdString(session_.workspace().extras.fanName));
-    Show(session_.FanDialog());
+    Show(session_.Tools().FanDialog());
 }
 
 FanForm FanDialog::Form() const {
@@ -156,7 +156,7 @@ void FanDialog::Edited() {
 }
 
 void FanDialog::reject() {
-    if (session_.FanDialogMayClose(Form())) QDialog::reject();
+    if (session_.Tools().FanDialogMayClose(Form())) QDialog::reject();
 }
 
 void FanDialog::AddRow() {
@@ -178,7 +178,7 @@ void FanDialog::RemoveRow() {
 }
 
 void FanDialog::Import() {
-    if (auto form = session_.ImportFan()) Show(*form);
+    if (auto form = session_.Tools().ImportFan()) Show(*form);
 }
 
 void FanDialog::Pick() {

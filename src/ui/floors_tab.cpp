@@ -90,7 +90,7 @@ FloorsTabWidget::FloorsTabWidget(Session& session, QWidget* parent)
         connect(c, &QCheckBox::toggled, this, [this] { Edited(); });
     connect(shapes, &QButtonGroup::idClicked, this, [this](int id) {
         if (filling_) return;
-        session_.DeflectorShapeChosen(id);
+        session_.Parameters().DeflectorShapeChosen(id);
     });
     connect(heightButton, &QPushButton::clicked, this, [this] { EditHeight(); });
     connect(grid_, &QTableWidget::cellDoubleClicked, this, [this] { EditHeight(); });
@@ -102,7 +102,7 @@ FloorsTabWidget::FloorsTabWidget(Session& session, QWidget* parent)
 
 void FloorsTabWidget::Refresh() {
     filling_ = true;
-    const FloorsForm& f = session_.Floors();
+    const FloorsForm& f = session_.Parameters().Floors();
     storeys_->setValue(f.fields.storeys);
     chimney_->setValue(f.fields.chimney);
     slab_->setValue(f.fields.slab);
@@ -147,13 +147,13 @@ void FloorsTabWidget::Edited() {
     f.storeyHeight = storeyHeight_->value();
     f.deflector = deflector_->isChecked();
     f.windSpeed = wind_->value();
-    session_.FloorsEdited(f);
+    session_.Parameters().FloorsEdited(f);
     Refresh();
 }
 
 void FloorsTabWidget::EditHeight() {
     const int row = grid_->currentRow();
-    session_.EditFloorHeight(row < 0 ? 0 : static_cast<std::size_t>(row));
+    session_.Parameters().EditFloorHeight(row < 0 ? 0 : static_cast<std::size_t>(row));
     Refresh();
 }
 

@@ -67,7 +67,7 @@ class TopicWhileOpen {
 constexpr MainTab kTabOrder[] = {MainTab::Parameters,       MainTab::Floors,
                                  MainTab::Sections,         MainTab::Resistances,
                                  MainTab::CalculationTable, MainTab::NetworkDiagram};
-}
+}  // namespace
 
 MainWindow::MainWindow(const std::filesystem::path& programFolder, UserInterface* ui,
                        QWidget* parent)
@@ -75,12 +75,12 @@ MainWindow::MainWindow(const std::filesystem::path& programFolder, UserInterface
     InitUiResources();
     InstallButtonKeys();
     session_ = std::make_unique<Session>(*uiPort_, programFolder);
-    session_->SetReportPictures(&PaintReportPictures);
-    session_->SetFlowsChart([this](const ActualFlows&) -> std::optional<ReportPicture> {
-        if (const FanChart* chart = session_->LastChart()) return FanChartPicture(*chart);
+    session_->Calc().SetReportPictures(&PaintReportPictures);
+    session_->Calc().SetFlowsChart([this](const ActualFlows&) -> std::optional<ReportPicture> {
+        if (const FanChart* chart = session_->Tools().LastChart()) return FanChartPicture(*chart);
         return std::nullopt;
     });
-    session_->SetReportTypesetter(typesetter_.get());
+    session_->Calc().SetReportTypesetter(typesetter_.get());
     ui_.onSwitchTab = [this](MainTab tab) { ShowTab(tab); };
     history_ = new UndoHistory(
         *session_, [this] { Refresh(); }, this);
@@ -107,7 +107,7 @@ MainWindow::MainWindow(const std::filesystem::path& programFolder, UserInterface
     sections_->SetContextActions({copy_, paste_});
     connect(diagram_, &DiagramTab::EditMenuWanted, this, &MainWindow::EnableNetworkEdits);
     connect(diagram_, &DiagramTab::SectionDropped, this, [this](std::size_t row, std::size_t to) {
-        if (session_->Reconnect(row, to)) RefreshGrids();
+        if (session_->Edits().Reconnect(row, to)) RefreshGrids();
     });
     // The keys of the diagram, as the sections grid has Ins and Del; the Shift ones first, so
     // that keyPressEvent does not take them for the plain key.
@@ -123,10 +123,10 @@ MainWindow::MainWindow(const std::filesystem::path& programFolder, UserInterface
         calculation_->SaveReportMenu(calculationMenu_, CalculationTab::ReportFormat::Pdf));
     // The table's exports where an engineer looks for them first, too.
     exportCsv_ = calculationMenu_->addAction(QString::fromUtf8("Экспорт в CSV…"), this,
-                                             [this] { session_->ExportCalcTable(); });
+                                             [this] { session_->Calc().ExportCalcTable(); });
     exportCsv_->setObjectName("actExportCsv");
     exportXlsx_ = calculationMenu_->addAction(QString::fromUtf8("Экспорт в Excel (xlsx)…"), this,
-                                              [this] { session_->ExportCalcTableXlsx(); });
+                                              [this] { session_->Calc().ExportCalcTableXlsx(); });
     exportXlsx_->setObjectName("actExportXlsx");
     connect(parameters_, &ParametersTab::KindChanged, this, [this] { Refresh(); });
     connect(sections_, &SectionsTab::Changed, this, [this] { RefreshGrids(); });
@@ -178,24 +178,24 @@ void MainWindow::BuildMenu() {
     };
     auto* scheme = menuBar()->addMenu("&Схема");
     action(scheme, "&Новая", "actNew", QKeySequence("Ctrl+N"), [this] {
-        session_->NewSheme();
+        session_->Files().NewSheme();
         Refresh();
         diagram_->FitToWindow();
     });
     action(scheme, "&Загрузить", "actLoad", QKeySequence("Ctrl+O"),
-           [this] { Opened(session_->Load()); });
+           [this] { Opened(session_->Files().Load()); });
     recentMenu_ = scheme->addMenu(QString::fromUtf8(kRecentMenuTitle));
     recentMenu_->setObjectName("menuRecent");
     recentMenu_->setToolTipsVisible(true);
     connect(scheme, &QMenu::aboutToShow, this, &MainWindow::FillRecentMenu);
     action(scheme, "&Сохранить", "actSave", QKeySequence("Ctrl+S"), [this] {
-        session_->Save();
+        session_->Files().Save();
         history_->Saved();
         Refresh();
         ShowStatus();
     });
     action(scheme, "Сохранить &как...", "actSaveAs", QKeySequence("Ctrl+Shift+S"), [this] {
-        session_->SaveAs();
+        session_->Files().SaveAs();
         history_->Saved();
         Refresh();
         ShowStatus();
@@ -241,7 +241,7 @@ void MainWindow::BuildMenu() {
     calculationMenu_ = calculation;
     calculate_ = action(calculation, "&Расчет", "actCalculate", QKeySequence(Qt::Key_F9), [this] {
         if (!session_->View().tabArea) return;
-        session_->Calculate();
+        session_->Calc().Calculate();
         RefreshGrids();
     });
     addAction(calculate_);  // F9 also when the window lost its activation (keyPressEvent)
@@ -249,7 +249,7 @@ void MainWindow::BuildMenu() {
     live_->setObjectName("actLiveResults");
     live_->setCheckable(true);
     connect(live_, &QAction::triggered, this, [this](bool on) {
-        session_->SetLiveResults(on);
+        session_->Calc().SetLiveResults(on);
         RefreshGrids();
     });
     action(calculation, "&Увязка сети подбором сечений…", "actBalance", {}, [this] {
@@ -282,7 +282,7 @@ void MainWindow::Opened(bool opened) {
 }
 
 void MainWindow::OpenScheme(const std::string& path) {
-    Opened(session_->Open(path));
+    Opened(session_->Files().Open(path));
 }
 
 void MainWindow::OpenPassed(const QString& path) {
@@ -308,7 +308,7 @@ void MainWindow::OpenPassedWhenFree() {
 
 void MainWindow::FillRecentMenu() {
     recentMenu_->clear();
-    const auto& recent = session_->RecentSchemes();
+    const auto& recent = session_->Files().RecentSchemes();
     for (std::size_t i = 0; i < recent.size(); ++i) {
         const std::string path = recent[i];
         QAction* a = recentMenu_->addAction(QString::fromStdString(RecentMenuText(i, path)));
@@ -319,7 +319,7 @@ void MainWindow::FillRecentMenu() {
 }
 
 void MainWindow::ShowTitle() {
-    setWindowTitle(QString::fromStdString(session_->Title()));
+    setWindowTitle(QString::fromStdString(session_->Files().Title()));
     const WorkspaceState& state = session_->workspace().state;
     setWindowModified(state.schemeModified);
     const QString path = QString::fromStdString(state.currentSchemeFile);
@@ -393,7 +393,7 @@ void MainWindow::Refresh() {
     previousPage_ = tabs_->currentWidget();
     tabs_->setVisible(view.tabArea);
     calculate_->setEnabled(view.tabArea);
-    live_->setChecked(session_->LiveResultsOn());
+    live_->setChecked(session_->Calc().LiveResultsOn());
     renumber_->setEnabled(view.tabArea);
     find_->setEnabled(view.tabArea);
     saveReport_->setEnabled(view.tabArea);
@@ -408,7 +408,7 @@ void MainWindow::Refresh() {
 
 void MainWindow::RefreshGrids() {
     // Every command that changed the scheme ends in a refill of the grids.
-    session_->Checkpoint();
+    session_->Edits().Checkpoint();
     ShowTitle();
     const MainView view = session_->View();
     sections_->Refresh(view);
@@ -461,7 +461,7 @@ void MainWindow::PasteSections() {
         PastePreviewDialog preview(plan, ws.state.calcKind, this);
         if (preview.exec() != QDialog::Accepted) return;
     }
-    const auto row = session_->Paste(plan);
+    const auto row = session_->Edits().Paste(plan);
     if (!row) return;
     diagram_->SelectRow(row);
     RefreshGrids();
@@ -478,7 +478,7 @@ void MainWindow::AddSectionAt(AddPlace place) {
 
 void MainWindow::RemoveSections(RemoveWhat what) {
     const auto selected = diagram_->SelectedRow();
-    if (!selected || !session_->Remove(*selected, what)) return;
+    if (!selected || !session_->Edits().Remove(*selected, what)) return;
     diagram_->SelectRow(std::nullopt);
     RefreshGrids();
 }
@@ -496,7 +496,7 @@ void MainWindow::SplitSection() {
     SplitDialog dialog(shem.rows[*selected].N_uch, plan, *uiPort_, this);
     if (dialog.exec() != QDialog::Accepted) return;
     diagram_->SelectRow(
-        session_->Split(*selected, plan, dialog.KeptLength(), dialog.ResistancesMove()));
+        session_->Edits().Split(*selected, plan, dialog.KeptLength(), dialog.ResistancesMove()));
     RefreshGrids();
 }
 
@@ -506,7 +506,7 @@ void MainWindow::ReconnectSection() {
     const TopicWhileOpen topic(*session_, "setka");
     FindSectionDialog dialog(this, kReconnectTitle, "Присоединить");
     if (dialog.exec() != QDialog::Accepted) return;
-    if (!session_->Reconnect(*selected, dialog.Typed().toStdString())) return;
+    if (!session_->Edits().Reconnect(*selected, dialog.Typed().toStdString())) return;
     RefreshGrids();
 }
 
@@ -527,7 +527,7 @@ void MainWindow::RenumberNetwork() {
     RenumberDialog preview(*plan, this);
     if (preview.exec() != QDialog::Accepted) return;
     const auto selected = diagram_->SelectedRow();
-    const auto row = session_->Renumber(*plan, selected);
+    const auto row = session_->Edits().Renumber(*plan, selected);
     // The section chosen stays chosen under its new number.
     if (selected) diagram_->SelectRow(row);
     RefreshGrids();
@@ -582,7 +582,7 @@ void MainWindow::ShowTab(MainTab tab) {
 
 void MainWindow::ShowStatus() {
     // A save needs no answer: it is said where the eye passes, for a few seconds.
-    if (const std::string text = session_->TakeStatus(); !text.empty())
+    if (const std::string text = session_->Files().TakeStatus(); !text.empty())
         statusBar()->showMessage(QString::fromStdString(text), 5000);
 }
 
@@ -620,7 +620,7 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void MainWindow::closeEvent(QCloseEvent* event) {
-    if (session_->Exit())
+    if (session_->Files().Exit())
         event->accept();
     else
         event->ignore();

@@ -36,7 +36,7 @@ ParametersTab::ParametersTab(Session& session, QWidget* parent)
     }
     connect(group, &QButtonGroup::idClicked, this, [this](int k) {
         if (filling_) return;
-        session_.KindChange(k);
+        session_.Parameters().KindChange(k);
         Refresh();
         emit KindChanged();
     });
@@ -68,7 +68,7 @@ ParametersTab::ParametersTab(Session& session, QWidget* parent)
     });
     grid->setColumnStretch(3, 1);
     connect(density_, &QPushButton::clicked, this, [this] {
-        session_.DensityButton(fields_[0]->value());
+        session_.Parameters().DensityButton(fields_[0]->value());
         Refresh();
     });
 
@@ -106,7 +106,7 @@ void ParametersTab::Refresh() {
     const int kind = session_.workspace().state.calcKind;
     if (kind >= 0 && kind < static_cast<int>(kinds_.size())) kinds_[kind]->setChecked(true);
     const FirstTabLayout l = FirstTabFor(kind);
-    const FirstTabFields values = session_.FirstTab();
+    const FirstTabFields values = session_.Parameters().FirstTab();
     for (int i = 0; i < 4; ++i) {
         captions_[i]->setText(QString::fromUtf8(l.captions[i]));
         units_[i]->setText(QString::fromUtf8(l.units[i]));
@@ -118,7 +118,7 @@ void ParametersTab::Refresh() {
     }
     density_->setVisible(l.densityButton);
     fan_->setVisible(!IsNaturalKind(kind));
-    const LeakageInput& leakage = session_.Leakage();
+    const LeakageInput& leakage = session_.Tools().Leakage();
     const int item = AirtightnessItem(leakage.scheme);
     leakageClass_->setCurrentIndex(item);
     leakageC_->setValue(leakage.scheme.c);
@@ -129,11 +129,11 @@ void ParametersTab::Refresh() {
 
 void ParametersTab::LeakageEdited() {
     if (filling_) return;
-    LeakageInput leakage = session_.Leakage();
+    LeakageInput leakage = session_.Tools().Leakage();
     const auto a = AirtightnessOfItem(leakageClass_->currentIndex(), leakageC_->value());
     if (a) leakage.scheme = *a;
     leakage.inFlows = leakageInFlows_->isChecked();
-    session_.WriteLeakage(leakage);
+    session_.Tools().WriteLeakage(leakage);
     Refresh();
 }
 
@@ -141,7 +141,8 @@ void ParametersTab::FieldEdited() {
     if (filling_) return;
     FirstTabFields shown{};
     for (int i = 0; i < 4; ++i) shown[i] = fields_[i]->value();
-    if (!session_.StoreFirstTab(shown)) Refresh();  // a refused value gives way to the stored one
+    if (!session_.Parameters().StoreFirstTab(shown))
+        Refresh();  // a refused value gives way to the stored one
 }
 
 }  // namespace kvilon

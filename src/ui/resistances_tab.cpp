@@ -67,7 +67,7 @@ ResistancesTab::ResistancesTab(Session& session, SectionsTab& sections, QWidget*
     connect(change, &QPushButton::clicked, this, &ResistancesTab::ChangeElement);
     connect(remove, &QPushButton::clicked, this, &ResistancesTab::DeleteElement);
     connect(calc, &QPushButton::clicked, this, [this] {
-        session_.Calculate();
+        session_.Calc().Calculate();
         emit Changed();
     });
     ListKeys(
@@ -121,7 +121,7 @@ int ResistancesTab::CurrentRow() const {
 }
 
 void ResistancesTab::AddElement() {
-    auto& ws = session_.workspace();
+    const auto& ws = session_.workspace();
     const int sectionRow = sections_.CurrentRow();
     const std::int32_t current =
         sectionRow < 0 ? 0 : ws.scheme.Shem.rows[static_cast<std::size_t>(sectionRow)].N_uch;
@@ -130,27 +130,33 @@ void ResistancesTab::AddElement() {
     if (selection.ShemRow()) sections_.SelectRow(*selection.ShemRow());
     if (accepted != QDialog::Accepted) return;
     const int code = Catalogue()[static_cast<std::size_t>(selection.Row())].code;
-    if (const KindDescriptor* kind = session_.KindToAdd(code))
+    if (const KindDescriptor* kind = session_.Edits().KindToAdd(code))
         OpenElementDialog(*kind, QString::fromUtf8(kAddElementCaption), selection.Row(),
                           selection.Section(), 0);
-    session_.ElementsEdited();
+    session_.Edits().ElementsEdited();
 }
 
 void ResistancesTab::ChangeElement() {
     const int row = CurrentRow();
     if (row < 0) return;
-    const KindDescriptor* kind = session_.KindToChange(static_cast<std::size_t>(row));
+    const KindDescriptor* kind = session_.Edits().KindToChange(static_cast<std::size_t>(row));
     if (!kind) return;
     const auto& record = session_.workspace().scheme.Mest.rows[static_cast<std::size_t>(row)];
     OpenElementDialog(*kind, QString::fromStdString(ChangeElementCaption(record)), -1, 0,
                       static_cast<std::size_t>(row));
-    session_.ElementsEdited();
+    session_.Edits().ElementsEdited();
 }
 
 void ResistancesTab::OpenElementDialog(const KindDescriptor& kind, const QString& caption,
                                        int catalogueRow, std::int32_t section, std::size_t index) {
-    ElementCalculatorDialog dialog(session_.workspace(), session_.ui(), kind, caption, catalogueRow,
-                                   section, index, this);
+    EditCommands& edits = session_.Edits();
+    ElementCalculatorDialog dialog(
+        session_.workspace(), session_.ui(),
+        [&edits](const KindDescriptor& k, const SectionList& sections, const ElementForm& form,
+                 const WriteTarget& target) {
+            return edits.WriteElement(k, sections, form, target);
+        },
+        kind, caption, catalogueRow, section, index, this);
     dialog.exec();
     emit Changed();
     if (dialog.Written()) list_->setCurrentCell(static_cast<int>(*dialog.Written()), 0);
@@ -159,8 +165,7 @@ void ResistancesTab::OpenElementDialog(const KindDescriptor& kind, const QString
 void ResistancesTab::DeleteElement() {
     const int row = CurrentRow();
     if (row < 0) return;
-    if (DeleteElementAsked(session_.workspace(), session_.ui(), static_cast<std::size_t>(row)))
-        emit Changed();
+    if (session_.Edits().DeleteElement(static_cast<std::size_t>(row))) emit Changed();
 }
 
 }  // namespace kvilon

@@ -7,9 +7,9 @@
 #include <QVBoxLayout>
 #include <algorithm>
 
+#include "resistances/element_write.hpp"
 #include "ui/scheme_grid.hpp"
 #include "ui/section_dialog.hpp"
-#include "resistances/element_write.hpp"
 #include "ui/tab_page.hpp"
 #include "workspace/materials.hpp"
 #include "workspace/sections.hpp"
@@ -96,19 +96,19 @@ void SectionsTab::SelectRow(std::size_t row) {
 }
 
 void SectionsTab::AddSection() {
-    auto& ws = session_.workspace();
+    const auto& ws = session_.workspace();
     auto materials = MaterialChoiceFrom(LoadMaterials(MaterialsFolder(ws.state), session_.ui()));
     SectionDialog dialog(ws.state.calcKind, true, materials, FloorNames(ws),
                          NewSectionInput(ws.state.calcKind), this);
     dialog.CheckWith(session_.ui(), OtherSectionNumbers(ws.scheme.Shem, std::nullopt));
     if (dialog.exec() != QDialog::Accepted) return;
-    std::size_t row = kvilon::AddSection(ws, dialog.Input(), materials);
+    std::size_t row = session_.Edits().AddSection(dialog.Input(), materials);
     emit Changed();
     SelectRow(row);
 }
 
 std::optional<std::size_t> SectionsTab::AddSectionAt(std::size_t row, AddPlace place) {
-    auto& ws = session_.workspace();
+    const auto& ws = session_.workspace();
     if (row >= ws.scheme.Shem.Size()) return std::nullopt;
     auto materials = MaterialChoiceFrom(LoadMaterials(MaterialsFolder(ws.state), session_.ui()));
     const auto floors = FloorNames(ws);
@@ -122,11 +122,11 @@ std::optional<std::size_t> SectionsTab::AddSectionAt(std::size_t row, AddPlace p
     SectionDialog dialog(ws.state.calcKind, true, materials, floors, plan.input, this);
     dialog.CheckWith(session_.ui(), OtherSectionNumbers(ws.scheme.Shem, std::nullopt));
     if (dialog.exec() != QDialog::Accepted) return std::nullopt;
-    return session_.AddSectionAt(plan, place, dialog.Input(), materials);
+    return session_.Edits().AddSectionAt(plan, place, dialog.Input(), materials);
 }
 
 void SectionsTab::ChangeSection() {
-    auto& ws = session_.workspace();
+    const auto& ws = session_.workspace();
     const int row = CurrentRow();
     if (row < 0) return;
     auto materials = MaterialChoiceFrom(LoadMaterials(MaterialsFolder(ws.state), session_.ui()));
@@ -139,17 +139,16 @@ void SectionsTab::ChangeSection() {
                      OtherSectionNumbers(ws.scheme.Shem, static_cast<std::size_t>(row)));
     if (dialog.exec() != QDialog::Accepted) return;
     std::size_t at =
-        kvilon::ChangeSection(ws, static_cast<std::size_t>(row), dialog.Input(), materials,
-                              MestSectionFields);
+        session_.Edits().ChangeSection(static_cast<std::size_t>(row), dialog.Input(), materials);
     emit Changed();
     SelectRow(at);
 }
 
 void SectionsTab::DeleteSection() {
-    auto& ws = session_.workspace();
+    const auto& ws = session_.workspace();
     const int row = CurrentRow();
     if (row < 0) return;
-    if (!DeleteSectionAsked(ws, session_.ui(), static_cast<std::size_t>(row))) return;
+    if (!session_.Edits().DeleteSection(static_cast<std::size_t>(row))) return;
     emit Changed();
     if (!ws.scheme.Shem.Empty())
         SelectRow(std::min<std::size_t>(static_cast<std::size_t>(row), ws.scheme.Shem.Size() - 1));

@@ -33,7 +33,7 @@ class SchemeEdit : public QUndoCommand {
 
   private:
     void Put(const SchemeState& state) {
-        session_.RestoreEdit(state);
+        session_.Edits().RestoreEdit(state);
         shown_();
     }
 
@@ -53,11 +53,11 @@ UndoHistory::UndoHistory(Session& session, std::function<void()> shown, QObject*
     undo_->setShortcut(QKeySequence::Undo);
     redo_ = stack_->createRedoAction(this, "&Повторить");
     redo_->setObjectName("actRedo");
-    redo_->setShortcuts({QKeySequence(Qt::CTRL | Qt::Key_Y),
-                         QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z)});
+    redo_->setShortcuts(
+        {QKeySequence(Qt::CTRL | Qt::Key_Y), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z)});
     connect(stack_, &QUndoStack::cleanChanged, this,
-            [this](bool clean) { session_.workspace().state.schemeModified = !clean; });
-    session_.SetEditListener(
+            [this](bool clean) { session_.Edits().SetSchemeModified(!clean); });
+    session_.Edits().SetEditListener(
         {[this](EditStep step) { stack_->push(new SchemeEdit(session_, std::move(step), shown_)); },
          [this] { stack_->clear(); }});
 }

@@ -16,11 +16,9 @@ struct WorkspaceState {
     std::filesystem::path programFolder;  // the files shipped with the program
     UserFolders user;
     std::string currentSchemeFile;
-    std::filesystem::path dialogFolder;  // the folder of the file last chosen in a file dialog
     bool schemeModified = false;
     bool needsRecalc = false;
     int calcKind = 0;
-    std::string helpContext;
     double airTemp = 20, airDensity = 1.2, outsideTemp = 0, fanHead = 0, fanFlow = 0;
     double windSpeed = 0;
     bool deflectorOn = false;

@@ -72,7 +72,7 @@ class BothPrograms : public ::testing::Test {
         VerdictUi ui;
         Session desktop(ui, folder);
         EXPECT_TRUE(desktop.Start(path));
-        EXPECT_EQ(desktop.Calculate(), CalcOutcome::Calculated);
+        EXPECT_EQ(desktop.Calc().Calculate(), CalcOutcome::Calculated);
         const auto tables = nlohmann::json::parse(SchemeToJson(desktop.workspace().scheme));
 
         const auto calc = Headless(path);
@@ -98,7 +98,7 @@ TEST_F(BothPrograms, BalanceBySizesAloneWhereTwoSectionsGoLarger) {
     VerdictUi ui;
     Session desktop(ui, folder);
     ASSERT_TRUE(desktop.Start(path));
-    const auto preview = desktop.BalancePreview(BalanceForm{});
+    const auto preview = desktop.Tools().BalancePreview(BalanceForm{});
     ASSERT_TRUE(preview);
     EXPECT_EQ(preview->status, BalancePlan::Status::Balanced) << preview->message;
     EXPECT_EQ(preview->after.devices, 0);

@@ -8,6 +8,7 @@
 
 #include "fake_ui.hpp"
 #include "session/session.hpp"
+#include "session_access.hpp"
 #include "support/numbers.hpp"
 #include "test_support.hpp"
 #include "workspace/table_set_file.hpp"
@@ -94,8 +95,7 @@ TEST(Compensation, RoundSearchKeepsSizesWithinTenPerCentAndStopsAtTheFirstOverru
         const char* what;
         double napor1;
         double pmsi;
-    } none[] = {{"the local losses alone exceed the head", 60, 61},
-                {"no start head", 0, 20}};
+    } none[] = {{"the local losses alone exceed the head", 60, 61}, {"no start head", 0, 20}};
     for (const auto& c : none) {
         ShemRecord s = EndSection();
         s.napor1 = c.napor1, s.pmsi = c.pmsi;
@@ -179,13 +179,12 @@ TEST(Compensation, ConfirmationWarnsOfOddSizesAndFastAir) {
         "Скорость на участке превышает 18 м/с, что не рекомендуется для систем аспирации !\r";
     auto round = [](double d, double v) {
         return "Выбран новый диаметр воздуховода на участке d= " + FormatGrouped(0, 0, d) +
-               " (мм).\rСкорость на участке при этом vi= " + FormatGrouped(2, 0, v) +
-               " (м/с).\r";
+               " (мм).\rСкорость на участке при этом vi= " + FormatGrouped(2, 0, v) + " (м/с).\r";
     };
     auto rect = [](double a, double b, double v) {
         return "Выбрано новое сечение воздуховода на участке  " + FormatGrouped(0, 0, a) + " x " +
-               FormatGrouped(0, 0, b) + " (мм).\rСкорость на участке при этом vi= " +
-               FormatGrouped(2, 0, v) + " (м/с).\r";
+               FormatGrouped(0, 0, b) +
+               " (мм).\rСкорость на участке при этом vi= " + FormatGrouped(2, 0, v) + " (м/с).\r";
     };
     struct Case {
         int kind;
@@ -202,8 +201,7 @@ TEST(Compensation, ConfirmationWarnsOfOddSizesAndFastAir) {
         {6, true, {315, 0, 0, 18.5L, ""}, round(315, 18.5) + attention + fast18 + closeRound},
         {0, false, {0, 500, 400, 5, ""}, rect(500, 400, 5) + closeRect},  // 400x500 turned
         {0, false, {0, 505, 400, 5, ""}, rect(505, 400, 5) + attention + oddRect + closeRect},
-        {3, false, {0, 1000, 800, 20, ""},
-         rect(1000, 800, 20) + attention + fast18 + closeRect},
+        {3, false, {0, 1000, 800, 20, ""}, rect(1000, 800, 20) + attention + fast18 + closeRect},
     };
     for (const auto& c : cases)
         EXPECT_EQ(ConfirmText(Input(EndSection(c.isRound), c.kind), c.isRound, c.c), c.text)
@@ -215,10 +213,10 @@ TEST(Compensation, DiaphragmHoleFromTheAreaRatio) {
         double napor;  // ddi 10, unit factors: eps = napor / 10
         double d0;
     } cases[] = {
-        {40, 224},       // eps 4.0: ratio 0.5, sqrt(0.0785 * 0.5 * 4 / 3.14) = 0.2236 m
-        {0.0, 316},      // ratio 1: the whole section
-        {2e7, 0},        // beyond the table: 1000000, ratio 0
-        {-5, 316},       // negative: 0
+        {40, 224},   // eps 4.0: ratio 0.5, sqrt(0.0785 * 0.5 * 4 / 3.14) = 0.2236 m
+        {0.0, 316},  // ratio 1: the whole section
+        {2e7, 0},    // beyond the table: 1000000, ratio 0
+        {-5, 316},   // negative: 0
     };
     for (const auto& c : cases) {
         ShemRecord s = EndSection();
@@ -227,11 +225,12 @@ TEST(Compensation, DiaphragmHoleFromTheAreaRatio) {
         EXPECT_EQ(p.d0, c.d0) << c.napor;
     }
     const DiaphragmPage p = Diaphragm(Input(EndSection()));
-    EXPECT_EQ(p.text,
-              "Выбрано дросселирующее учтройство - Диафрагма с острой кромкой. \rРасчитан диаметр "
-              "отверстия d = 224 (мм).\rДля того чтобы установить эту Диафрагму с острой кромкой на "
-              "участке и произвести перерасчет схемы с новым диаметром, нажмите \"Применить\".\r"
-              "Если вы не хотите ее устанавливать - нажмите \"Отмена\".");
+    EXPECT_EQ(
+        p.text,
+        "Выбрано дросселирующее учтройство - Диафрагма с острой кромкой. \rРасчитан диаметр "
+        "отверстия d = 224 (мм).\rДля того чтобы установить эту Диафрагму с острой кромкой на "
+        "участке и произвести перерасчет схемы с новым диаметром, нажмите \"Применить\".\r"
+        "Если вы не хотите ее устанавливать - нажмите \"Отмена\".");
 }
 
 TEST(Compensation, ValveAnglesClampedToEachRow) {
@@ -241,8 +240,7 @@ TEST(Compensation, ValveAnglesClampedToEachRow) {
     } cases[] = {
         {9000, {90, 90, 90, 90, 90}},  // above every upper clamp
         {0.04, {0, 0, 10, 0, 0}},      // row 3 starts 0.12 twice: the last equal key, 10
-        {0.01, {0, 0, 10, 0, 0}},
-        {8, {40, 43, 47, 50, 51}},     // 8 is a key of rows 1 and 4
+        {0.01, {0, 0, 10, 0, 0}},     {8, {40, 43, 47, 50, 51}},  // 8 is a key of rows 1 and 4
         {2.5, {30, 30, 35, 32, 40}},
     };
     for (const auto& c : cases) {
@@ -272,10 +270,10 @@ TEST(Compensation, GateLiftByTheShapesTable) {
     } cases[] = {
         {true, 2.06, 250, 126},  // h/D 0.5
         {false, 4.02, 250, 126},
-        {true, 2e6, 200, 21},    // clamped to 1000000: the last equal key, 0.1
-        {false, 2e6, 200, 1},    // 1000000 is h/D 0 for a rectangular duct
-        {true, 0, 200, 201},     // fully open
-        {true, 5, 0, 1},         // no diameter
+        {true, 2e6, 200, 21},  // clamped to 1000000: the last equal key, 0.1
+        {false, 2e6, 200, 1},  // 1000000 is h/D 0 for a rectangular duct
+        {true, 0, 200, 201},   // fully open
+        {true, 5, 0, 1},       // no diameter
     };
     for (const auto& c : cases) {
         ShemRecord s = EndSection(c.round);
@@ -284,10 +282,11 @@ TEST(Compensation, GateLiftByTheShapesTable) {
         const GatePage p = Gate(Input(s));
         EXPECT_EQ(p.h, c.h) << c.round << " " << c.eps;
     }
-    EXPECT_EQ(Gate(Input(EndSection())).text,
-              "Выбрано дросселирующее учтройство - Шибер. \rРасчитана высота подъема шибера\r h = "
-              "85 (мм).\rДля того чтобы установить Шибер на участке и произвести перерасчет схемы, "
-              "нажмите \"Применить\".\rЕсли вы не хотите устанавливать Шибер - нажмите \"Отмена\".");
+    EXPECT_EQ(
+        Gate(Input(EndSection())).text,
+        "Выбрано дросселирующее учтройство - Шибер. \rРасчитана высота подъема шибера\r h = "
+        "85 (мм).\rДля того чтобы установить Шибер на участке и произвести перерасчет схемы, "
+        "нажмите \"Применить\".\rЕсли вы не хотите устанавливать Шибер - нажмите \"Отмена\".");
 }
 
 TEST(Compensation, ConicalVariantsAbsorbTheHeadWithinFivePerCent) {
@@ -448,19 +447,19 @@ TEST(CompensationSession, ApplyingRecalculatesEveryKind) {
         ASSERT_TRUE(example.started);
         Session& session = example.session;
         FakeUserInterface& ui = example.ui;
-        session.KindChange(kind);
-        ASSERT_EQ(session.Calculate(), CalcOutcome::Calculated) << kind;
+        session.Parameters().KindChange(kind);
+        ASSERT_EQ(session.Calc().Calculate(), CalcOutcome::Calculated) << kind;
         const auto& shem = session.workspace().scheme.Shem.rows;
         const double before = shem[0].napor;
         ASSERT_GT(before, 100) << kind;
 
-        EXPECT_FALSE(session.Compensation(std::nullopt));
-        auto wizard = session.Compensation(0);
+        EXPECT_FALSE(session.Tools().Compensation(std::nullopt));
+        auto wizard = session.Tools().Compensation(0);
         ASSERT_TRUE(wizard) << kind;
         EXPECT_EQ(session.HelpContext(), "napor");
         wizard->Calculate(CompensationWay::Diaphragm, ui);
         const int shown = ui.resultsShown;
-        ASSERT_TRUE(session.CompensationApplied(*wizard, 0));
+        ASSERT_TRUE(session.Tools().CompensationApplied(*wizard, 0));
         EXPECT_EQ(ui.resultsShown, shown + 1) << kind;  // recalculated, the verdict shown
         EXPECT_FALSE(session.workspace().state.needsRecalc);
         EXPECT_TRUE(session.workspace().state.schemeModified);
@@ -473,12 +472,12 @@ TEST(CompensationSession, CorrectionRecalculatesWithTheFixMarks) {
     ASSERT_TRUE(example.started);
     Session& session = example.session;
     FakeUserInterface& ui = example.ui;
-    ASSERT_EQ(session.Calculate(), CalcOutcome::Calculated);
-    auto form = session.Correction(12);
+    ASSERT_EQ(session.Calc().Calculate(), CalcOutcome::Calculated);
+    auto form = session.Calc().Correction(12);
     ASSERT_TRUE(form);
     form->d = 160;  // the diameter line of a round section
     const int shown = ui.resultsShown;
-    ASSERT_TRUE(session.CorrectionWritten(12, *form));
+    ASSERT_TRUE(session.Calc().CorrectionWritten(12, *form));
     const ShemRecord& s = session.workspace().scheme.Shem.rows[12];
     EXPECT_EQ(s.D, 160);
     EXPECT_EQ(s.zad, "d");
@@ -486,11 +485,11 @@ TEST(CompensationSession, CorrectionRecalculatesWithTheFixMarks) {
     EXPECT_EQ(ui.resultsShown, shown + 1);
 
     form->d = 0;  // refused: nothing written, nothing calculated
-    EXPECT_FALSE(session.CorrectionWritten(12, *form));
+    EXPECT_FALSE(session.Calc().CorrectionWritten(12, *form));
     EXPECT_EQ(ui.resultsShown, shown + 1);
 
-    session.workspace().scheme.Shem.rows.clear();
-    EXPECT_FALSE(session.Correction(0));  // no sections, no dialog
+    MutableWorkspace(session).scheme.Shem.rows.clear();
+    EXPECT_FALSE(session.Calc().Correction(0));  // no sections, no dialog
 }
 
 }  // namespace
@@ -507,7 +506,7 @@ TEST(CompensationSession, AllEndSectionsAtOnce) {
     const std::size_t elements = session.workspace().scheme.Mest.Size();
 
     ui.answers = {5};  // "Отмена"
-    EXPECT_FALSE(session.CompensateAllEnds());
+    EXPECT_FALSE(session.Tools().CompensateAllEnds());
     ASSERT_EQ(ui.boxes.size(), 1u);
     EXPECT_EQ(ui.boxes[0].buttons, (Buttons{"  Диафрагмы  ", "  Дроссель-клапаны  ", "  Шиберы  ",
                                             "  Меньшие сечения  ", "   Отмена   "}));
@@ -520,7 +519,7 @@ TEST(CompensationSession, AllEndSectionsAtOnce) {
     ui.boxes.clear();
     ui.answers = {1};  // diaphragms
     const int shown = ui.resultsShown;
-    EXPECT_TRUE(session.CompensateAllEnds());
+    EXPECT_TRUE(session.Tools().CompensateAllEnds());
     EXPECT_EQ(ui.resultsShown, shown + 1);  // one recalculation
     EXPECT_EQ(session.workspace().scheme.Mest.Size(), elements + 7);
     for (const auto& [number, napor] : before)
@@ -586,7 +585,7 @@ TEST(CompensationSession, AllEndsAtOnceEqualsOneByOne) {
         FakeUserInterface ui;
         Session session{ui, folder.Path()};
         ASSERT_TRUE(session.Start(scheme.string())) << scheme;
-        ASSERT_EQ(session.Calculate(), CalcOutcome::Calculated) << scheme;
+        ASSERT_EQ(session.Calc().Calculate(), CalcOutcome::Calculated) << scheme;
         const Workspace& calculated = session.workspace();
         std::size_t ends = 0;
         for (const auto& s : calculated.scheme.Shem.rows) ends += NeedsCompensation(s);
@@ -614,8 +613,8 @@ TEST(CompensationSession, AllEndsAtOnceEqualsOneByOne) {
 
 TEST(CompensationSession, ReportOfAllEndsIsCutAfterItsLines) {
     const auto shem = testing::ShemOf({Section(1, "", 1).Set(&ShemRecord::napor, 0.5)});
-    const std::vector<EndCompensation> done = {{1, 40, "шибер h = 12 мм"}, {2, 30, ""},
-                                               {3, 20, ""}};
+    const std::vector<EndCompensation> done = {
+        {1, 40, "шибер h = 12 мм"}, {2, 30, ""}, {3, 20, ""}};
     EXPECT_EQ(AllEndsReport(done, shem, 2),
               "|Участок № 1: шибер h = 12 мм, было 40.000 Па, стало 0.500 Па|"
               "Участок № 2: не подобрано, было 30.000 Па|и еще 1 участков.|");

@@ -33,12 +33,12 @@ TEST_F(FileDialogsTest, EveryDialogStartsBesideTheOpenScheme) {
     const fs::path scheme = SchemeIn("projects");
     session->UseUserFolders({folder / "d", folder / "c", folder / "r", folder / "docs"});
     ASSERT_TRUE(session->Start(scheme.string()));
-    session->Load();
-    session->SaveAs();
-    session->NewSheme();
-    session->ExportCalcTable();
-    session->SaveShortReportAs();
-    session->SaveFullReportAs();
+    session->Files().Load();
+    session->Files().SaveAs();
+    session->Files().NewSheme();
+    session->Calc().ExportCalcTable();
+    session->Calc().SaveShortReportAs();
+    session->Calc().SaveFullReportAs();
     const fs::path beside = scheme.parent_path();
     const std::vector<std::string> expected{beside.string(),
                                             beside.string(),
@@ -52,29 +52,30 @@ TEST_F(FileDialogsTest, EveryDialogStartsBesideTheOpenScheme) {
 TEST_F(FileDialogsTest, WithoutASchemeTheLastFolderChosenThenTheDocuments) {
     session->UseUserFolders({folder / "d", folder / "c", folder / "r", folder / "docs"});
     ASSERT_TRUE(session->Start());
-    WorkspaceState& st = session->workspace().state;
-    EXPECT_EQ(DialogFolder(st), folder / "docs");
+    const WorkspaceState& st = session->workspace().state;
+    const WindowState& window = session->Window();
+    EXPECT_EQ(DialogFolder(st, window), folder / "docs");
 
     // A scheme chosen that does not open: its folder is where the next dialog starts.
     const fs::path elsewhere = folder / "elsewhere";
     fs::create_directories(elsewhere);
     ui.files = {(elsewhere / "missing.sxm").string()};
-    session->Load();
+    session->Files().Load();
     ASSERT_TRUE(st.currentSchemeFile.empty());
-    session->Load();
+    session->Files().Load();
     EXPECT_EQ(ui.dialogFolders.back(), elsewhere.string());
 
     // A folder gone since is passed over.
     fs::remove_all(elsewhere);
-    EXPECT_EQ(DialogFolder(st), folder / "docs");
+    EXPECT_EQ(DialogFolder(st, window), folder / "docs");
 }
 
 TEST_F(FileDialogsTest, SchemeFolderGoneFallsBack) {
     const fs::path scheme = SchemeIn("old");
     ASSERT_TRUE(session->Start(scheme.string()));
-    WorkspaceState& st = session->workspace().state;
     fs::remove_all(folder / "old");
-    EXPECT_EQ(DialogFolder(st), folder.Path());  // no user folders: the program folder
+    EXPECT_EQ(DialogFolder(session->workspace().state, session->Window()),
+              folder.Path());  // no user folders: the program folder
 }
 
 }  // namespace

@@ -101,24 +101,24 @@ class FirstTabSession : public ::testing::Test {
 // −300 °C typed: refused and named, nothing stored; the density button then stores no
 // density either.
 TEST_F(FirstTabSession, RefusedValuesAreNotStored) {
-    FirstTabFields typed = session->FirstTab();
+    FirstTabFields typed = session->Parameters().FirstTab();
     typed[0] = -300;
-    EXPECT_FALSE(session->StoreFirstTab(typed));
+    EXPECT_FALSE(session->Parameters().StoreFirstTab(typed));
     EXPECT_EQ(ui.OnlyText(), kBelowZero);
     EXPECT_EQ(ui.boxes[0].picture, Picture::Stop);
     EXPECT_EQ(Param().t, 18);
-    EXPECT_EQ(session->FirstTab()[0], 18);
+    EXPECT_EQ(session->Parameters().FirstTab()[0], 18);
 
     ui.boxes.clear();
-    session->DensityButton(-300);
+    session->Parameters().DensityButton(-300);
     EXPECT_EQ(ui.OnlyText(), kBelowZero);
     EXPECT_EQ(Param().t, 18);
     EXPECT_EQ(Param().P, 1.21);
 
     ui.boxes.clear();
-    typed = session->FirstTab();
+    typed = session->Parameters().FirstTab();
     typed[1] = 0;
-    EXPECT_FALSE(session->StoreFirstTab(typed));
+    EXPECT_FALSE(session->Parameters().StoreFirstTab(typed));
     EXPECT_EQ(ui.OnlyText(), kNoDensity);
     EXPECT_EQ(Param().P, 1.21);
 }
@@ -126,7 +126,7 @@ TEST_F(FirstTabSession, RefusedValuesAreNotStored) {
 // Just above absolute zero the temperature is stored (with the tables' warning) but the
 // formula gives no density: the density stays and the user is told.
 TEST_F(FirstTabSession, DensityButtonKeepsTheDensityWhereTheFormulaGivesNone) {
-    session->DensityButton(-273);
+    session->Parameters().DensityButton(-273);
     ASSERT_EQ(ui.boxes.size(), 2u);
     EXPECT_EQ(ui.boxes[0].caption, "Внимание");
     EXPECT_EQ(ui.boxes[1].text,
@@ -135,7 +135,7 @@ TEST_F(FirstTabSession, DensityButtonKeepsTheDensityWhereTheFormulaGivesNone) {
     EXPECT_EQ(Param().P, 1.21);
 
     ui.boxes.clear();
-    session->DensityButton(250);  // warned, then calculated
+    session->Parameters().DensityButton(250);  // warned, then calculated
     EXPECT_EQ(ui.boxes.size(), 1u);
     EXPECT_EQ(Param().P, 0.675);
 }

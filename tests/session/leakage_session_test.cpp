@@ -38,28 +38,28 @@ TEST(LeakageSession, OneStepSavedReadBackAndUndone) {
     FakeUserInterface ui;
     Session session{ui, folder};
     std::vector<EditStep> steps;
-    session.SetEditListener({[&](EditStep s) { steps.push_back(std::move(s)); }, [] {}});
+    session.Edits().SetEditListener({[&](EditStep s) { steps.push_back(std::move(s)); }, [] {}});
     const fs::path path = folder / "a.sxm";
     fs::copy_file(fs::path(KVILON_EXAMPLES) / "office-supply.sxm", path);
     ASSERT_TRUE(session.Start(path.string()));
-    EXPECT_TRUE(session.Leakage().Empty());
+    EXPECT_TRUE(session.Tools().Leakage().Empty());
 
     LeakageInput leakage;
     leakage.scheme = {"B", 0.009};
     leakage.inFlows = true;
-    ASSERT_TRUE(session.WriteLeakage(leakage));
-    EXPECT_FALSE(session.WriteLeakage(leakage));
+    ASSERT_TRUE(session.Tools().WriteLeakage(leakage));
+    EXPECT_FALSE(session.Tools().WriteLeakage(leakage));
     ASSERT_EQ(steps.size(), 1u);
     EXPECT_EQ(steps[0].what, "Утечки");
     EXPECT_TRUE(session.workspace().state.schemeModified);
     EXPECT_TRUE(session.workspace().state.needsRecalc);
 
-    session.Save();
-    ASSERT_TRUE(session.LoadSheme(path.string(), true));
-    EXPECT_EQ(session.Leakage(), leakage);
+    session.Files().Save();
+    ASSERT_TRUE(session.Files().LoadSheme(path.string(), true));
+    EXPECT_EQ(session.Tools().Leakage(), leakage);
 
-    session.RestoreEdit(*steps[0].before);
-    EXPECT_TRUE(session.Leakage().Empty());
+    session.Edits().RestoreEdit(*steps[0].before);
+    EXPECT_TRUE(session.Tools().Leakage().Empty());
 }
 
 }  // namespace

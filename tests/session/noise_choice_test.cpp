@@ -15,6 +15,7 @@
 #include "fake_ui.hpp"
 #include "session/compensation/apply_change.hpp"
 #include "session/session.hpp"
+#include "session_access.hpp"
 #include "support/numbers.hpp"
 #include "test_support.hpp"
 #include "workspace/table_set_file.hpp"
@@ -83,13 +84,13 @@ class NoiseCompensation : public ::testing::Test {
         const auto copy = folder / "office-supply.sxm";
         std::filesystem::copy_file(std::string(KVILON_EXAMPLES) + "/office-supply.sxm", copy);
         ASSERT_TRUE(session.Start(copy.string()));
-        ASSERT_EQ(session.Calculate(), CalcOutcome::Calculated);
+        ASSERT_EQ(session.Calc().Calculate(), CalcOutcome::Calculated);
         for (std::size_t i : EndsToCompensate(ws()))
             if (!row || shem()[i].napor > shem()[*row].napor) row = i;
         ASSERT_TRUE(row);
         ui.boxes.clear();
     }
-    Workspace& ws() { return session.workspace(); }
+    Workspace& ws() { return MutableWorkspace(session); }
     const std::vector<ShemRecord>& shem() { return ws().scheme.Shem.rows; }
     std::int32_t Section() { return shem()[*row].N_uch; }
     // A room on the section whose limit, `between`, lies halfway between the A level the
@@ -121,8 +122,8 @@ class NoiseCompensation : public ::testing::Test {
     }
     void ExpectNoiseRecomputed() {
         Workspace copy = ws();
-        const CalculatedNoise fresh = CalculateNoise(copy, session.NoiseData());
-        const CalculatedNoise now = session.Noise();
+        const CalculatedNoise fresh = CalculateNoise(copy, session.Tools().NoiseData());
+        const CalculatedNoise now = session.Tools().Noise();
         ASSERT_TRUE(fresh.noise && now.noise);
         ASSERT_EQ(now.noise->rooms.size(), fresh.noise->rooms.size());
         for (std::size_t i = 0; i < now.noise->rooms.size(); ++i) {
@@ -139,10 +140,10 @@ class NoiseCompensation : public ::testing::Test {
 
 TEST_F(NoiseCompensation, AllEndsByNoiseTakeTheQuietWayWhereTheRoomAsksForIt) {
     const NoiseInputs in = Room();
-    ASSERT_TRUE(session.WriteNoise(in));
+    ASSERT_TRUE(session.Tools().WriteNoise(in));
     const std::size_t elements = ws().scheme.Mest.Size();
     ui.answers = {6};  // "Отмена", one place further with the noise's answer
-    EXPECT_FALSE(session.CompensateAllEnds());
+    EXPECT_FALSE(session.Tools().CompensateAllEnds());
     ASSERT_EQ(ui.boxes.size(), 1u);
     EXPECT_EQ(ui.boxes[0].text,
               "|Погасить избыточное давление на всех концевых участках ?|Выберите способ:|");
@@ -157,7 +158,7 @@ TEST_F(NoiseCompensation, AllEndsByNoiseTakeTheQuietWayWhereTheRoomAsksForIt) {
     }
     ui.boxes.clear();
     ui.answers = {5};
-    ASSERT_TRUE(session.CompensateAllEnds());
+    ASSERT_TRUE(session.Tools().CompensateAllEnds());
     EXPECT_EQ(ws().scheme.Mest.Size(), elements + expected.size());
     ASSERT_EQ(ui.boxes.size(), 2u);
     const std::string& said = ui.boxes[1].text;
@@ -168,7 +169,7 @@ TEST_F(NoiseCompensation, AllEndsByNoiseTakeTheQuietWayWhereTheRoomAsksForIt) {
     EXPECT_EQ(said.find("глушитель"), std::string::npos) << said;
 
     ExpectNoiseRecomputed();
-    const CalculatedNoise after = session.Noise();
+    const CalculatedNoise after = session.Tools().Noise();
     ASSERT_TRUE(after.noise);
     for (const RoomNoise& room : after.noise->rooms) EXPECT_TRUE(room.ok);
 }
@@ -194,9 +195,9 @@ TEST_F(NoiseCompensation, WhereNoWayMeetsTheLimitTheSilencerIsNamedBandByBand) {
         EXPECT_EQ(e->index, loud.index);
         EXPECT_EQ(e->silencer, RequiredInsertionLoss(loud.room->lp, limit));
     }
-    ASSERT_TRUE(session.WriteNoise(in));
+    ASSERT_TRUE(session.Tools().WriteNoise(in));
     ui.answers = {5};
-    ASSERT_TRUE(session.CompensateAllEnds());
+    ASSERT_TRUE(session.Tools().CompensateAllEnds());
     ASSERT_EQ(ui.boxes.size(), 2u);
     const std::string& said = ui.boxes[1].text;
     const std::string line = "|Участок № " + std::to_string(Section()) + ": " + loud.added;
@@ -236,13 +237,13 @@ TEST_F(NoiseCompensation, WhereNoWayMeetsTheLimitTheSilencerIsNamedBandByBand) {
 // The wizard's ways with their rooms, computed once when the section is chosen; with a fan
 // curve the level a way promises is the one the scheme's noise shows once it is applied.
 TEST_F(NoiseCompensation, TheWizardShowsTheLevelTheSchemeWillHave) {
-    ASSERT_FALSE(session.Compensation(row)->HasNoise());
+    ASSERT_FALSE(session.Tools().Compensation(row)->HasNoise());
     const auto design = DesignPoint(ws().scheme.Shem);
     ASSERT_TRUE(design);
     const double q = design->flow, p = design->pressure;
     ws().extras.fanCurve = {{0.4 * q, 1.6 * p, 2.1}, {q, 1.2 * p, 3.0}, {1.6 * q, 0.5 * p, 3.5}};
-    ASSERT_TRUE(session.WriteNoise(Room({{NoiseLimit::Kind::Nr, 30}})));
-    auto wizard = session.Compensation(row);
+    ASSERT_TRUE(session.Tools().WriteNoise(Room({{NoiseLimit::Kind::Nr, 30}})));
+    auto wizard = session.Tools().Compensation(row);
     ASSERT_TRUE(wizard && wizard->HasNoise());
     const std::vector<const WayNoise*> valves = wizard->NoiseOf(WizardPage::Valve);
     ASSERT_EQ(valves.size(), Valve(wizard->Input()).entries.size());
@@ -266,8 +267,8 @@ TEST_F(NoiseCompensation, TheWizardShowsTheLevelTheSchemeWillHave) {
     }
 
     wizard->Calculate(CompensationWay::Gate, ui);
-    ASSERT_TRUE(session.CompensationApplied(*wizard, 0));
-    const CalculatedNoise after = session.Noise();
+    ASSERT_TRUE(session.Tools().CompensationApplied(*wizard, 0));
+    const CalculatedNoise after = session.Tools().Noise();
     ASSERT_TRUE(after.duty.actualFlows);
     ASSERT_TRUE(after.noise);
     ASSERT_EQ(after.noise->rooms.size(), 1u);

@@ -6,6 +6,7 @@
 
 #include "fake_ui.hpp"
 #include "session/session.hpp"
+#include "session_access.hpp"
 #include "test_builders.hpp"
 #include "test_support.hpp"
 #include "workspace/predecessors.hpp"
@@ -29,7 +30,7 @@ class NoiseData : public ::testing::Test {
                       fs::copy_options::overwrite_existing);
         return path.string();
     }
-    Workspace& ws() { return session.workspace(); }
+    Workspace& ws() { return MutableWorkspace(session); }
     std::int32_t FirstEnd() {
         for (const ShemRecord& s : ws().scheme.Shem.rows)
             if (IsEndSection(s)) return s.N_uch;
@@ -46,28 +47,28 @@ NoiseInputs LoudRoom(std::int32_t section) {
 
 TEST_F(NoiseData, WrittenAsOneStepSavedAndUndone) {
     std::vector<EditStep> steps;
-    session.SetEditListener({[&](EditStep s) { steps.push_back(std::move(s)); }, [] {}});
+    session.Edits().SetEditListener({[&](EditStep s) { steps.push_back(std::move(s)); }, [] {}});
     const std::string path = Office("a.sxm");
     ASSERT_TRUE(session.Start(path));
-    EXPECT_EQ(session.NoiseData(), NoiseInputs{});
+    EXPECT_EQ(session.Tools().NoiseData(), NoiseInputs{});
     const NoiseInputs in = LoudRoom(FirstEnd());
 
-    ASSERT_TRUE(session.WriteNoise(in));
+    ASSERT_TRUE(session.Tools().WriteNoise(in));
     ASSERT_EQ(steps.size(), 1u);
     EXPECT_EQ(steps[0].what, "Шум");
     EXPECT_TRUE(ws().state.schemeModified);
-    EXPECT_EQ(session.NoiseData(), in);
-    EXPECT_FALSE(session.WriteNoise(in));
+    EXPECT_EQ(session.Tools().NoiseData(), in);
+    EXPECT_FALSE(session.Tools().WriteNoise(in));
 
-    session.Save();
-    ASSERT_TRUE(session.LoadSheme(path, true));
-    EXPECT_EQ(session.NoiseData(), in);
+    session.Files().Save();
+    ASSERT_TRUE(session.Files().LoadSheme(path, true));
+    EXPECT_EQ(session.Tools().NoiseData(), in);
     // Read back in another layout, the same data are still no change.
-    EXPECT_FALSE(session.WriteNoise(in));
+    EXPECT_FALSE(session.Tools().WriteNoise(in));
     EXPECT_EQ(steps.size(), 1u);
 
-    session.RestoreEdit(*steps[0].before);
-    EXPECT_EQ(session.NoiseData(), NoiseInputs{});
+    session.Edits().RestoreEdit(*steps[0].before);
+    EXPECT_EQ(session.Tools().NoiseData(), NoiseInputs{});
     EXPECT_FALSE(ws().extras.noise);
 }
 
@@ -84,7 +85,7 @@ TEST_F(NoiseData, APartThatDoesNotReadIsSaidOnceWithTheOthersAndLeftOut) {
         testing::WriteFile(
             side, std::string(R"({"kvilon_side": 1, "closed": [3], "noise": )") + c.part + "}");
         ui.boxes.clear();
-        ASSERT_TRUE(session.LoadSheme(path, true));
+        ASSERT_TRUE(session.Files().LoadSheme(path, true));
         EXPECT_EQ(ui.OnlyText(), "|Файл " + side.string() +
                                      " прочитан не полностью:|Данные по шуму не загружены: " +
                                      c.reason + ".|Схема открыта без этих данных.|");
@@ -95,7 +96,7 @@ TEST_F(NoiseData, APartThatDoesNotReadIsSaidOnceWithTheOthersAndLeftOut) {
         EXPECT_EQ(ws().extras.unread.at(kNoisePartName), kept);
         // Nothing is said again when the noise is computed.
         ui.boxes.clear();
-        EXPECT_TRUE(session.Noise().noise);
+        EXPECT_TRUE(session.Tools().Noise().noise);
         EXPECT_TRUE(ui.boxes.empty());
     }
 }
@@ -105,11 +106,11 @@ TEST_F(NoiseData, APartThatDoesNotReadIsSaidOnceWithTheOthersAndLeftOut) {
 TEST_F(NoiseData, ComputedAtTheDutyOfTheFanCurve) {
     ASSERT_TRUE(session.Start(Office("a.sxm")));
     const std::int32_t end = FirstEnd();
-    ASSERT_TRUE(session.WriteNoise(LoudRoom(end)));
+    ASSERT_TRUE(session.Tools().WriteNoise(LoudRoom(end)));
     const auto shem = ws().scheme.Shem.rows;
     const auto mest = ws().scheme.Mest.rows;
 
-    const CalculatedNoise design = session.Noise();
+    const CalculatedNoise design = session.Tools().Noise();
     ASSERT_TRUE(design.noise);
     EXPECT_FALSE(design.duty.actualFlows);
     EXPECT_TRUE(design.duty.conditions.velocities.empty());
@@ -123,7 +124,7 @@ TEST_F(NoiseData, ComputedAtTheDutyOfTheFanCurve) {
     // A curve through 1.2 times the design loss gives more air than designed.
     const double q = design.duty.conditions.fanFlow, p = design.duty.conditions.fanPressure;
     ws().extras.fanCurve = {{0.4 * q, 1.6 * p, 2.0}, {q, 1.2 * p, 3.0}, {1.6 * q, 0.5 * p, 3.5}};
-    const CalculatedNoise actual = session.Noise();
+    const CalculatedNoise actual = session.Tools().Noise();
     ASSERT_TRUE(actual.noise);
     EXPECT_TRUE(actual.duty.actualFlows);
     EXPECT_FALSE(actual.duty.flowsNotFound);
@@ -149,15 +150,15 @@ TEST_F(NoiseData, DiagramColoursTheRoomsOverTheirLimit) {
     EXPECT_FALSE(session.NoiseColours());
     NoiseInputs in = LoudRoom(end);
     in.rooms[0].limit = {NoiseLimit::Kind::Nr, 0};
-    ASSERT_TRUE(session.WriteNoise(in));
+    ASSERT_TRUE(session.Tools().WriteNoise(in));
     ASSERT_TRUE(session.NoiseColours());
     EXPECT_EQ(fillOf(), CellColour::Red);
     in.rooms[0].limit = {NoiseLimit::Kind::Nr, 120};
-    ASSERT_TRUE(session.WriteNoise(in));
+    ASSERT_TRUE(session.Tools().WriteNoise(in));
     EXPECT_EQ(fillOf(), CellColour::Normal);
     session.SetNoiseColours(false);
     in.rooms[0].limit = {NoiseLimit::Kind::Nr, 0};
-    ASSERT_TRUE(session.WriteNoise(in));
+    ASSERT_TRUE(session.Tools().WriteNoise(in));
     EXPECT_EQ(fillOf(), plain);
 }
 

@@ -7,6 +7,7 @@
 
 #include "fake_ui.hpp"
 #include "session/session.hpp"
+#include "session_access.hpp"
 #include "test_builders.hpp"
 #include "test_support.hpp"
 #include "workspace/predecessors.hpp"
@@ -262,7 +263,8 @@ class NoiseDialog : public ::testing::Test {
     void SetUp() override {
         const fs::path path = folder / "a.sxm";
         fs::copy_file(fs::path(KVILON_EXAMPLES) / "office-supply.sxm", path);
-        session.SetEditListener({[&](EditStep s) { steps.push_back(std::move(s)); }, [] {}});
+        session.Edits().SetEditListener(
+            {[&](EditStep s) { steps.push_back(std::move(s)); }, [] {}});
         ASSERT_TRUE(session.Start(path.string()));
     }
     // A room on every other end section, the first over a strict limit.
@@ -281,7 +283,7 @@ TEST_F(NoiseDialog, WrittenAsOneStepAndUndone) {
     ASSERT_FALSE(opened.ends.empty());
     // Nothing typed: the scheme stays without sound data.
     EXPECT_TRUE(WriteNoiseDialog(session, opened));
-    EXPECT_FALSE(session.HasNoiseData());
+    EXPECT_FALSE(session.Tools().HasNoiseData());
     EXPECT_TRUE(steps.empty());
 
     NoiseForm bad = Rooms();
@@ -289,18 +291,18 @@ TEST_F(NoiseDialog, WrittenAsOneStepAndUndone) {
     EXPECT_FALSE(WriteNoiseDialog(session, bad));
     EXPECT_EQ(ui.OnlyText(), "|Участок " + std::to_string(bad.ends[0].N_uch) +
                                  ", расстояние до слушателя: \"0\" - нужно число больше нуля.|");
-    EXPECT_FALSE(session.HasNoiseData());
+    EXPECT_FALSE(session.Tools().HasNoiseData());
 
     const NoiseForm form = Rooms();
     ASSERT_TRUE(WriteNoiseDialog(session, form));
     ASSERT_EQ(steps.size(), 1u);
     EXPECT_EQ(steps[0].what, "Шум");
-    EXPECT_EQ(session.NoiseData(), NoiseFormInputs(form, nullptr));
+    EXPECT_EQ(session.Tools().NoiseData(), NoiseFormInputs(form, nullptr));
     EXPECT_EQ(NoiseDialogOf(session).ends[0].room->reverberation, "0.6");
     EXPECT_FALSE(NoiseFormEdited(session, form));  // the comma read back as a point is no edit
 
-    session.RestoreEdit(*steps[0].before);
-    EXPECT_FALSE(session.HasNoiseData());
+    session.Edits().RestoreEdit(*steps[0].before);
+    EXPECT_FALSE(session.Tools().HasNoiseData());
     EXPECT_EQ(NoiseDialogOf(session), opened);
 }
 
@@ -317,8 +319,8 @@ TEST_F(NoiseDialog, ClosingWithEditsAsksWhetherToWriteThem) {
         ASSERT_EQ(ui.boxes.size(), 1u);
         EXPECT_EQ(ui.boxes[0].text, kNoiseUnwrittenQuestion);
         EXPECT_EQ(ui.boxes[0].buttons, kNoiseCloseButtons);
-        EXPECT_EQ(session.HasNoiseData(), c.written);
-        if (c.written) session.RestoreEdit(*steps.back().before);
+        EXPECT_EQ(session.Tools().HasNoiseData(), c.written);
+        if (c.written) session.Edits().RestoreEdit(*steps.back().before);
     }
     ui.boxes.clear();
     EXPECT_TRUE(NoiseDialogMayClose(session, NoiseDialogOf(session)));
@@ -338,10 +340,10 @@ TEST_F(NoiseDialog, ResultsOfTheTypedInputsAreThoseOfTheSchemeOnceWritten) {
     EXPECT_FALSE(view.rows[0].ok);
     ASSERT_FALSE(view.notes.empty());
     EXPECT_TRUE(view.notes[0].starts_with("Нет звуковых данных вентилятора"));
-    EXPECT_FALSE(session.HasNoiseData());  // computing writes nothing
+    EXPECT_FALSE(session.Tools().HasNoiseData());  // computing writes nothing
 
     ASSERT_TRUE(WriteNoiseDialog(session, form));
-    const CalculatedNoise noise = session.Noise();
+    const CalculatedNoise noise = session.Tools().Noise();
     ASSERT_TRUE(noise.noise);
     const std::vector<NoiseResultRow> written = NoiseResultRows(*noise.noise);
     ASSERT_EQ(view.rows.size(), written.size());
@@ -360,7 +362,7 @@ TEST_F(NoiseDialog, ResultsOfTheTypedInputsAreThoseOfTheSchemeOnceWritten) {
     NoiseForm bad = form;
     bad.ends[0].room->limit = "x";
     EXPECT_TRUE(NoiseResultsOf(session, bad).stopped.starts_with("Участок "));
-    session.workspace().scheme.Shem.rows[0].L_uch = -1;
+    MutableWorkspace(session).scheme.Shem.rows[0].L_uch = -1;
     const NoiseResultsView stopped = NoiseResultsOf(session, form);
     EXPECT_TRUE(stopped.stopped.starts_with("Расчет схемы не выполнен.\n")) << stopped.stopped;
     EXPECT_TRUE(stopped.rows.empty());

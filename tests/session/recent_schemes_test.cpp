@@ -6,6 +6,7 @@
 
 #include "fake_ui.hpp"
 #include "session/session.hpp"
+#include "session_access.hpp"
 #include "test_support.hpp"
 #include "workspace/table_set_file.hpp"
 
@@ -72,27 +73,27 @@ TEST(RecentSchemes, OpenAsksToSaveAChangedSchemeAndFillsTheList) {
         return path;
     };
     const std::string a = write("a.sxm"), b = write("b.sxm");
-    ASSERT_TRUE(session.Open(a));
-    EXPECT_EQ(session.Title(), "a.sxm[*] — Квилон");
-    session.workspace().state.schemeModified = true;
+    ASSERT_TRUE(session.Files().Open(a));
+    EXPECT_EQ(session.Files().Title(), "a.sxm[*] — Квилон");
+    MutableWorkspace(session).state.schemeModified = true;
     ui.answers = {0};  // Escape at the save prompt: a stays open
-    EXPECT_FALSE(session.Open(b));
+    EXPECT_FALSE(session.Files().Open(b));
     ASSERT_EQ(ui.boxes.size(), 1u);
     EXPECT_EQ(ui.boxes[0].caption, "Внимание");
     EXPECT_EQ(session.workspace().state.currentSchemeFile, a);
     ui.answers = {2};  // "Нет": b opens, a's changes dropped
-    EXPECT_TRUE(session.Open(b));
+    EXPECT_TRUE(session.Files().Open(b));
     EXPECT_EQ(session.workspace().state.currentSchemeFile, b);
-    EXPECT_EQ(session.RecentSchemes(), (std::vector<std::string>{b, a}));
+    EXPECT_EQ(session.Files().RecentSchemes(), (std::vector<std::string>{b, a}));
     EXPECT_TRUE(ui.fileDialogs.empty());  // no dialog asked for the file
 
     // A scheme gone since leaves the list when chosen; the list survives a restart.
     fs::remove(a);
-    EXPECT_FALSE(session.Open(a));
-    EXPECT_EQ(session.RecentSchemes(), (std::vector<std::string>{b}));
+    EXPECT_FALSE(session.Files().Open(a));
+    EXPECT_EQ(session.Files().RecentSchemes(), (std::vector<std::string>{b}));
     Session again(ui, folder);
     ASSERT_TRUE(again.Start());
-    EXPECT_EQ(again.RecentSchemes(), (std::vector<std::string>{b}));
+    EXPECT_EQ(again.Files().RecentSchemes(), (std::vector<std::string>{b}));
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 
 #include "fake_ui.hpp"
 #include "session/session.hpp"
+#include "session_access.hpp"
 #include "support/results_list.hpp"
 #include "test_support.hpp"
 
@@ -33,17 +34,18 @@ class ResultsKept : public ::testing::Test {
     std::vector<EditStep> steps;
 
     void SetUp() override {
-        session.SetEditListener({[this](EditStep s) { steps.push_back(std::move(s)); }, [] {}});
+        session.Edits().SetEditListener(
+            {[this](EditStep s) { steps.push_back(std::move(s)); }, [] {}});
     }
     // An example copied beside the program, opened.
     std::string Open(const std::string& example) {
         const fs::path copy = folder / (example + ".sxm");
         fs::copy_file(fs::path(KVILON_EXAMPLES) / (example + ".sxm"), copy,
                       fs::copy_options::overwrite_existing);
-        EXPECT_TRUE(session.LoadSheme(copy.string(), true));
+        EXPECT_TRUE(session.Files().LoadSheme(copy.string(), true));
         return copy.string();
     }
-    Workspace& ws() { return session.workspace(); }
+    Workspace& ws() { return MutableWorkspace(session); }
     bool ResultsShown() { return session.NetworkDiagram({}).withResults; }
     // The flow of the section by the fan: the network's total.
     double Total() {
@@ -59,7 +61,7 @@ class ResultsKept : public ::testing::Test {
 TEST_F(ResultsKept, SplitKeepsTheAirWhereItEnters) {
     ASSERT_TRUE(session.Start());
     Open("office-supply");
-    ASSERT_EQ(session.Calculate(), CalcOutcome::Calculated);
+    ASSERT_EQ(session.Calc().Calculate(), CalcOutcome::Calculated);
     const double total = Total();
     const auto before = ws().scheme;
     const auto& rows = ws().scheme.Shem.rows;
@@ -71,8 +73,8 @@ TEST_F(ResultsKept, SplitKeepsTheAirWhereItEnters) {
     const double flow = end->Rash;
     const Split plan = PlanSplit(ws().scheme, row);
     ASSERT_FALSE(plan.refusal);
-    session.Split(row, plan, plan.length / 2, true);
-    ASSERT_EQ(session.Calculate(), CalcOutcome::Calculated);
+    session.Edits().Split(row, plan, plan.length / 2, true);
+    ASSERT_EQ(session.Calc().Calculate(), CalcOutcome::Calculated);
     EXPECT_EQ(Total(), total);
     for (const auto& s : ws().scheme.Shem.rows) {
         if (s.N_uch == number) {
@@ -85,7 +87,7 @@ TEST_F(ResultsKept, SplitKeepsTheAirWhereItEnters) {
     }
     ASSERT_EQ(steps.size(), 1u);
     EXPECT_EQ(steps[0].what, kSplitStep);
-    session.RestoreEdit(*steps[0].before);
+    session.Edits().RestoreEdit(*steps[0].before);
     EXPECT_EQ(ws().scheme.Shem.Size(), before.Shem.Size());
     EXPECT_EQ(ws().scheme.Mest, before.Mest);
     for (std::size_t i = 0; i < before.Shem.Size(); ++i) {
@@ -99,23 +101,23 @@ TEST_F(ResultsKept, SplitKeepsTheAirWhereItEnters) {
 TEST_F(ResultsKept, ActualFlowsAndTheFanCurveKeepTheDesignResults) {
     ASSERT_TRUE(session.Start());
     Open("office-supply");
-    ASSERT_EQ(session.Calculate(), CalcOutcome::Calculated);
+    ASSERT_EQ(session.Calc().Calculate(), CalcOutcome::Calculated);
     ASSERT_TRUE(ResultsShown());
-    const std::string summary = session.LossSummary();
+    const std::string summary = session.Calc().LossSummary();
     ASSERT_FALSE(summary.empty());
-    session.OpenActualFlows();
+    session.Tools().OpenActualFlows();
     EXPECT_TRUE(ResultsShown());
     EXPECT_FALSE(ws().state.needsRecalc);
     EXPECT_FALSE(ws().state.schemeModified);
     EXPECT_FALSE(session.ProfileTo(std::nullopt).steps.empty());
 
-    ASSERT_TRUE(session.WriteFan(
+    ASSERT_TRUE(session.Tools().WriteFan(
         {"ВР-80", {{"1000", "900", ""}, {"4000", "700", ""}, {"8000", "300", ""}}}));
     ASSERT_FALSE(ws().extras.fanCurve.empty());
-    session.SolveActual({});
+    session.Tools().SolveActual({});
     EXPECT_TRUE(ResultsShown());
     EXPECT_FALSE(ws().state.needsRecalc);
-    EXPECT_EQ(session.LossSummary(), summary);
+    EXPECT_EQ(session.Calc().LossSummary(), summary);
     const int shown = ui.resultsShown;
     session.TabEntered(MainTab::CalculationTable);
     EXPECT_EQ(ui.resultsShown, shown);  // not calculated again on entry
@@ -125,8 +127,8 @@ TEST_F(ResultsKept, ActualFlowsAndTheFanCurveKeepTheDesignResults) {
 TEST_F(ResultsKept, ACalculationIsNoChangeToSave) {
     ASSERT_TRUE(session.Start());
     Open("residential-gravity");
-    session.Calculate();
-    session.Calculate();
+    session.Calc().Calculate();
+    session.Calc().Calculate();
     EXPECT_FALSE(ws().state.schemeModified);
     ui.boxes.clear();
     Open("office-supply");
@@ -137,25 +139,25 @@ TEST_F(ResultsKept, ACalculationIsNoChangeToSave) {
 TEST_F(ResultsKept, UndoLeavesNoStaleTotals) {
     ASSERT_TRUE(session.Start());
     Open("workshop-aspiration");
-    ASSERT_EQ(session.Calculate(), CalcOutcome::Calculated);
+    ASSERT_EQ(session.Calc().Calculate(), CalcOutcome::Calculated);
     BalanceForm form;
     form.tolerance = "10";
-    const auto balance = session.BalancePreview(form);
+    const auto balance = session.Tools().BalancePreview(form);
     ASSERT_TRUE(balance);
-    ASSERT_TRUE(session.BalanceApplied(*balance));
-    const std::string applied = session.LossSummary();
+    ASSERT_TRUE(session.Tools().BalanceApplied(*balance));
+    const std::string applied = session.Calc().LossSummary();
     ASSERT_FALSE(applied.empty());
     ASSERT_EQ(steps.size(), 1u);
-    session.RestoreEdit(*steps[0].before);
-    EXPECT_TRUE(session.LossSummary().empty());
-    EXPECT_TRUE(session.ResultsOutdated());  // greyed, with the line that says so
+    session.Edits().RestoreEdit(*steps[0].before);
+    EXPECT_TRUE(session.Calc().LossSummary().empty());
+    EXPECT_TRUE(session.Calc().ResultsOutdated());  // greyed, with the line that says so
     EXPECT_FALSE(ResultsShown());
     session.TabEntered(MainTab::CalculationTable);
-    EXPECT_FALSE(session.ResultsOutdated());
-    EXPECT_FALSE(session.LossSummary().empty());
-    session.RestoreEdit(*steps[0].after);
-    EXPECT_TRUE(session.LossSummary().empty());
-    EXPECT_TRUE(session.ResultsOutdated());
+    EXPECT_FALSE(session.Calc().ResultsOutdated());
+    EXPECT_FALSE(session.Calc().LossSummary().empty());
+    session.Edits().RestoreEdit(*steps[0].after);
+    EXPECT_TRUE(session.Calc().LossSummary().empty());
+    EXPECT_TRUE(session.Calc().ResultsOutdated());
 }
 
 // A scheme stored with zero results is not shown as calculated, and entering the table
@@ -163,21 +165,21 @@ TEST_F(ResultsKept, UndoLeavesNoStaleTotals) {
 TEST_F(ResultsKept, StoredZerosAreNoResults) {
     ASSERT_TRUE(session.Start());
     Open("office-supply");
-    ASSERT_EQ(session.Calculate(), CalcOutcome::Calculated);
-    EXPECT_FALSE(session.ResultsOutdated());
+    ASSERT_EQ(session.Calc().Calculate(), CalcOutcome::Calculated);
+    EXPECT_FALSE(session.Calc().ResultsOutdated());
     Open("dust-aspiration");
-    EXPECT_TRUE(session.ResultsOutdated());
+    EXPECT_TRUE(session.Calc().ResultsOutdated());
     EXPECT_TRUE(ws().state.needsRecalc);
     session.TabEntered(MainTab::CalculationTable);
-    EXPECT_FALSE(session.ResultsOutdated());
+    EXPECT_FALSE(session.Calc().ResultsOutdated());
     for (const auto& s : ws().scheme.Shem.rows) {
         EXPECT_GT(s.qi, 0) << s.N_uch;
         EXPECT_GT(s.vi, 0) << s.N_uch;
     }
     // Saved with its results, it opens with them shown.
-    session.Save();
-    ASSERT_TRUE(session.LoadSheme(ws().state.currentSchemeFile, true));
-    EXPECT_FALSE(session.ResultsOutdated());
+    session.Files().Save();
+    ASSERT_TRUE(session.Files().LoadSheme(ws().state.currentSchemeFile, true));
+    EXPECT_FALSE(session.Calc().ResultsOutdated());
 }
 
 // "Расчет произведен !" keeps its tick only above a network that works.
@@ -194,7 +196,7 @@ TEST_F(ResultsKept, TheVerdictsLookFollowsIt) {
     };
     for (const auto& c : cases) {
         Open(c.example);
-        ASSERT_EQ(session.Calculate(), CalcOutcome::Calculated) << c.example;
+        ASSERT_EQ(session.Calc().Calculate(), CalcOutcome::Calculated) << c.example;
         const auto& lines = ui.lastResults.Lines();
         if (c.verdict) {
             EXPECT_TRUE(std::any_of(lines.begin(), lines.end(),
@@ -210,7 +212,7 @@ TEST_F(ResultsKept, TheVerdictsLookFollowsIt) {
 TEST_F(ResultsKept, NaturalVentilationShowsTheDraughtOfEachFloor) {
     ASSERT_TRUE(session.Start());
     Open("residential-gravity");
-    const ActualFlowsRun run = session.OpenActualFlows();
+    const ActualFlowsRun run = session.Tools().OpenActualFlows();
     EXPECT_TRUE(run.chart.Empty());
     const auto intakes = std::count_if(ws().scheme.Shem.rows.begin(), ws().scheme.Shem.rows.end(),
                                        [](const auto& s) { return s.Rash != 0; });
@@ -223,7 +225,7 @@ TEST_F(ResultsKept, NaturalVentilationShowsTheDraughtOfEachFloor) {
             EXPECT_EQ(row.cells[5], "0") << row.N_uch;
         }
     }
-    EXPECT_EQ(session.LastChart(), nullptr);
+    EXPECT_EQ(session.Tools().LastChart(), nullptr);
 }
 
 }  // namespace
@@ -236,7 +238,7 @@ namespace {
 TEST_F(ResultsKept, CompensationOfAllEndsLeavesShutEndsAlone) {
     ASSERT_TRUE(session.Start());
     Open("office-supply");
-    ASSERT_EQ(session.Calculate(), CalcOutcome::Calculated);
+    ASSERT_EQ(session.Calc().Calculate(), CalcOutcome::Calculated);
     std::vector<std::int32_t> excess;
     for (const auto& s : ws().scheme.Shem.rows)
         if (NeedsCompensation(s)) excess.push_back(s.N_uch);
@@ -249,7 +251,7 @@ TEST_F(ResultsKept, CompensationOfAllEndsLeavesShutEndsAlone) {
     };
     const auto before = devicesOn(shut);
     ui.boxes.clear();
-    ASSERT_TRUE(session.CompensateAllEnds());
+    ASSERT_TRUE(session.Tools().CompensateAllEnds());
     EXPECT_EQ(devicesOn(shut), before);
     const std::string report = ui.boxes.back().text;
     EXPECT_NE(report.find("Участок № " + std::to_string(shut) +

@@ -8,6 +8,7 @@
 #include "reports/fixed_typesetter.hpp"
 #include "reports/rtf_check.hpp"
 #include "session/session.hpp"
+#include "session_access.hpp"
 #include "support/text.hpp"
 #include "test_support.hpp"
 #include "workspace/predecessors.hpp"
@@ -37,16 +38,16 @@ class SavedReportsTest : public ::testing::Test {
     std::string FullReportText(const char* name) {
         const fs::path file = folder / name;
         ui.files = {file.string()};
-        session->SaveFullReportAs();
+        session->Calc().SaveFullReportAs();
         return testing::RtfPlainText(FileBytes(file));
     }
     // A fan curve through 1.2 times the calculated need.
     void CurveAboveTheNeed() {
         const CalcValues need = StoredCalcValues(session->workspace());
         const double q = static_cast<double>(need.q_obsh), p = static_cast<double>(need.Poter);
-        session->workspace().extras.fanCurve = {{0.5 * q, 1.5 * p, std::nullopt},
-                                                {q, 1.2 * p, std::nullopt},
-                                                {1.6 * q, 0.4 * p, std::nullopt}};
+        MutableWorkspace(*session).extras.fanCurve = {{0.5 * q, 1.5 * p, std::nullopt},
+                                                      {q, 1.2 * p, std::nullopt},
+                                                      {1.6 * q, 0.4 * p, std::nullopt}};
     }
 };
 
@@ -55,17 +56,17 @@ TEST_F(SavedReportsTest, BothReportsAreKeptAsPrintedAndNotOpened) {
     const fs::path brief = folder / "kept" / "brief.rtf";
     fs::create_directories(full.parent_path());
     ui.files = {full.string()};
-    session->SaveFullReportAs();  // nothing calculated yet: it calculates
+    session->Calc().SaveFullReportAs();  // nothing calculated yet: it calculates
     EXPECT_EQ(ui.resultsShown, 1);
     ui.files = {brief.string()};
-    session->SaveShortReportAs();
+    session->Calc().SaveShortReportAs();
     EXPECT_TRUE(ui.opened.empty());
     EXPECT_TRUE(ui.boxes.empty()) << ui.OnlyText();
 
     // The same documents as the printouts; the full one after a calculation of its own, as
     // "Печать расчета" after "Печать" does.
-    session->PrintFull();
-    session->PrintShort();
+    session->Calc().PrintFull();
+    session->Calc().PrintShort();
     ASSERT_EQ(ui.opened.size(), 2u);
     EXPECT_EQ(FileBytes(full), FileBytes(Temp(1)));
     EXPECT_EQ(FileBytes(brief), FileBytes(Temp(2)));
@@ -77,28 +78,28 @@ TEST_F(SavedReportsTest, AnExistingFileIsReplacedOnlyWhenTheUserAgrees) {
     testing::WriteFile(file, "mine");
     ui.files = {file.string()};
     ui.answers = {2};  // "Отмена"
-    session->SaveShortReportAs();
+    session->Calc().SaveShortReportAs();
     EXPECT_EQ(ui.OnlyText(), "|Файл " + file.string() + " уже существует|Перезаписать ?|");
     EXPECT_EQ(FileBytes(file), "mine");
 
     ui.files = {file.string()};
     ui.answers = {1};
-    session->SaveShortReportAs();
+    session->Calc().SaveShortReportAs();
     EXPECT_EQ(FileBytes(file).rfind("{\\rtf", 0), 0u);
 
     ui.boxes.clear();
-    session->SaveFullReportAs();  // cancelled in the dialog: no calculation either
+    session->Calc().SaveFullReportAs();  // cancelled in the dialog: no calculation either
     EXPECT_EQ(ui.resultsShown, 0);
     EXPECT_TRUE(ui.boxes.empty());
 }
 
 TEST_F(SavedReportsTest, PdfReportsAreOfferedBesideTheSchemeAndWrittenAsPdf) {
     const testing::FixedTypesetter typesetter;
-    session->SetReportTypesetter(&typesetter);
+    session->Calc().SetReportTypesetter(&typesetter);
     const fs::path full = folder / "full.pdf", brief = folder / "brief.pdf";
     ui.files = {full.string(), brief.string()};
-    session->SaveFullReportPdf();  // nothing calculated yet: it calculates
-    session->SaveShortReportPdf();
+    session->Calc().SaveFullReportPdf();  // nothing calculated yet: it calculates
+    session->Calc().SaveShortReportPdf();
     EXPECT_EQ(ui.fileDialogs,
               (std::vector<std::string>{"save:" + (folder / "office-supply.pdf").string(),
                                         "save:" + (folder / "office-supply_кратко.pdf").string()}));
@@ -114,7 +115,7 @@ TEST_F(SavedReportsTest, PdfReportsAreOfferedBesideTheSchemeAndWrittenAsPdf) {
 TEST_F(SavedReportsTest, PdfWithoutATypesetterFailsAsAReportDoes) {
     const fs::path file = folder / "brief.pdf";
     ui.files = {file.string()};
-    session->SaveShortReportPdf();
+    session->Calc().SaveShortReportPdf();
     EXPECT_EQ(ui.OnlyText(), "|Не могу создать отчет !|");
     EXPECT_FALSE(fs::exists(file));
 }
@@ -134,7 +135,7 @@ TEST_F(SavedReportsTest, FullReportGetsTheSolvesChapterWhileItHolds) {
 
     // A curve above the calculated need, end section 20 shut.
     CurveAboveTheNeed();
-    const ActualFlows flows = session->SolveActual({20}).flows;
+    const ActualFlows flows = session->Tools().SolveActual({20}).flows;
     ASSERT_EQ(flows.status, SolveStatus::Solved) << Join(flows.message, "\n");
     const std::string with = text("with.rtf");
     const auto chapter = with.find("\nФактические расходы\n");
@@ -152,9 +153,9 @@ TEST_F(SavedReportsTest, FullReportGetsTheSolvesChapterWhileItHolds) {
     EXPECT_EQ(with.substr(0, chapter), before.substr(0, chapter));
 
     // A change of the scheme drops it.
-    session->workspace().scheme.Shem.rows[0].L_uch += 1;
-    session->Checkpoint();
-    EXPECT_FALSE(session->LastFlows());
+    MutableWorkspace(*session).scheme.Shem.rows[0].L_uch += 1;
+    session->Edits().Checkpoint();
+    EXPECT_FALSE(session->Tools().LastFlows());
     EXPECT_EQ(text("after.rtf").find("Фактические расходы"), std::string::npos);
 }
 
@@ -193,7 +194,7 @@ TEST(FullReportNoise, WithoutSoundDataEveryExampleKeepsItsDocument) {
         Session session(ui, folder);
         ASSERT_TRUE(session.Start(scheme.string()));
         ui.files = {(folder / "session.rtf").string()};
-        session.SaveFullReportAs();
+        session.Calc().SaveFullReportAs();
 
         Workspace ws = session.workspace();
         ReportStream report;
@@ -213,7 +214,7 @@ TEST(FullReportNoise, WithoutSoundDataEveryExampleKeepsItsDocument) {
 TEST_F(SavedReportsTest, SoundDataAddTheAcousticsChapterAfterTheResults) {
     auto text = [&](const char* name) { return FullReportText(name); };
     const std::string before = text("before.rtf");
-    ASSERT_TRUE(session->WriteNoise(OneRoom(FirstEnd(session->workspace()))));
+    ASSERT_TRUE(session->Tools().WriteNoise(OneRoom(FirstEnd(session->workspace()))));
     const std::string with = text("with.rtf");
     const auto chapter = with.find("\nАкустический расчет\n");
     ASSERT_NE(chapter, std::string::npos) << with;
@@ -229,7 +230,7 @@ TEST_F(SavedReportsTest, SoundDataAddTheAcousticsChapterAfterTheResults) {
 
     // After a solve: its chapter first, then the noise at its flows.
     CurveAboveTheNeed();
-    ASSERT_EQ(session->SolveActual({}).flows.status, SolveStatus::Solved);
+    ASSERT_EQ(session->Tools().SolveActual({}).flows.status, SolveStatus::Solved);
     const std::string both = text("both.rtf");
     const auto flows = both.find("\nФактические расходы\n");
     ASSERT_NE(flows, std::string::npos);
@@ -238,14 +239,14 @@ TEST_F(SavedReportsTest, SoundDataAddTheAcousticsChapterAfterTheResults) {
 
     // The PDF runs over more pages with it.
     const testing::FixedTypesetter typesetter;
-    session->SetReportTypesetter(&typesetter);
+    session->Calc().SetReportTypesetter(&typesetter);
     auto pages = [&](const char* name) {
         ui.files = {(folder / name).string()};
-        session->SaveFullReportPdf();
+        session->Calc().SaveFullReportPdf();
         return std::stoi(FileBytes(folder / name).substr(11));
     };
     const int withNoise = pages("with.pdf");
-    session->workspace().extras.noise.reset();
+    MutableWorkspace(*session).extras.noise.reset();
     EXPECT_GT(withNoise, pages("without.pdf"));
 }
 

@@ -5,6 +5,7 @@
 
 #include "fake_ui.hpp"
 #include "session/session.hpp"
+#include "session_access.hpp"
 #include "test_support.hpp"
 #include "workspace/predecessors.hpp"
 #include "workspace/sections.hpp"
@@ -39,7 +40,7 @@ class SchemeSide : public ::testing::Test {
     std::string Office(const std::string& name) {
         return Example(fs::path(KVILON_EXAMPLES) / "office-supply.sxm", name);
     }
-    SchemeExtras& extras() { return session.workspace().extras; }
+    SchemeExtras& extras() { return MutableWorkspace(session).extras; }
 };
 
 // The .sxm of every example is written byte for byte as without extras; the extras go beside.
@@ -53,17 +54,17 @@ TEST_F(SchemeSide, SaveWithExtrasLeavesEveryExampleBytesAlone) {
         const std::string plain = Example(entry.path(), "plain.sxm");
         const std::string with = Example(entry.path(), "with.sxm");
         fs::remove(folder / "with.kvx");  // it belongs to the example before
-        ASSERT_TRUE(session.LoadSheme(plain, true));
-        session.Save();
-        ASSERT_TRUE(session.LoadSheme(with, true));
+        ASSERT_TRUE(session.Files().LoadSheme(plain, true));
+        session.Files().Save();
+        ASSERT_TRUE(session.Files().LoadSheme(with, true));
         extras() = Extras();
-        session.Save();
+        session.Files().Save();
         EXPECT_EQ(testing::FileBytes(with), testing::FileBytes(plain));
         EXPECT_EQ(testing::FileBytes(with), testing::FileBytes(entry.path()));
         EXPECT_FALSE(fs::exists(folder / "plain.kvx"));
         EXPECT_EQ(testing::FileBytes(folder / "with.kvx"),
                   SideJson(Extras(), *FileDigest(folder / "with.sxm")));
-        ASSERT_TRUE(session.LoadSheme(with, true));
+        ASSERT_TRUE(session.Files().LoadSheme(with, true));
         EXPECT_EQ(extras(), Extras());
     }
     EXPECT_GE(examples, 7);
@@ -74,11 +75,11 @@ TEST_F(SchemeSide, SaveAsCarriesTheExtrasAndStaleOnesGo) {
     const std::string from = Office("from.sxm");
     ASSERT_TRUE(session.Start(from));
     extras() = Extras();
-    session.Save();
+    session.Files().Save();
     ASSERT_TRUE(fs::exists(folder / "from.kvx"));
 
     ui.files.push_back((folder / "to.sxm").string());
-    session.SaveAs();
+    session.Files().SaveAs();
     // Both schemes have the same bytes, so their side files are the same.
     const std::string digest = *FileDigest(from);
     EXPECT_EQ(testing::FileBytes(folder / "to.kvx"), SideJson(Extras(), digest));
@@ -87,17 +88,17 @@ TEST_F(SchemeSide, SaveAsCarriesTheExtrasAndStaleOnesGo) {
     // Without extras the scheme has no side file: the one from before is removed, at the
     // same name and at a name saved over.
     extras() = {};
-    session.Save();
+    session.Files().Save();
     EXPECT_FALSE(fs::exists(folder / "to.kvx"));
     ui.files.push_back(from);
-    session.SaveAs();  // "Перезаписать" is the first button
+    session.Files().SaveAs();  // "Перезаписать" is the first button
     EXPECT_FALSE(fs::exists(folder / "from.kvx"));
 
     // A new scheme starts with none, and a side file left where it is made goes.
     testing::WriteFile(folder / "new.kvx", SideJson(Extras()));
     extras() = Extras();
     ui.files.push_back((folder / "new.sxm").string());
-    session.NewSheme();
+    session.Files().NewSheme();
     EXPECT_TRUE(extras().Empty());
     EXPECT_FALSE(fs::exists(folder / "new.kvx"));
 }
@@ -108,9 +109,9 @@ TEST_F(SchemeSide, ASideFileThatCannotBeWrittenStopsTheSave) {
     ASSERT_TRUE(session.Start(path));
     fs::create_directory(folder / "a.kvx");
     extras() = Extras();
-    session.workspace().state.schemeModified = true;
+    MutableWorkspace(session).state.schemeModified = true;
     ui.answers = {2};
-    session.Save();
+    session.Files().Save();
     EXPECT_EQ(ui.OnlyText(), "|Файл " + (folder / "a.kvx").string() +
                                  " не прочитан: это не файл.|Схема не записана, чтобы не потерять "
                                  "данные этого файла.|Запишите ее под другим именем.|");
@@ -124,23 +125,23 @@ TEST_F(SchemeSide, ASideFileThatCannotBeWrittenStopsTheSave) {
 TEST_F(SchemeSide, AFileChangedOnDiskIsWrittenOverOnlyWhenTheUserAgrees) {
     const std::string path = Office("a.sxm");
     ASSERT_TRUE(session.Start(path));
-    session.Save();  // unchanged on disk: no question
+    session.Files().Save();  // unchanged on disk: no question
     ASSERT_TRUE(ui.boxes.empty());
     ui.boxes.clear();
     const std::string other = testing::FileBytes(fs::path(KVILON_EXAMPLES) / "supply-unit.sxm");
     testing::WriteFile(path, other);
     ui.answers = {2};
-    session.Save();
+    session.Files().Save();
     EXPECT_EQ(ui.OnlyText(), "|Файл " + path +
                                  " изменен на диске после того,|как схема была открыта или "
                                  "записана (другой программой).|Записать схему поверх него ?|");
     EXPECT_EQ(ui.boxes[0].buttons, button::kWriteOrCancel);
     EXPECT_EQ(testing::FileBytes(path), other);
     ui.boxes.clear();
-    session.Save();  // "Записать"
+    session.Files().Save();  // "Записать"
     EXPECT_NE(testing::FileBytes(path), other);
     ASSERT_EQ(ui.boxes.size(), 1u);  // the question alone; the save is said in the status bar
-    EXPECT_NE(session.TakeStatus().find("успешно записана"), std::string::npos);
+    EXPECT_NE(session.Files().TakeStatus().find("успешно записана"), std::string::npos);
 }
 
 // The scheme opens whatever the side file holds; the user is told once what was left out.
@@ -168,7 +169,7 @@ TEST_F(SchemeSide, WhatTheSideFileCannotGiveIsSaidOnceAndKept) {
     extras().closed = {3};
     ui.boxes.clear();
     ui.answers = {2};
-    session.Save();
+    session.Files().Save();
     EXPECT_EQ(ui.OnlyText().rfind("|Файл " + side.string() + " не прочитан: JSON с ошибкой", 0), 0u)
         << ui.OnlyText();
     EXPECT_EQ(testing::FileBytes(side), damaged);
@@ -176,16 +177,16 @@ TEST_F(SchemeSide, WhatTheSideFileCannotGiveIsSaidOnceAndKept) {
     ui.boxes.clear();
     ui.answers = {1};
     ui.files.push_back((folder / "other.sxm").string());
-    session.Save();
+    session.Files().Save();
     EXPECT_EQ(testing::FileBytes(side), damaged);
     EXPECT_EQ(session.workspace().state.currentSchemeFile, (folder / "other.sxm").string());
     EXPECT_EQ(ReadSideFile(folder / "other.sxm").extras.closed, (std::set<std::int32_t>{3}));
-    EXPECT_NE(session.TakeStatus().find("успешно записана"), std::string::npos);
+    EXPECT_NE(session.Files().TakeStatus().find("успешно записана"), std::string::npos);
 
     // A part that cannot be read is left out alone, and kept in the file by a save.
     ui.boxes.clear();
     testing::WriteFile(side, R"({"kvilon_side": 1, "closed": [3], "fan": {"points": [[1, 2]]}})");
-    ASSERT_TRUE(session.LoadSheme(path, true));
+    ASSERT_TRUE(session.Files().LoadSheme(path, true));
     EXPECT_EQ(ui.OnlyText(), "|Файл " + side.string() +
                                  " прочитан не полностью:|Характеристика вентилятора должна "
                                  "иметь не менее трех точек (задано 1). Характеристика не "
@@ -193,32 +194,32 @@ TEST_F(SchemeSide, WhatTheSideFileCannotGiveIsSaidOnceAndKept) {
     EXPECT_EQ(extras().closed, (std::set<std::int32_t>{3}));
     EXPECT_TRUE(extras().fanCurve.empty());
     extras().closed = {4};
-    session.Save();
+    session.Files().Save();
     const SideReading saved = ReadSideFile(path);
     EXPECT_EQ(saved.extras.unread.at(kFanPartName), R"({"points":[[1,2]]})");
     EXPECT_EQ(saved.extras.closed, (std::set<std::int32_t>{4}));
 
     // Another scheme without one: none.
     ui.boxes.clear();
-    ASSERT_TRUE(session.LoadSheme(Office("b.sxm"), true));
+    ASSERT_TRUE(session.Files().LoadSheme(Office("b.sxm"), true));
     EXPECT_TRUE(ui.boxes.empty());
     EXPECT_TRUE(extras().Empty());
 }
 
 TEST_F(SchemeSide, UndoRestoresTheExtras) {
     std::vector<EditStep> steps;
-    session.SetEditListener({[&](EditStep s) { steps.push_back(std::move(s)); }, [] {}});
+    session.Edits().SetEditListener({[&](EditStep s) { steps.push_back(std::move(s)); }, [] {}});
     ASSERT_TRUE(session.Start(Office("a.sxm")));
     extras().fanCurve = Extras().fanCurve;
-    session.Checkpoint();
+    session.Edits().Checkpoint();
     extras().closed = {2, 5};
-    session.Checkpoint();
+    session.Edits().Checkpoint();
     ASSERT_EQ(steps.size(), 2u);
     EXPECT_EQ(steps[0].what, "изменение характеристики вентилятора");
     EXPECT_EQ(steps[1].what, "изменение закрытых участков");
-    session.RestoreEdit(*steps[0].before);
+    session.Edits().RestoreEdit(*steps[0].before);
     EXPECT_TRUE(extras().Empty());
-    session.RestoreEdit(*steps[1].after);
+    session.Edits().RestoreEdit(*steps[1].after);
     EXPECT_EQ(extras().closed, (std::set<std::int32_t>{2, 5}));
     EXPECT_EQ(extras().fanCurve, Extras().fanCurve);
 }
@@ -227,9 +228,9 @@ TEST_F(SchemeSide, UndoRestoresTheExtras) {
 // is not refused afterwards; undoing the edit brings it back.
 TEST_F(SchemeSide, AnEditDropsTheShutNumbersItLeavesOnNoEndSection) {
     std::vector<EditStep> steps;
-    session.SetEditListener({[&](EditStep s) { steps.push_back(std::move(s)); }, [] {}});
+    session.Edits().SetEditListener({[&](EditStep s) { steps.push_back(std::move(s)); }, [] {}});
     ASSERT_TRUE(session.Start(Office("a.sxm")));
-    auto& rows = session.workspace().scheme.Shem.rows;
+    auto& rows = MutableWorkspace(session).scheme.Shem.rows;
     std::vector<std::size_t> ends;
     for (std::size_t i = 0; i < rows.size(); ++i)
         if (IsEndSection(rows[i])) ends.push_back(i);
@@ -237,21 +238,21 @@ TEST_F(SchemeSide, AnEditDropsTheShutNumbersItLeavesOnNoEndSection) {
     const std::int32_t gone = rows[ends[0]].N_uch, fed = rows[ends[1]].N_uch,
                        kept = rows[ends[2]].N_uch;
     extras().closed = {gone, fed, kept};
-    session.Checkpoint();
+    session.Edits().Checkpoint();
 
     rows[ends[1]].N_pred = std::to_string(kept);  // an end no more
-    session.Checkpoint();
+    session.Edits().Checkpoint();
     EXPECT_EQ(extras().closed, (std::set<std::int32_t>{gone, kept}));
-    DeleteSection(session.workspace(), ends[0]);
-    session.Checkpoint();
+    DeleteSection(MutableWorkspace(session), ends[0]);
+    session.Edits().Checkpoint();
     EXPECT_EQ(extras().closed, (std::set<std::int32_t>{kept}));
     ASSERT_EQ(steps.size(), 3u);
     EXPECT_EQ(steps[2].what, "удаление участка № " + std::to_string(gone));
-    session.RestoreEdit(*steps[2].before);
+    session.Edits().RestoreEdit(*steps[2].before);
     EXPECT_EQ(extras().closed, (std::set<std::int32_t>{gone, kept}));
     // An edit of something else leaves the set alone.
-    session.workspace().state.fanHead += 10;
-    session.Checkpoint();
+    MutableWorkspace(session).state.fanHead += 10;
+    session.Edits().Checkpoint();
     EXPECT_EQ(extras().closed, (std::set<std::int32_t>{gone, kept}));
 }
 

@@ -8,10 +8,11 @@
 
 #include "calculation/calc_fixture.hpp"
 #include "fake_ui.hpp"
-#include "resistances/element_write.hpp"
 #include "reports/calc_table_csv.hpp"
 #include "resistances/catalogue.hpp"
+#include "resistances/element_write.hpp"
 #include "session/noise_form.hpp"
+#include "session_access.hpp"
 #include "test_support.hpp"
 #include "workspace/scheme_json.hpp"
 #include "workspace/sections.hpp"
@@ -55,10 +56,10 @@ TEST_F(SessionTest, StartReopensTheLastSchemeEvenWhenMovedIntoTheProgramFolder) 
     ASSERT_TRUE(session->Start());
     EXPECT_TRUE(ui.boxes.empty());
     EXPECT_EQ(session->workspace().state.currentSchemeFile, path);
-    EXPECT_EQ(session->Title(), "office.sxm[*] — Квилон");
+    EXPECT_EQ(session->Files().Title(), "office.sxm[*] — Квилон");
     EXPECT_TRUE(session->View().tabArea);
     EXPECT_EQ(session->workspace().state.calcKind, 3);
-    EXPECT_EQ(session->FirstTab()[0], 18);
+    EXPECT_EQ(session->Parameters().FirstTab()[0], 18);
     EXPECT_EQ(session->workspace().scheme.Shem.rows.front().N_uch, 1);  // sorted on load
     EXPECT_EQ(ReadLastScheme(folder), path);
 }
@@ -93,7 +94,7 @@ TEST_F(SessionTest, StartWithAGoneOrDamagedScheme) {
     ASSERT_TRUE(session->Start());
     EXPECT_TRUE(ui.boxes.empty());  // silently no scheme
     EXPECT_FALSE(session->View().tabArea);
-    EXPECT_EQ(session->Title(), "Квилон");
+    EXPECT_EQ(session->Files().Title(), "Квилон");
 
     std::ofstream(folder / "bad.sxm") << "Param               1         garbage";
     Session fromCommandLine(ui, folder);
@@ -108,8 +109,8 @@ TEST_F(SessionTest, StartWithAGoneOrDamagedScheme) {
 
 TEST_F(SessionTest, SaveWithoutASchemeExplains) {
     ASSERT_TRUE(session->Start());
-    session->Save();
-    session->SaveAs();
+    session->Files().Save();
+    session->Files().SaveAs();
     ASSERT_EQ(ui.boxes.size(), 2u);
     for (const auto& b : ui.boxes) {
         EXPECT_EQ(b.text,
@@ -126,7 +127,7 @@ TEST_F(SessionTest, NewReplacesAFileSaveAsAsksFirst) {
     auto existing = Scheme("taken.sxm");
     ASSERT_TRUE(session->Start());
     ui.files.push_back(existing);
-    session->NewSheme();
+    session->Files().NewSheme();
     EXPECT_TRUE(ui.boxes.empty());
     EXPECT_EQ(fs::file_size(existing), 120u);
     EXPECT_EQ(session->workspace().state.currentSchemeFile, existing);
@@ -137,7 +138,7 @@ TEST_F(SessionTest, NewReplacesAFileSaveAsAsksFirst) {
     const std::string before = Bytes(other);
     ui.files.push_back(other);
     ui.answers.push_back(2);  // "Отмена"
-    session->SaveAs();
+    session->Files().SaveAs();
     EXPECT_EQ(ui.OnlyText(), "|Файл " + other + " уже существует|Перезаписать ?|");
     EXPECT_EQ(ui.boxes[0].buttons, (Buttons{"  Перезаписать  ", "    Отмена    "}));
     EXPECT_EQ(Bytes(other), before);
@@ -146,15 +147,16 @@ TEST_F(SessionTest, NewReplacesAFileSaveAsAsksFirst) {
 
 TEST_F(SessionTest, SaveKeepsTheKindAndMarksTheCalculationOutdated) {
     ASSERT_TRUE(session->Start());
-    session->workspace().state.calcKind = 3;  // chosen before New; the first tab never touched
+    MutableWorkspace(*session).state.calcKind =
+        3;  // chosen before New; the first tab never touched
     ui.files.push_back((folder / "new.sxm").string());
-    session->NewSheme();
-    session->workspace().state.needsRecalc = false;
-    session->Save();
+    session->Files().NewSheme();
+    MutableWorkspace(*session).state.needsRecalc = false;
+    session->Files().Save();
     EXPECT_EQ(ui.OnlyText(), "");  // a save needs no answer: the status bar says it
-    EXPECT_EQ(session->TakeStatus(),
+    EXPECT_EQ(session->Files().TakeStatus(),
               "Схема вентиляции успешно записана: " + (folder / "new.sxm").string());
-    EXPECT_EQ(session->TakeStatus(), "");  // said once
+    EXPECT_EQ(session->Files().TakeStatus(), "");  // said once
     EXPECT_TRUE(session->workspace().state.needsRecalc);
     EXPECT_FALSE(session->workspace().state.schemeModified);
     kvilon::Scheme back;
@@ -175,9 +177,9 @@ TEST_F(SessionTest, FailedSaveSaysWhyAndKeepsTheChanges) {
                                                          {readOnly, "Файл только для чтения."}};
     for (const auto& [target, why] : cases) {
         ui.boxes.clear();
-        session->workspace().state.schemeModified = true;
-        session->workspace().state.currentSchemeFile = target;
-        session->Save();
+        MutableWorkspace(*session).state.schemeModified = true;
+        MutableWorkspace(*session).state.currentSchemeFile = target;
+        session->Files().Save();
         EXPECT_EQ(ui.OnlyText(), "|Не удалось записать схему вентиляции !|" + why +
                                      "|Проверьте, что папка доступна для записи|и на диске есть "
                                      "место.|");
@@ -190,15 +192,15 @@ TEST_F(SessionTest, FailedSaveSaysWhyAndKeepsTheChanges) {
 TEST_F(SessionTest, ExitAsksAndEscapeKeepsTheProgram) {
     auto path = Scheme("a.sxm");
     ASSERT_TRUE(session->Start(path));
-    session->workspace().state.schemeModified = true;
+    MutableWorkspace(*session).state.schemeModified = true;
     ui.answers = {0, 3};
-    EXPECT_FALSE(session->Exit());
-    EXPECT_FALSE(session->Exit());
+    EXPECT_FALSE(session->Files().Exit());
+    EXPECT_FALSE(session->Files().Exit());
     EXPECT_EQ(ui.boxes[0].buttons,
               (Buttons{"   Сохранить   ", "   Не сохранять  ", "     Отмена    "}));
     ui.answers = {1};
-    session->workspace().scheme.Shem.rows.pop_back();
-    EXPECT_TRUE(session->Exit());
+    MutableWorkspace(*session).scheme.Shem.rows.pop_back();
+    EXPECT_TRUE(session->Files().Exit());
     kvilon::Scheme back;
     ASSERT_TRUE(ReadTableSet(path, back.Tables()));
     EXPECT_EQ(back.Shem.Size(), 1u);
@@ -209,20 +211,20 @@ TEST_F(SessionTest, LoadAsksToSaveAndEscapeAbandons) {
     auto a = Scheme("a.sxm");
     auto b = Scheme("b.sxm", 1);
     ASSERT_TRUE(session->Start(a));
-    session->workspace().state.schemeModified = true;
+    MutableWorkspace(*session).state.schemeModified = true;
     ui.answers = {0};
-    session->Load();
+    session->Files().Load();
     EXPECT_TRUE(ui.fileDialogs.empty());  // abandoned before the dialog
     ASSERT_EQ(ui.boxes.size(), 1u);
     EXPECT_EQ(ui.boxes[0].buttons,
               (Buttons{"   Сохранить   ", "   Не сохранять  ", "     Отмена    "}));
     ui.answers = {3};  // "Отмена" abandons as Escape does
-    session->Load();
+    session->Files().Load();
     EXPECT_TRUE(ui.fileDialogs.empty());
     EXPECT_EQ(session->workspace().state.currentSchemeFile, a);
     ui.answers = {2};
     ui.files.push_back(b);
-    session->Load();
+    session->Files().Load();
     EXPECT_EQ(session->workspace().state.currentSchemeFile, b);
     EXPECT_EQ(session->workspace().state.calcKind, 1);
     EXPECT_EQ(ui.fileDialogs.back(), "open:Загрузить схему вентиляции");
@@ -237,11 +239,11 @@ TEST_F(SessionTest, DamagedFileSaysWhereAfterTheSavePrompt) {
         f << "abc";
     }
     ASSERT_TRUE(session->Start(a));
-    session->workspace().scheme.Shem.rows.front().L_uch = 7;
-    session->workspace().state.schemeModified = true;
+    MutableWorkspace(*session).scheme.Shem.rows.front().L_uch = 7;
+    MutableWorkspace(*session).state.schemeModified = true;
     ui.answers = {1};
     ui.files.push_back(bad);
-    session->Load();
+    session->Files().Load();
     ASSERT_EQ(ui.boxes.size(), 2u);
     EXPECT_EQ(ui.boxes[0].caption, "Внимание");
     EXPECT_EQ(ui.boxes[1].text,
@@ -271,7 +273,7 @@ TEST_F(SessionTest, FileThatIsNoSchemeOpensWithAWarningAndIsWrittenOverOnlyWhenA
 
     ui.boxes.clear();
     ui.answers = {2};
-    session->Save();
+    session->Files().Save();
     ASSERT_EQ(ui.boxes.size(), 1u);  // declined: neither written nor reported as saved
     EXPECT_EQ(ui.boxes[0].buttons, button::kWriteOrCancel);
     EXPECT_NE(ui.boxes[0].text.find("Записать схему поверх него ?"), std::string::npos);
@@ -279,14 +281,14 @@ TEST_F(SessionTest, FileThatIsNoSchemeOpensWithAWarningAndIsWrittenOverOnlyWhenA
 
     ui.boxes.clear();
     ui.answers = {1};
-    session->Save();
+    session->Files().Save();
     ASSERT_EQ(ui.boxes.size(), 1u);  // the question; the save is said in the status bar
-    EXPECT_FALSE(session->TakeStatus().empty());
+    EXPECT_FALSE(session->Files().TakeStatus().empty());
     EXPECT_NE(Bytes(notes.string()), text);
     ui.boxes.clear();
-    session->Save();  // asked once
+    session->Files().Save();  // asked once
     EXPECT_EQ(ui.boxes.size(), 0u);
-    EXPECT_FALSE(session->TakeStatus().empty());
+    EXPECT_FALSE(session->Files().TakeStatus().empty());
 }
 
 TEST_F(SessionTest, FloorsGridAndStore) {
@@ -297,19 +299,19 @@ TEST_F(SessionTest, FloorsGridAndStore) {
     f.storeys = 250;
     f.basementHeight = 2.2;
     f.atticHeight = 1.8;
-    session->FloorsEdited(f);
-    EXPECT_EQ(session->Floors().fields.storeys, 200);
+    session->Parameters().FloorsEdited(f);
+    EXPECT_EQ(session->Parameters().Floors().fields.storeys, 200);
     f.storeys = 3;
     f.equalStoreys = true;
     f.storeyHeight = 2.7;
-    session->FloorsEdited(f);
-    const auto& rows = session->Floors().rows;
+    session->Parameters().FloorsEdited(f);
+    const auto& rows = session->Parameters().Floors().rows;
     ASSERT_EQ(rows.size(), 5u);
     EXPECT_EQ(rows[0].name, "подвал");
     EXPECT_EQ(rows[0].height, "2.200");
     EXPECT_EQ(rows[1].height, "2.700");
     EXPECT_EQ(rows[4].name, "чердак");
-    session->EditFloorHeight(2);
+    session->Parameters().EditFloorHeight(2);
     EXPECT_EQ(ui.floorDialogs.back(), "Изменение характеристик этажа: 2 (read-only)");
     session->TabLeft(MainTab::Floors);
     ASSERT_EQ(session->workspace().scheme.Etaz.Size(), 5u);
@@ -319,24 +321,24 @@ TEST_F(SessionTest, FloorsGridAndStore) {
 
     // Back from the table: the stored heights come again.
     f.equalStoreys = false;
-    session->FloorsEdited(f);
-    session->ZapisEV();
+    session->Parameters().FloorsEdited(f);
+    session->Parameters().ZapisEV();
     session->TabEntered(MainTab::Floors);
-    EXPECT_EQ(session->Floors().rows[1].height, "2.700");
+    EXPECT_EQ(session->Parameters().Floors().rows[1].height, "2.700");
 
-    session->FloorsEdited(FloorFields{});
-    EXPECT_TRUE(session->Floors().rows.empty());
-    session->EditFloorHeight(0);
+    session->Parameters().FloorsEdited(FloorFields{});
+    EXPECT_TRUE(session->Parameters().Floors().rows.empty());
+    session->Parameters().EditFloorHeight(0);
     EXPECT_EQ(ui.boxes.back().text,
               "|В расчитываемом здании не введено ни одного этажа! |Введите число этажей!||");
 }
 
 TEST_F(SessionTest, FirstTabKindsAndDensity) {
     ASSERT_TRUE(session->Start(Scheme("a.sxm", 0)));
-    session->DensityButton(-20);
-    EXPECT_EQ(session->FirstTab()[1], 1.395);
+    session->Parameters().DensityButton(-20);
+    EXPECT_EQ(session->Parameters().FirstTab()[1], 1.395);
     EXPECT_EQ(session->workspace().scheme.Param.rows[0].P, 1.395);
-    session->KindChange(5);
+    session->Parameters().KindChange(5);
     EXPECT_EQ(session->workspace().scheme.Param.rows[0].tip_z, 5);
     auto l = FirstTabFor(5);
     EXPECT_TRUE(l.visible[3]);
@@ -350,7 +352,7 @@ TEST_F(SessionTest, FirstTabKindsAndDensity) {
 
 TEST_F(SessionTest, EnteringTheTableRecalculatesOnlyWhenOutdated) {
     ASSERT_TRUE(session->Start(Scheme("a.sxm", 0, 0)));
-    session->workspace().state.needsRecalc = true;
+    MutableWorkspace(*session).state.needsRecalc = true;
     session->TabEntered(MainTab::CalculationTable);
     EXPECT_FALSE(session->workspace().state.needsRecalc);
     EXPECT_EQ(ui.resultsShown, 1);  // the empty scheme is refused with the results window
@@ -368,9 +370,9 @@ TEST_F(SessionTest, WindowsOpenOnTheirHelpTopics) {
         std::function<void(Session&)> open;
         const char* topic;
     } windows[] = {
-        {"Вентилятор", [](Session& s) { s.FanDialog(); }, "fakt"},
-        {"Фактические расходы", [](Session& s) { s.OpenActualFlows(); }, "fakt"},
-        {"Увязка сети подбором сечений", [](Session& s) { s.BalanceDialog(); }, "uvyazka"},
+        {"Вентилятор", [](Session& s) { s.Tools().FanDialog(); }, "fakt"},
+        {"Фактические расходы", [](Session& s) { s.Tools().OpenActualFlows(); }, "fakt"},
+        {"Увязка сети подбором сечений", [](Session& s) { s.Tools().BalanceDialog(); }, "uvyazka"},
         {"Шум", [](Session& s) { OpenNoiseDialog(s); }, "shum"},
     };
     for (const auto& w : windows) {
@@ -478,21 +480,21 @@ TEST_F(SessionTest, DiagramShowsResultsOfTheCurrentCalculationOnly) {
     ASSERT_TRUE(session->Start((folder / "o.sxm").string()));
     auto withResults = [&] { return session->NetworkDiagram({}).withResults; };
     EXPECT_FALSE(withResults());
-    ASSERT_EQ(session->Calculate(), CalcOutcome::Calculated);
+    ASSERT_EQ(session->Calc().Calculate(), CalcOutcome::Calculated);
     EXPECT_TRUE(withResults());
     const int kind = session->workspace().state.calcKind;
-    session->KindChange(kind == 0 ? 1 : 0);
+    session->Parameters().KindChange(kind == 0 ? 1 : 0);
     EXPECT_FALSE(withResults());
-    session->KindChange(kind);
-    ASSERT_EQ(session->Calculate(), CalcOutcome::Calculated);
-    session->ElementsEdited();
+    session->Parameters().KindChange(kind);
+    ASSERT_EQ(session->Calc().Calculate(), CalcOutcome::Calculated);
+    session->Edits().ElementsEdited();
     EXPECT_FALSE(withResults());
     // A refused run leaves no results to show.
-    session->workspace().scheme.Shem.rows[0].N_pred = "999";
-    EXPECT_NE(session->Calculate(), CalcOutcome::Calculated);
+    MutableWorkspace(*session).scheme.Shem.rows[0].N_pred = "999";
+    EXPECT_NE(session->Calc().Calculate(), CalcOutcome::Calculated);
     EXPECT_FALSE(session->workspace().state.needsRecalc);
     EXPECT_FALSE(withResults());
-    ASSERT_TRUE(session->LoadSheme((folder / "o.sxm").string(), false));
+    ASSERT_TRUE(session->Files().LoadSheme((folder / "o.sxm").string(), false));
     EXPECT_FALSE(withResults());
 }
 
@@ -503,9 +505,9 @@ TEST_F(SessionTest, DiagramShowsResultsOfTheCurrentCalculationOnly) {
 TEST_F(SessionTest, LiveResultsFollowAFailingThenAPassingChange) {
     fs::copy_file(fs::path(KVILON_EXAMPLES) / "office-supply.sxm", folder / "o.sxm");
     std::vector<EditStep> steps;
-    session->SetEditListener({[&](EditStep s) { steps.push_back(std::move(s)); }, [] {}});
+    session->Edits().SetEditListener({[&](EditStep s) { steps.push_back(std::move(s)); }, [] {}});
     ASSERT_TRUE(session->Start((folder / "o.sxm").string()));
-    Workspace& ws = session->workspace();
+    Workspace& ws = MutableWorkspace(*session);
     auto& shem = ws.scheme.Shem;
     auto withResults = [&] { return session->NetworkDiagram({}).withResults; };
     auto nothingShown = [&] {
@@ -513,59 +515,59 @@ TEST_F(SessionTest, LiveResultsFollowAFailingThenAPassingChange) {
         EXPECT_EQ(ui.resultsShown, 0);
         EXPECT_TRUE(ui.tabs.empty());
     };
-    EXPECT_FALSE(session->LiveResultsOn());
-    session->SetLiveResults(true);  // calculated at once
+    EXPECT_FALSE(session->Calc().LiveResultsOn());
+    session->Calc().SetLiveResults(true);  // calculated at once
     EXPECT_TRUE(withResults());
-    EXPECT_FALSE(session->LiveState().shown);
+    EXPECT_FALSE(session->Calc().LiveState().shown);
     const Table<ShemRecord> good = shem;
 
     const std::string predecessors = shem.rows[0].N_pred;
     shem.rows[0].N_pred = "999";
     shem.rows[1].L_uch += 5;
-    ASSERT_TRUE(session->Checkpoint());
+    ASSERT_TRUE(session->Edits().Checkpoint());
     nothingShown();
-    EXPECT_TRUE(session->LiveState().shown);
-    const auto& lines = session->LiveState().lines;
+    EXPECT_TRUE(session->Calc().LiveState().shown);
+    const auto& lines = session->Calc().LiveState().lines;
     EXPECT_NE(std::find(lines.begin(), lines.end(), "Проверьте правильность ввода схемы !"),
               lines.end());
-    EXPECT_TRUE(session->ResultsOutdated());
+    EXPECT_TRUE(session->Calc().ResultsOutdated());
     EXPECT_FALSE(withResults());
-    const auto& shown = session->CalcTableRows();
+    const auto& shown = session->Calc().CalcTableRows();
     ASSERT_EQ(shown.Size(), good.Size());
     EXPECT_EQ(shown.rows[1].L_uch, good.rows[1].L_uch + 5);
     EXPECT_EQ(shown.rows[1].ptr, good.rows[1].ptr);
     EXPECT_EQ(shown.rows[1].napor, good.rows[1].napor);
 
     shem.rows[0].N_pred = predecessors;
-    ASSERT_TRUE(session->Checkpoint());
+    ASSERT_TRUE(session->Edits().Checkpoint());
     nothingShown();
-    EXPECT_FALSE(session->LiveState().shown);
-    EXPECT_FALSE(session->ResultsOutdated());
+    EXPECT_FALSE(session->Calc().LiveState().shown);
+    EXPECT_FALSE(session->Calc().ResultsOutdated());
     EXPECT_TRUE(withResults());
-    EXPECT_EQ(&session->CalcTableRows(), &shem);
+    EXPECT_EQ(&session->Calc().CalcTableRows(), &shem);
     EXPECT_NE(shem.rows[1].ptr, good.rows[1].ptr);  // the longer section's own loss
     ASSERT_EQ(steps.size(), 2u);
 
-    session->RestoreEdit(*steps[0].before);
+    session->Edits().RestoreEdit(*steps[0].before);
     EXPECT_FALSE(ws.state.needsRecalc);
     EXPECT_EQ(shem, good);
-    session->ElementsEdited();  // closed without a change: no step, still calculated
+    session->Edits().ElementsEdited();  // closed without a change: no step, still calculated
     EXPECT_FALSE(ws.state.needsRecalc);
     EXPECT_EQ(steps.size(), 2u);
     nothingShown();
 
     // "Расчет" asked for shows its windows as ever.
-    EXPECT_EQ(session->Calculate(), CalcOutcome::Calculated);
+    EXPECT_EQ(session->Calc().Calculate(), CalcOutcome::Calculated);
     EXPECT_EQ(ui.resultsShown, 1);
 
     Session next(ui, folder);
     ASSERT_TRUE(next.Start());
-    EXPECT_TRUE(next.LiveResultsOn());
-    next.SetLiveResults(false);
-    auto& row = next.workspace().scheme.Shem.rows[1];
+    EXPECT_TRUE(next.Calc().LiveResultsOn());
+    next.Calc().SetLiveResults(false);
+    auto& row = MutableWorkspace(next).scheme.Shem.rows[1];
     const double loss = row.ptr;
     row.L_uch += 1;
-    EXPECT_TRUE(next.Checkpoint());
+    EXPECT_TRUE(next.Edits().Checkpoint());
     EXPECT_EQ(row.ptr, loss);  // not calculated
     EXPECT_FALSE(ReadLiveResultsOption(folder));
 }
@@ -578,56 +580,57 @@ TEST_F(SessionTest, LossSummaryAndOutdatedResultsFollowTheSchemeAndTheRun) {
         fs::copy_file(fs::path(KVILON_EXAMPLES) / name, folder / name);
     const std::string office = (folder / "office-supply.sxm").string();
     ASSERT_TRUE(session->Start(office));
-    auto& shem = session->workspace().scheme.Shem;
+    auto& shem = MutableWorkspace(*session).scheme.Shem;
     auto calculated = [&] {
-        ASSERT_EQ(session->Calculate(), CalcOutcome::Calculated);
-        EXPECT_EQ(session->LossSummary().rfind("Общие потери по магистрали= ", 0), 0u);
-        EXPECT_FALSE(session->ResultsOutdated());
+        ASSERT_EQ(session->Calc().Calculate(), CalcOutcome::Calculated);
+        EXPECT_EQ(session->Calc().LossSummary().rfind("Общие потери по магистрали= ", 0), 0u);
+        EXPECT_FALSE(session->Calc().ResultsOutdated());
     };
     // The calculated scheme is not saved on the way.
     auto load = [&](const std::string& path) {
         ui.answers = {2};
-        const bool loaded = session->LoadSheme(path, false);
+        const bool loaded = session->Files().LoadSheme(path, false);
         ui.answers.clear();
         return loaded;
     };
-    EXPECT_EQ(session->LossSummary(), "");
-    EXPECT_TRUE(session->ResultsOutdated());  // the example stores zeros: no results
+    EXPECT_EQ(session->Calc().LossSummary(), "");
+    EXPECT_TRUE(session->Calc().ResultsOutdated());  // the example stores zeros: no results
     calculated();
 
     const std::string stored = SchemeToJson(session->workspace().scheme);
     const std::string predecessors = shem.rows[0].N_pred;
     shem.rows[0].N_pred = "999";
-    EXPECT_EQ(session->Calculate(), CalcOutcome::Invalid);
-    EXPECT_TRUE(session->ResultsOutdated());
-    EXPECT_EQ(session->LossSummary(), "");
+    EXPECT_EQ(session->Calc().Calculate(), CalcOutcome::Invalid);
+    EXPECT_TRUE(session->Calc().ResultsOutdated());
+    EXPECT_EQ(session->Calc().LossSummary(), "");
     shem.rows[0].N_pred = predecessors;
     EXPECT_EQ(SchemeToJson(session->workspace().scheme), stored);
     calculated();
 
     ASSERT_TRUE(load((folder / "residential-gravity.sxm").string()));
-    EXPECT_EQ(session->LossSummary(), "");
-    ASSERT_EQ(session->Calculate(), CalcOutcome::Calculated);
-    EXPECT_EQ(session->LossSummary(), "");  // natural ventilation has no main line
+    EXPECT_EQ(session->Calc().LossSummary(), "");
+    ASSERT_EQ(session->Calc().Calculate(), CalcOutcome::Calculated);
+    EXPECT_EQ(session->Calc().LossSummary(), "");  // natural ventilation has no main line
 
     ASSERT_TRUE(load(office));
     shem.rows[0].N_pred = "999";
-    EXPECT_EQ(session->Calculate(), CalcOutcome::Invalid);
+    EXPECT_EQ(session->Calc().Calculate(), CalcOutcome::Invalid);
     ASSERT_TRUE(load(office));
-    EXPECT_TRUE(session->ResultsOutdated());  // the file's own zeros again, not the failed run's
+    EXPECT_TRUE(
+        session->Calc().ResultsOutdated());  // the file's own zeros again, not the failed run's
 
     calculated();
     EXPECT_FALSE(load((folder / "gone.sxm").string()));
-    EXPECT_EQ(session->LossSummary(), "");
+    EXPECT_EQ(session->Calc().LossSummary(), "");
 
     ASSERT_TRUE(load(office));
     calculated();
     ui.answers = {2};
     ui.files = {(folder / "new.sxm").string()};
-    session->NewSheme();
+    session->Files().NewSheme();
     EXPECT_EQ(session->workspace().state.currentSchemeFile, (folder / "new.sxm").string());
-    EXPECT_EQ(session->LossSummary(), "");
-    EXPECT_FALSE(session->ResultsOutdated());
+    EXPECT_EQ(session->Calc().LossSummary(), "");
+    EXPECT_FALSE(session->Calc().ResultsOutdated());
 }
 
 // The table goes to the file the user names; the dialog offers the scheme's name; a file
@@ -635,11 +638,11 @@ TEST_F(SessionTest, LossSummaryAndOutdatedResultsFollowTheSchemeAndTheRun) {
 TEST_F(SessionTest, CalcTableExportedToCsv) {
     fs::copy_file(fs::path(KVILON_EXAMPLES) / "office-supply.sxm", folder / "o.sxm");
     ASSERT_TRUE(session->Start((folder / "o.sxm").string()));
-    ASSERT_EQ(session->Calculate(), CalcOutcome::Calculated);
+    ASSERT_EQ(session->Calc().Calculate(), CalcOutcome::Calculated);
     const std::string csv = (folder / "t.csv").string();
     ui.boxes.clear();
     ui.files = {csv};
-    session->ExportCalcTable();
+    session->Calc().ExportCalcTable();
     EXPECT_EQ(ui.fileDialogs.back(), "save:" + (folder / "o.csv").string());
     EXPECT_EQ(Bytes(csv), CalcTableCsv(session->workspace(), CsvLocale::Russian));
     EXPECT_TRUE(ui.boxes.empty());
@@ -647,14 +650,14 @@ TEST_F(SessionTest, CalcTableExportedToCsv) {
     std::ofstream(csv) << "kept";
     ui.files = {csv};
     ui.answers = {2};
-    session->ExportCalcTable();
+    session->Calc().ExportCalcTable();
     EXPECT_EQ(ui.OnlyText(), "|Файл " + csv + " уже существует|Перезаписать ?|");
     EXPECT_EQ(Bytes(csv), "kept");
 
     const std::string nowhere = (folder / "missing" / "t.csv").string();
     ui.boxes.clear();
     ui.files = {nowhere};
-    session->ExportCalcTable();
+    session->Calc().ExportCalcTable();
     EXPECT_EQ(ui.OnlyText(), "|Не удалось записать файл " + nowhere +
                                  " !|Папка не найдена.|Проверьте, что папка доступна для записи|и "
                                  "на диске есть место.|");
@@ -662,7 +665,7 @@ TEST_F(SessionTest, CalcTableExportedToCsv) {
     // The workbook goes the same way, offered under the scheme's name.
     ui.boxes.clear();
     ui.files = {(folder / "t.xlsx").string()};
-    session->ExportCalcTableXlsx();
+    session->Calc().ExportCalcTableXlsx();
     EXPECT_EQ(ui.fileDialogs.back(), "save:" + (folder / "o.xlsx").string());
     EXPECT_TRUE(ui.boxes.empty());
     EXPECT_EQ(Bytes((folder / "t.xlsx").string()).substr(0, 2), "PK");
@@ -679,11 +682,11 @@ TEST_F(SessionTest, UserFoldersTakeTheUsersFiles) {
     ASSERT_TRUE(session->Start(scheme));
     EXPECT_TRUE(fs::is_directory(u / "cache" / "TEMP"));
     EXPECT_EQ(ReadLastScheme(u / "config"), scheme);
-    session->PrintShort();
+    session->Calc().PrintShort();
     EXPECT_TRUE(fs::exists(u / "cache" / "TEMP" / "_ot1.rtf"));
-    session->NewSheme();  // cancelled in the dialog, which starts beside the open scheme
+    session->Files().NewSheme();  // cancelled in the dialog, which starts beside the open scheme
     EXPECT_EQ(ui.fileDialogs.back(), "save:" + fs::path(scheme).parent_path().string());
-    EXPECT_TRUE(session->Exit());
+    EXPECT_TRUE(session->Files().Exit());
     EXPECT_FALSE(fs::exists(u / "cache" / "TEMP"));
     for (const char* name : {"TEMP", "ravo.cfg", "sher.dat"})
         EXPECT_FALSE(fs::exists(folder / name)) << name;
@@ -691,7 +694,7 @@ TEST_F(SessionTest, UserFoldersTakeTheUsersFiles) {
 
 TEST_F(SessionTest, CommandsOpenOrSayWhyNot) {
     ASSERT_TRUE(session->Start(Scheme("a.sxm", 0)));
-    auto& end = session->workspace().scheme.Shem.rows[0];
+    auto& end = MutableWorkspace(*session).scheme.Shem.rows[0];
     end.Rash = 100;  // an end section with a head to compensate
     end.napor = 5;
     int notBuilt = 0;  // a catalogue kind without a calculator
@@ -703,13 +706,13 @@ TEST_F(SessionTest, CommandsOpenOrSayWhyNot) {
         std::string text;  // "" when nothing is said
     };
     const Case cases[] = {
-        {"correction opens", [&] { EXPECT_TRUE(session->Correction(0)); }, ""},
-        {"compensation opens", [&] { EXPECT_TRUE(session->Compensation(0)); }, ""},
-        {"kind not built", [&] { EXPECT_EQ(session->KindToAdd(notBuilt), nullptr); },
+        {"correction opens", [&] { EXPECT_TRUE(session->Calc().Correction(0)); }, ""},
+        {"compensation opens", [&] { EXPECT_TRUE(session->Tools().Compensation(0)); }, ""},
+        {"kind not built", [&] { EXPECT_EQ(session->Edits().KindToAdd(notBuilt), nullptr); },
          notBuilt ? "|Расчет этого местного сопротивления|появится в следующей версии программы.|"
                   : ""},
-        {"group header", [&] { EXPECT_EQ(session->KindToAdd(0), nullptr); }, ""},
-        {"no element", [&] { EXPECT_EQ(session->KindToChange(0), nullptr); }, ""},
+        {"group header", [&] { EXPECT_EQ(session->Edits().KindToAdd(0), nullptr); }, ""},
+        {"no element", [&] { EXPECT_EQ(session->Edits().KindToChange(0), nullptr); }, ""},
     };
     for (const auto& c : cases) {
         ui.boxes.clear();
@@ -724,15 +727,15 @@ TEST_F(SessionTest, EditHistoryRecordsChangesNotResults) {
     fs::copy_file(fs::path(KVILON_EXAMPLES) / "office-supply.sxm", folder / "o.sxm");
     std::vector<EditStep> steps;
     int cleared = 0;
-    session->SetEditListener(
+    session->Edits().SetEditListener(
         {[&](EditStep s) { steps.push_back(std::move(s)); }, [&] { ++cleared; }});
     ASSERT_TRUE(session->Start((folder / "o.sxm").string()));
     EXPECT_EQ(cleared, 1);
-    Workspace& ws = session->workspace();
+    Workspace& ws = MutableWorkspace(*session);
     const kvilon::Scheme opened = ws.scheme;
 
-    ASSERT_EQ(session->Calculate(), CalcOutcome::Calculated);
-    session->Checkpoint();
+    ASSERT_EQ(session->Calc().Calculate(), CalcOutcome::Calculated);
+    session->Edits().Checkpoint();
     EXPECT_TRUE(steps.empty());
     const kvilon::Scheme calculated = ws.scheme;
 
@@ -741,18 +744,18 @@ TEST_F(SessionTest, EditHistoryRecordsChangesNotResults) {
     in.length += 1;
     ChangeSection(ws, 1, in, materials, MestSectionFields);
     const std::int32_t changed = ws.scheme.Shem.rows[1].N_uch;
-    session->Checkpoint();
+    session->Edits().Checkpoint();
     DeleteSection(ws, ws.scheme.Shem.Size() - 1);
-    session->Checkpoint();
-    session->ElementsEdited();  // a dialog closed without a change
+    session->Edits().Checkpoint();
+    session->Edits().ElementsEdited();  // a dialog closed without a change
     ws.scheme.Mest.rows.erase(ws.scheme.Mest.rows.begin());
-    session->ElementsEdited();
-    session->KindChange(ws.state.calcKind == 0 ? 1 : 0);
-    FirstTabFields shown = session->FirstTab();
+    session->Edits().ElementsEdited();
+    session->Parameters().KindChange(ws.state.calcKind == 0 ? 1 : 0);
+    FirstTabFields shown = session->Parameters().FirstTab();
     shown[0] = 2;
-    session->StoreFirstTab(shown);
+    session->Parameters().StoreFirstTab(shown);
     shown[0] = 25;
-    session->StoreFirstTab(shown);
+    session->Parameters().StoreFirstTab(shown);
     ASSERT_EQ(steps.size(), 6u);
     EXPECT_EQ(steps[0].what, "изменение участка № " + std::to_string(changed));
     EXPECT_EQ(steps[1].what, "удаление участка № " + std::to_string(opened.Shem.rows.back().N_uch));
@@ -767,7 +770,7 @@ TEST_F(SessionTest, EditHistoryRecordsChangesNotResults) {
     EXPECT_TRUE(steps[2].after->Shem.SharedWith(steps[2].before->Shem));
 
     // Back to the state before the first change.
-    session->RestoreEdit(*steps[0].before);
+    session->Edits().RestoreEdit(*steps[0].before);
     EXPECT_TRUE(ws.state.needsRecalc);
     ASSERT_EQ(ws.scheme.Shem.Size(), opened.Shem.Size());
     EXPECT_EQ(ws.scheme.Shem.rows[1].L_uch, opened.Shem.rows[1].L_uch);
@@ -775,20 +778,20 @@ TEST_F(SessionTest, EditHistoryRecordsChangesNotResults) {
     EXPECT_EQ(ws.scheme.Mest, calculated.Mest);
     EXPECT_EQ(ws.scheme.Param, calculated.Param);
     EXPECT_EQ(ws.state.airTemp, steps[0].before->values.airTemp);
-    session->Checkpoint();  // a restored state is not a new change
+    session->Edits().Checkpoint();  // a restored state is not a new change
     EXPECT_EQ(steps.size(), 6u);
-    session->RestoreEdit(*steps.back().after);
+    session->Edits().RestoreEdit(*steps.back().after);
     EXPECT_EQ(ws.state.airTemp, 25);
     EXPECT_EQ(ws.scheme.Shem.Size(), opened.Shem.Size() - 1);
 
     // Another scheme starts the history anew; a cancelled load does not.
     ui.files.push_back(std::nullopt);
     ui.answers.push_back(2);  // do not save
-    session->Load();
+    session->Files().Load();
     EXPECT_EQ(cleared, 1);
     ui.answers.push_back(2);
     ui.files.push_back((folder / "n.sxm").string());
-    session->NewSheme();
+    session->Files().NewSheme();
     EXPECT_EQ(cleared, 2);
     EXPECT_EQ(steps.size(), 6u);
 }
@@ -798,20 +801,20 @@ TEST_F(SessionTest, EditHistoryRecordsChangesNotResults) {
 TEST_F(SessionTest, BalanceAppliedIsOneStep) {
     fs::copy_file(fs::path(KVILON_EXAMPLES) / "workshop-aspiration.sxm", folder / "w.sxm");
     std::vector<EditStep> steps;
-    session->SetEditListener({[&](EditStep s) { steps.push_back(std::move(s)); }, [] {}});
+    session->Edits().SetEditListener({[&](EditStep s) { steps.push_back(std::move(s)); }, [] {}});
     ASSERT_TRUE(session->Start((folder / "w.sxm").string()));
-    Workspace& ws = session->workspace();
+    Workspace& ws = MutableWorkspace(*session);
     const kvilon::Scheme opened = ws.scheme;
     BalanceForm form;
     form.tolerance = "200";
-    EXPECT_FALSE(session->BalancePreview(form));
+    EXPECT_FALSE(session->Tools().BalancePreview(form));
     EXPECT_EQ(ui.OnlyText(), "|Допустимая невязка - число от 0 до 99.9 %.|");
     form.tolerance = "10";
-    const auto balance = session->BalancePreview(form);
+    const auto balance = session->Tools().BalancePreview(form);
     ASSERT_TRUE(balance);
     EXPECT_EQ(ws.scheme.Shem, opened.Shem);  // a preview changes nothing
     EXPECT_EQ(ws.scheme.Mest, opened.Mest);
-    ASSERT_TRUE(session->BalanceApplied(*balance));
+    ASSERT_TRUE(session->Tools().BalanceApplied(*balance));
     ASSERT_EQ(steps.size(), 1u);
     EXPECT_EQ(steps[0].what, kBalanceStep);
     EXPECT_FALSE(ws.state.needsRecalc);
@@ -820,7 +823,7 @@ TEST_F(SessionTest, BalanceAppliedIsOneStep) {
         EXPECT_EQ(SizeText(ws.scheme.Shem.rows[i]), balance->sections[i].sizeAfter);
     }
     EXPECT_EQ(ws.scheme.Mest.Size(), opened.Mest.Size() + balance->after.devices);
-    session->RestoreEdit(*steps[0].before);
+    session->Edits().RestoreEdit(*steps[0].before);
     EXPECT_EQ(ws.scheme.Mest, opened.Mest);
     for (std::size_t i = 0; i < ws.scheme.Shem.Size(); ++i)
         EXPECT_EQ(ws.scheme.Shem.rows[i].zad, opened.Shem.rows[i].zad);

@@ -128,12 +128,15 @@ void CompensationWindowsTest::correctionOfTheCurrentSection_data() {
     QTest::addColumn<double>("vi");
     QTest::addColumn<double>("Rash");
     QTest::addColumn<QString>("zad");
-    QTest::newRow("size") << "RadioDiameter" << "CurrencyEdit1" << "315" << 315. << 4. << 500.
-                          << "d";
-    QTest::newRow("velocity") << "RadioVelocity" << "CurrencyEdit4" << "6.5" << 200. << 6.5
-                              << 500. << "v";
-    QTest::newRow("flow") << "RadioFlow" << "CurrencyEdit5" << "650.5" << 200. << 4. << 650.5
-                          << "";
+    QTest::newRow("size") << "RadioDiameter"
+                          << "CurrencyEdit1"
+                          << "315" << 315. << 4. << 500. << "d";
+    QTest::newRow("velocity") << "RadioVelocity"
+                              << "CurrencyEdit4"
+                              << "6.5" << 200. << 6.5 << 500. << "v";
+    QTest::newRow("flow") << "RadioFlow"
+                          << "CurrencyEdit5"
+                          << "650.5" << 200. << 4. << 650.5 << "";
 }
 
 void CompensationWindowsTest::correctionOfTheCurrentSection() {
@@ -144,8 +147,8 @@ void CompensationWindowsTest::correctionOfTheCurrentSection() {
     CorrectionDialog d(OpenCorrection(ws.scheme.Shem, 0));
     d.show();
     QApplication::setActiveWindow(&d);
-    QTest::mouseClick(Child<QRadioButton>(&d, radio.toUtf8().constData()), Qt::LeftButton,
-                      {}, QPoint(5, 5));
+    QTest::mouseClick(Child<QRadioButton>(&d, radio.toUtf8().constData()), Qt::LeftButton, {},
+                      QPoint(5, 5));
     auto* field = Child<QDoubleSpinBox>(&d, edit.toUtf8().constData());
     QVERIFY(field->isEnabled());
     QCOMPARE(field->hasFocus(), true);
@@ -244,8 +247,9 @@ void CompensationWindowsTest::wizardWaysToApply() {
     QFETCH(int, cod);
     Workspace ws;
     ws.scheme.Shem.rows = {EndSection(round)};
-    if (way == "Podbor5") ws.scheme.Shem.rows[0].ddi = 135, ws.scheme.Shem.rows[0].napor = 100,
-                          ws.scheme.Shem.rows[0].dei = 400;
+    if (way == "Podbor5")
+        ws.scheme.Shem.rows[0].ddi = 135, ws.scheme.Shem.rows[0].napor = 100,
+        ws.scheme.Shem.rows[0].dei = 400;
     CompensationWizard wizard(ws, 0);
     RecordingUi ui;
     CompensationDialog d(wizard, ui);
@@ -443,7 +447,7 @@ void CompensationWindowsTest::calculationTabOpensBothWindows() {
     FakeUserInterface ui;
     Session session(ui, folder);
     QVERIFY(session.Start(scheme));
-    QCOMPARE(session.Calculate(), CalcOutcome::Calculated);
+    QCOMPARE(session.Calc().Calculate(), CalcOutcome::Calculated);
     CalculationTab tab(session);
     tab.Refresh(session.View());
     tab.show();

@@ -16,6 +16,7 @@
 #include "diagram/flow_deviation.hpp"
 #include "fake_ui.hpp"
 #include "paint/report_pictures.hpp"
+#include "session_access.hpp"
 #include "ui/actual_flows_window.hpp"
 #include "ui/diagram_tab.hpp"
 #include "ui/fan_chart_view.hpp"
@@ -66,10 +67,10 @@ struct Office {
     }
     // A falling curve through 1.2 times the design loss at the design flow.
     void GiveCurve() {
-        session.Calculate();
+        session.Calc().Calculate();
         const auto design = DesignPoint(session.workspace().scheme.Shem);
         const double q = design->flow, p = design->pressure;
-        session.workspace().extras.fanCurve = {
+        MutableWorkspace(session).extras.fanCurve = {
             {0.4 * q, 1.6 * p, 2.0}, {q, 1.2 * p, 3.0}, {1.6 * q, 0.5 * p, 3.5}};
     }
 };
@@ -206,7 +207,7 @@ class FanWindowsTest : public QObject {
     void actualFlowsWindowShowsTheLeakage() {
         Office o;
         o.GiveCurve();
-        o.session.workspace().extras.leakage.scheme = *ParseAirtightness("A");
+        MutableWorkspace(o.session).extras.leakage.scheme = *ParseAirtightness("A");
         ActualFlowsWindow w(o.session);
         w.resize(1024, 700);
         w.show();
@@ -218,7 +219,7 @@ class FanWindowsTest : public QObject {
                     ->text()
                     .contains("Утечки воздуха через неплотности воздуховодов при фактических"));
 
-        o.session.workspace().extras.leakage.scheme = Airtightness{};
+        MutableWorkspace(o.session).extras.leakage.scheme = Airtightness{};
         Child<QPushButton>(&w, "solveAgain")->click();
         QCOMPARE(table->columnCount(), 7);
     }
@@ -267,8 +268,8 @@ class FanWindowsTest : public QObject {
         QVERIFY(grid->isColumnHidden(leakage));
         QVERIFY(!colours->isEnabled());
 
-        w.session().workspace().extras.leakage.scheme = *ParseAirtightness("A");
-        w.session().Calculate();
+        MutableWorkspace(w.session()).extras.leakage.scheme = *ParseAirtightness("A");
+        w.session().Calc().Calculate();
         w.Refresh();
         QVERIFY(!grid->isColumnHidden(leakage));
         const QString first = grid->model()->index(0, leakage).data().toString();
@@ -291,10 +292,10 @@ class FanWindowsTest : public QObject {
         w.ShowTab(MainTab::Parameters);
         QVERIFY(fanButton->isVisible());
         const int kind = w.session().workspace().state.calcKind;
-        w.session().KindChange(2);  // natural ventilation has no fan
+        w.session().Parameters().KindChange(2);  // natural ventilation has no fan
         w.Refresh();
         QVERIFY(!fanButton->isVisible());
-        w.session().KindChange(kind);
+        w.session().Parameters().KindChange(kind);
         w.Refresh();
         QVERIFY(fanButton->isVisible());
 
@@ -315,11 +316,11 @@ class FanWindowsTest : public QObject {
         QVERIFY(!colours->isEnabled());  // no solve yet
         // Without a curve the network is solved at the passport flow: half the design flow
         // leaves every end short of air.
-        w.session().Calculate();
+        w.session().Calc().Calculate();
         const auto design = DesignPoint(w.session().workspace().scheme.Shem);
         QVERIFY(design);
-        w.session().workspace().state.fanFlow = design->flow / 2;
-        w.session().Checkpoint();
+        MutableWorkspace(w.session()).state.fanFlow = design->flow / 2;
+        w.session().Edits().Checkpoint();
         w.session().SetHelpContext("shag4");
         testing::WhenDialogOpens([&](QDialog* d) {
             QCOMPARE(d->objectName(), QString("ActualFlowsWindow"));
@@ -329,11 +330,12 @@ class FanWindowsTest : public QObject {
         Child<QAction>(&w, "actActualFlows")->trigger();
         QCOMPARE(topicOpen, std::string("fakt"));
         QCOMPARE(w.session().HelpContext(), std::string("shag4"));
-        QVERIFY2(w.session().HasSolve(), ui.boxes.empty() ? "" : ui.boxes.back().text.c_str());
+        QVERIFY2(w.session().Tools().HasSolve(),
+                 ui.boxes.empty() ? "" : ui.boxes.back().text.c_str());
         QVERIFY(colours->isEnabled());
         // The window's chart goes into the full report's chapter of the solve.
-        QVERIFY(w.session().LastChart());
-        QVERIFY(FanChartPicture(*w.session().LastChart()).png.starts_with("\x89PNG"));
+        QVERIFY(w.session().Tools().LastChart());
+        QVERIFY(FanChartPicture(*w.session().Tools().LastChart()).png.starts_with("\x89PNG"));
         colours->setChecked(true);
         const auto& items = tab->diagram().items;
         QVERIFY(std::any_of(items.begin(), items.end(),
@@ -354,15 +356,15 @@ class FanWindowsTest : public QObject {
             return s.N_pred.find_first_not_of(' ') == std::string::npos;
         });
         QVERIFY(end != shem.end());
-        w.session().workspace().extras.closed.insert(end->N_uch);
+        MutableWorkspace(w.session()).extras.closed.insert(end->N_uch);
         tab->Refresh();
         QVERIFY(tab->diagram().items[static_cast<std::size_t>(end - shem.begin())].closed);
         QVERIFY(key->text().endsWith(QString("Крест на конце: ") + kClosedLegend));
-        w.session().workspace().extras.closed.clear();
+        MutableWorkspace(w.session()).extras.closed.clear();
         // A change of the scheme forgets the solve and its chart.
-        w.session().workspace().scheme.Shem.rows.front().L_uch += 1;
-        w.session().Checkpoint();
-        QVERIFY(!w.session().HasSolve() && !w.session().LastChart());
+        MutableWorkspace(w.session()).scheme.Shem.rows.front().L_uch += 1;
+        w.session().Edits().Checkpoint();
+        QVERIFY(!w.session().Tools().HasSolve() && !w.session().Tools().LastChart());
     }
 
     // A room typed for the first end section by keyboard, its use picked, the results shown
@@ -392,7 +394,8 @@ class FanWindowsTest : public QObject {
         QVERIFY(problem->text().contains("норма NR"));
         // Picking a use sets the limit.
         auto* use = Child<QComboBox>(&d, "roomUse");
-        const int night = use->findText(QString::fromStdString(o.session.NoiseData().uses[5].name));
+        const int night =
+            use->findText(QString::fromStdString(o.session.Tools().NoiseData().uses[5].name));
         QVERIFY(night > 0);
         use->setCurrentIndex(night);
         emit use->activated(night);
@@ -409,8 +412,8 @@ class FanWindowsTest : public QObject {
 
         Child<QPushButton>(&d, "writeButton")->click();
         QCOMPARE(d.result(), int(QDialog::Accepted));
-        QVERIFY(o.session.HasNoiseData());
-        QCOMPARE(o.session.NoiseData().rooms.size(), std::size_t{1});
+        QVERIFY(o.session.Tools().HasNoiseData());
+        QCOMPARE(o.session.Tools().NoiseData().rooms.size(), std::size_t{1});
         QVERIFY(o.ui.boxes.empty());
     }
 
@@ -430,7 +433,7 @@ class FanWindowsTest : public QObject {
         QVERIFY(!d.isVisible());
         QCOMPARE(o.ui.boxes.size(), std::size_t{2});
         QCOMPARE(o.ui.boxes[0].text, std::string(kNoiseUnwrittenQuestion));
-        QVERIFY(!o.session.HasNoiseData());
+        QVERIFY(!o.session.Tools().HasNoiseData());
     }
 
     void noiseDialogEditsTheUses() {

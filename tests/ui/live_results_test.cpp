@@ -12,6 +12,7 @@
 #include <QTest>
 
 #include "fake_ui.hpp"
+#include "session_access.hpp"
 #include "ui/diagram_tab.hpp"
 #include "ui/main_window.hpp"
 #include "ui/window_testing.hpp"
@@ -32,7 +33,7 @@ class LiveResultsTest : public QObject {
         w.resize(1024, 700);
         w.show();
         QVERIFY(QTest::qWaitForWindowExposed(&w));
-        Workspace& ws = w.session().workspace();
+        Workspace& ws = MutableWorkspace(w.session());
         auto* live = w.findChild<QAction*>("actLiveResults");
         QVERIFY(live && live->isCheckable() && !live->isChecked());
         QCOMPARE(live->text(), QString("Пересчитывать автоматически"));

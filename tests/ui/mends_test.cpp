@@ -20,6 +20,7 @@
 #include "fake_ui.hpp"
 #include "resistances/element_write.hpp"
 #include "session/dialog_closing.hpp"
+#include "session_access.hpp"
 #include "test_builders.hpp"
 #include "ui/button_keys.hpp"
 #include "ui/correction_dialog.hpp"
@@ -77,7 +78,7 @@ class MendsTest : public QObject {
         QVERIFY(summary->text().startsWith("Общие потери по магистрали= "));
 
         ui.answers = {2};  // not saved
-        QVERIFY(w.session().LoadSheme(Example("residential-gravity.sxm"), false));
+        QVERIFY(w.session().Files().LoadSheme(Example("residential-gravity.sxm"), false));
         w.Refresh();
         QCOMPARE(summary->text(), QString());
         w.findChild<QPushButton*>("calculate")->click();
@@ -96,7 +97,7 @@ class MendsTest : public QObject {
         auto* line = Label(&w, "resultsOutdated");
         auto* table = Table(&w);
         QVERIFY(line->isHidden());
-        auto& shem = w.session().workspace().scheme.Shem;
+        auto& shem = MutableWorkspace(w.session()).scheme.Shem;
         const int napor = Column("napor");
         const int length = Column("L_uch");
         auto cell = [&](int row, int column, int role) {

@@ -26,6 +26,7 @@
 
 #include "fake_ui.hpp"
 #include "session/dialog_closing.hpp"
+#include "session_access.hpp"
 #include "ui/diagram_tab.hpp"
 #include "ui/main_window.hpp"
 #include "ui/undo_history.hpp"
@@ -97,7 +98,7 @@ class NetworkCommandsTest : public QObject {
         const auto window = Shown(ui);
         QVERIFY(window);
         MainWindow& w = *window;
-        Workspace& ws = w.session().workspace();
+        Workspace& ws = MutableWorkspace(w.session());
         const kvilon::Scheme saved = ws.scheme;
         QUndoStack* stack = w.history().Stack();
         QAction* renumber = w.findChild<QAction*>("actRenumber");
@@ -194,7 +195,7 @@ class NetworkCommandsTest : public QObject {
         const auto window = Shown(ui);
         QVERIFY(window);
         MainWindow& w = *window;
-        Workspace& ws = w.session().workspace();
+        Workspace& ws = MutableWorkspace(w.session());
         const kvilon::Scheme saved = ws.scheme;
         QUndoStack* stack = w.history().Stack();
         int rows = 0, totals = 0;
@@ -240,7 +241,7 @@ class NetworkCommandsTest : public QObject {
         const std::string path = Scheme();
         MainWindow w(folder_, &ui);
         QVERIFY(w.Start(path));
-        Workspace& ws = w.session().workspace();
+        Workspace& ws = MutableWorkspace(w.session());
         ws.scheme.Shem.rows[0].N_pred = "9";
         w.findChild<QAction*>("actRenumber")->trigger();
         QCOMPARE(ui.boxes.size(), std::size_t(1));
@@ -324,7 +325,7 @@ class NetworkCommandsTest : public QObject {
         const auto window = ShownOn(ui, MainTab::NetworkDiagram);
         QVERIFY(window);
         MainWindow& w = *window;
-        Workspace& ws = w.session().workspace();
+        Workspace& ws = MutableWorkspace(w.session());
         const kvilon::Scheme saved = ws.scheme;
         const auto before = Lists(ws);
         QUndoStack* stack = w.history().Stack();
@@ -346,10 +347,11 @@ class NetworkCommandsTest : public QObject {
             offered << a->text();
             QCOMPARE(a->isEnabled(), a->isSeparator() || a->objectName() == "actPasteSections");
         }
-        QCOMPARE(offered, QStringList({"Изменить участок...", "Добавить участок за ним", "Добавить ответвление",
-                                       "Вставить участок в разрыв", "Удалить участок",
-                                       "Удалить ветвь", "Присоединить к участку...", "",
-                                       "Копи&ровать участки", "Вст&авить участки"}));
+        QCOMPARE(offered,
+                 QStringList({"Изменить участок...", "Добавить участок за ним",
+                              "Добавить ответвление", "Вставить участок в разрыв",
+                              "Удалить участок", "Удалить ветвь", "Присоединить к участку...", "",
+                              "Копи&ровать участки", "Вст&авить участки"}));
         menu->close();
 
         menu = rightClick(1);  // section 2
@@ -540,7 +542,7 @@ class NetworkCommandsTest : public QObject {
         const auto window = ShownOn(ui, MainTab::Sections);
         QVERIFY(window);
         MainWindow& w = *window;
-        Workspace& ws = w.session().workspace();
+        Workspace& ws = MutableWorkspace(w.session());
         const kvilon::Scheme saved = ws.scheme;
         QUndoStack* stack = w.history().Stack();
         QAction* undo = w.findChild<QAction*>("actUndo");
@@ -601,7 +603,7 @@ class NetworkCommandsTest : public QObject {
         const auto window = ShownOn(ui, MainTab::NetworkDiagram);
         QVERIFY(window);
         MainWindow& w = *window;
-        Workspace& ws = w.session().workspace();
+        Workspace& ws = MutableWorkspace(w.session());
         const auto before = Lists(ws);
         QUndoStack* stack = w.history().Stack();
         auto* diagram = static_cast<DiagramTab*>(w.TabPage(MainTab::NetworkDiagram));

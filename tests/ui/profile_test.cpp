@@ -49,7 +49,8 @@ class ProfileTest : public QObject {
             tab->findChild<QPushButton*>("profileMainLine")->click();
             QVERIFY(tab->profile().mainLine);
             // After a change the results are gone, and so is the profile.
-            w.session().KindChange(w.session().workspace().state.calcKind == 0 ? 1 : 0);
+            w.session().Parameters().KindChange(w.session().workspace().state.calcKind == 0 ? 1
+                                                                                            : 0);
             w.Refresh();
             QVERIFY(tab->profile().steps.empty());
         }

@@ -14,6 +14,7 @@
 #include <optional>
 
 #include "fake_ui.hpp"
+#include "session_access.hpp"
 #include "ui/main_window.hpp"
 #include "ui/undo_history.hpp"
 #include "ui/window_testing.hpp"
@@ -56,7 +57,7 @@ class UndoTest : public QObject {
         QVERIFY(w.Start(path));
         w.show();
         QVERIFY(QTest::qWaitForWindowActive(&w));
-        Workspace& ws = w.session().workspace();
+        Workspace& ws = MutableWorkspace(w.session());
         const kvilon::Scheme saved = ws.scheme;
         QUndoStack* stack = w.history().Stack();
         QAction* undo = w.findChild<QAction*>("actUndo");

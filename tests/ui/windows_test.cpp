@@ -1,6 +1,5 @@
 // The windows of the desktop program driven through their real widgets.
 
-#include <QStatusBar>
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
@@ -14,6 +13,7 @@
 #include <QMimeData>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QStatusBar>
 #include <QTabWidget>
 #include <QTableView>
 #include <QTableWidget>
@@ -26,6 +26,7 @@
 #include <QLabel>
 #include <QListWidget>
 #include "fake_ui.hpp"
+#include "session_access.hpp"
 #include "ui/diagram_tab.hpp"
 #include "ui/floors_tab.hpp"
 #include "ui/main_window.hpp"
@@ -159,7 +160,7 @@ class WindowsTest : public QObject {
         QCOMPARE(w.windowTitle(), QString("s.sxm[*] — Квилон"));
         QVERIFY(!w.isWindowModified());
         // Change something, then Load: the save prompt; Escape abandons.
-        w.session().workspace().state.schemeModified = true;
+        MutableWorkspace(w.session()).state.schemeModified = true;
         ui.answers = {0};
         Action(&w, "actLoad")->trigger();
         QCOMPARE(QString::fromStdString(ui.boxes.back().text),
@@ -173,7 +174,7 @@ class WindowsTest : public QObject {
         Action(&w, "actSave")->trigger();
         QVERIFY(w.statusBar()->currentMessage().contains("успешно записана"));
         // Closing with changes: Escape keeps the window, "Не сохранять" closes it.
-        w.session().workspace().state.schemeModified = true;
+        MutableWorkspace(w.session()).state.schemeModified = true;
         ui.answers = {0};
         QVERIFY(!w.close());
         ui.answers = {2};
@@ -193,7 +194,7 @@ class WindowsTest : public QObject {
         QVERIFY(w.Start(first));
         w.show();
         QCOMPARE(w.findChild<QLabel*>("schemePath")->text(), QString::fromStdString(first));
-        w.session().workspace().state.schemeModified = true;
+        MutableWorkspace(w.session()).state.schemeModified = true;
         w.Refresh();
         QVERIFY(w.isWindowModified());
 
@@ -361,7 +362,7 @@ class WindowsTest : public QObject {
         MainWindow w(folder_, &ui);
         QVERIFY(w.Start(Scheme(0)));
         w.show();
-        auto& sections = w.session().workspace().scheme.Shem.rows;
+        auto& sections = MutableWorkspace(w.session()).scheme.Shem.rows;
         sections[1].N_pred = "1";  // one network: 1 feeds 5
         sections[0].V_uch = sections[1].V_uch = 5;
         w.ShowTab(MainTab::Resistances);
@@ -438,7 +439,7 @@ class WindowsTest : public QObject {
         QCOMPARE(mest[1].A, 343.0);
         QVERIFY(ui.boxes.size() == 1);  // only the question before the deletion
 
-        w.session().workspace().state.needsRecalc = true;
+        MutableWorkspace(w.session()).state.needsRecalc = true;
         w.ShowTab(MainTab::CalculationTable);
         QCOMPARE(ui.resultsShown, 1);
         QCOMPARE(sections[1].qi, 100.0);
@@ -583,10 +584,10 @@ class WindowsTest : public QObject {
         MainWindow w(folder_, &ui);
         QVERIFY(w.Start(Scheme(0)));
         w.show();
-        w.session().workspace().scheme.Shem.rows[1].N_pred = "1";  // one network: 1 feeds 5
-        w.session().workspace().scheme.Shem.rows[0].V_uch = 5;
-        w.session().workspace().scheme.Shem.rows[1].V_uch = 5;
-        w.session().workspace().state.needsRecalc = true;
+        MutableWorkspace(w.session()).scheme.Shem.rows[1].N_pred = "1";  // one network: 1 feeds 5
+        MutableWorkspace(w.session()).scheme.Shem.rows[0].V_uch = 5;
+        MutableWorkspace(w.session()).scheme.Shem.rows[1].V_uch = 5;
+        MutableWorkspace(w.session()).state.needsRecalc = true;
         w.ShowTab(MainTab::CalculationTable);  // entering the tab recalculates
         QCOMPARE(ui.resultsShown, 1);
         QVERIFY(!w.session().workspace().state.needsRecalc);
@@ -618,7 +619,7 @@ class WindowsTest : public QObject {
         FakeUserInterface ui;
         MainWindow w(folder_, &ui);
         QVERIFY(w.Start(Scheme(0)));
-        w.session().workspace().scheme.Shem.rows[1].N_pred = "1";
+        MutableWorkspace(w.session()).scheme.Shem.rows[1].N_pred = "1";
         w.resize(900, 600);
         w.show();
         QVERIFY(QTest::qWaitForWindowExposed(&w));
@@ -686,7 +687,7 @@ class WindowsTest : public QObject {
         MainWindow w(folder_, &ui);
         QVERIFY(w.Start(Scheme(0)));
         w.show();
-        w.session().workspace().scheme.Shem.rows[1].N_pred = "1";
+        MutableWorkspace(w.session()).scheme.Shem.rows[1].N_pred = "1";
         w.ShowTab(MainTab::CalculationTable);
         // Two full printouts of one calculation: two documents, numbered 1 and 2.
         w.findChild<QPushButton*>("printFull")->click();

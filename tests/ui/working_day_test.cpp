@@ -23,6 +23,7 @@
 
 #include "fake_ui.hpp"
 #include "paint/diagram_painter.hpp"
+#include "session_access.hpp"
 #include "ui/button_keys.hpp"
 #include "ui/diagram_tab.hpp"
 #include "ui/main_window.hpp"
@@ -129,7 +130,7 @@ class WorkingDayTest : public QObject {
         QVERIFY(w.Start(Example("office-supply.sxm")));
         for (MainTab from : {MainTab::Sections, MainTab::Resistances, MainTab::NetworkDiagram}) {
             w.ShowTab(from);
-            w.session().workspace().state.needsRecalc = true;
+            MutableWorkspace(w.session()).state.needsRecalc = true;
             const int shown = ui.resultsShown;
             w.findChild<QAction*>("actCalculate")->trigger();
             QCOMPARE(ui.resultsShown, shown + 1);
