@@ -406,16 +406,54 @@ void Components(const QByteArray& glyf, std::uint32_t start, std::uint32_t end,
     }
 }
 
+// Where glyph g lies in the font's glyph table; false when the index points outside it.
+template <class Font>
+bool GlyphBounds(const Font& f, std::uint32_t g, std::uint32_t& start, std::uint32_t& end) {
+    start = f.Offset(g);
+    end = f.Offset(g + 1);
+    return start <= end && end <= static_cast<std::uint32_t>(f.glyf.size());
+}
+
+// A TrueType file of the tables, with its directory and the whole file's check sum.
+std::string TrueTypeFile(const std::map<std::string, std::string>& tables) {
+    const auto count = static_cast<std::uint32_t>(tables.size());
+    std::uint32_t power = 1, log = 0;
+    while (power * 2 <= count) {
+        power *= 2;
+        ++log;
+    }
+    std::string file;
+    Put32(file, 0x00010000);
+    Put16(file, count);
+    Put16(file, power * 16);
+    Put16(file, log);
+    Put16(file, count * 16 - power * 16);
+    const std::uint32_t start = 12 + 16 * count;
+    std::string body;
+    std::uint32_t headAt = 0;
+    for (const auto& [tag, data] : tables) {
+        if (tag == "head") headAt = start + static_cast<std::uint32_t>(body.size());
+        file += tag;
+        Put32(file, CheckSum(data));
+        Put32(file, start + static_cast<std::uint32_t>(body.size()));
+        Put32(file, static_cast<std::uint32_t>(data.size()));
+        body += data;
+        while (body.size() % 4) body += '\0';
+    }
+    file += body;
+    // The whole file's sum, kept in its header as the format asks.
+    const std::uint32_t adjustment = 0xB1B0AFBA - CheckSum(file);
+    for (std::uint32_t k = 0; k < 4; ++k)
+        file[headAt + 8 + k] = static_cast<char>(adjustment >> (24 - 8 * k) & 0xff);
+    return file;
+}
+
 }  // namespace
 
-bool PdfFile::WriteFont(Embedded& f) {
-    const auto glyphBytes = static_cast<std::uint32_t>(f.glyf.size());
+std::optional<std::vector<bool>> PdfFile::KeptGlyphs(const Embedded& f) {
     auto bounds = [&](std::uint32_t g, std::uint32_t& start, std::uint32_t& end) {
-        start = f.Offset(g);
-        end = f.Offset(g + 1);
-        return start <= end && end <= glyphBytes;
+        return GlyphBounds(f, g, start, end);
     };
-    // The glyphs shown, the blank one and the parts of composite ones.
     std::vector<bool> keep = f.used;
     if (!keep.empty()) keep[0] = true;
     std::vector<std::uint32_t> pending;
@@ -425,7 +463,7 @@ bool PdfFile::WriteFont(Embedded& f) {
         const std::uint32_t g = pending.back();
         pending.pop_back();
         std::uint32_t start = 0, end = 0;
-        if (!bounds(g, start, end)) return false;
+        if (!bounds(g, start, end)) return std::nullopt;
         std::vector<std::uint32_t> parts;
         Components(f.glyf, start, end, parts);
         for (const std::uint32_t part : parts)
@@ -434,6 +472,16 @@ bool PdfFile::WriteFont(Embedded& f) {
                 pending.push_back(part);
             }
     }
+    return keep;
+}
+
+std::optional<std::string> PdfFile::FontProgram(const Embedded& f) {
+    auto bounds = [&](std::uint32_t g, std::uint32_t& start, std::uint32_t& end) {
+        return GlyphBounds(f, g, start, end);
+    };
+    const auto kept = KeptGlyphs(f);
+    if (!kept) return std::nullopt;
+    const std::vector<bool>& keep = *kept;
     // The same numbers of glyphs, the others empty: the text needs no renumbering.
     std::string glyf;
     std::vector<std::uint32_t> offsets;
@@ -474,37 +522,46 @@ bool PdfFile::WriteFont(Embedded& f) {
         if (!t.isEmpty())
             tables[tag] = std::string(t.constData(), static_cast<std::size_t>(t.size()));
     }
-    const auto count = static_cast<std::uint32_t>(tables.size());
-    std::uint32_t power = 1, log = 0;
-    while (power * 2 <= count) {
-        power *= 2;
-        ++log;
-    }
-    std::string file;
-    Put32(file, 0x00010000);
-    Put16(file, count);
-    Put16(file, power * 16);
-    Put16(file, log);
-    Put16(file, count * 16 - power * 16);
-    const std::uint32_t start = 12 + 16 * count;
-    std::string body;
-    std::uint32_t headAt = 0;
-    for (const auto& [tag, data] : tables) {
-        if (tag == "head") headAt = start + static_cast<std::uint32_t>(body.size());
-        file += tag;
-        Put32(file, CheckSum(data));
-        Put32(file, start + static_cast<std::uint32_t>(body.size()));
-        Put32(file, static_cast<std::uint32_t>(data.size()));
-        body += data;
-        while (body.size() % 4) body += '\0';
-    }
-    file += body;
-    // The whole file's sum, kept in its header as the format asks.
-    const std::uint32_t adjustment = 0xB1B0AFBA - CheckSum(file);
-    for (std::uint32_t k = 0; k < 4; ++k)
-        file[headAt + 8 + k] = static_cast<char>(adjustment >> (24 - 8 * k) & 0xff);
+    return TrueTypeFile(tables);
+}
 
-    const int type0 = f.id, cid = NewObject(), descriptor = NewObject(), program = NewObject(),
+std::string PdfFile::ToUnicodeMap(const Embedded& f) {
+    // Which letters the glyphs stand for, a hundred to a block as the format allows.
+    std::vector<std::uint32_t> known;
+    for (std::uint32_t g = 0; g < f.glyphs; ++g)
+        if (f.used[g] && f.letters[g] != 0) known.push_back(g);
+    std::string cmap =
+        "/CIDInit /ProcSet findresource begin\n12 dict begin\nbegincmap\n"
+        "/CIDSystemInfo << /Registry (Adobe) /Ordering (UCS) /Supplement 0 >> def\n"
+        "/CMapName /Adobe-Identity-UCS def\n/CMapType 2 def\n"
+        "1 begincodespacerange\n<0000> <FFFF>\nendcodespacerange\n";
+    for (std::size_t i = 0; i < known.size(); i += 100) {
+        const std::size_t end = std::min(known.size(), i + 100);
+        cmap += std::to_string(end - i) + " beginbfchar\n";
+        for (std::size_t k = i; k < end; ++k) {
+            cmap += '<';
+            AppendHex4(cmap, known[k]);
+            cmap += "> <";
+            const char32_t letter = f.letters[known[k]];
+            if (letter > 0xffff) {
+                AppendHex4(cmap, 0xd800 + ((letter - 0x10000) >> 10));
+                AppendHex4(cmap, 0xdc00 + ((letter - 0x10000) & 0x3ff));
+            } else {
+                AppendHex4(cmap, letter);
+            }
+            cmap += ">\n";
+        }
+        cmap += "endbfchar\n";
+    }
+    cmap += "endcmap\nCMapName currentdict /CMap defineresource pop\nend\nend\n";
+    return cmap;
+}
+
+bool PdfFile::WriteFont(Embedded& f) {
+    const auto program = FontProgram(f);
+    if (!program) return false;
+    const std::string& file = *program;
+    const int type0 = f.id, cid = NewObject(), descriptor = NewObject(), programId = NewObject(),
               unicode = NewObject();
     const std::string name = NameOf(PostScriptName(f.raw.fontTable("name")).isEmpty()
                                         ? f.raw.familyName() + u'-' + f.raw.styleName()
@@ -550,38 +607,10 @@ bool PdfFile::WriteFont(Embedded& f) {
     metrics.Num(Signed16(hhea, 4) * em, 0);
     BeginObject(descriptor);
     Write("<< /Type /FontDescriptor /FontName /" + name + " /Flags 4 /FontBBox [" + n.ops +
-          "] /ItalicAngle 0 " + metrics.ops + "/StemV 80 /FontFile2 " + std::to_string(program) +
+          "] /ItalicAngle 0 " + metrics.ops + "/StemV 80 /FontFile2 " + std::to_string(programId) +
           " 0 R >>\nendobj\n");
-    WriteStream(program, " /Length1 " + std::to_string(file.size()), file);
-    // Which letters the glyphs stand for, a hundred to a block as the format allows.
-    std::vector<std::uint32_t> known;
-    for (std::uint32_t g = 0; g < f.glyphs; ++g)
-        if (f.used[g] && f.letters[g] != 0) known.push_back(g);
-    std::string cmap =
-        "/CIDInit /ProcSet findresource begin\n12 dict begin\nbegincmap\n"
-        "/CIDSystemInfo << /Registry (Adobe) /Ordering (UCS) /Supplement 0 >> def\n"
-        "/CMapName /Adobe-Identity-UCS def\n/CMapType 2 def\n"
-        "1 begincodespacerange\n<0000> <FFFF>\nendcodespacerange\n";
-    for (std::size_t i = 0; i < known.size(); i += 100) {
-        const std::size_t end = std::min(known.size(), i + 100);
-        cmap += std::to_string(end - i) + " beginbfchar\n";
-        for (std::size_t k = i; k < end; ++k) {
-            cmap += '<';
-            AppendHex4(cmap, known[k]);
-            cmap += "> <";
-            const char32_t letter = f.letters[known[k]];
-            if (letter > 0xffff) {
-                AppendHex4(cmap, 0xd800 + ((letter - 0x10000) >> 10));
-                AppendHex4(cmap, 0xdc00 + ((letter - 0x10000) & 0x3ff));
-            } else {
-                AppendHex4(cmap, letter);
-            }
-            cmap += ">\n";
-        }
-        cmap += "endbfchar\n";
-    }
-    cmap += "endcmap\nCMapName currentdict /CMap defineresource pop\nend\nend\n";
-    WriteStream(unicode, "", cmap);
+    WriteStream(programId, " /Length1 " + std::to_string(file.size()), file);
+    WriteStream(unicode, "", ToUnicodeMap(f));
     return true;
 }
 

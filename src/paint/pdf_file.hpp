@@ -8,6 +8,7 @@
 #include <QRawFont>
 #include <QString>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -83,6 +84,12 @@ class PdfFile {
     void Write(std::string_view bytes);
     void WriteStream(int id, std::string_view dictionary, std::string_view data);
     bool WriteFont(Embedded& font);
+    // The glyphs a font's subset keeps: those shown, the blank one and the parts of composite
+    // ones; none when the font's glyph table is damaged.
+    static std::optional<std::vector<bool>> KeptGlyphs(const Embedded& font);
+    // The subset's TrueType program, or none.
+    static std::optional<std::string> FontProgram(const Embedded& font);
+    static std::string ToUnicodeMap(const Embedded& font);
 
     PieceWriter out_;
     std::size_t offset_ = 0;
