@@ -7,6 +7,7 @@
 #include <streambuf>
 
 #include "session/scheme_document.hpp"
+#include "support/folders.hpp"
 #include "support/json_writer.hpp"
 #include "support/regular_file.hpp"
 #include "support/text.hpp"
@@ -377,6 +378,11 @@ bool LoadScheme(const std::string& path, Workspace& ws, SchemeReading reading,
         std::cerr << "kvilon-calc: " << SideFilePath(path).string() << ": " << line << "\n";
     if (reading == SchemeReading::AsOpened) {
         ws.state.programFolder = ProgramFolder();
+        // An installed program's report template may be adapted in the user's data folder,
+        // as for the desktop program.
+        UserLocations user;
+        user.data = UserDataLocation("Kvilon");
+        ws.state.user.data = ChooseUserFolders(ws.state.programFolder, user).data;
         ws.state.currentSchemeFile = path;
     }
     return true;

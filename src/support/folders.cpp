@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <cstdlib>
 #include <fstream>
 #include <iterator>
 #include <system_error>
@@ -51,8 +52,7 @@ void DeleteFolderTree(const fs::path& folder) {
 UserFolders ChooseUserFolders(const fs::path& programFolder, const UserLocations& user) {
     std::error_code ec;
     const bool installed = fs::exists(programFolder / kInstalledMark, ec);
-    if (user.data.empty() || (!installed && ::access(programFolder.c_str(), W_OK) == 0))
-        return {};
+    if (user.data.empty() || (!installed && ::access(programFolder.c_str(), W_OK) == 0)) return {};
     UserFolders f;
     f.data = user.data;
     f.config = user.config.empty() ? user.data : user.config;
@@ -61,6 +61,14 @@ UserFolders ChooseUserFolders(const fs::path& programFolder, const UserLocations
                   : !user.home.empty()    ? user.home
                                           : user.data;
     return f;
+}
+
+fs::path UserDataLocation(std::string_view program) {
+    const char* xdg = std::getenv("XDG_DATA_HOME");
+    if (xdg && fs::path(xdg).is_absolute()) return fs::path(xdg) / program;
+    const char* home = std::getenv("HOME");
+    if (home && fs::path(home).is_absolute()) return fs::path(home) / ".local/share" / program;
+    return {};
 }
 
 bool PrepareUserFolder(const fs::path& folder, const fs::path& programFolder,

@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <initializer_list>
+#include <string_view>
 
 namespace kvilon {
 
@@ -28,6 +29,11 @@ inline constexpr const char* kInstalledMark = "installed";
 // folder stays.
 UserFolders ChooseUserFolders(const std::filesystem::path& programFolder,
                               const UserLocations& user);
+
+// The user's data location as the desktop program's toolkit gives it on Linux: the program's
+// name in $XDG_DATA_HOME (when absolute), else in ~/.local/share; empty without a home. For
+// the headless calculator, which has no toolkit and finds the user's report template there.
+std::filesystem::path UserDataLocation(std::string_view program);
 
 // First start with user folders: they are made, and each of `files` the user does not have
 // yet is copied from the program folder (the shipped default) into `folder`. False when a

@@ -58,6 +58,18 @@ pid=
 
 [[ $(cat "$config" 2>/dev/null) == "name_shema=$opened" ]] || fail "ravo.cfg: $(cat "$config" 2>&1)"
 [[ -d $home/.cache/Kvilon/TEMP ]] || fail "no TEMP in the cache folder"
+
+# The calculator finds a report template the user adapted in the data folder, as the window does.
+python3 - "$program/blank.rtf" "$home/.local/share/Kvilon/blank.rtf" <<'PY'
+import sys
+text = open(sys.argv[1], 'rb').read()
+at = text.find(b'\\par')
+open(sys.argv[2], 'wb').write(text[:at] + b' OWN-TEMPLATE' + text[at:])
+PY
+env -u XDG_DATA_HOME HOME="$home" "$program/kvilon-calc" calc "$opened" \
+    --report "$work/report.rtf" >/dev/null 2>&1 || fail "kvilon-calc calc --report"
+grep -q OWN-TEMPLATE "$work/report.rtf" 2>/dev/null || fail "kvilon-calc ignored the user's template"
+
 [[ $(listing) == "$before" ]] || fail "the program folder changed: $(diff <(echo "$before") <(listing))"
 
 if ((failures)); then

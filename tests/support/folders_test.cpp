@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <csignal>
+#include <cstdlib>
 #include <fstream>
 #include <string>
 
@@ -52,9 +53,14 @@ TEST(Folders, UserFilesStayInAWritableUnmarkedProgramFolder) {
     const Case cases[] = {
         {"build tree", false, all, {}},
         {"installed", true, all, {"/u/data", "/u/config", "/u/cache", "/u/docs"}},
-        {"no cache, no documents", true, {"/u/data", "/u/config", "", "/u/home", ""},
+        {"no cache, no documents",
+         true,
+         {"/u/data", "/u/config", "", "/u/home", ""},
          {"/u/data", "/u/config", "/u/data", "/u/home"}},
-        {"only data", true, {"/u/data", "", "", "", ""}, {"/u/data", "/u/data", "/u/data", "/u/data"}},
+        {"only data",
+         true,
+         {"/u/data", "", "", "", ""},
+         {"/u/data", "/u/data", "/u/data", "/u/data"}},
         {"no data location", true, {"", "/u/config", "/u/cache", "/u/home", "/u/docs"}, {}},
     };
     for (const auto& c : cases) {
@@ -77,6 +83,28 @@ TEST(Folders, UserFilesStayInAWritableUnmarkedProgramFolder) {
 }
 
 // The shipped defaults are copied once: what the user has is never replaced.
+// As Qt's data location for a program without an organisation: $XDG_DATA_HOME/<name> when
+// absolute, else ~/.local/share/<name>.
+TEST(Folders, UserDataLocationFollowsTheXdgRules) {
+    const char* savedXdg = std::getenv("XDG_DATA_HOME");
+    const char* savedHome = std::getenv("HOME");
+    const std::string xdg = savedXdg ? savedXdg : "", home = savedHome ? savedHome : "";
+    struct Case {
+        const char *xdg, *home, *expected;
+    } cases[] = {{"/x/data", "/home/u", "/x/data/Kvilon"},
+                 {"relative/data", "/home/u", "/home/u/.local/share/Kvilon"},
+                 {nullptr, "/home/u", "/home/u/.local/share/Kvilon"},
+                 {nullptr, nullptr, ""}};
+    for (const Case& c : cases) {
+        c.xdg ? setenv("XDG_DATA_HOME", c.xdg, 1) : unsetenv("XDG_DATA_HOME");
+        c.home ? setenv("HOME", c.home, 1) : unsetenv("HOME");
+        EXPECT_EQ(UserDataLocation("Kvilon"), std::filesystem::path(c.expected))
+            << (c.xdg ? c.xdg : "-") << " " << (c.home ? c.home : "-");
+    }
+    savedXdg ? setenv("XDG_DATA_HOME", xdg.c_str(), 1) : unsetenv("XDG_DATA_HOME");
+    savedHome ? setenv("HOME", home.c_str(), 1) : unsetenv("HOME");
+}
+
 TEST(Folders, UserFolderGetsTheShippedDefaultsOnce) {
     testing::TempFolder base;
     const fs::path program = base / "program";
