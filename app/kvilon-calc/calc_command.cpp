@@ -185,6 +185,47 @@ int ReportFailure(const ReportDocument& doc) {
 
 }  // namespace
 
+// The calculation's answer as JSON.
+void PrintCalcJson(const Workspace& ws, const CalcResult& result, const CalcValues& values) {
+    // Written as it goes: a large scheme never stands in memory as a document.
+    PrintJsonAnswer([&](JsonWriter& w) {
+        w.BeginObject();
+        w.Key("kind");
+        w.Integer(ws.state.calcKind);
+        w.Key("status");
+        w.String(CalcStatusName(result.status));
+        w.Key("errors");
+        Lines(w, result.status == CalcOutcome::Invalid ? &result.results : nullptr);
+        w.Key("message");
+        w.String(Join(result.message, "\n"));
+        w.Key("totals");
+        w.BeginObject();
+        w.Key("q_obsh");
+        w.Number(static_cast<double>(values.q_obsh));
+        w.Key("q_vent");
+        w.Number(static_cast<double>(values.q_vent));
+        w.Key("Poter");
+        w.Number(static_cast<double>(values.Poter));
+        if (values.leakage.Active()) {
+            w.Key("leak");
+            w.Number(static_cast<double>(values.leakage.total));
+            w.Key("q_with_leak");
+            w.Number(static_cast<double>(values.q_with_leak));
+        }
+        w.EndObject();
+        if (values.leakage.Active()) {
+            w.Key("leakage");
+            WriteLeakageJson(w, ws, values.leakage);
+        }
+        w.Key("summary");
+        w.String(values.summary);
+        w.Key("verdict");
+        Lines(w, result.status == CalcOutcome::Calculated ? &result.results : nullptr);
+        WriteSchemeTables(w, ws.scheme);
+        w.EndObject();
+    });
+}
+
 int CalcCommand(const Invocation& given) {
     const std::string& path = given.arguments[0];
     const std::string reportFile = given.Value("--report"), csvFile = given.Value("--csv");
@@ -220,43 +261,7 @@ int CalcCommand(const Invocation& given) {
         if (const int saved = SavePair(path, &ws.scheme, ws.extras); saved != kExitOk) return saved;
     if (trace) PrintTrace(report);
     if (json) {
-        // Written as it goes: a large scheme never stands in memory as a document.
-        PrintJsonAnswer([&](JsonWriter& w) {
-            w.BeginObject();
-            w.Key("kind");
-            w.Integer(ws.state.calcKind);
-            w.Key("status");
-            w.String(CalcStatusName(outcome));
-            w.Key("errors");
-            Lines(w, outcome == CalcOutcome::Invalid ? &results : nullptr);
-            w.Key("message");
-            w.String(Join(result.message, "\n"));
-            w.Key("totals");
-            w.BeginObject();
-            w.Key("q_obsh");
-            w.Number(static_cast<double>(values.q_obsh));
-            w.Key("q_vent");
-            w.Number(static_cast<double>(values.q_vent));
-            w.Key("Poter");
-            w.Number(static_cast<double>(values.Poter));
-            if (values.leakage.Active()) {
-                w.Key("leak");
-                w.Number(static_cast<double>(values.leakage.total));
-                w.Key("q_with_leak");
-                w.Number(static_cast<double>(values.q_with_leak));
-            }
-            w.EndObject();
-            if (values.leakage.Active()) {
-                w.Key("leakage");
-                WriteLeakageJson(w, ws, values.leakage);
-            }
-            w.Key("summary");
-            w.String(values.summary);
-            w.Key("verdict");
-            Lines(w, calculated ? &results : nullptr);
-            WriteSchemeTables(w, ws.scheme);
-            w.EndObject();
-        });
+        PrintCalcJson(ws, result, values);
     } else if (!trace && !(csvOut && calculated)) {
         if (!calculated) {
             PrintStopReason(result);

@@ -165,16 +165,26 @@ MainWindow::~MainWindow() {
     delete history_;
 }
 
+// Alt letters and the usual shortcuts, shown beside the items; no menu: on the menu bar.
+QAction* MainWindow::MenuAction(QMenu* menu, const char* text, const char* name, QKeySequence keys,
+                                std::function<void()> slot) {
+    QAction* a = menu ? menu->addAction(QString::fromUtf8(text))
+                      : menuBar()->addAction(QString::fromUtf8(text));
+    a->setObjectName(name);
+    a->setShortcut(keys);
+    connect(a, &QAction::triggered, this, std::move(slot));
+    return a;
+}
+
 void MainWindow::BuildMenu() {
-    // Alt letters and the usual shortcuts, shown beside the items.
-    auto action = [this](QMenu* menu, const char* text, const char* name, QKeySequence keys,
-                         auto slot) {
-        QAction* a = menu ? menu->addAction(QString::fromUtf8(text))
-                          : menuBar()->addAction(QString::fromUtf8(text));
-        a->setObjectName(name);
-        a->setShortcut(keys);
-        connect(a, &QAction::triggered, this, slot);
-        return a;
+    BuildSchemeMenu();
+    BuildToolMenus();
+}
+
+void MainWindow::BuildSchemeMenu() {
+    const auto action = [this](QMenu* menu, const char* text, const char* name, QKeySequence keys,
+                               std::function<void()> slot) {
+        return MenuAction(menu, text, name, keys, std::move(slot));
     };
     auto* scheme = menuBar()->addMenu("&Схема");
     action(scheme, "&Новая", "actNew", QKeySequence("Ctrl+N"), [this] {
@@ -229,6 +239,13 @@ void MainWindow::BuildMenu() {
     edit(kRemoveBranchTitle, "actRemoveBranch", [this] { RemoveSections(RemoveWhat::Branch); });
     edit("Присоединить к участку...", "actReconnect", [this] { ReconnectSection(); });
     connect(scheme, &QMenu::aboutToShow, this, &MainWindow::EnableNetworkEdits);
+}
+
+void MainWindow::BuildToolMenus() {
+    const auto action = [this](QMenu* menu, const char* text, const char* name, QKeySequence keys,
+                               std::function<void()> slot) {
+        return MenuAction(menu, text, name, keys, std::move(slot));
+    };
     auto* settings = menuBar()->addMenu("&Настройки");
     action(settings, "&Материалы воздуховодов", "actMaterials", {}, [this] {
         session_->SetHelpContext("sher");

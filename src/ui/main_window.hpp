@@ -2,7 +2,9 @@
 // The main window: the menu and the six tabs, one widget each; it forwards everything to
 // the session.
 
+#include <QKeySequence>
 #include <QMainWindow>
+#include <functional>
 #include <memory>
 
 #include "paint/pdf_typesetter.hpp"
@@ -56,6 +58,10 @@ class MainWindow : public QMainWindow {
 
   private:
     void BuildMenu();
+    void BuildSchemeMenu();
+    void BuildToolMenus();  // settings, calculation, help, about, exit
+    QAction* MenuAction(QMenu* menu, const char* text, const char* name, QKeySequence keys,
+                        std::function<void()> slot);
     // The title with the scheme's name and its changed mark, the full path below.
     void ShowTitle();
     void FillRecentMenu();
