@@ -390,7 +390,12 @@ class RowChecker {
         if (width && JoinNumbers(row.list).size() > width)
             return Refuse(row, Col::Predecessors,
                           "список длиннее " + std::to_string(width) + " знаков");
-        const auto own = static_cast<std::int32_t>(row.in.number);
+        // A refused number may lie beyond int; such a row joins nothing and is no list's own.
+        const double number = row.in.number;
+        const std::int32_t own =
+            number >= 1 && number <= std::numeric_limits<std::int32_t>::max()
+                ? static_cast<std::int32_t>(number)
+                : 0;
         std::vector<std::int32_t> claimed;
         for (auto n : row.list) {
             const std::string section = "участок № " + std::to_string(n);

@@ -261,7 +261,9 @@ TEST(SpreadsheetRows, NamesEveryRefusedCell) {
         "15\t14\t1\t10\t\t\t100\n"                            // 8
         "16\t99\t1,5\t10\t\t\t0\n"                            // 9: no section 99; diameter
         "10\t\t1\t1\t\t\t100\n"                               // 10: number used at line 2
-        "17\t17\t2.5\t0\t\t\t100\n";                          // 11: itself
+        "17\t17\t2.5\t0\t\t\t100\n"                           // 11: itself
+        "1e308\t10\t1\t10\t\t\t100\n"                          // 12: beyond int
+        "-1e308\t10\t1\t10\t\t\t100\n";                        // 13
     const PastePlan plan = PlanSpreadsheetPaste(ws, text, RowOf(ws, 3), Materials());
     ASSERT_FALSE(plan.refusal);
     std::vector<std::string> refused;
@@ -285,6 +287,8 @@ TEST(SpreadsheetRows, NamesEveryRefusedCell) {
                   "9 номера предыдущих участков: нет участка № 99",
                   "10 n_uch: номер уже у строки 2",
                   "11 номера предыдущих участков: участок № 17 - это он сам",
+                  "12 n_uch: слишком большое число",
+                  "13 n_uch: отрицательное число",
               }));
     ASSERT_EQ(plan.sections.size(), 1u);
     const ShemRecord& s = plan.sections[0];
@@ -297,7 +301,7 @@ TEST(SpreadsheetRows, NamesEveryRefusedCell) {
     EXPECT_EQ(s.Ke, 0.1);
     EXPECT_EQ(plan.jointList, "2,5,10");
     EXPECT_EQ(plan.lines, std::vector<std::size_t>{2});
-    EXPECT_EQ(PasteSummary(plan), "Строк участков: 10, из них будут вставлены: 1.");
+    EXPECT_EQ(PasteSummary(plan), "Строк участков: 12, из них будут вставлены: 1.");
 }
 
 // A header names its columns in any of their names and cases, quoted or not; a spreadsheet's
