@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 #include <cstdlib>
 #include <memory>
 #include <span>
@@ -98,10 +97,15 @@ long double SectionArea(const ShemRecord& s) {
 // loss is the calculation's.
 class SectionLosses {
   public:
+    // The sizes are the design run's: the check runs keep them.
     explicit SectionLosses(const Workspace& ws)
         : ro_(ws.state.airDensity > 0 ? ws.state.airDensity : kStandardAirDensity),
           nu_(AirViscosity(ws.state.airTemp)),
-          factors_(TemperatureFactors(ws.state.airTemp)) {}
+          factors_(TemperatureFactors(ws.state.airTemp)) {
+        shapes_.reserve(ws.scheme.Shem.Size());
+        for (const auto& s : ws.scheme.Shem.rows)
+            shapes_.push_back({SectionArea(s), s.Ke, s.dei, s.L_uch});
+    }
 
     struct Point {
         long double loss = 0;   // Pa
@@ -112,9 +116,9 @@ class SectionLosses {
     // roughness factor's slow change is left out of it.
     // `power`: the coefficient itself goes as the flow to that power near the run's flow (a
     // junction's, by the share of the flow that takes its side).
-    Point Duct(const ShemRecord& s, long double eps, long double flow,
-               long double power = 0) const {
-        const long double area = SectionArea(s);
+    Point Duct(std::size_t row, long double eps, long double flow, long double power = 0) const {
+        const Shape& s = shapes_[row];
+        const long double area = s.area;
         const long double v = area > 0 ? flow / (3600 * area) : 0;
         const long double ntr = RoughnessFactor(v, s.Ke), kp = DensityFactor(ro_);
         const DuctFriction f = FrictionPerMetre(s.dei, v, s.Ke, ro_, nu_, FourthRoot::SquareRoots);
@@ -128,8 +132,14 @@ class SectionLosses {
     }
 
   private:
+    // What the steps read of each section, together: its row is ten times larger.
+    struct Shape {
+        long double area;
+        double Ke, dei, L_uch;
+    };
     long double ro_, nu_;
     TemperatureFactor factors_;
+    std::vector<Shape> shapes_;
 };
 
 // The request's end sections: which are shut, which take air in, and the air that enters on
@@ -312,10 +322,10 @@ struct Leaks {
 // that enters (negative: leaves) on a section besides its ends; a step keeps it as it is.
 class Iteration {
   public:
-    Iteration(const Workspace& designed, const NetworkModel& network, Ends given,
+    Iteration(Workspace designed, const NetworkModel& network, Ends given,
               const std::vector<double>& design, bool isNatural, const FanCurve* fanCurve,
               long double fixed, const Leaks& seams)
-        : work(designed),
+        : work(std::move(designed)),
           tree(network),
           ends(std::move(given)),
           fixedInflow(ends.inflow),
@@ -323,7 +333,7 @@ class Iteration {
           shut(ends.closed),
           starved(design.size(), false),
           retried(design.size(), false),
-          atJunction(AtJunctions(designed, network)),
+          atJunction(AtJunctions(work, network)),
           typed(work.scheme.Shem, work.scheme.Mest.rows, design),
           duct(work),
           designFlow(design),
@@ -413,7 +423,7 @@ SectionLosses::Point Iteration::Model(std::size_t i, long double q) const {
         power = std::clamp(epsSlope[i] * tableAt[i] / e, kLeastPower, kMostPower);
         e *= std::pow(q / tableAt[i], power);
     }
-    auto p = duct.Duct(work.scheme.Shem.rows[i], e, q, power);
+    auto p = duct.Duct(i, e, q, power);
     const long double quad = typed.Quadratic()[i];
     p.loss += quad * q * q + corr[i];
     p.slope += 2 * quad * q;
@@ -691,13 +701,6 @@ Outcome Iteration::Run(long double low, long double high, const SolveRequest& re
     std::vector<long double> stepFrom;
     for (;;) {
         Evaluate();
-        if (getenv("KVILON_SOLVE_TRACE"))
-            fprintf(stderr,
-                    "step %d refreshes %d reopen %d mismatch %Lg fresh %d open %ld starved %ld "
-                    "take %Lg\n",
-                    steps, refreshes, reopenings, mismatch, (int)fresh,
-                    (long)std::count(ends.open.begin(), ends.open.end(), true),
-                    (long)std::count(starved.begin(), starved.end(), true), take);
         const bool within = !curve || (totalFlow >= low && totalFlow <= high);
         // Starved ends are tried again as soon as the rest is near its balance, not after it
         // settled, and before the run that would check it: that run then gives their
@@ -1067,9 +1070,13 @@ ActualFlows SolveActualFlows(const Workspace& ws, const SolveRequest& request) {
     std::vector<std::unique_ptr<Iteration>> solved;
     std::unique_ptr<Iteration> first;
     Outcome firstOutcome = Outcome::Converged;
+    // A single try takes the work copy itself: on a large network a copy of its tables costs
+    // as much as a step.
+    const bool single = tries.size() == 1;
     auto attempt = [&](const Try& t) {
-        auto it = std::make_unique<Iteration>(setup.work, *setup.tree, setup.ends, setup.designFlow,
-                                              natural, curve, setup.fixedFlow, setup.leaks);
+        auto it = std::make_unique<Iteration>(single ? std::move(setup.work) : setup.work,
+                                              *setup.tree, setup.ends, setup.designFlow, natural,
+                                              curve, setup.fixedFlow, setup.leaks);
         it->Start(t.scale);
         const Outcome outcome = it->Run(t.low, t.high, request);
         if (outcome == Outcome::Converged) {
