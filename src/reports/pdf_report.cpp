@@ -599,28 +599,29 @@ bool IsPdfFile(const fs::path& file) {
     return EqualsNoCase(file.extension().string(), ".pdf");
 }
 
-bool WritePdfReport(const std::vector<ReportRecord>& records, const fs::path& templateFile,
-                    const fs::path& output, const ReportTypesetter* typesetter, std::string* error,
-                    const std::vector<ReportPicture>& pictures, const ReportFacts& facts) {
-    if (!typesetter) return Fail(error, "отчет в PDF в этой сборке недоступен (собрана без Qt)");
+Result<void> WritePdfReport(const std::vector<ReportRecord>& records, const fs::path& templateFile,
+                            const fs::path& output, const ReportTypesetter* typesetter,
+                            const std::vector<ReportPicture>& pictures, const ReportFacts& facts) {
+    if (!typesetter) return Failure{"отчет в PDF в этой сборке недоступен (собрана без Qt)"};
     // The template the RTF document would be made of, refused for the same faults.
     TemplateFiller filler;
-    if (!filler.LoadTemplate(templateFile)) return Fail(error, filler.Error());
+    if (!filler.LoadTemplate(templateFile)) return Failure{filler.Error()};
     std::string rtf;
     {
         std::ifstream in(templateFile, std::ios::binary);
         rtf.assign(std::istreambuf_iterator<char>(in), {});
     }
-    ReportLook look;
-    if (!ReadReportLook(rtf, look, error)) return false;
+    const auto read = ReadReportLook(rtf);
+    if (!read) return Failure{read.error()};
+    const ReportLook& look = *read;
     std::vector<const BandLook*> bands;
-    if (!FindBands(records, look, bands, error)) return false;
+    std::string why;
+    if (!FindBands(records, look, bands, &why)) return Failure{why};
     std::error_code ec;
     if (output.has_parent_path()) fs::create_directories(output.parent_path(), ec);
     // Laid out once into the document page by page, written to the file as it is made, so
     // that a report of thousands of pages is never held whole; the running lines, which
     // name the number of pages, are added to each page at the end.
-    std::string why;
     const WriteResult written = WriteFileReplacing(output, [&](const PieceWriter& write) {
         ReportPages pages;
         std::unique_ptr<PdfDocument> document;
@@ -641,11 +642,10 @@ bool WritePdfReport(const std::vector<ReportRecord>& records, const fs::path& te
             });
         return document && document->Finish(&why);
     });
-    if (!why.empty()) return Fail(error, why);
+    if (!why.empty()) return Failure{why};
     if (!written)
-        return Fail(error,
-                    WriteFailureText("не удалось записать отчет: ", output.string(), written));
-    return true;
+        return Failure{WriteFailureText("не удалось записать отчет: ", output.string(), written)};
+    return {};
 }
 
 }  // namespace kvilon

@@ -115,12 +115,12 @@ bool LayOutReport(const std::vector<ReportRecord>& records, const ReportLook& lo
 bool IsPdfFile(const std::filesystem::path& file);
 
 // The records through the template's look into a PDF file at `output`, which replaces an
-// old one only once it is complete. False, with the reason in `error`, when the template is
-// missing or damaged, a band is unknown, there is no typesetter (a build without Qt) or the
-// file cannot be written.
-bool WritePdfReport(const std::vector<ReportRecord>& records,
-                    const std::filesystem::path& templateFile, const std::filesystem::path& output,
-                    const ReportTypesetter* typesetter, std::string* error = nullptr,
-                    const std::vector<ReportPicture>& pictures = {}, const ReportFacts& facts = {});
+// old one only once it is complete. Refused when the template is missing or damaged, a band
+// is unknown, there is no typesetter (a build without Qt) or the file cannot be written.
+Result<void> WritePdfReport(const std::vector<ReportRecord>& records,
+                            const std::filesystem::path& templateFile,
+                            const std::filesystem::path& output, const ReportTypesetter* typesetter,
+                            const std::vector<ReportPicture>& pictures = {},
+                            const ReportFacts& facts = {});
 
 }  // namespace kvilon

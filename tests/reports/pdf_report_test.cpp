@@ -33,10 +33,9 @@ constexpr const char* kTemplate =
     "<<endscan>>}";
 
 ReportLook Look(std::string_view rtf = kTemplate) {
-    ReportLook look;
-    std::string error;
-    EXPECT_TRUE(ReadReportLook(rtf, look, &error)) << error;
-    return look;
+    auto look = ReadReportLook(rtf);
+    EXPECT_TRUE(look) << look.error();
+    return look ? *std::move(look) : ReportLook{};
 }
 
 struct Records {
@@ -331,9 +330,9 @@ TEST(PdfReport, RunningLinesFollowEachPagesTurn) {
     std::ofstream(dir / "blank.rtf", std::ios::binary) << tall;
     std::vector<ReportPage> streamed;
     const Capturing capturing(&streamed);
-    ASSERT_TRUE(
-        WritePdfReport(r(), dir / "blank.rtf", dir / "r.pdf", &capturing, &error, {drawn, drawn}))
-        << error;
+    const auto written =
+        WritePdfReport(r(), dir / "blank.rtf", dir / "r.pdf", &capturing, {drawn, drawn});
+    ASSERT_TRUE(written) << written.error();
     for (const auto* pages : {&all.pages, &streamed}) {
         ASSERT_EQ(pages->size(), 4u);
         EXPECT_FALSE((*pages)[1].landscape);
@@ -369,17 +368,17 @@ TEST(PdfReport, WrittenThroughTheTemplateFile) {
     std::ofstream(blank, std::ios::binary) << kTemplate;
     Records r;
     r.Add("str", {"a"});
-    std::string error;
     EXPECT_TRUE(IsPdfFile(out));
     EXPECT_FALSE(IsPdfFile(dir / "report.rtf"));
     EXPECT_FALSE(IsPdfFile(dir / "pdf"));
-    ASSERT_TRUE(WritePdfReport(r(), blank, out, &kFixed, &error)) << error;
+    const auto written = WritePdfReport(r(), blank, out, &kFixed);
+    ASSERT_TRUE(written) << written.error();
     std::ifstream in(out, std::ios::binary);
     EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "%PDF pages 1");
 
-    EXPECT_FALSE(WritePdfReport(r(), blank, dir / "b.pdf", nullptr, &error));
-    EXPECT_EQ(error, "отчет в PDF в этой сборке недоступен (собрана без Qt)");
-    EXPECT_FALSE(WritePdfReport(r(), dir / "none.rtf", dir / "c.pdf", &kFixed, &error));
+    EXPECT_EQ(WritePdfReport(r(), blank, dir / "b.pdf", nullptr).error(),
+              "отчет в PDF в этой сборке недоступен (собрана без Qt)");
+    EXPECT_FALSE(WritePdfReport(r(), dir / "none.rtf", dir / "c.pdf", &kFixed));
     EXPECT_FALSE(fs::exists(dir / "b.pdf"));
     EXPECT_FALSE(fs::exists(dir / "c.pdf"));
 }
