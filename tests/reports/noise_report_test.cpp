@@ -298,9 +298,9 @@ TEST(NoiseReport, PdfLayoutHoldsTheChapter) {
     ASSERT_TRUE(read) << read.error();
     const ReportLook& look = *read;
     const testing::FixedTypesetter fixed;
-    ReportPages pages;
-    std::string error;
-    ASSERT_TRUE(LayOutReport(chapter.Records(), look, {}, fixed, pages, &error)) << error;
+    const auto laid = LayOutReport(chapter.Records(), look, {}, fixed);
+    ASSERT_TRUE(laid) << laid.error();
+    const ReportPages& pages = *laid;
     std::string all;
     const double right = (look.page.width - look.page.right) / 20.0;
     for (const ReportPage& page : pages.pages)

@@ -51,10 +51,9 @@ struct Records {
 };
 
 ReportPages LaidOut(const Records& records, const std::vector<ReportPicture>& pictures = {}) {
-    ReportPages pages;
-    std::string error;
-    EXPECT_TRUE(LayOutReport(records(), Look(), pictures, kFixed, pages, &error)) << error;
-    return pages;
+    auto pages = LayOutReport(records(), Look(), pictures, kFixed);
+    EXPECT_TRUE(pages) << pages.error();
+    return pages ? *std::move(pages) : ReportPages{};
 }
 
 // The texts of a page, in the order laid out.
@@ -217,11 +216,9 @@ TEST(PdfReport, PagesNameTheSchemeTheDateAndTheirCount) {
         "<<scan>>\n<<if str>>\\pard\\plain\\fs20 <<n1>>\\par\n<<endif>>\n<<endscan>>}";
     Records r;
     for (int i = 0; i < 14; ++i) r.Add("str", {"line"});
-    ReportPages pages;
-    std::string error;
-    ASSERT_TRUE(
-        LayOutReport(r(), Look(rtf), {}, kFixed, pages, &error, {"office.sxm", "14.12.2026"}))
-        << error;
+    const auto laid = LayOutReport(r(), Look(rtf), {}, kFixed, {"office.sxm", "14.12.2026"});
+    ASSERT_TRUE(laid) << laid.error();
+    const ReportPages& pages = *laid;
     ASSERT_EQ(pages.pages.size(), 2u);
     EXPECT_EQ(pages.title, "Report: office.sxm");
     for (std::size_t i = 0; i < 2; ++i) {
@@ -323,9 +320,9 @@ TEST(PdfReport, RunningLinesFollowEachPagesTurn) {
     for (int i = 0; i < 30; ++i) r.Add("str", {"line"});
     ReportPicture drawn{"Drawn", "", 100, 50};
     drawn.drawing = std::make_shared<ReportDrawing>();
-    ReportPages all;
-    std::string error;
-    ASSERT_TRUE(LayOutReport(r(), Look(tall), {drawn, drawn}, kFixed, all, &error)) << error;
+    const auto laid = LayOutReport(r(), Look(tall), {drawn, drawn}, kFixed);
+    ASSERT_TRUE(laid) << laid.error();
+    ReportPages all = *laid;
     testing::TempFolder dir;
     std::ofstream(dir / "blank.rtf", std::ios::binary) << tall;
     std::vector<ReportPage> streamed;
@@ -356,10 +353,9 @@ TEST(PdfReport, BandsTheTemplateLacks) {
 
     Records unknown;
     unknown.Add("str", {"a"}).Add("bogus", {"b"});
-    ReportPages out;
-    std::string error;
-    EXPECT_FALSE(LayOutReport(unknown(), Look(), {}, kFixed, out, &error));
-    EXPECT_EQ(error, "неизвестная полоса отчета: bogus");
+    const auto refused = LayOutReport(unknown(), Look(), {}, kFixed);
+    EXPECT_FALSE(refused);
+    EXPECT_EQ(refused.error(), "неизвестная полоса отчета: bogus");
 }
 
 TEST(PdfReport, WrittenThroughTheTemplateFile) {
