@@ -32,10 +32,9 @@ void BM_FullReportDocument(benchmark::State& state) {
     if (RunCalculation(ctx).status != CalcOutcome::Calculated)
         state.SkipWithError("not calculated");
     const fs::path out = Output();
-    std::string error;
     for (auto _ : state)
-        if (!WriteReportDocument(report.Records(), kTemplate, out, &error))
-            state.SkipWithError(error.c_str());
+        if (const auto written = WriteReportDocument(report.Records(), kTemplate, out); !written)
+            state.SkipWithError(written.error().c_str());
     state.counters["records"] = static_cast<double>(report.Records().size());
     state.counters["MB"] = static_cast<double>(fs::file_size(out)) / 1e6;
     fs::remove(out);

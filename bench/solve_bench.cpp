@@ -34,8 +34,10 @@ std::pair<Workspace, SolveRequest> WideTree(int sections) {
     RunCalculation(ctx);
     const double q = static_cast<double>(rig.values.q_obsh);
     const double p = static_cast<double>(rig.values.Poter);
-    made.second.curve = FanCurve::Make(
-        {{0.5 * q, 1.4 * 1.1 * p, {}}, {1.1 * q, 1.1 * p, {}}, {1.6 * q, 0.5 * p, {}}}, nullptr);
+    made.second.curve =
+        FanCurve::Make(
+            {{0.5 * q, 1.4 * 1.1 * p, {}}, {1.1 * q, 1.1 * p, {}}, {1.6 * q, 0.5 * p, {}}})
+            .value();
     return made;
 }
 

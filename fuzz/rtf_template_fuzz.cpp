@@ -57,12 +57,12 @@ bool Balanced(const std::string& rtf) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     using fuzz::Require;
     static const std::vector<ReportPicture> pictures = {{"Схема сети", "\x89PNG{}\\", 2, 3}};
-    std::string document, error;
-    if (!FillReportTemplate(HostileRecords(), fuzz::Bytes(data, size), document, &error,
-                            pictures)) {
-        Require(!error.empty());
+    const auto filled = FillReportTemplate(HostileRecords(), fuzz::Bytes(data, size), pictures);
+    if (!filled) {
+        Require(!filled.error().empty());
         return 0;
     }
+    const std::string& document = *filled;
     Require(document.rfind("{\\rtf", 0) == 0);
     Require(Balanced(document));
     return 0;

@@ -35,11 +35,12 @@ const std::vector<ReportRecord>& ManyRecords() {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     using fuzz::Require;
-    std::string document, error;
-    if (!FillReportTemplate(ManyRecords(), fuzz::Bytes(data, size), document, &error)) {
-        fuzz::RequireOneLine(error);
+    const auto filled = FillReportTemplate(ManyRecords(), fuzz::Bytes(data, size));
+    if (!filled) {
+        fuzz::RequireOneLine(filled.error());
         return 0;
     }
+    const std::string& document = *filled;
     // Every record writes at most the template once and an allowance for each marker.
     const std::size_t markers = 2 + ReportBands().size() * (2 + kReportCells);
     Require(document.size() <= TemplateFiller::kMaxDocumentSize);

@@ -148,12 +148,14 @@ int SolveCommand(const Invocation& given) {
     }
     std::optional<std::vector<FanPoint>> points;
     if (!fanFile.empty()) {
-        std::string text, why;
+        std::string text;
         if (const Status read = ReadRegularFile(fanFile, text); !read)
             return Fail(read.Reason() + ": " + fanFile);
-        points = ParseFanCurveCsv(text, &why);
-        if (points && !FanCurve::Make(*points, &why)) points.reset();
-        if (!points) return Fail(fanFile + ": " + why);
+        auto parsed = ParseFanCurveCsv(text);
+        if (!parsed) return Fail(fanFile + ": " + parsed.error());
+        if (const auto curve = FanCurve::Make(*parsed); !curve)
+            return Fail(fanFile + ": " + curve.error());
+        points = std::move(*parsed);
     }
     FileLock lock;
     if (given.Has("--save") && !HoldScheme(path, lock)) return kExitFailed;

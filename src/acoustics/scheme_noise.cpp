@@ -11,6 +11,7 @@
 #include "calculation/quiet_run.hpp"
 #include "resistances/kind.hpp"
 #include "solve/fan_curve.hpp"
+#include "solve/scheme_request.hpp"
 #include "workspace/network_model.hpp"
 #include "workspace/predecessors.hpp"
 
@@ -427,9 +428,7 @@ NoiseDuty NoiseDutyOf(const Workspace& ws, double designFlow, double designPress
     duty.conditions = {
         .airDensity = ws.state.airDensity, .fanFlow = designFlow, .fanPressure = designPressure};
     if (ws.extras.fanCurve.empty()) return duty;
-    SolveRequest request;
-    request.curve = FanCurve::Make(ws.extras.fanCurve, nullptr);
-    request.closed = ws.extras.closed;
+    const SolveRequest request = SolveRequestOf(ws.extras);
     const ActualFlows flows = SolveActualFlows(ws, request);
     if (flows.status == SolveStatus::Solved) {
         duty.conditions = ConditionsOf(flows, ws.state.airDensity);

@@ -29,11 +29,6 @@ bool SameBand(std::string_view a, std::string_view b) {
     });
 }
 
-bool Fail(std::string* error, std::string reason) {
-    if (error) *error = std::move(reason);
-    return false;
-}
-
 // Hides the wait window however the writing ends.
 struct WaitWindow {
     UserInterface& ui;
@@ -71,8 +66,7 @@ ReportDocument Produce(const std::vector<ReportRecord>& records, const Workspace
                        const ReportTypesetter* pdf,
                        const std::vector<ReportPicture>& pictures = {}) {
     ReportDocument doc;
-    std::string error;
-    bool written = false;
+    Result<void> written;
     {
         std::optional<WaitWindow> shown;
         if (wait) shown.emplace(ui, kReportWait);
@@ -80,11 +74,11 @@ ReportDocument Produce(const std::vector<ReportRecord>& records, const Workspace
         const ReportFacts facts = ReportFactsOf(state);
         const bool asPdf = IsPdfFile(file);
         const std::vector<ReportPicture> drawn = WithPng(pictures, asPdf);
-        written = asPdf ? WritePdfReport(records, templateFile, file, pdf, &error, drawn, facts)
-                        : WriteReportDocument(records, templateFile, file, &error, drawn, facts);
+        written = asPdf ? WritePdfReport(records, templateFile, file, pdf, drawn, facts)
+                        : WriteReportDocument(records, templateFile, file, drawn, facts);
     }
     if (!written) {
-        doc.error = error;
+        doc.error = written.error();
         return doc;
     }
     doc.file = file;
@@ -179,9 +173,9 @@ void LimitToBands(TemplateFiller& filler) {
 }
 
 // The records poured into a loaded template, and the pictures after them.
-bool FillReport(TemplateFiller& filler, const std::vector<ReportRecord>& records,
-                const std::vector<ReportPicture>& pictures, const ReportFacts& facts,
-                std::string& document, std::string* error) {
+Result<std::string> FillReport(TemplateFiller& filler, const std::vector<ReportRecord>& records,
+                               const std::vector<ReportPicture>& pictures,
+                               const ReportFacts& facts) {
     filler.CreateText("scheme", facts.scheme);
     filler.CreateText("date", facts.date);
     const auto& bands = ReportBands();
@@ -206,42 +200,44 @@ bool FillReport(TemplateFiller& filler, const std::vector<ReportRecord>& records
         for (std::size_t c = 0; c < kReportCells; ++c) filler.SetText(cells[c], record.Cell(c));
         return true;
     };
-    if (!filler.Produce(records.size(), scan, document)) return Fail(error, filler.Error());
+    std::string document;
+    if (!filler.Produce(records.size(), scan, document)) return Failure{filler.Error()};
     if (!pictures.empty()) {
         // Inside the document's outermost group, after everything else.
         const std::size_t end = document.rfind('}');
-        if (end == std::string::npos) return Fail(error, "в шаблоне отчета нет конца документа");
+        if (end == std::string::npos) return Failure{"в шаблоне отчета нет конца документа"};
         document.insert(end, PicturesRtf(pictures));
     }
-    return true;
+    return document;
 }
 
 }  // namespace
 
-bool FillReportTemplate(const std::vector<ReportRecord>& records, std::string_view rtf,
-                        std::string& document, std::string* error,
-                        const std::vector<ReportPicture>& pictures, const ReportFacts& facts) {
+Result<std::string> FillReportTemplate(const std::vector<ReportRecord>& records,
+                                       std::string_view rtf,
+                                       const std::vector<ReportPicture>& pictures,
+                                       const ReportFacts& facts) {
     TemplateFiller filler;
     LimitToBands(filler);
-    if (!filler.SetTemplate(rtf)) return Fail(error, filler.Error());
-    return FillReport(filler, records, pictures, facts, document, error);
+    if (!filler.SetTemplate(rtf)) return Failure{filler.Error()};
+    return FillReport(filler, records, pictures, facts);
 }
 
-bool WriteReportDocument(const std::vector<ReportRecord>& records, const fs::path& templateFile,
-                         const fs::path& output, std::string* error,
-                         const std::vector<ReportPicture>& pictures, const ReportFacts& facts) {
+Result<void> WriteReportDocument(const std::vector<ReportRecord>& records,
+                                 const fs::path& templateFile, const fs::path& output,
+                                 const std::vector<ReportPicture>& pictures,
+                                 const ReportFacts& facts) {
     TemplateFiller filler;
     LimitToBands(filler);
-    if (!filler.LoadTemplate(templateFile)) return Fail(error, filler.Error());
-    std::string document;
-    if (!FillReport(filler, records, pictures, facts, document, error)) return false;
+    if (!filler.LoadTemplate(templateFile)) return Failure{filler.Error()};
+    const auto document = FillReport(filler, records, pictures, facts);
+    if (!document) return Failure{document.error()};
 
     std::error_code ec;
     if (output.has_parent_path()) fs::create_directories(output.parent_path(), ec);
-    if (const WriteResult written = WriteFileReplacing(output, document); !written)
-        return Fail(error,
-                    WriteFailureText("не удалось записать отчет: ", output.string(), written));
-    return true;
+    if (const WriteResult written = WriteFileReplacing(output, *document); !written)
+        return Failure{WriteFailureText("не удалось записать отчет: ", output.string(), written)};
+    return {};
 }
 
 ReportDocument PrintShortReport(const Workspace& ws, const CalcValues& values, ReportStream& report,

@@ -12,6 +12,7 @@
 
 #include "calculation/pipeline.hpp"
 #include "support/report_stream.hpp"
+#include "support/result.hpp"
 #include "workspace/user_interface.hpp"
 #include "workspace/workspace.hpp"
 
@@ -65,20 +66,20 @@ using ReportPictures = std::function<std::vector<ReportPicture>(const Workspace&
 std::string PicturesRtf(const std::vector<ReportPicture>& pictures);
 
 // Writes the records through the template into `output`, creating its folder when
-// missing. The document replaces an old one only once it is complete. False, with the
-// reason in `error`, when the template is missing or damaged, a record's band is not one
-// of the eighteen, or the file cannot be written.
-bool WriteReportDocument(const std::vector<ReportRecord>& records,
-                         const std::filesystem::path& templateFile,
-                         const std::filesystem::path& output, std::string* error = nullptr,
-                         const std::vector<ReportPicture>& pictures = {},
-                         const ReportFacts& facts = {});
+// missing. The document replaces an old one only once it is complete. Refused when the
+// template is missing or damaged, a record's band is not one of the eighteen, or the file
+// cannot be written.
+Result<void> WriteReportDocument(const std::vector<ReportRecord>& records,
+                                 const std::filesystem::path& templateFile,
+                                 const std::filesystem::path& output,
+                                 const std::vector<ReportPicture>& pictures = {},
+                                 const ReportFacts& facts = {});
 
-// The same document from the template's text, without files.
-bool FillReportTemplate(const std::vector<ReportRecord>& records, std::string_view rtf,
-                        std::string& document, std::string* error = nullptr,
-                        const std::vector<ReportPicture>& pictures = {},
-                        const ReportFacts& facts = {});
+// The same document's text from the template's text, without files.
+Result<std::string> FillReportTemplate(const std::vector<ReportRecord>& records,
+                                       std::string_view rtf,
+                                       const std::vector<ReportPicture>& pictures = {},
+                                       const ReportFacts& facts = {});
 
 struct ReportDocument {
     std::filesystem::path file;  // the document written; empty when none was

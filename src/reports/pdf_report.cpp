@@ -28,11 +28,6 @@ constexpr double kLegibleShare = 0.75;
 constexpr int kMostSheets = 48;
 constexpr Rgb kBlack{};
 
-bool Fail(std::string* error, std::string reason) {
-    if (error) *error = std::move(reason);
-    return false;
-}
-
 struct Line {
     std::string text;
     double width = 0;
@@ -531,10 +526,10 @@ std::vector<std::string> WrapText(std::string_view utf8, double width, const Rep
 namespace {
 
 // Each record's band, found once; a band of the stream the template leaves out shows
-// nothing (none), as in the RTF document. False for a band of no stream.
-bool FindBands(const std::vector<ReportRecord>& records, const ReportLook& look,
-               std::vector<const BandLook*>& bands, std::string* error) {
-    bands.assign(records.size(), nullptr);
+// nothing (none), as in the RTF document. Refused for a band of no stream.
+Result<std::vector<const BandLook*>> BandsOf(const std::vector<ReportRecord>& records,
+                                             const ReportLook& look) {
+    std::vector<const BandLook*> bands(records.size(), nullptr);
     const auto& known = ReportBands();
     // A few names over thousands of records: each looked up once.
     std::unordered_map<std::string_view, const BandLook*> named;
@@ -547,10 +542,10 @@ bool FindBands(const std::vector<ReportRecord>& records, const ReportLook& look,
         bands[i] = look.Band(name);
         if (!bands[i] && std::none_of(known.begin(), known.end(),
                                       [&](const std::string& b) { return EqualsNoCase(b, name); }))
-            return Fail(error, "неизвестная полоса отчета: " + std::string(name));
+            return Failure{"неизвестная полоса отчета: " + std::string(name)};
         named.emplace(name, bands[i]);
     }
-    return true;
+    return bands;
 }
 
 // The layout of every record, then of the pictures: kept in `pages`, or each page to `sink`
@@ -575,46 +570,51 @@ void RunLayout(const std::vector<ReportRecord>& records, const std::vector<const
 
 }  // namespace
 
-bool LayOutReport(const std::vector<ReportRecord>& records, const ReportLook& look,
-                  const std::vector<ReportPicture>& pictures, const ReportTypesetter& typesetter,
-                  ReportPages& pages, std::string* error, const ReportFacts& facts) {
-    std::vector<const BandLook*> bands;
-    if (!FindBands(records, look, bands, error)) return false;
-    RunLayout(records, bands, look, pictures, typesetter, facts, pages);
-    return true;
+Result<ReportPages> LayOutReport(const std::vector<ReportRecord>& records, const ReportLook& look,
+                                 const std::vector<ReportPicture>& pictures,
+                                 const ReportTypesetter& typesetter, const ReportFacts& facts) {
+    const auto bands = BandsOf(records, look);
+    if (!bands) return Failure{bands.error()};
+    ReportPages pages;
+    RunLayout(records, *bands, look, pictures, typesetter, facts, pages);
+    return pages;
 }
 
-bool ReportTypesetter::WritePdf(const ReportPages& pages, std::string& pdf,
-                                std::string* error) const {
-    pdf.clear();
+Result<std::string> ReportTypesetter::WritePdf(const ReportPages& pages) const {
+    std::string pdf, why;
     auto document = StartPdf(
         pages.width, pages.height, pages.title, pages.pictures,
-        [&](std::string_view bytes) { pdf += bytes; }, error);
-    if (!document) return false;
+        [&](std::string_view bytes) { pdf += bytes; }, &why);
+    if (!document) return Failure{why};
     for (const ReportPage& page : pages.pages) document->AddPage(page);
-    return document->Finish(error);
+    const bool finished = document->Finish(&why);
+    document.reset();  // nothing more into `pdf` once it is returned
+    if (!finished) return Failure{why};
+    return pdf;
 }
 
 bool IsPdfFile(const fs::path& file) {
     return EqualsNoCase(file.extension().string(), ".pdf");
 }
 
-bool WritePdfReport(const std::vector<ReportRecord>& records, const fs::path& templateFile,
-                    const fs::path& output, const ReportTypesetter* typesetter, std::string* error,
-                    const std::vector<ReportPicture>& pictures, const ReportFacts& facts) {
-    if (!typesetter) return Fail(error, "отчет в PDF в этой сборке недоступен (собрана без Qt)");
+Result<void> WritePdfReport(const std::vector<ReportRecord>& records, const fs::path& templateFile,
+                            const fs::path& output, const ReportTypesetter* typesetter,
+                            const std::vector<ReportPicture>& pictures, const ReportFacts& facts) {
+    if (!typesetter) return Failure{"отчет в PDF в этой сборке недоступен (собрана без Qt)"};
     // The template the RTF document would be made of, refused for the same faults.
     TemplateFiller filler;
-    if (!filler.LoadTemplate(templateFile)) return Fail(error, filler.Error());
+    if (!filler.LoadTemplate(templateFile)) return Failure{filler.Error()};
     std::string rtf;
     {
         std::ifstream in(templateFile, std::ios::binary);
         rtf.assign(std::istreambuf_iterator<char>(in), {});
     }
-    ReportLook look;
-    if (!ReadReportLook(rtf, look, error)) return false;
-    std::vector<const BandLook*> bands;
-    if (!FindBands(records, look, bands, error)) return false;
+    const auto read = ReadReportLook(rtf);
+    if (!read) return Failure{read.error()};
+    const ReportLook& look = *read;
+    const auto found = BandsOf(records, look);
+    if (!found) return Failure{found.error()};
+    const std::vector<const BandLook*>& bands = *found;
     std::error_code ec;
     if (output.has_parent_path()) fs::create_directories(output.parent_path(), ec);
     // Laid out once into the document page by page, written to the file as it is made, so
@@ -641,11 +641,10 @@ bool WritePdfReport(const std::vector<ReportRecord>& records, const fs::path& te
             });
         return document && document->Finish(&why);
     });
-    if (!why.empty()) return Fail(error, why);
+    if (!why.empty()) return Failure{why};
     if (!written)
-        return Fail(error,
-                    WriteFailureText("не удалось записать отчет: ", output.string(), written));
-    return true;
+        return Failure{WriteFailureText("не удалось записать отчет: ", output.string(), written)};
+    return {};
 }
 
 }  // namespace kvilon

@@ -97,7 +97,7 @@ class ReportTypesetter {
                                                   PieceWriter out,
                                                   std::string* error = nullptr) const = 0;
     // The PDF of pages laid out beforehand.
-    bool WritePdf(const ReportPages& pages, std::string& pdf, std::string* error = nullptr) const;
+    Result<std::string> WritePdf(const ReportPages& pages) const;
 };
 
 // Breaks text into lines no wider than `width`: at blanks where it can, inside a word too
@@ -106,21 +106,21 @@ std::vector<std::string> WrapText(std::string_view utf8, double width, const Rep
                                   const ReportTypesetter& typesetter);
 
 // Lays the records out. A band the template lacks shows nothing, as in the RTF document;
-// false, with the reason in `error`, when a record's band is not one of the eighteen.
-bool LayOutReport(const std::vector<ReportRecord>& records, const ReportLook& look,
-                  const std::vector<ReportPicture>& pictures, const ReportTypesetter& typesetter,
-                  ReportPages& pages, std::string* error = nullptr, const ReportFacts& facts = {});
+// refused when a record's band is not one of the eighteen.
+Result<ReportPages> LayOutReport(const std::vector<ReportRecord>& records, const ReportLook& look,
+                                 const std::vector<ReportPicture>& pictures,
+                                 const ReportTypesetter& typesetter, const ReportFacts& facts = {});
 
 // A report document is a PDF when its name ends in ".pdf", in any case.
 bool IsPdfFile(const std::filesystem::path& file);
 
 // The records through the template's look into a PDF file at `output`, which replaces an
-// old one only once it is complete. False, with the reason in `error`, when the template is
-// missing or damaged, a band is unknown, there is no typesetter (a build without Qt) or the
-// file cannot be written.
-bool WritePdfReport(const std::vector<ReportRecord>& records,
-                    const std::filesystem::path& templateFile, const std::filesystem::path& output,
-                    const ReportTypesetter* typesetter, std::string* error = nullptr,
-                    const std::vector<ReportPicture>& pictures = {}, const ReportFacts& facts = {});
+// old one only once it is complete. Refused when the template is missing or damaged, a band
+// is unknown, there is no typesetter (a build without Qt) or the file cannot be written.
+Result<void> WritePdfReport(const std::vector<ReportRecord>& records,
+                            const std::filesystem::path& templateFile,
+                            const std::filesystem::path& output, const ReportTypesetter* typesetter,
+                            const std::vector<ReportPicture>& pictures = {},
+                            const ReportFacts& facts = {});
 
 }  // namespace kvilon

@@ -520,14 +520,11 @@ class LookReader {
 
 }  // namespace
 
-bool ReadReportLook(std::string_view rtf, ReportLook& look, std::string* error) {
-    look = {};
+Result<ReportLook> ReadReportLook(std::string_view rtf) {
+    ReportLook look;
     std::string reason;
-    LookReader reader(rtf, look);
-    if (reader.Run(reason)) return true;
-    look = {};
-    if (error) *error = reason;
-    return false;
+    if (LookReader(rtf, look).Run(reason)) return look;
+    return Failure{std::move(reason)};
 }
 
 }  // namespace kvilon

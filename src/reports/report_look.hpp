@@ -10,6 +10,8 @@
 #include <string_view>
 #include <vector>
 
+#include "support/result.hpp"
+
 namespace kvilon {
 
 enum class TextAlign { Left, Center, Right };
@@ -87,8 +89,8 @@ struct ReportLook {
     const BandLook* Band(std::string_view name) const;
 };
 
-// False, with the reason in `error`, when the text is no RTF, its groups do not close, a
-// band does not end or a band's row has no cells.
-bool ReadReportLook(std::string_view rtf, ReportLook& look, std::string* error = nullptr);
+// Refused when the text is no RTF, its groups do not close, a band does not end or a band's
+// row has no cells.
+Result<ReportLook> ReadReportLook(std::string_view rtf);
 
 }  // namespace kvilon

@@ -126,7 +126,8 @@ NetworkLine NetworkLineOf(const Workspace& ws) {
     line.design = DesignOf(ws);
     if (!line.design) return line;
     std::optional<FanCurve> curve;
-    if (!ws.extras.fanCurve.empty()) curve = FanCurve::Make(ws.extras.fanCurve, nullptr);
+    if (!ws.extras.fanCurve.empty())
+        if (auto made = FanCurve::Make(ws.extras.fanCurve)) curve = std::move(*made);
     line.network = NetworkCharacteristic(ws, ShutEnds(ws.scheme.Shem, ws.extras.closed),
                                          CharacteristicFlows(curve, nullptr, line.design));
     return line;
@@ -135,8 +136,7 @@ NetworkLine NetworkLineOf(const Workspace& ws) {
 ActualFlowsRun RunActualFlows(const Workspace& ws, const std::set<std::int32_t>& closed,
                               UserInterface& ui, std::size_t progressFrom) {
     ActualFlowsRun run;
-    std::string why;
-    SolveRequest request = SolveRequestOf(ws.extras, &why);
+    SolveRequest request = SolveRequestOf(ws.extras);
     request.closed = closed;  // the window's choice, kept only when it is written
     run.withCurve = request.curve.has_value();
 
@@ -167,7 +167,8 @@ ActualFlowsRun RunActualFlows(const Workspace& ws, const std::set<std::int32_t>&
                               FormatFloatGeneral(request.curve->MinFlow()) + " - " +
                               FormatFloatGeneral(request.curve->MaxFlow()) + " м3/ч.");
     else if (!ws.extras.fanCurve.empty())
-        run.summary.push_back("Характеристика вентилятора не принята: " + why);
+        run.summary.push_back("Характеристика вентилятора не принята: " +
+                              FanCurve::Make(ws.extras.fanCurve).error());
     if (design)
         run.summary.push_back("Проектная потребность: расход " + Fixed(design->flow, 1) +
                               " м3/ч, потери по магистрали " + Fixed(design->pressure, 1) +

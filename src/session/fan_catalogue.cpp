@@ -26,12 +26,8 @@ std::string FanCatalogueText(const std::vector<CatalogueFan>& fans) {
     return nlohmann::ordered_json{{"fans", std::move(list)}}.dump(2) + "\n";
 }
 
-std::optional<std::vector<CatalogueFan>> ParseFanCatalogue(std::string_view text,
-                                                           std::string* why) {
-    auto fail = [&](std::string what) -> std::optional<std::vector<CatalogueFan>> {
-        if (why) *why = std::move(what);
-        return std::nullopt;
-    };
+Result<std::vector<CatalogueFan>> ParseFanCatalogue(std::string_view text) {
+    auto fail = [](std::string what) { return Failure{std::move(what)}; };
     if (JsonNestedDeeperThan(text)) return fail(JsonTooDeepText());
     const auto doc = nlohmann::json::parse(text, nullptr, false);
     if (doc.is_discarded()) return fail("это не текст JSON");
@@ -75,8 +71,10 @@ FanCatalogue::FanCatalogue(std::filesystem::path folder, UserInterface& ui)
         damage = read.Reason();
     else if (text.size() > kMaxFanCatalogueSize)
         damage = "больше " + std::to_string(kMaxFanCatalogueSize >> 20) + " МБ";
-    else if (auto fans = ParseFanCatalogue(text, &damage))
+    else if (auto fans = ParseFanCatalogue(text))
         fans_ = std::move(*fans);
+    else
+        damage = fans.error();
     if (damage.empty()) return;
     // Kept for the user to look at; the next change writes a whole catalogue in its place.
     const auto kept = std::filesystem::path(path.string() + ".bad");

@@ -4,11 +4,11 @@
 
 #include <cstdint>
 #include <filesystem>
-#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "support/result.hpp"
 #include "workspace/scheme_extras.hpp"
 #include "workspace/user_interface.hpp"
 
@@ -28,7 +28,7 @@ struct CatalogueFan {
 std::string FanCatalogueText(const std::vector<CatalogueFan>& fans);
 // The fans of a file's text, or why it is not a catalogue: not JSON, a member missing or of
 // another type, a name empty or twice, points that make no curve.
-std::optional<std::vector<CatalogueFan>> ParseFanCatalogue(std::string_view text, std::string* why);
+Result<std::vector<CatalogueFan>> ParseFanCatalogue(std::string_view text);
 
 class FanCatalogue {
   public:

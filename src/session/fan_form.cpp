@@ -27,7 +27,7 @@ FanForm FanFormOf(const std::string& name, const std::vector<FanPoint>& points) 
     return form;
 }
 
-std::optional<std::vector<FanPoint>> FanFormPoints(const FanForm& form, std::string* why) {
+Result<std::vector<FanPoint>> FanFormPoints(const FanForm& form) {
     std::vector<FanPoint> points;
     for (std::size_t r = 0; r < form.rows.size(); ++r) {
         const FanRowText& row = form.rows[r];
@@ -37,12 +37,9 @@ std::optional<std::vector<FanPoint>> FanFormPoints(const FanForm& form, std::str
         for (int c = 0; c < 3; ++c) {
             if (c == 2 && Trim(row[c]).empty()) continue;
             values[c] = ParseTypedFloat(row[c]);
-            if (!values[c]) {
-                if (why)
-                    *why = "Строка " + std::to_string(r + 1) + ", " + kColumnNames[c] + ": \"" +
-                           Trim(row[c]) + "\" не является числом.";
-                return std::nullopt;
-            }
+            if (!values[c])
+                return Failure{"Строка " + std::to_string(r + 1) + ", " + kColumnNames[c] + ": \"" +
+                               Trim(row[c]) + "\" не является числом."};
         }
         points.push_back({*values[0], *values[1], values[2]});
     }
@@ -50,9 +47,8 @@ std::optional<std::vector<FanPoint>> FanFormPoints(const FanForm& form, std::str
 }
 
 std::string FanFormProblem(const FanForm& form) {
-    std::string why;
-    const auto points = FanFormPoints(form, &why);
-    if (!points) return why;
+    const auto points = FanFormPoints(form);
+    if (!points) return points.error();
     return points->empty() ? std::string() : FanCurveProblem(*points);
 }
 
@@ -74,7 +70,7 @@ std::string ImplausiblePower(const std::vector<FanPoint>& points) {
 }
 
 bool FanFormEdited(const SchemeExtras& extras, const FanForm& form) {
-    const auto points = FanFormPoints(form, nullptr);
+    const auto points = FanFormPoints(form);
     if (!points) return true;  // something typed that is no number yet
     const std::string name = points->empty() ? std::string() : Trim(form.name);
     return *points != extras.fanCurve || name != extras.fanName;
@@ -83,7 +79,7 @@ bool FanFormEdited(const SchemeExtras& extras, const FanForm& form) {
 bool WriteFanForm(Workspace& ws, const FanForm& form, UserInterface& ui) {
     if (const std::string problem = FanFormProblem(form); WarnIf(ui, !problem.empty(), problem))
         return false;
-    auto points = *FanFormPoints(form, nullptr);
+    auto points = *FanFormPoints(form);
     if (const std::string question = ImplausiblePower(points);
         !question.empty() && !AgreedToWrite(ui, question))
         return false;
@@ -102,9 +98,8 @@ std::optional<FanForm> ImportFanCsv(const std::filesystem::path& path, UserInter
     const std::string lead = "Файл " + path.string() + " не прочитан";
     if (WarnIf(ui, !read, lead + ": " + read.Reason() + ".")) return std::nullopt;
     if (WarnIf(ui, text.size() > kMaxCsvSize, lead + ": больше 1 МБ.")) return std::nullopt;
-    std::string why;
-    const auto points = ParseFanCurveCsv(text, &why);
-    if (WarnIf(ui, !points, lead + ".|" + why)) return std::nullopt;
+    const auto points = ParseFanCurveCsv(text);
+    if (WarnIf(ui, !points, lead + ".|" + points.error())) return std::nullopt;
     return FanFormOf(path.stem().string(), *points);
 }
 

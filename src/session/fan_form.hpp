@@ -10,6 +10,7 @@
 
 #include "session/unwritten_edits.hpp"
 #include "session/window_state.hpp"
+#include "support/result.hpp"
 #include "workspace/user_interface.hpp"
 #include "workspace/workspace.hpp"
 
@@ -34,9 +35,9 @@ inline constexpr const char* kFanCurveNote =
 
 // The dialog as it opens on the scheme's curve, or after a pick or an import.
 FanForm FanFormOf(const std::string& name, const std::vector<FanPoint>& points);
-// The points of the rows; a row left blank is skipped. Nothing, and `why` names the row and
-// the column, when a cell is not a number (a decimal comma is allowed).
-std::optional<std::vector<FanPoint>> FanFormPoints(const FanForm& form, std::string* why);
+// The points of the rows; a row left blank is skipped. A failure names the row and the
+// column when a cell is not a number (a decimal comma is allowed).
+Result<std::vector<FanPoint>> FanFormPoints(const FanForm& form);
 // Why "Записать" would refuse the rows (the cell or the curve's own refusal); empty when it
 // would store them. No rows at all is no refusal: the scheme is left without a curve.
 std::string FanFormProblem(const FanForm& form);

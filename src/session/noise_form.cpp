@@ -276,7 +276,7 @@ void DeleteUse(NoiseForm& form, std::size_t use) {
     form.uses.erase(form.uses.begin() + static_cast<std::ptrdiff_t>(use));
 }
 
-std::optional<NoiseInputs> NoiseFormInputs(const NoiseForm& form, std::string* why) {
+Result<NoiseInputs> NoiseFormInputs(const NoiseForm& form) {
     NoiseInputs inputs;
     try {
         if (form.fan.source != FanSoundSource::Assumed) inputs.fan = FanFrom(form.fan);
@@ -285,15 +285,13 @@ std::optional<NoiseInputs> NoiseFormInputs(const NoiseForm& form, std::string* w
         inputs.rooms.insert(inputs.rooms.end(), form.others.begin(), form.others.end());
         inputs.uses = UsesFrom(form.uses);
     } catch (const Refusal& refusal) {
-        if (why) *why = refusal.reason;
-        return std::nullopt;
+        return Failure{refusal.reason};
     }
     return inputs;
 }
 
 std::string NoiseFormProblem(const NoiseForm& form) {
-    std::string why;
-    return NoiseFormInputs(form, &why) ? std::string() : why;
+    return NoiseFormInputs(form).error();
 }
 
 NoiseForm NoiseDialogOf(const Session& session) {
@@ -306,9 +304,8 @@ NoiseForm OpenNoiseDialog(Session& session) {
 }
 
 bool WriteNoiseDialog(Session& session, const NoiseForm& form) {
-    std::string why;
-    const auto inputs = NoiseFormInputs(form, &why);
-    if (WarnIf(session.ui(), !inputs, why)) return false;
+    const auto inputs = NoiseFormInputs(form);
+    if (WarnIf(session.ui(), !inputs, inputs.error())) return false;
     // Nothing typed over a scheme without sound data leaves it without them.
     if (*inputs != session.Tools().NoiseData()) session.Tools().WriteNoise(*inputs);
     return true;
@@ -316,7 +313,7 @@ bool WriteNoiseDialog(Session& session, const NoiseForm& form) {
 
 bool NoiseFormEdited(const Session& session, const NoiseForm& form) {
     if (form == NoiseDialogOf(session)) return false;
-    const auto inputs = NoiseFormInputs(form, nullptr);
+    const auto inputs = NoiseFormInputs(form);
     return !inputs || *inputs != session.Tools().NoiseData();
 }
 
@@ -328,8 +325,11 @@ bool NoiseDialogMayClose(Session& session, const NoiseForm& form) {
 
 NoiseResultsView NoiseResultsOf(const Session& session, const NoiseForm& form) {
     NoiseResultsView view;
-    const auto inputs = NoiseFormInputs(form, &view.stopped);
-    if (!inputs) return view;
+    const auto inputs = NoiseFormInputs(form);
+    if (!inputs) {
+        view.stopped = inputs.error();
+        return view;
+    }
     const CalculatedNoise calculated = session.Tools().NoiseOf(*inputs);
     if (!calculated.noise) {
         view.stopped = "Расчет схемы не выполнен.";

@@ -14,6 +14,7 @@
 #include "acoustics/noise_kinds.hpp"
 #include "session/noise_results.hpp"
 #include "session/unwritten_edits.hpp"
+#include "support/result.hpp"
 #include "workspace/scheme_tables.hpp"
 #include "workspace/user_interface.hpp"
 
@@ -141,9 +142,9 @@ void SetUseLimit(NoiseForm& form, std::size_t use, NoiseLimit::Kind kind, const 
 // The rooms of a deleted use keep their limit and lose its name.
 void DeleteUse(NoiseForm& form, std::size_t use);
 
-// The inputs of the form; nothing, and `why` naming the field and the section, when a value
-// is wrong (a decimal comma is taken for the point).
-std::optional<NoiseInputs> NoiseFormInputs(const NoiseForm& form, std::string* why);
+// The inputs of the form; a failure names the field and the section when a value is wrong
+// (a decimal comma is taken for the point).
+Result<NoiseInputs> NoiseFormInputs(const NoiseForm& form);
 std::string NoiseFormProblem(const NoiseForm& form);
 
 // The results table of the inputs as typed, or why there is none.

@@ -24,12 +24,9 @@ std::vector<std::string_view> Fields(std::string_view line, char separator) {
 
 }  // namespace
 
-std::optional<FanCurve> FanCurve::Make(std::vector<FanPoint> points, std::string* why) {
-    std::string problem = FanCurveProblem(points);
-    if (!problem.empty()) {
-        if (why) *why = std::move(problem);
-        return std::nullopt;
-    }
+Result<FanCurve> FanCurve::Make(std::vector<FanPoint> points) {
+    if (std::string problem = FanCurveProblem(points); !problem.empty())
+        return Failure{std::move(problem)};
     return FanCurve(std::move(points));
 }
 
@@ -102,10 +99,9 @@ double FanCurve::MaxPressure() const {
     return *std::max_element(pressures_.begin(), pressures_.end());
 }
 
-std::optional<std::vector<FanPoint>> ParseFanCurveCsv(std::string_view text, std::string* why) {
-    auto fail = [&](std::size_t line, const std::string& what) {
-        if (why) *why = "Строка " + std::to_string(line) + ": " + what;
-        return std::nullopt;
+Result<std::vector<FanPoint>> ParseFanCurveCsv(std::string_view text) {
+    auto fail = [](std::size_t line, const std::string& what) {
+        return Failure{"Строка " + std::to_string(line) + ": " + what};
     };
     if (text.starts_with("\xEF\xBB\xBF")) text.remove_prefix(3);
     std::vector<FanPoint> points;

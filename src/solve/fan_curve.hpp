@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "support/result.hpp"
 #include "workspace/scheme_extras.hpp"
 
 namespace kvilon {
@@ -16,7 +17,7 @@ namespace kvilon {
 class FanCurve {
   public:
     // The curve through the points, or why they make none (the user's message).
-    static std::optional<FanCurve> Make(std::vector<FanPoint> points, std::string* why);
+    static Result<FanCurve> Make(std::vector<FanPoint> points);
 
     double MinFlow() const { return points_.front().flow; }
     double MaxFlow() const { return points_.back().flow; }
@@ -42,7 +43,7 @@ class FanCurve {
 
 // The points of a CSV text: "flow;pressure[;power]" per line, ";" or a tab between the fields
 // and "," the decimal comma; a first line without a digit is a header.
-// Empty lines are skipped. On failure `why` says which line and what is wrong.
-std::optional<std::vector<FanPoint>> ParseFanCurveCsv(std::string_view text, std::string* why);
+// Empty lines are skipped. A failure says which line and what is wrong.
+Result<std::vector<FanPoint>> ParseFanCurveCsv(std::string_view text);
 
 }  // namespace kvilon

@@ -2,10 +2,11 @@
 
 namespace kvilon {
 
-SolveRequest SolveRequestOf(const SchemeExtras& extras, std::string* why) {
+SolveRequest SolveRequestOf(const SchemeExtras& extras) {
     SolveRequest request;
     request.closed = extras.closed;
-    if (!extras.fanCurve.empty()) request.curve = FanCurve::Make(extras.fanCurve, why);
+    if (extras.fanCurve.empty()) return request;
+    if (auto curve = FanCurve::Make(extras.fanCurve)) request.curve = std::move(*curve);
     return request;
 }
 

@@ -148,8 +148,8 @@ void FanDialog::Edited() {
     problem_->setText(QString::fromStdString(problem));
     std::optional<FanCurve> curve;
     if (problem.empty())
-        if (auto points = FanFormPoints(form, nullptr); points && !points->empty())
-            curve = FanCurve::Make(*points, nullptr);
+        if (auto points = FanFormPoints(form); points && !points->empty())
+            if (auto made = FanCurve::Make(std::move(*points))) curve = std::move(*made);
     FanChart chart = MakeFanChart(curve, nullptr, network_.network, network_.design);
     chart.placeholder = "Кривая появится, когда точки таблицы зададут характеристику";
     chart_->SetChart(std::move(chart));
@@ -187,10 +187,9 @@ void FanDialog::Pick() {
 }
 
 void FanDialog::SaveToCatalogue() {
-    std::string why;
-    const auto points = FanFormPoints(Form(), &why);
+    const auto points = FanFormPoints(Form());
     if (!points) {
-        WarnIf(session_.ui(), true, why);
+        WarnIf(session_.ui(), true, points.error());
         return;
     }
     if (catalogue_.Put(name_->text().toStdString(), *points, session_.ui()))

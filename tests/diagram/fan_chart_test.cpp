@@ -24,8 +24,9 @@ struct Example {
         design = c.values;
         const double q = static_cast<double>(design.q_obsh);
         const double p = static_cast<double>(design.Poter);
-        curve = FanCurve::Make(
-            {{0.4 * q, 1.6 * p, 2.0}, {q, 1.2 * p, 3.0}, {1.6 * q, 0.5 * p, 3.5}}, nullptr);
+        curve =
+            FanCurve::Make({{0.4 * q, 1.6 * p, 2.0}, {q, 1.2 * p, 3.0}, {1.6 * q, 0.5 * p, 3.5}})
+                .value();
     }
     ActualFlows Solve(std::set<std::int32_t> closed = {}) const {
         SolveRequest request;
@@ -113,7 +114,7 @@ TEST(FanChart, WhatIsNotKnownIsNotDrawn) {
     EXPECT_TRUE(CharacteristicFlows(std::nullopt, nullptr, std::nullopt).empty());
 
     // The network's line climbing far beyond the fan is cut rather than flattening the fan.
-    const auto curve = FanCurve::Make({{100, 500, {}}, {200, 400, {}}, {300, 200, {}}}, nullptr);
+    const auto curve = FanCurve::Make({{100, 500, {}}, {200, 400, {}}, {300, 200, {}}}).value();
     const FanChart steep = MakeFanChart(curve, nullptr, {{0, 0}, {330, 20000}}, std::nullopt);
     EXPECT_GE(steep.pressure.high, 750);
     EXPECT_LE(steep.pressure.high, 1000);

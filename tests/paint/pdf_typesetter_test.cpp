@@ -41,9 +41,9 @@ TEST(PdfTypesetter, WritesPagesInTheLiberationFontsEmbedded) {
     page.texts.push_back({20, 60, {FontFamily::Sans, 8}, {90, 90, 90}, "Стр. 1"});
     page.texts.push_back({20, 80, {FontFamily::Mono, 7, false, -0.35}, {}, "eps 0.13"});
     pages.pages = {page, {}};
-    std::string pdf;
-    ASSERT_TRUE(typesetter.WritePdf(pages, pdf));
-    const QByteArray bytes(pdf.data(), static_cast<qsizetype>(pdf.size()));
+    const auto pdf = typesetter.WritePdf(pages);
+    ASSERT_TRUE(pdf) << pdf.error();
+    const QByteArray bytes(pdf->data(), static_cast<qsizetype>(pdf->size()));
     EXPECT_TRUE(bytes.startsWith("%PDF-"));
     for (const char* font : {"/BaseFont /LiberationSerif-Bold", "/BaseFont /LiberationSans",
                              "/BaseFont /LiberationMono"})
@@ -68,10 +68,10 @@ std::string Poppler(const QString& tool, QStringList arguments) {
 
 std::string Written(const ReportPages& pages, const std::filesystem::path& file) {
     const PdfTypesetter typesetter;
-    std::string pdf;
-    EXPECT_TRUE(typesetter.WritePdf(pages, pdf));
-    std::ofstream(file, std::ios::binary) << pdf;
-    return pdf;
+    const auto pdf = typesetter.WritePdf(pages);
+    EXPECT_TRUE(pdf) << pdf.error();
+    std::ofstream(file, std::ios::binary) << (pdf ? *pdf : std::string());
+    return pdf ? *pdf : std::string();
 }
 
 std::size_t Count(const std::string& text, const std::string& part) {

@@ -211,10 +211,10 @@ TEST(ReportDocuments, UnknownBandIsRefused) {
     stream.StartReportStream();
     stream.AddReportLine("one");
     stream.AddReportRecord("str9", {ReportCell::C("two")});
-    std::string error;
     const fs::path out = folder.dir / "out.rtf";
-    EXPECT_FALSE(WriteReportDocument(stream.Records(), ReportTemplate(folder.dir), out, &error));
-    EXPECT_TRUE(Contains(error, "str9")) << error;
+    const auto written = WriteReportDocument(stream.Records(), ReportTemplate(folder.dir), out);
+    EXPECT_FALSE(written);
+    EXPECT_TRUE(Contains(written.error(), "str9")) << written.error();
     EXPECT_FALSE(fs::exists(out));
 }
 
@@ -225,18 +225,18 @@ TEST(ReportDocuments, ATemplateWithMoreMarkersThanTheBandsNeedIsRefused) {
     ReportStream stream;
     stream.StartReportStream();
     for (int i = 0; i < 1000; ++i) stream.AddReportLine("строка " + std::to_string(i));
-    std::string document, error;
-    EXPECT_TRUE(
-        FillReportTemplate(stream.Records(), FileBytes(folder.dir / "blank.rtf"), document, &error))
-        << error;
+    const auto shipped = FillReportTemplate(stream.Records(), FileBytes(folder.dir / "blank.rtf"));
+    EXPECT_TRUE(shipped) << shipped.error();
     const std::string hostile =
         "{\\rtf1 <<scan>><<if str>>" + RepeatText("<<n1>> ", 200000) + "<<endif>><<endscan>>}";
     testing::WriteFile(folder.dir / "blank.rtf", hostile);
-    EXPECT_FALSE(FillReportTemplate(stream.Records(), hostile, document, &error));
-    EXPECT_EQ(error, "шаблон отчета слишком велик: больше 242 маркеров");
+    const auto filled = FillReportTemplate(stream.Records(), hostile);
+    EXPECT_FALSE(filled);
+    EXPECT_EQ(filled.error(), "шаблон отчета слишком велик: больше 242 маркеров");
     const fs::path out = folder.dir / "out.rtf";
-    EXPECT_FALSE(WriteReportDocument(stream.Records(), folder.dir / "blank.rtf", out, &error));
-    EXPECT_EQ(error.rfind("шаблон отчета слишком велик", 0), 0u) << error;
+    const auto written = WriteReportDocument(stream.Records(), folder.dir / "blank.rtf", out);
+    EXPECT_FALSE(written);
+    EXPECT_EQ(written.error().rfind("шаблон отчета слишком велик", 0), 0u) << written.error();
     EXPECT_FALSE(fs::exists(out));
 }
 
@@ -265,7 +265,7 @@ TEST(ReportDocuments, PicturesEndTheDocumentFittedToThePage) {
     stream.StartReportStream();
     stream.AddReportLine("one");
     const fs::path out = folder.dir / "out.rtf";
-    ASSERT_TRUE(WriteReportDocument(stream.Records(), ReportTemplate(folder.dir), out, nullptr,
+    ASSERT_TRUE(WriteReportDocument(stream.Records(), ReportTemplate(folder.dir), out,
                                     {{"a}\\par{b", "PNG", 2, 2}}));
     const std::string rtf = FileBytes(out);
     EXPECT_EQ(testing::RtfStructureProblem(rtf), "");

@@ -277,8 +277,9 @@ TEST(NoiseReport, RoomUseNamesCannotBreakTheDocument) {
     const ReportStream chapter = net.Chapter();
     const std::string blank =
         testing::FileBytes(std::filesystem::path(KVILON_RESOURCES) / "blank.rtf");
-    std::string rtf, error;
-    ASSERT_TRUE(FillReportTemplate(chapter.Records(), blank, rtf, &error)) << error;
+    const auto filled = FillReportTemplate(chapter.Records(), blank);
+    ASSERT_TRUE(filled) << filled.error();
+    const std::string& rtf = *filled;
     EXPECT_EQ(testing::RtfStructureProblem(rtf), "");
     const std::string text = testing::RtfPlainText(rtf);
     EXPECT_NE(text.find("Участок 2: Зал {\\b жирный} \\par }{ конец\\\n"), std::string::npos)
@@ -293,12 +294,13 @@ TEST(NoiseReport, PdfLayoutHoldsTheChapter) {
     const ReportStream chapter = net.Chapter();
     const std::string blank =
         testing::FileBytes(std::filesystem::path(KVILON_RESOURCES) / "blank.rtf");
-    ReportLook look;
-    ASSERT_TRUE(ReadReportLook(blank, look));
+    const auto read = ReadReportLook(blank);
+    ASSERT_TRUE(read) << read.error();
+    const ReportLook& look = *read;
     const testing::FixedTypesetter fixed;
-    ReportPages pages;
-    std::string error;
-    ASSERT_TRUE(LayOutReport(chapter.Records(), look, {}, fixed, pages, &error)) << error;
+    const auto laid = LayOutReport(chapter.Records(), look, {}, fixed);
+    ASSERT_TRUE(laid) << laid.error();
+    const ReportPages& pages = *laid;
     std::string all;
     const double right = (look.page.width - look.page.right) / 20.0;
     for (const ReportPage& page : pages.pages)

@@ -33,10 +33,9 @@ constexpr const char* kTemplate =
     "<<endscan>>}";
 
 ReportLook Look(std::string_view rtf = kTemplate) {
-    ReportLook look;
-    std::string error;
-    EXPECT_TRUE(ReadReportLook(rtf, look, &error)) << error;
-    return look;
+    auto look = ReadReportLook(rtf);
+    EXPECT_TRUE(look) << look.error();
+    return look ? *std::move(look) : ReportLook{};
 }
 
 struct Records {
@@ -52,10 +51,9 @@ struct Records {
 };
 
 ReportPages LaidOut(const Records& records, const std::vector<ReportPicture>& pictures = {}) {
-    ReportPages pages;
-    std::string error;
-    EXPECT_TRUE(LayOutReport(records(), Look(), pictures, kFixed, pages, &error)) << error;
-    return pages;
+    auto pages = LayOutReport(records(), Look(), pictures, kFixed);
+    EXPECT_TRUE(pages) << pages.error();
+    return pages ? *std::move(pages) : ReportPages{};
 }
 
 // The texts of a page, in the order laid out.
@@ -218,11 +216,9 @@ TEST(PdfReport, PagesNameTheSchemeTheDateAndTheirCount) {
         "<<scan>>\n<<if str>>\\pard\\plain\\fs20 <<n1>>\\par\n<<endif>>\n<<endscan>>}";
     Records r;
     for (int i = 0; i < 14; ++i) r.Add("str", {"line"});
-    ReportPages pages;
-    std::string error;
-    ASSERT_TRUE(
-        LayOutReport(r(), Look(rtf), {}, kFixed, pages, &error, {"office.sxm", "14.12.2026"}))
-        << error;
+    const auto laid = LayOutReport(r(), Look(rtf), {}, kFixed, {"office.sxm", "14.12.2026"});
+    ASSERT_TRUE(laid) << laid.error();
+    const ReportPages& pages = *laid;
     ASSERT_EQ(pages.pages.size(), 2u);
     EXPECT_EQ(pages.title, "Report: office.sxm");
     for (std::size_t i = 0; i < 2; ++i) {
@@ -324,16 +320,16 @@ TEST(PdfReport, RunningLinesFollowEachPagesTurn) {
     for (int i = 0; i < 30; ++i) r.Add("str", {"line"});
     ReportPicture drawn{"Drawn", "", 100, 50};
     drawn.drawing = std::make_shared<ReportDrawing>();
-    ReportPages all;
-    std::string error;
-    ASSERT_TRUE(LayOutReport(r(), Look(tall), {drawn, drawn}, kFixed, all, &error)) << error;
+    const auto laid = LayOutReport(r(), Look(tall), {drawn, drawn}, kFixed);
+    ASSERT_TRUE(laid) << laid.error();
+    ReportPages all = *laid;
     testing::TempFolder dir;
     std::ofstream(dir / "blank.rtf", std::ios::binary) << tall;
     std::vector<ReportPage> streamed;
     const Capturing capturing(&streamed);
-    ASSERT_TRUE(
-        WritePdfReport(r(), dir / "blank.rtf", dir / "r.pdf", &capturing, &error, {drawn, drawn}))
-        << error;
+    const auto written =
+        WritePdfReport(r(), dir / "blank.rtf", dir / "r.pdf", &capturing, {drawn, drawn});
+    ASSERT_TRUE(written) << written.error();
     for (const auto* pages : {&all.pages, &streamed}) {
         ASSERT_EQ(pages->size(), 4u);
         EXPECT_FALSE((*pages)[1].landscape);
@@ -357,10 +353,9 @@ TEST(PdfReport, BandsTheTemplateLacks) {
 
     Records unknown;
     unknown.Add("str", {"a"}).Add("bogus", {"b"});
-    ReportPages out;
-    std::string error;
-    EXPECT_FALSE(LayOutReport(unknown(), Look(), {}, kFixed, out, &error));
-    EXPECT_EQ(error, "неизвестная полоса отчета: bogus");
+    const auto refused = LayOutReport(unknown(), Look(), {}, kFixed);
+    EXPECT_FALSE(refused);
+    EXPECT_EQ(refused.error(), "неизвестная полоса отчета: bogus");
 }
 
 TEST(PdfReport, WrittenThroughTheTemplateFile) {
@@ -369,17 +364,17 @@ TEST(PdfReport, WrittenThroughTheTemplateFile) {
     std::ofstream(blank, std::ios::binary) << kTemplate;
     Records r;
     r.Add("str", {"a"});
-    std::string error;
     EXPECT_TRUE(IsPdfFile(out));
     EXPECT_FALSE(IsPdfFile(dir / "report.rtf"));
     EXPECT_FALSE(IsPdfFile(dir / "pdf"));
-    ASSERT_TRUE(WritePdfReport(r(), blank, out, &kFixed, &error)) << error;
+    const auto written = WritePdfReport(r(), blank, out, &kFixed);
+    ASSERT_TRUE(written) << written.error();
     std::ifstream in(out, std::ios::binary);
     EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "%PDF pages 1");
 
-    EXPECT_FALSE(WritePdfReport(r(), blank, dir / "b.pdf", nullptr, &error));
-    EXPECT_EQ(error, "отчет в PDF в этой сборке недоступен (собрана без Qt)");
-    EXPECT_FALSE(WritePdfReport(r(), dir / "none.rtf", dir / "c.pdf", &kFixed, &error));
+    EXPECT_EQ(WritePdfReport(r(), blank, dir / "b.pdf", nullptr).error(),
+              "отчет в PDF в этой сборке недоступен (собрана без Qt)");
+    EXPECT_FALSE(WritePdfReport(r(), dir / "none.rtf", dir / "c.pdf", &kFixed));
     EXPECT_FALSE(fs::exists(dir / "b.pdf"));
     EXPECT_FALSE(fs::exists(dir / "c.pdf"));
 }

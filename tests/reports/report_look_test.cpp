@@ -16,10 +16,9 @@ std::string ShippedTemplate() {
 }
 
 ReportLook Read(std::string_view rtf) {
-    ReportLook look;
-    std::string error;
-    EXPECT_TRUE(ReadReportLook(rtf, look, &error)) << error;
-    return look;
+    auto look = ReadReportLook(rtf);
+    EXPECT_TRUE(look) << look.error();
+    return look ? *std::move(look) : ReportLook{};
 }
 
 std::vector<int> Cells(const Paragraph& p) {
@@ -168,12 +167,9 @@ TEST(ReportLook, DamagedTemplatesAreRefused) {
         {"{\\rtf1 <<scan>><<if a x\\par}", "маркер без"},
     };
     for (const auto& c : cases) {
-        ReportLook look;
-        look.title = {{"left from before"}};
-        std::string error;
-        EXPECT_FALSE(ReadReportLook(c.rtf, look, &error)) << c.rtf;
-        EXPECT_NE(error.find(c.reason), std::string::npos) << c.rtf << ": " << error;
-        EXPECT_TRUE(look.title.empty());
+        const auto look = ReadReportLook(c.rtf);
+        EXPECT_FALSE(look) << c.rtf;
+        EXPECT_NE(look.error().find(c.reason), std::string::npos) << c.rtf << ": " << look.error();
     }
 }
 

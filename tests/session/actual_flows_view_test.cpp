@@ -72,8 +72,7 @@ TEST(ActualFlowsView, ARunShowsEverySectionTheOperatingPointAndTheDesignNeed) {
 }
 
 TEST(ActualFlowsView, AnOperatingPointAtOrBeyondTheCurvesEndsIsSaid) {
-    const FanCurve curve =
-        *FanCurve::Make({{1000, 900, {}}, {2000, 800, {}}, {3000, 500, {}}}, nullptr);
+    const FanCurve curve = *FanCurve::Make({{1000, 900, {}}, {2000, 800, {}}, {3000, 500, {}}});
     const struct {
         double flow;
         const char* warning;  // its beginning; empty for none

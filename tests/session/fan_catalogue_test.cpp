@@ -53,14 +53,14 @@ TEST(FanCatalogueText, DamageIsNamed) {
          "\"A\": Характеристика вентилятора должна иметь не менее трех точек (задано 1)."},
     };
     for (const auto& c : cases) {
-        std::string why;
-        EXPECT_FALSE(ParseFanCatalogue(c.text, &why)) << c.text;
-        EXPECT_EQ(why, c.why) << c.text;
+        const auto fans = ParseFanCatalogue(c.text);
+        EXPECT_FALSE(fans) << c.text;
+        EXPECT_EQ(fans.error(), c.why) << c.text;
     }
     // The same name twice would make a pick ambiguous.
-    std::string text = FanCatalogueText({{"A", kCurve}, {"A", kNoPower}}), why;
-    EXPECT_FALSE(ParseFanCatalogue(text, &why));
-    EXPECT_EQ(why, "название \"A\" дважды");
+    const auto twice = ParseFanCatalogue(FanCatalogueText({{"A", kCurve}, {"A", kNoPower}}));
+    EXPECT_FALSE(twice);
+    EXPECT_EQ(twice.error(), "название \"A\" дважды");
 }
 
 TEST_F(FanCatalogueFile, ADamagedFileIsKeptAsideAndTheCatalogueStartsEmpty) {

@@ -17,11 +17,11 @@ TEST(FanForm, RowsGiveThePointsTheyShow) {
     FanForm form = FanFormOf("A", kCurve);
     EXPECT_EQ(form.rows[2], (FanRowText{"3000.25", "450", "0.8"}));
     EXPECT_EQ(form.rows[1][2], "");
-    EXPECT_EQ(FanFormPoints(form, nullptr), kCurve);
+    EXPECT_EQ(FanFormPoints(form), kCurve);
     // A blank row (just added) is skipped; a decimal comma and blanks are what the user types.
     form.rows.insert(form.rows.begin() + 1, {" ", "", ""});
     form.rows[0] = {" 1000,0 ", "800", "0,5"};
-    EXPECT_EQ(FanFormPoints(form, nullptr), kCurve);
+    EXPECT_EQ(FanFormPoints(form), kCurve);
 }
 
 TEST(FanForm, ProblemsNameTheCellOrTheCurve) {
@@ -124,7 +124,7 @@ TEST_F(FanCsvImport, AFileGivesItsPointsOrItsReason) {
     const auto form = ImportFanCsv(folder / "ВР-86.csv", ui);
     ASSERT_TRUE(form);
     EXPECT_EQ(form->name, "ВР-86");
-    EXPECT_EQ(FanFormPoints(*form, nullptr), kCurve);
+    EXPECT_EQ(FanFormPoints(*form), kCurve);
 
     WriteFile(folder / "bad.csv", "1000;800\n2000;x\n");
     EXPECT_FALSE(ImportFanCsv(folder / "bad.csv", ui));

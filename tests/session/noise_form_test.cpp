@@ -64,30 +64,30 @@ TEST(NoiseForm, LoadsEveryEndSectionWithItsRoomAndGivesTheInputsBack) {
     EXPECT_EQ(form.uses[1], (NoiseUseFields{"Спальня", K::Nr, "25"}));
     // The ends in table order first, then the rooms kept aside.
     NoiseInputs expected = TwoRooms();
-    EXPECT_EQ(NoiseFormInputs(form, nullptr), expected);
+    EXPECT_EQ(NoiseFormInputs(form), expected);
 
     // No data: the estimate assumed, no rooms, the usual uses.
     const NoiseForm blank = NoiseFormOf({}, kShem);
     EXPECT_EQ(blank.fan, NoiseFanFields{});
     EXPECT_FALSE(blank.ends[0].room || blank.ends[1].room);
-    EXPECT_EQ(NoiseFormInputs(blank, nullptr), NoiseInputs{});
+    EXPECT_EQ(NoiseFormInputs(blank), NoiseInputs{});
 }
 
 TEST(NoiseForm, TheFanSourceDecidesWhatIsKeptAndACommaIsAPoint) {
     NoiseForm form = NoiseFormOf({}, kShem);
     form.fan.rpm = "96O";  // not read while no data are given
-    EXPECT_FALSE(NoiseFormInputs(form, nullptr)->fan);
+    EXPECT_FALSE(NoiseFormInputs(form)->fan);
 
     form.fan.source = FanSoundSource::Measured;
     form.fan.lw = {"80", "82,5", "79", "75", "70", "66", "60", "55"};
-    auto in = NoiseFormInputs(form, nullptr);
+    auto in = NoiseFormInputs(form);
     ASSERT_TRUE(in && in->fan && in->fan->spectrum);
     EXPECT_EQ(*in->fan->spectrum, (Spectrum{80, 82.5, 79, 75, 70, 66, 60, 55}));
     EXPECT_EQ(in->fan->rpm, 1450);  // the speed typed wrong decides nothing with a spectrum
 
     // Blades only where the class uses them.
     form.fan = {.source = FanSoundSource::Estimate, .rpm = "960,5", .blades = "x"};
-    in = NoiseFormInputs(form, nullptr);
+    in = NoiseFormInputs(form);
     ASSERT_TRUE(in && in->fan);
     EXPECT_EQ(in->fan->rpm, 960.5);
     EXPECT_EQ(in->fan->blades, 0);
@@ -297,7 +297,7 @@ TEST_F(NoiseDialog, WrittenAsOneStepAndUndone) {
     ASSERT_TRUE(WriteNoiseDialog(session, form));
     ASSERT_EQ(steps.size(), 1u);
     EXPECT_EQ(steps[0].what, "Шум");
-    EXPECT_EQ(session.Tools().NoiseData(), NoiseFormInputs(form, nullptr));
+    EXPECT_EQ(session.Tools().NoiseData(), NoiseFormInputs(form));
     EXPECT_EQ(NoiseDialogOf(session).ends[0].room->reverberation, "0.6");
     EXPECT_FALSE(NoiseFormEdited(session, form));  // the comma read back as a point is no edit
 

@@ -43,8 +43,7 @@ std::pair<double, double> DesignOf(const Workspace& ws) {
 // A falling curve through 1.2 times the design loss at the design flow.
 FanCurve CurveAroundDesign(const Workspace& ws) {
     const auto [q, p] = DesignOf(ws);
-    return *FanCurve::Make({{0.4 * q, 1.6 * p, 2.0}, {q, 1.2 * p, 3.0}, {1.6 * q, 0.5 * p, 3.5}},
-                           nullptr);
+    return *FanCurve::Make({{0.4 * q, 1.6 * p, 2.0}, {q, 1.2 * p, 3.0}, {1.6 * q, 0.5 * p, 3.5}});
 }
 
 bool IsEnd(const ShemRecord& s) {
@@ -214,7 +213,7 @@ TEST(ActualFlows, RefusalsAndNoOperatingPoint) {
         auto c = Example(k.example);
         SolveRequest request;
         request.closed = k.closed;
-        if (k.curve) request.curve = FanCurve::Make(*k.curve, nullptr);
+        if (k.curve) request.curve = FanCurve::Make(*k.curve).value();
         const ActualFlows flows = SolveActualFlows(c->ws, request);
         EXPECT_EQ(flows.status, k.status) << k.says;
         const std::string message = Join(flows.message, "\n");
@@ -260,8 +259,8 @@ TEST(ActualFlows, CompensatedNetworkSolvesBackToItsDesignFlows) {
         SolveRequest request;
         request.curve = FanCurve::Make({{0.5 * q, 1.4 * p, std::nullopt},
                                         {q, p, std::nullopt},
-                                        {1.5 * q, 0.5 * p, std::nullopt}},
-                                       nullptr);
+                                        {1.5 * q, 0.5 * p, std::nullopt}})
+                            .value();
         const ActualFlows flows = SolveActualFlows(c->ws, request);
         ASSERT_EQ(flows.status, SolveStatus::Solved) << Join(flows.message, "\n");
         EXPECT_NEAR(flows.fanFlow, q, 0.01 * q);
@@ -285,7 +284,7 @@ TEST(ActualFlows, NaturalFloorsDrawWhatTheirOwnPressureGives) {
         param.Deflektor = c->ws.state.deflectorOn = deflector;
         param.V_vetra = c->ws.state.windSpeed = 4;
         SolveRequest request;
-        request.curve = FanCurve::Make({{1, 1, {}}, {2, 1, {}}, {3, 1, {}}}, nullptr);  // unread
+        request.curve = FanCurve::Make({{1, 1, {}}, {2, 1, {}}, {3, 1, {}}}).value();  // unread
         const ActualFlows flows = SolveActualFlows(c->ws, request);
         ASSERT_EQ(flows.status, SolveStatus::Solved) << Join(flows.message, "\n");
         EXPECT_FALSE(flows.onCurve);
@@ -473,8 +472,10 @@ TEST(ActualFlows, GivenLossFollowsTheFlowAsItsSquare) {
     given.A = 300;
     c.ws.scheme.Mest.rows.push_back(given);
     SolveRequest request;
-    request.curve = FanCurve::Make(
-        {{200, 900, {}}, {800, 800, {}}, {1400, 600, {}}, {2000, 300, {}}, {2600, 0, {}}}, nullptr);
+    request.curve =
+        FanCurve::Make(
+            {{200, 900, {}}, {800, 800, {}}, {1400, 600, {}}, {2000, 300, {}}, {2600, 0, {}}})
+            .value();
     const ActualFlows flows = SolveActualFlows(c.ws, request);
     ASSERT_EQ(flows.status, SolveStatus::Solved) << Join(flows.message, "\n");
 
@@ -547,8 +548,9 @@ TEST(ActualFlows, CurveCrossingsOnRisingAndFallingParts) {
         std::vector<FanPoint> points;
         for (const auto& [share, head] : k.points) points.push_back({share * q, head * p, {}});
         SolveRequest request;
-        request.curve = FanCurve::Make(points, nullptr);
-        ASSERT_TRUE(request.curve);
+        auto curve = FanCurve::Make(points);
+        ASSERT_TRUE(curve) << curve.error();
+        request.curve = std::move(*curve);
         const ActualFlows flows = SolveActualFlows(c->ws, request);
         const std::string message = Join(flows.message, "\n");
         SCOPED_TRACE(message);
@@ -581,7 +583,7 @@ TEST(ActualFlows, BeyondTheCalculationsLimitsIsRefused) {
     const double q = DesignOf(c->ws).first;
     SolveRequest request;
     request.curve =
-        FanCurve::Make({{q, 2000000, {}}, {10 * q, 1900000, {}}, {100 * q, 1000, {}}}, nullptr);
+        FanCurve::Make({{q, 2000000, {}}, {10 * q, 1900000, {}}, {100 * q, 1000, {}}}).value();
     const ActualFlows flows = SolveActualFlows(c->ws, request);
     EXPECT_EQ(flows.status, SolveStatus::Invalid);
     ASSERT_FALSE(flows.message.empty());
@@ -645,8 +647,10 @@ TEST(ActualFlows, WideTreesConvergeInStepsThatDoNotGrow) {
         auto c = BinaryTree(sections);
         const auto [q, p] = DesignOf(c->ws);
         SolveRequest request;
-        request.curve = FanCurve::Make(
-            {{0.5 * q, 1.54 * p, {}}, {1.1 * q, 1.1 * p, {}}, {1.6 * q, 0.5 * p, {}}}, nullptr);
+        request.curve =
+            FanCurve::Make(
+                {{0.5 * q, 1.54 * p, {}}, {1.1 * q, 1.1 * p, {}}, {1.6 * q, 0.5 * p, {}}})
+                .value();
         const ActualFlows flows = SolveActualFlows(c->ws, request);
         ASSERT_EQ(flows.status, SolveStatus::Solved) << Join(flows.message, "\n");
         steps.push_back(flows.iterations);
@@ -699,7 +703,7 @@ TEST(ActualFlows, LeakageLeavesTheDuctBeforeTheRoom) {
     const auto [q, p] = DesignOf(design.ws);
     SolveRequest request;
     request.curve =
-        FanCurve::Make({{0.4 * q, 1.6 * p, {}}, {q, 1.2 * p, {}}, {1.6 * q, 0.5 * p, {}}}, nullptr);
+        FanCurve::Make({{0.4 * q, 1.6 * p, {}}, {q, 1.2 * p, {}}, {1.6 * q, 0.5 * p, {}}}).value();
     double lo = 0.5 * q, hi = 1.5 * q;
     for (int k = 0; k < 40; ++k) {
         const double mid = (lo + hi) / 2;

@@ -36,9 +36,9 @@ TEST(FanCurve, RefusedPointsSayWhy) {
         {{{1000, 500, 1.0}, {2000, 300, -0.5}, {3000, 100, 1.0}}, "отрицательное значение."},
     };
     for (const auto& c : cases) {
-        std::string why;
-        EXPECT_FALSE(FanCurve::Make(c.points, &why)) << c.says;
-        EXPECT_NE(why.find(c.says), std::string::npos) << why;
+        const auto curve = FanCurve::Make(c.points);
+        EXPECT_FALSE(curve) << c.says;
+        EXPECT_NE(curve.error().find(c.says), std::string::npos) << curve.error();
     }
 }
 
@@ -46,7 +46,7 @@ TEST(FanCurve, ThroughItsPointsWithoutOvershootAndNotBeyondThem) {
     // A flat top, a steep fall and a tail: a plain cubic spline rises above the flat part and
     // dips below the tail's end.
     const auto curve = FanCurve::Make(
-        Points({{0, 800}, {1000, 800}, {1500, 780}, {2000, 200}, {3000, 150}, {4000, 0}}), nullptr);
+        Points({{0, 800}, {1000, 800}, {1500, 780}, {2000, 200}, {3000, 150}, {4000, 0}}));
     ASSERT_TRUE(curve);
     for (const auto& p : curve->Points()) EXPECT_DOUBLE_EQ(curve->Pressure(p.flow), p.pressure);
     double previous = curve->Pressure(0);
@@ -66,13 +66,12 @@ TEST(FanCurve, ThroughItsPointsWithoutOvershootAndNotBeyondThem) {
 }
 
 TEST(FanCurve, PowerOnlyWhenEveryPointHasIt) {
-    auto curve = FanCurve::Make({{1000, 500, 1.0}, {2000, 400, 1.5}, {3000, 200, 1.8}}, nullptr);
+    auto curve = FanCurve::Make({{1000, 500, 1.0}, {2000, 400, 1.5}, {3000, 200, 1.8}});
     ASSERT_TRUE(curve);
     EXPECT_DOUBLE_EQ(*curve->Power(2000), 1.5);
     EXPECT_GT(*curve->Power(2500), 1.5);
     EXPECT_LT(*curve->Power(2500), 1.8);
-    curve =
-        FanCurve::Make({{1000, 500, 1.0}, {2000, 400, std::nullopt}, {3000, 200, 1.8}}, nullptr);
+    curve = FanCurve::Make({{1000, 500, 1.0}, {2000, 400, std::nullopt}, {3000, 200, 1.8}});
     ASSERT_TRUE(curve);
     EXPECT_FALSE(curve->Power(2000));
 }
@@ -93,9 +92,8 @@ TEST(FanCurveCsv, SeparatorsDecimalCommaAndHeader) {
          401, true},
     };
     for (const auto& c : cases) {
-        std::string why;
-        const auto points = ParseFanCurveCsv(c.text, &why);
-        ASSERT_TRUE(points) << c.text << ": " << why;
+        const auto points = ParseFanCurveCsv(c.text);
+        ASSERT_TRUE(points) << c.text << ": " << points.error();
         ASSERT_EQ(points->size(), 3u) << c.text;
         EXPECT_EQ((*points)[0].flow, 1000);
         EXPECT_EQ((*points)[1].flow, 2000);
@@ -122,9 +120,9 @@ TEST(FanCurveCsv, RefusedLinesNamed) {
         {"flow,pressure\n1000,500\n", "Строка 2: \"1000,500\": значения разделяются"},
     };
     for (const auto& c : cases) {
-        std::string why;
-        EXPECT_FALSE(ParseFanCurveCsv(c.text, &why)) << c.text;
-        EXPECT_NE(why.find(c.says), std::string::npos) << why;
+        const auto points = ParseFanCurveCsv(c.text);
+        EXPECT_FALSE(points) << c.text;
+        EXPECT_NE(points.error().find(c.says), std::string::npos) << points.error();
     }
 }
 
