@@ -20,20 +20,27 @@ TEST(Operations, EveryDeclarationHoldsTogether) {
         EXPECT_TRUE(names.insert(op.name).second) << "declared twice";
         EXPECT_LE(op.required, op.arguments.size());
         EXPECT_TRUE(*op.summary);
-        if (op.helpTopic)
+        if (op.helpTopic) {
             EXPECT_NE(std::find_if(kHelpTopics.begin(), kHelpTopics.end(),
                                    [&](const char* t) { return std::string(t) == op.helpTopic; }),
                       kHelpTopics.end())
                 << op.helpTopic;
+        }
         std::set<std::string> options;
         for (const Parameter& p : op.parameters) {
             SCOPED_TRACE(p.name);
             EXPECT_TRUE(options.insert(p.name).second) << "option declared twice";
             EXPECT_EQ(std::string(p.name).rfind("--", 0), 0u);
             EXPECT_TRUE(*p.help);
-            if (p.type == Parameter::Type::Number) EXPECT_LT(p.min, p.max);
-            if (p.type != Parameter::Type::Text) EXPECT_FALSE(p.Flag()) << "a typed flag";
-            if (p.byDefault) EXPECT_EQ(ValueRefusal(p, p.byDefault), "");
+            if (p.type == Parameter::Type::Number) {
+                EXPECT_LT(p.min, p.max);
+            }
+            if (p.type != Parameter::Type::Text) {
+                EXPECT_FALSE(p.Flag()) << "a typed flag";
+            }
+            if (p.byDefault) {
+                EXPECT_EQ(ValueRefusal(p, p.byDefault), "");
+            }
             for (const char* need : p.needs) {
                 EXPECT_NE(FindParameter(op.parameters, need), nullptr) << "needs " << need;
                 EXPECT_NE(std::string(need), p.name);
