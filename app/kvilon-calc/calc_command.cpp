@@ -303,8 +303,8 @@ int CalcCommand(const Invocation& given) {
 }
 
 int ReportCommand(const Invocation& given) {
-    if (const std::string why = TargetRefusal("ОТЧЕТ", "ОТЧЕТ.rtf|ОТЧЕТ.pdf", given.arguments[1]);
-        !why.empty())
+    const char* forms = OperationNamed("report").arguments[1];
+    if (const std::string why = TargetRefusal("ОТЧЕТ", forms, given.arguments[1]); !why.empty())
         return Fail(why);
     if (ReadOnlyTarget(given.arguments[1])) return kExitFailed;
     Workspace ws;

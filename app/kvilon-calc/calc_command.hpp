@@ -47,27 +47,9 @@ int Stopped(const CalcResult& result, bool json);
 // The calculation's outcome as the JSON says it: "calculated", "invalid", "floors", "heads".
 const char* CalcStatusName(CalcOutcome outcome);
 
-// The commands of the table in main.cpp.
-int CalcCommand(const Invocation& given);
-// The short report of the tables as stored.
-int ReportCommand(const Invocation& given);
-// The compensation wizard of one end section, or one way on all of them.
-int CompensateCommand(const Invocation& given);
-// Whether a text is a choice --apply takes: "search:K", "diaphragm", "valve:K", "gate",
-// "conical:K".
-bool CompensationChoiceText(std::string_view text);
-// The usage of --apply, "search:K|diaphragm|...", and of --way, "diaphragm|...|noise".
-const char* CompensationChoicesUsage();
-const char* AllEndsWaysUsage();
-// The picture of the network; the pressure profile of the main line or of the path to a section.
-int DiagramCommand(const Invocation& given);
-int ProfileCommand(const Invocation& given);
-// The scheme renumbered in tree order into another file; the map of numbers on stdout.
-int RenumberCommand(const Invocation& given);
-// The flows the network actually carries on its fan's curve (or at its fixed total flow).
-int SolveCommand(const Invocation& given);
-// The noise of the scheme after the calculation, at the design flows.
-int NoiseCommand(const Invocation& given);
+// Every command, bound to its operation's declaration (commands.cpp).
+const std::vector<Command>& Commands();
+
 // The sound data of a command: those of --noise-data, else the part the scheme keeps beside it.
 struct SoundData {
     NoiseInputs inputs;
@@ -78,8 +60,6 @@ bool ReadNoiseData(const Invocation& given, SoundData& data);
 // Without a file read, the part kept in the scheme's side file (one that did not read was said
 // on stderr with the side file's other parts when the scheme was read).
 void KeptNoiseData(const Workspace& ws, SoundData& data);
-// The network balanced by its duct sizes; with --apply written back.
-int BalanceCommand(const Invocation& given);
 // The pictures of the full report; none in a build without Qt.
 ReportPictures ReportPicturesOfCli();
 // What writes reports as PDF; none in a build without Qt.

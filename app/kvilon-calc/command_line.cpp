@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <iostream>
 #include <nlohmann/json.hpp>
+#include <stdexcept>
 #include <streambuf>
 
 #include "session/scheme_document.hpp"
@@ -132,7 +133,19 @@ std::string Invocation::Value(const std::string& option) const {
     return it == values.end() ? std::string() : it->second;
 }
 
-std::optional<Invocation> ParseInvocation(const CommandSpec& command,
+std::vector<Command> BoundCommands(const std::map<std::string_view, CommandFunction>& runs) {
+    std::vector<Command> commands;
+    for (const Operation& operation : Operations()) {
+        const auto run = runs.find(operation.name);
+        if (run == runs.end() || !run->second)
+            throw std::logic_error(std::string("no command runs ") + operation.name);
+        commands.push_back({operation, run->second});
+    }
+    if (commands.size() != runs.size()) throw std::logic_error("a command without an operation");
+    return commands;
+}
+
+std::optional<Invocation> ParseInvocation(const Operation& command,
                                           const std::vector<std::string>& args,
                                           std::string& refusal) {
     Invocation given;
@@ -149,7 +162,7 @@ std::optional<Invocation> ParseInvocation(const CommandSpec& command,
             given.arguments.push_back(a);
             continue;
         }
-        const OptionSpec* option = FindParameter(command.options, a);
+        const Parameter* option = FindParameter(command.parameters, a);
         if (!option) return refuse("неизвестный параметр " + a);
         if (option->Flag()) {
             given.flags.insert(a);
@@ -170,13 +183,13 @@ std::optional<Invocation> ParseInvocation(const CommandSpec& command,
     const auto present = [&](const std::string& name) {
         return given.flags.contains(name) || given.values.contains(name);
     };
-    for (const OptionSpec& o : command.options) {
+    for (const Parameter& o : command.parameters) {
         if (!present(o.name)) continue;
         if (std::all_of(o.needs.begin(), o.needs.end(), present)) continue;
         return refuse(std::string(o.name) + ": только вместе с " +
                       Join(std::vector<std::string>(o.needs.begin(), o.needs.end()), ", "));
     }
-    for (const OptionSpec& o : command.options)
+    for (const Parameter& o : command.parameters)
         if (o.byDefault && !present(o.name)) given.values[o.name] = o.byDefault;
     return given;
 }
@@ -192,21 +205,21 @@ std::string TargetRefusal(const std::string& what, const char* placeholder,
     return "";
 }
 
-std::string UsageText(const std::vector<CommandSpec>& commands) {
+std::string UsageText(const std::vector<Operation>& operations) {
     std::string text = "Использование:\n";
-    for (const auto& c : commands) {
+    for (const auto& c : operations) {
         std::vector<std::string> words;
         for (std::size_t i = 0; i < c.arguments.size(); ++i)
             words.push_back(i < c.required ? std::string(c.arguments[i])
                                            : "[" + std::string(c.arguments[i]) + "]");
-        for (const auto& o : c.options)
+        for (const auto& o : c.parameters)
             words.push_back("[" + std::string(o.name) +
                             (o.value ? " " + std::string(o.value) : "") + "]");
         AddWrapped(text, "  kvilon-calc " + std::string(c.name) + " ", words);
-        AddWrapped(text, "      ", Words(c.help));
+        AddWrapped(text, "      ", Words(c.summary));
         std::size_t width = 0;
-        for (const auto& o : c.options) width = std::max(width, CharCount(o.name));
-        for (const auto& o : c.options)
+        for (const auto& o : c.parameters) width = std::max(width, CharCount(o.name));
+        for (const auto& o : c.parameters)
             AddWrapped(text, "      " + PadRight(o.name, static_cast<int>(width + 2)),
                        Words(o.help));
     }

@@ -1,6 +1,7 @@
 #pragma once
-// The command line of kvilon-calc: the commands as a table, one parser of their arguments
-// and options, the usage text made from the table, and the one loader of a scheme.
+// The command line of kvilon-calc: the core's operations bound to the functions that run them,
+// one parser of their arguments and options, the usage text made from the declarations, and
+// the one loader of a scheme.
 
 #include <functional>
 #include <map>
@@ -8,10 +9,11 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <string_view>
 #include <vector>
 
+#include "session/operations.hpp"
 #include "support/json_writer.hpp"
-#include "support/parameters.hpp"
 #include "support/safe_file.hpp"
 #include "support/status.hpp"
 #include "workspace/workspace.hpp"
@@ -21,10 +23,6 @@ namespace kvilon {
 inline constexpr int kExitOk = 0;
 inline constexpr int kExitStopped = 1;
 inline constexpr int kExitFailed = 2;
-
-// An option: a flag, or with a value given as the next argument; its type, range and the
-// options it needs check the value and name it in a refusal.
-using OptionSpec = Parameter;
 
 // What a command was given: its arguments in order, the flags and the options' values.
 struct Invocation {
@@ -43,21 +41,21 @@ struct Invocation {
 inline constexpr int kBadArguments = -1;
 using CommandFunction = int (*)(const Invocation&);
 
-struct CommandSpec {
-    const char* name;
-    std::vector<const char*> arguments;  // placeholders in order
-    std::size_t required;                // the first `required` arguments must be given
-    std::vector<OptionSpec> options;
-    const char* help;  // what the command does
+// An operation's declaration and what runs it.
+struct Command {
+    const Operation& operation;
     CommandFunction run;
 };
+// Every operation bound to its function, in the order of the declarations; throws
+// std::logic_error when an operation has no function or a function no operation.
+std::vector<Command> BoundCommands(const std::map<std::string_view, CommandFunction>& runs);
 
 // The arguments after the command's name; nothing, and in `refusal` what and why ("неизвестный
 // параметр --bogus", "--tolerance: от 0 до 99.9 %", "лишний аргумент x"), when an option is
 // unknown, a value is missing, empty, given twice or not of the option's type and range, an
 // option is given without one it needs, an argument is empty, or there are too few or too
-// many arguments. A flag may be repeated.
-std::optional<Invocation> ParseInvocation(const CommandSpec& command,
+// many arguments. A flag is an option without a value, and may be repeated.
+std::optional<Invocation> ParseInvocation(const Operation& command,
                                           const std::vector<std::string>& args,
                                           std::string& refusal);
 
@@ -69,7 +67,7 @@ std::string TargetRefusal(const std::string& what, const char* placeholder,
 
 // "Использование:", each command with its arguments and options and what it does, then
 // the exit statuses.
-std::string UsageText(const std::vector<CommandSpec>& commands);
+std::string UsageText(const std::vector<Operation>& operations);
 
 // "kvilon-calc: <message>" on stderr; the exit status 2. Under --json, while nothing was
 // printed, the message also goes to stdout as {"status": "refused", "message": lines}.

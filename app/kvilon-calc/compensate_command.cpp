@@ -180,67 +180,10 @@ std::optional<std::size_t> RowOf(const Workspace& ws, int number) {
     return std::nullopt;
 }
 
-// "valve:2" -> the valve's third entry; the diaphragm and the gate take no index.
-struct Choice {
-    CompensationWay way;
-    std::size_t index = 0;
-};
-bool Listed(CompensationWay way) {
-    return RowOf(kCompensationWays, way).listed;
-}
-std::optional<CompensationWay> WayNamed(const std::string& name) {
-    if (const CompensationWayRow* row = RowOfToken(kCompensationWays, name)) return row->value;
-    return std::nullopt;
-}
-// The way as --apply takes it: "valve:2".
-std::string WayText(CompensationWay way, std::size_t index) {
-    const std::string text = RowOf(kCompensationWays, way).token;
-    return Listed(way) ? text + ":" + std::to_string(index) : text;
-}
-std::optional<Choice> ParseChoice(const std::string& text) {
-    const auto colon = text.find(':');
-    const auto way = WayNamed(text.substr(0, colon));
-    if (!way) return std::nullopt;
-    const bool listed = Listed(*way);
-    if (colon == std::string::npos)
-        return listed ? std::nullopt : std::optional<Choice>(Choice{*way, 0});
-    const auto k = ParseInt32(text.substr(colon + 1));
-    if (!listed || !k || *k < 0) return std::nullopt;
-    return Choice{*way, static_cast<std::size_t>(*k)};
-}
-
-}  // namespace
-
-bool CompensationChoiceText(std::string_view text) {
-    return ParseChoice(std::string(text)).has_value();
-}
-
-const char* CompensationChoicesUsage() {
-    static const std::string usage = [] {
-        std::string text;
-        for (const CompensationWayRow& row : kCompensationWays)
-            text += (text.empty() ? "" : "|") + std::string(row.token) + (row.listed ? ":K" : "");
-        return text;
-    }();
-    return usage.c_str();
-}
-
-const char* AllEndsWaysUsage() {
-    static const std::string usage = [] {
-        std::string text;
-        for (CompensationWay way : kAllEndsWays)
-            text += std::string(RowOf(kCompensationWays, way).token) + "|";
-        return text + "noise";
-    }();
-    return usage.c_str();
-}
-
-namespace {
-
 // The way the noise chose, and the silencer of a room none quietens enough: the bands it must
 // work in and its insertion loss in every band.
 void AddChoice(const EndCompensation& d, Json& section) {
-    section["way"] = d.way ? Json(WayText(*d.way, d.index)) : Json(nullptr);
+    section["way"] = d.way ? Json(WayChoiceText(*d.way, d.index)) : Json(nullptr);
     if (!d.silencer) return;
     Json bands = Json::array();
     for (std::size_t b = 0; b < kBandCount; ++b)
@@ -299,8 +242,8 @@ int CompensateCommand(const Invocation& given) {
     if (all && way.empty()) return Fail("--all: нужен --way");
     if (!all && !n)
         return Fail(number.empty() ? "не указан N" : "N: ожидается номер участка: " + number);
-    std::optional<Choice> choice;
-    if (!apply.empty()) choice = ParseChoice(apply);
+    std::optional<WayChoice> choice;
+    if (!apply.empty()) choice = ParseWayChoice(apply);
     // Sound data serve the choice by noise and the pages of one section, nothing else.
     const bool hears = byNoise || (!all && !choice);
     if (!hears && !given.Value("--noise-data").empty())
@@ -334,7 +277,7 @@ int CompensateCommand(const Invocation& given) {
         auto done = CompensateAllEndsByNoise(ws, sound.inputs, ui);
         return Recalculated(ws, path, done ? *done : std::vector<EndCompensation>{}, json, true);
     }
-    if (all) return Recalculated(ws, path, CompensateAllEnds(ws, *WayNamed(way), ui), json);
+    if (all) return Recalculated(ws, path, CompensateAllEnds(ws, *WayOfToken(way), ui), json);
 
     const auto row = RowOf(ws, *n);
     if (!row) return Fail("в схеме нет участка № " + std::to_string(*n));

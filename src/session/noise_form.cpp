@@ -4,6 +4,7 @@
 #include <cmath>
 #include <limits>
 
+#include "session/operations.hpp"
 #include "session/session.hpp"
 #include "support/numbers.hpp"
 #include "support/text.hpp"
@@ -299,7 +300,7 @@ NoiseForm NoiseDialogOf(const Session& session) {
 }
 
 NoiseForm OpenNoiseDialog(Session& session) {
-    session.SetHelpContext("shum");
+    session.SetHelpContext(OperationNamed("noise").helpTopic);
     return NoiseDialogOf(session);
 }
 

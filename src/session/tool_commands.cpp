@@ -16,7 +16,7 @@ bool ToolCommands::WriteFan(const FanForm& form) {
 }
 
 ActualFlowsRun ToolCommands::OpenActualFlows() {
-    c_.window.helpTopic = "fakt";
+    c_.window.helpTopic = OperationNamed("solve").helpTopic;
     return SolveActual(ShutEnds(c_.ws.scheme.Shem, c_.ws.extras.closed));
 }
 
@@ -89,7 +89,7 @@ std::optional<CompensationWizard> ToolCommands::Compensation(std::optional<std::
     const auto& rows = c_.ws.scheme.Shem.rows;
     if (!row || *row >= rows.size()) return std::nullopt;
     if (!CompensationRequested(c_.ui, rows[*row])) return std::nullopt;
-    c_.window.helpTopic = "napor";
+    c_.window.helpTopic = OperationNamed("compensate").helpTopic;
     CompensationWizard wizard(c_.ws, *row);
     if (HasNoiseData()) {
         c_.ui.ShowWaitWindow(1, "Расчет шума в помещении для каждого устройства...");

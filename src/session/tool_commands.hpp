@@ -13,6 +13,7 @@
 #include "session/fan_catalogue.hpp"
 #include "session/fan_form.hpp"
 #include "session/network_balance.hpp"
+#include "session/operations.hpp"
 #include "session/session_core.hpp"
 
 namespace kvilon {
@@ -79,7 +80,7 @@ class ToolCommands {
     // "Увязка сети подбором сечений…" as it opens (F1 then shows "uvyazka"); the balance of
     // the form's values, for the preview; nothing when a value is wrong (said in a message box).
     BalanceForm BalanceDialog() {
-        c_.window.helpTopic = "uvyazka";
+        c_.window.helpTopic = OperationNamed("balance").helpTopic;
         return {};
     }
     std::optional<NetworkBalance> BalancePreview(const BalanceForm& form);

@@ -14,6 +14,7 @@
 #include <QVBoxLayout>
 #include <algorithm>
 
+#include "session/operations.hpp"
 #include "ui/sketch_view.hpp"
 
 namespace kvilon {
@@ -76,7 +77,7 @@ CompensationDialog::CompensationDialog(CompensationWizard& wizard, UserInterface
                                        QWidget* parent)
     : QDialog(parent), wizard_(wizard), ui_(ui) {
     setObjectName("TVDros");
-    setWindowTitle(QString::fromUtf8("Компенсация избыточного давления на участке"));
+    setWindowTitle(QString::fromUtf8(OperationNamed("compensate").title));
     pages_ = new QStackedWidget(this);
     pages_->setObjectName("bo");
     pages_->addWidget(Page1());

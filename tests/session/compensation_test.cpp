@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <optional>
 #include <set>
 #include <utility>
 
@@ -369,6 +370,38 @@ TEST(Compensation, ApplyingWritesTheSectionOrANewNumberedDevice) {
     // Sorted by section.
     for (std::size_t i = 1; i < ws.scheme.Mest.rows.size(); ++i)
         EXPECT_LE(ws.scheme.Mest.rows[i - 1].N_uch, ws.scheme.Mest.rows[i].N_uch);
+}
+
+// kvilon-calc's names of a choice: a listed way needs its place in the list, the others take
+// none; what is read is written back the same.
+TEST(Compensation, WayChoicesAsKvilonCalcNamesThem) {
+    const struct {
+        const char* text;
+        std::optional<CompensationWay> way;
+        std::size_t index;
+    } table[] = {
+        {"search:0", CompensationWay::Section, 0},
+        {"valve:12", CompensationWay::Valve, 12},
+        {"conical:3", CompensationWay::Conical, 3},
+        {"diaphragm", CompensationWay::Diaphragm, 0},
+        {"gate", CompensationWay::Gate, 0},
+        {"valve", std::nullopt, 0},
+        {"gate:1", std::nullopt, 0},
+        {"valve:-1", std::nullopt, 0},
+        {"valve:x", std::nullopt, 0},
+        {"valve:", std::nullopt, 0},
+        {"Valve:1", std::nullopt, 0},
+        {"", std::nullopt, 0},
+    };
+    for (const auto& c : table) {
+        SCOPED_TRACE(c.text);
+        const auto choice = ParseWayChoice(c.text);
+        ASSERT_EQ(choice.has_value(), c.way.has_value());
+        if (!choice) continue;
+        EXPECT_EQ(choice->way, *c.way);
+        EXPECT_EQ(choice->index, c.index);
+        EXPECT_EQ(WayChoiceText(choice->way, choice->index), c.text);
+    }
 }
 
 TEST(Compensation, WizardMovesBetweenItsPages) {

@@ -29,4 +29,46 @@ long double RequiredEps(const ShemRecord& s) {
     return k == 0 ? 0 : s.napor / k;
 }
 
+std::optional<CompensationWay> WayOfToken(std::string_view token) {
+    if (const CompensationWayRow* row = RowOfToken(kCompensationWays, token)) return row->value;
+    return std::nullopt;
+}
+
+std::optional<WayChoice> ParseWayChoice(std::string_view text) {
+    const auto colon = text.find(':');
+    const auto way = WayOfToken(text.substr(0, colon));
+    if (!way) return std::nullopt;
+    const bool listed = RowOf(kCompensationWays, *way).listed;
+    if (colon == std::string_view::npos)
+        return listed ? std::nullopt : std::optional<WayChoice>(WayChoice{*way, 0});
+    const auto k = ParseInt32(text.substr(colon + 1));
+    if (!listed || !k || *k < 0) return std::nullopt;
+    return WayChoice{*way, static_cast<std::size_t>(*k)};
+}
+
+std::string WayChoiceText(CompensationWay way, std::size_t index) {
+    const CompensationWayRow& row = RowOf(kCompensationWays, way);
+    return row.listed ? std::string(row.token) + ":" + std::to_string(index) : row.token;
+}
+
+const char* WayChoicesUsage() {
+    static const std::string usage = [] {
+        std::string text;
+        for (const CompensationWayRow& row : kCompensationWays)
+            text += (text.empty() ? "" : "|") + std::string(row.token) + (row.listed ? ":K" : "");
+        return text;
+    }();
+    return usage.c_str();
+}
+
+const char* AllEndsWaysUsage() {
+    static const std::string usage = [] {
+        std::string text;
+        for (CompensationWay way : kAllEndsWays)
+            text += std::string(RowOf(kCompensationWays, way).token) + "|";
+        return text + "noise";
+    }();
+    return usage.c_str();
+}
+
 }  // namespace kvilon

@@ -4,7 +4,9 @@
 
 #include <array>
 #include <cstddef>
+#include <optional>
 #include <string>
+#include <string_view>
 
 #include "support/enum_rows.hpp"
 #include "workspace/physics.hpp"
@@ -51,5 +53,19 @@ static_assert(InEnumOrder(kCompensationWays));
 inline constexpr std::array<CompensationWay, 4> kAllEndsWays = {
     CompensationWay::Diaphragm, CompensationWay::Valve, CompensationWay::Gate,
     CompensationWay::Section};
+
+// A way as kvilon-calc names it: "valve:2" is the valve's third entry; the diaphragm and the
+// gate take no index.
+struct WayChoice {
+    CompensationWay way;
+    std::size_t index = 0;
+};
+std::optional<CompensationWay> WayOfToken(std::string_view token);
+std::optional<WayChoice> ParseWayChoice(std::string_view text);
+std::string WayChoiceText(CompensationWay way, std::size_t index);
+// The choices as a usage names them, "search:K|diaphragm|...", and the ways for all end
+// sections, "diaphragm|...|noise" (noise: the device that keeps each room's noise in its norm).
+const char* WayChoicesUsage();
+const char* AllEndsWaysUsage();
 
 }  // namespace kvilon
