@@ -624,6 +624,61 @@ int DiagramMenuDemo(const QString& scheme, const QString& out, int row) {
     return shot.save(out) ? 0 : 1;
 }
 
+// Windows shown by themselves: the element dialog, message boxes, progress, help.
+int PlainWindowDemo(QApplication& app, const QString& what, const QString& arg) {
+    using namespace kvilon;
+    if (what == "question")
+        return ShowMessageBox(nullptr, {"|   В схеме были сделаны изменения. Сохранить ? |",
+                                        button::kSaveOrNot, "Внимание", Picture::Information});
+    if (what == "three")
+        return ShowMessageBox(
+            nullptr, {"|   В схеме были сделаны изменения. Сохранить ? |", button::kSaveNotOrCancel,
+                      "Внимание", Picture::Information});
+    if (what == "unwritten")  // a dialog closed with values typed
+        return ShowMessageBox(nullptr,
+                              {kvilon::kBalanceUnwrittenQuestion, kvilon::kApplyNotOrCancel,
+                               kvilon::kBalanceTitle, Picture::Question});
+    if (what == "error")
+        return ShowMessageBox(nullptr,
+                              {"|   Схема отсутствует или повреждена !| Попробуйте загрузить "
+                               "другую схему или создать новую|",
+                               button::kOkCyrillicWide, "Ошибка", Picture::Stop});
+    if (what == "wide")
+        return ShowMessageBox(nullptr,
+                              {"|Программа уже запущена !|", button::kCancel, "", Picture::Stop});
+    if (what.startsWith("progress")) {
+        const int mode = what.right(1).toInt();
+        ProgressWindow* window = new ProgressWindow;
+        window->Run(mode, 0, 2000, "Идет процесс. Подождите пожалуйста...", true);
+        int position = 0;
+        KeepStepping(
+            [=]() mutable { window->Run(0, position = (position + 37) % 2000, 0, "", true); });
+        window->Run(0, 1240, 0, "", true);
+        return app.exec();
+    }
+    if (what == "wait") {
+        WaitWindow* window = new WaitWindow;
+        window->Run(1, "Запись результатов расчета...");
+        KeepStepping([=] { window->Run(0, "Запись результатов расчета..."); });
+        return app.exec();
+    }
+    if (what == "splash") {
+        auto splash = ShowSplash();
+        return app.exec();
+    }
+    if (what == "about") {
+        ShowAboutBox(nullptr);
+        return app.exec();
+    }
+    if (what == "help") {
+        HelpWindow* window = ShowHelpTopic(nullptr, arg);
+        window->move(40, 20);
+        window->resize(760, 820);
+        return app.exec();
+    }
+    return 2;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -681,54 +736,5 @@ int main(int argc, char** argv) {
     if (what == "element")
         return ElementDemo(arg.toInt(), argc > 3 ? std::atoi(argv[3]) : 1,
                            argc > 4 && QString(argv[4]) == "write");
-    if (what == "question")
-        return ShowMessageBox(nullptr, {"|   В схеме были сделаны изменения. Сохранить ? |",
-                                        button::kSaveOrNot, "Внимание", Picture::Information});
-    if (what == "three")
-        return ShowMessageBox(
-            nullptr, {"|   В схеме были сделаны изменения. Сохранить ? |", button::kSaveNotOrCancel,
-                      "Внимание", Picture::Information});
-    if (what == "unwritten")  // a dialog closed with values typed
-        return ShowMessageBox(nullptr,
-                              {kvilon::kBalanceUnwrittenQuestion, kvilon::kApplyNotOrCancel,
-                               kvilon::kBalanceTitle, Picture::Question});
-    if (what == "error")
-        return ShowMessageBox(nullptr,
-                              {"|   Схема отсутствует или повреждена !| Попробуйте загрузить "
-                               "другую схему или создать новую|",
-                               button::kOkCyrillicWide, "Ошибка", Picture::Stop});
-    if (what == "wide")
-        return ShowMessageBox(nullptr,
-                              {"|Программа уже запущена !|", button::kCancel, "", Picture::Stop});
-    if (what.startsWith("progress")) {
-        const int mode = what.right(1).toInt();
-        ProgressWindow* window = new ProgressWindow;
-        window->Run(mode, 0, 2000, "Идет процесс. Подождите пожалуйста...", true);
-        int position = 0;
-        KeepStepping(
-            [=]() mutable { window->Run(0, position = (position + 37) % 2000, 0, "", true); });
-        window->Run(0, 1240, 0, "", true);
-        return app.exec();
-    }
-    if (what == "wait") {
-        WaitWindow* window = new WaitWindow;
-        window->Run(1, "Запись результатов расчета...");
-        KeepStepping([=] { window->Run(0, "Запись результатов расчета..."); });
-        return app.exec();
-    }
-    if (what == "splash") {
-        auto splash = ShowSplash();
-        return app.exec();
-    }
-    if (what == "about") {
-        ShowAboutBox(nullptr);
-        return app.exec();
-    }
-    if (what == "help") {
-        HelpWindow* window = ShowHelpTopic(nullptr, arg);
-        window->move(40, 20);
-        window->resize(760, 820);
-        return app.exec();
-    }
-    return 2;
+    return PlainWindowDemo(app, what, arg);
 }

@@ -74,6 +74,27 @@ CalculationTab::CalculationTab(Session& session, QWidget* parent)
     connect(printFull, &QPushButton::clicked, this, &CalculationTab::PrintFull);
     connect(compensation, &QPushButton::clicked, this, &CalculationTab::Compensation);
     connect(calc, &QPushButton::clicked, this, &CalculationTab::Calculate);
+    BuildContextMenu();
+    connect(grid_->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+            [this](const QModelIndex& current) { emit CurrentRowChanged(current.row()); });
+    TabKeys(this, {Qt::Key_Return, Qt::Key_Enter}, [this] { Correction(); });
+
+    auto* buttons = new QHBoxLayout;
+    for (auto* b : {correction, print, printFull, compensation}) buttons->addWidget(b);
+    buttons->addStretch();
+    buttons->addWidget(calc);
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(outdated_);
+    layout->addWidget(grid_, 1);
+    layout->addWidget(livePanel_);
+    layout->addWidget(line);
+    layout->addWidget(lossSummary_);
+    layout->addSpacing(8);
+    layout->addLayout(buttons);
+}
+
+// The grid's context menu: the buttons' commands and the tools that start from the table.
+void CalculationTab::BuildContextMenu() {
     grid_->setContextMenuPolicy(Qt::ActionsContextMenu);
     auto menuAction = [this](const char* text, auto slot) {
         auto* a = new QAction(QString::fromUtf8(text), grid_);
@@ -108,22 +129,6 @@ CalculationTab::CalculationTab(Session& session, QWidget* parent)
     menuAction("Экспорт в Excel (xlsx)…", [this] {
         session_.Calc().ExportCalcTableXlsx();
     })->setObjectName("exportXlsx");
-    connect(grid_->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
-            [this](const QModelIndex& current) { emit CurrentRowChanged(current.row()); });
-    TabKeys(this, {Qt::Key_Return, Qt::Key_Enter}, [this] { Correction(); });
-
-    auto* buttons = new QHBoxLayout;
-    for (auto* b : {correction, print, printFull, compensation}) buttons->addWidget(b);
-    buttons->addStretch();
-    buttons->addWidget(calc);
-    auto* layout = new QVBoxLayout(this);
-    layout->addWidget(outdated_);
-    layout->addWidget(grid_, 1);
-    layout->addWidget(livePanel_);
-    layout->addWidget(line);
-    layout->addWidget(lossSummary_);
-    layout->addSpacing(8);
-    layout->addLayout(buttons);
 }
 
 void CalculationTab::Refresh(const MainView& view) {

@@ -47,6 +47,7 @@ class CalculationTab : public QWidget {
     void FitColumns();
     void Calculate();
     void PrintFull();
+    void BuildContextMenu();
     void Correction();
     void Compensation();
     std::optional<std::size_t> CurrentRow() const;
