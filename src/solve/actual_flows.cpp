@@ -59,6 +59,10 @@ constexpr long double kMostPower = 4;
 // The least share of a run's new coefficients taken into the steps when the runs swing
 // about the balance (a tee's coefficients may change steeply with its flows).
 constexpr long double kLeastTake = 1.0L / 16;
+// How much nearer its balance the network must come on the shares a network of quadratic
+// losses would take for the steps to start from them: less says its losses are far from
+// quadratic (a junction's coefficients follow the shares of its flows).
+constexpr long double kShareGain = 4;
 // Balances found again with the leakage at the pressures of the one before, until the
 // sections' leakage moves by less than this share of its total.
 constexpr int kMostLeakRounds = 20;
@@ -399,6 +403,7 @@ class Iteration {
     bool Leak();
     void Evaluate();
     bool Reopen(long double tolerance);
+    void Share();
     void Take();
     int Step(long double low, long double high);
     void Combine(std::span<const std::size_t> branches, long double& a, long double& b) const;
@@ -557,6 +562,55 @@ void Iteration::Evaluate() {
     ++steps;
 }
 
+// The open ends' flows shared out as a network whose every loss went as the square of its
+// flow would share them, each section's loss taken as k·q² at the flows reached, the total
+// kept. Newton steps close in on such a loss from far above by halving the flow at each
+// step: on a long trunk whose far ends need a hundredth of their design flow the steps would
+// take seven before closing in.
+void Iteration::Share() {
+    const std::size_t n = loss.size();
+    // Per subtree with air: the pressure its start needs over its open ends' flow squared,
+    // and the flow it is given.
+    std::vector<long double> resistance(n, 0), given(n, 0);
+    auto weight = [&](std::size_t i) { return 1 / std::sqrt(resistance[i]); };
+    for (auto k = tree.PreOrder().rbegin(); k != tree.PreOrder().rend(); ++k) {
+        const std::size_t i = *k;
+        if (var[i] <= 0) continue;
+        // An end with sections beyond it shares its flow in no such way.
+        if (ends.open[i] && !tree.IsLeaf(i)) return;
+        const long double q = Flow(i);
+        long double sum = 0;
+        for (auto c : tree.Children(i))
+            if (var[c] > 0) sum += weight(c);
+        resistance[i] = (q > 0 ? loss[i] / (q * q) : 0) + (sum > 0 ? 1 / (sum * sum) : 0);
+        if (!(resistance[i] > 0) || !std::isfinite(resistance[i])) return;
+    }
+    const std::vector<long double> before = endFlow;
+    const long double was = mismatch;
+    auto share = [&](std::span<const std::size_t> branches, long double flow) {
+        long double sum = 0;
+        for (auto c : branches)
+            if (var[c] > 0) sum += weight(c);
+        for (auto c : branches)
+            if (var[c] > 0) given[c] = flow * weight(c) / sum;
+    };
+    long double all = 0;
+    for (auto r : tree.Roots()) all += std::max(var[r], 0.0L);
+    share(tree.Roots(), all);
+    for (auto i : tree.PreOrder()) {
+        if (var[i] <= 0) continue;
+        if (ends.open[i]) endFlow[i] = given[i];
+        else share(tree.Children(i), given[i]);
+    }
+    // The shared flows stand in for the first step's, as the step counts go.
+    Evaluate();
+    --steps;
+    if (mismatch * kShareGain <= was) return;
+    endFlow = before;
+    Evaluate();
+    --steps;
+}
+
 // After a run that left the network out of balance: the steps go on from a share of its
 // coefficients, the rest from those before. The share is halved when the end flows swing
 // back against their last move between runs, and doubled (up to all) when they keep on.
@@ -698,8 +752,13 @@ Outcome Iteration::Run(long double low, long double high, const SolveRequest& re
     int pinned = 0, halvings = 0;
     long double lastMismatch = INFINITY;
     std::vector<long double> stepFrom;
+    bool shared = natural;  // natural ventilation's ends are driven by their own pressures
     for (;;) {
         Evaluate();
+        if (!shared) {
+            shared = true;
+            Share();
+        }
         const bool within = !curve || (totalFlow >= low && totalFlow <= high);
         // Starved ends are tried again as soon as the rest is near its balance, not after it
         // settled, and before the run that would check it: that run then gives their
