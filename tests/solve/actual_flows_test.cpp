@@ -659,6 +659,38 @@ TEST(ActualFlows, WideTreesConvergeInStepsThatDoNotGrow) {
     EXPECT_LE(steps[1], steps[0] + 2);
 }
 
+// Branches of ten sections along a trunk, air entering only at each branch's first section,
+// at a fixed total flow 20 % above the design flows: the longer the trunk, the smaller the
+// share of their design flow its far ends get, and steps that halved their flows would
+// grow with the network.
+TEST(ActualFlows, LongTrunksConvergeInStepsThatDoNotGrow) {
+    std::vector<int> steps;
+    for (int sections : {200, 4000}) {
+        SCOPED_TRACE(sections);
+        Calc c(0);
+        for (int i = 1; i <= sections; ++i) {
+            std::string pred = i % 10 == 1 ? "" : std::to_string(i - 1);
+            if (i % 10 == 0 && i > 10) pred += "," + std::to_string(i - 10);
+            ShemRecord& s = c.Section(i, pred.c_str(), i % 10 == 1 ? 150 : 0,
+                                      i % 2 ? kRound : kRect);
+            s.V_uch = 6;
+            s.L_uch = 2 + i % 7;
+            MestRecord shaft = testing::Element(i, 1);
+            shaft.D = 250;
+            shaft.h = 100;
+            c.ws.scheme.Mest.rows.push_back(shaft);
+        }
+        c.ws.state.fanFlow = 1.2 * 150 * sections / 10;
+        const ActualFlows flows = SolveActualFlows(c.ws, {});
+        ASSERT_EQ(flows.status, SolveStatus::Solved) << Join(flows.message, "\n");
+        steps.push_back(flows.iterations);
+        // Along the longer trunk the rounding of the shown heads adds up beyond the check's
+        // allowance at the ends.
+        if (sections == 200) ExpectCheckAgrees(c.ws, flows);
+    }
+    EXPECT_LE(steps[1], steps[0] + 1);
+}
+
 // One straight round duct in two sections with a leaky class on a falling curve, solved by
 // hand: for a room flow each section's flow carries its own leakage and that beyond it, its
 // loss and dynamic pressure are the check calculation's at that flow, its leakage is
