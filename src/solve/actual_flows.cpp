@@ -5,7 +5,6 @@
 #include <memory>
 #include <span>
 #include <tuple>
-#include <unordered_map>
 
 #include "calculation/friction.hpp"
 #include "calculation/limits.hpp"
@@ -222,14 +221,12 @@ std::vector<long double> ParabolaCrossings(const FanCurve& curve, long double fl
 // steeply as the branch's share of the flow rises (to the inverse square of the share in the
 // supply kinds): taken as fixed, the steps see the branch's loss rise as the square of its
 // flow where it hardly rises at all, and the runs swing about the balance without settling.
-void BranchSlopes(const Workspace& ws, std::vector<long double>& slopes) {
+void BranchSlopes(const Workspace& ws, const NetworkModel& tree, std::vector<long double>& slopes) {
     const auto& rows = ws.scheme.Shem.rows;
     std::fill(slopes.begin(), slopes.end(), 0.0L);
-    std::unordered_map<std::int32_t, std::size_t> first;
-    for (std::size_t i = rows.size(); i-- > 0;) first[rows[i].N_uch] = i;
     auto at = [&](std::int32_t n) -> const ShemRecord* {
-        const auto it = first.find(n);
-        return it == first.end() ? nullptr : &rows[it->second];
+        const long row = tree.RowOf(n);
+        return row < 0 ? nullptr : &rows[Row(row)];
     };
     // The branch and the trunk, their flows moved by the same little amount.
     ShemRecord branch, trunk;
@@ -490,7 +487,7 @@ void Iteration::Anchor(const std::vector<long double>& q) {
     const std::size_t n = rows.size();
     tablePa = typed.TableLosses(work.scheme.Mest.rows);
     tableAt = q;
-    BranchSlopes(work, epsSlope);
+    BranchSlopes(work, tree, epsSlope);
     for (std::size_t i = 0; i < n; ++i) {
         // A negative sum (a tee's passage drawing air along) would make the loss fall as the
         // flow rises, on which the steps run away: it is held at the run's value instead.
@@ -599,8 +596,10 @@ void Iteration::Share() {
     share(tree.Roots(), all);
     for (auto i : tree.PreOrder()) {
         if (var[i] <= 0) continue;
-        if (ends.open[i]) endFlow[i] = given[i];
-        else share(tree.Children(i), given[i]);
+        if (ends.open[i])
+            endFlow[i] = given[i];
+        else
+            share(tree.Children(i), given[i]);
     }
     // The shared flows stand in for the first step's, as the step counts go.
     Evaluate();

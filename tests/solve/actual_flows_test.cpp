@@ -671,8 +671,8 @@ TEST(ActualFlows, LongTrunksConvergeInStepsThatDoNotGrow) {
         for (int i = 1; i <= sections; ++i) {
             std::string pred = i % 10 == 1 ? "" : std::to_string(i - 1);
             if (i % 10 == 0 && i > 10) pred += "," + std::to_string(i - 10);
-            ShemRecord& s = c.Section(i, pred.c_str(), i % 10 == 1 ? 150 : 0,
-                                      i % 2 ? kRound : kRect);
+            ShemRecord& s =
+                c.Section(i, pred.c_str(), i % 10 == 1 ? 150 : 0, i % 2 ? kRound : kRect);
             s.V_uch = 6;
             s.L_uch = 2 + i % 7;
             MestRecord shaft = testing::Element(i, 1);
