@@ -39,18 +39,32 @@ bool CarriesImbalance(const ShemRecord& s) {
     return s.Rash != 0 && Trim(s.N_pred).empty();
 }
 
-SectionIndex::SectionIndex(const Table<ShemRecord>& shem) {
-    const auto& rows = shem.rows;
-    const std::size_t n = rows.size();
+namespace {
+
+std::vector<std::int32_t> NumbersOf(const Table<ShemRecord>& shem) {
+    std::vector<std::int32_t> numbers;
+    numbers.reserve(shem.rows.size());
+    for (const auto& s : shem.rows) numbers.push_back(s.N_uch);
+    return numbers;
+}
+
+}  // namespace
+
+// The numbers are read out of the rows once: the passes below then walk four bytes per row
+// rather than a whole row each.
+SectionIndex::SectionIndex(const Table<ShemRecord>& shem) : SectionIndex(NumbersOf(shem)) {}
+
+SectionIndex::SectionIndex(std::span<const std::int32_t> numbers) {
+    const std::size_t n = numbers.size();
     if (n == 0) return;
-    const auto [lo, hi] = std::minmax_element(
-        rows.begin(), rows.end(), [](const auto& x, const auto& y) { return x.N_uch < y.N_uch; });
-    low_ = lo->N_uch;
-    const std::int64_t span = static_cast<std::int64_t>(hi->N_uch) - low_ + 1;
+    const auto [lo, hi] = std::minmax_element(numbers.begin(), numbers.end());
+    low_ = *lo;
+    const std::int64_t span = static_cast<std::int64_t>(*hi) - low_ + 1;
     grouped_.resize(n);
     if (span <= 4 * static_cast<std::int64_t>(n) + 64) {
         dense_.resize(static_cast<std::size_t>(span));
-        for (const auto& s : rows) ++dense_[static_cast<std::size_t>(s.N_uch - low_)].count;
+        for (const std::int32_t number : numbers)
+            ++dense_[static_cast<std::size_t>(number - low_)].count;
         std::uint32_t start = 0;
         for (Group& g : dense_) {
             g.start = start;
@@ -58,16 +72,16 @@ SectionIndex::SectionIndex(const Table<ShemRecord>& shem) {
             g.count = 0;
         }
         for (std::size_t i = 0; i < n; ++i) {
-            Group& g = dense_[static_cast<std::size_t>(rows[i].N_uch - low_)];
+            Group& g = dense_[static_cast<std::size_t>(numbers[i] - low_)];
             grouped_[g.start + g.count++] = i;
         }
         return;
     }
     for (std::size_t i = 0; i < n; ++i) grouped_[i] = i;
     std::stable_sort(grouped_.begin(), grouped_.end(),
-                     [&](std::size_t x, std::size_t y) { return rows[x].N_uch < rows[y].N_uch; });
+                     [&](std::size_t x, std::size_t y) { return numbers[x] < numbers[y]; });
     for (std::uint32_t k = 0; k < n; ++k) {
-        const std::int32_t number = rows[grouped_[k]].N_uch;
+        const std::int32_t number = numbers[grouped_[k]];
         if (sparse_.empty() || sparse_.back().first != number) sparse_.push_back({number, {k, 0}});
         ++sparse_.back().second.count;
     }
@@ -97,8 +111,11 @@ std::span<const std::size_t> SectionIndex::All(std::int32_t number) const {
 }
 
 std::vector<long double> AccumulateFlows(const Table<ShemRecord>& shem) {
+    return AccumulateFlows(shem, SectionIndex(shem));
+}
+
+std::vector<long double> AccumulateFlows(const Table<ShemRecord>& shem, const SectionIndex& index) {
     const std::size_t n = shem.rows.size();
-    SectionIndex index(shem);
     const ParsedLists lists(shem);
     std::vector<long double> flow(n);
     std::vector<std::size_t> waiting(n, 0);  // unresolved upstream sections

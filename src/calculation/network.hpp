@@ -15,10 +15,12 @@ namespace kvilon {
 
 inline constexpr double kUnknownHead = -999;
 
-// Section number -> the sections with that number, in table order.
+// Section number -> the sections with that number, in table order; or, built from the
+// numbers of any table's rows, the rows that name the number.
 class SectionIndex {
   public:
     explicit SectionIndex(const Table<ShemRecord>& shem);
+    explicit SectionIndex(std::span<const std::int32_t> numbers);
     // The first section with the number, or -1.
     long First(std::int32_t number) const;
     std::span<const std::size_t> All(std::int32_t number) const;
@@ -42,6 +44,8 @@ class SectionIndex {
 // Each section's flow: its own Rash plus the flows of every section upstream of it.
 // Sections that cannot be resolved (loops) keep their Rash. Parallel to the table.
 std::vector<long double> AccumulateFlows(const Table<ShemRecord>& shem);
+// The same with the table's index at hand.
+std::vector<long double> AccumulateFlows(const Table<ShemRecord>& shem, const SectionIndex& index);
 
 // An end section: air taken in (or given out) and no section before it. Only these carry an
 // imbalance (nev).

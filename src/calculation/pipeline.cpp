@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <unordered_map>
 #include <unordered_set>
 
 #include "calculation/friction.hpp"
@@ -226,10 +225,19 @@ ResultsList ValidateScheme(const CalcContext& ctx) {
 
 // ---------------------------------------------------------------------------------------
 
-RunSteps::RunSteps(CalcContext& c) : ctx(c), index(c.ws.scheme.Shem) {
-    for (std::size_t i = 0; i < ctx.ws.scheme.Mest.rows.size(); ++i)
-        mestBySection[ctx.ws.scheme.Mest.rows[i].N_uch].push_back(i);
+namespace {
+
+std::vector<std::int32_t> SectionNumbersOf(const Table<MestRecord>& mest) {
+    std::vector<std::int32_t> numbers;
+    numbers.reserve(mest.rows.size());
+    for (const auto& m : mest.rows) numbers.push_back(m.N_uch);
+    return numbers;
 }
+
+}  // namespace
+
+RunSteps::RunSteps(CalcContext& c)
+    : ctx(c), index(c.ws.scheme.Shem), mestIndex(SectionNumbersOf(c.ws.scheme.Mest)) {}
 
 void RunSteps::Line(const std::string& text, const std::string& formula) {
     ctx.report.AddReportLine(text, formula);
@@ -245,7 +253,7 @@ void RunSteps::Zag(const std::string& text) {
 }
 
 void RunSteps::StoreFlows() {
-    auto flows = AccumulateFlows(ctx.ws.scheme.Shem);
+    auto flows = AccumulateFlows(ctx.ws.scheme.Shem, index);
     ctx.values.q_obsh = 0;
     auto& rows = ctx.ws.scheme.Shem.rows;
     const auto& carried = ctx.leakageFlows;
@@ -499,9 +507,7 @@ void RunSteps::SumLocalResistances() {
 
 long double RunSteps::FixedLosses(std::int32_t number) {
     long double sum = 0;
-    auto it = mestBySection.find(number);
-    if (it == mestBySection.end()) return 0;
-    for (auto i : it->second) {
+    for (auto i : mestIndex.All(number)) {
         const auto& m = ctx.ws.scheme.Mest.rows[i];
         const KindDescriptor* kind = FindKind(m.cod);
         if (!kind || !kind->lossInA) continue;

@@ -2,7 +2,6 @@
 // The steps of one calculation run, shared by the five entries.
 
 #include <string>
-#include <unordered_map>
 #include <vector>
 
 #include "calculation/pipeline.hpp"
@@ -51,8 +50,8 @@ struct RunSteps {
 
     CalcContext& ctx;
     ResultsList verdict;
-    SectionIndex index;  // sections by number: the numbers do not change during a run
-    std::unordered_map<std::int32_t, std::vector<std::size_t>> mestBySection;
+    SectionIndex index;      // sections by number: the numbers do not change during a run
+    SectionIndex mestIndex;  // the local resistances' records by their section's number
 
     // Whether the run's lines are kept: the per-section lines are formed only then, as a
     // large network's quiet runs (trials, the solve, the balance) would spend most of their
