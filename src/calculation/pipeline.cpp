@@ -2,7 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
-#include <unordered_set>
+#include <optional>
 
 #include "calculation/friction.hpp"
 #include "calculation/limits.hpp"
@@ -49,6 +49,10 @@ constexpr Bounds kHeadBounds{0, kMostHead, "Па"};
 constexpr Bounds kDensityBounds{0, 1000, "кг/м3"};
 constexpr Bounds kTemperatureBounds{-273.15, 1000, "град.С"};
 
+bool Outside(double value, const Bounds& b) {
+    return value > b.high || value < b.low;
+}
+
 // A red line naming the field when the value lies outside the bounds; true if it does.
 bool OutOfBounds(ResultsList& errors, const std::string& field, double value, const Bounds& b) {
     const auto limit = [&](const char* side, double bound) {
@@ -77,13 +81,16 @@ void BeyondSense(const Workspace& ws, ResultsList& errors) {
         OutOfBounds(errors, "Паспортный напор вентилятора", st.fanHead, kHeadBounds);
         OutOfBounds(errors, "Паспортная производительность вентилятора", st.fanFlow, kFlowBounds);
     }
+    // A section's texts are formed only for a value out of bounds: a large network has
+    // hundreds of thousands of values to check at every run.
     for (const auto& s : ws.scheme.Shem.rows) {
-        const std::string number = std::to_string(s.N_uch);
-        if (s.L_uch > 0) OutOfBounds(errors, "Длина участка № " + number, s.L_uch, kLengthBounds);
-        if (s.Rash > 0)
-            OutOfBounds(errors, "Расход воздуха на участке № " + number, s.Rash, kFlowBounds);
+        const auto check = [&](const char* field, double value, const Bounds& b) {
+            if (Outside(value, b)) OutOfBounds(errors, field + std::to_string(s.N_uch), value, b);
+        };
+        if (s.L_uch > 0) check("Длина участка № ", s.L_uch, kLengthBounds);
+        if (s.Rash > 0) check("Расход воздуха на участке № ", s.Rash, kFlowBounds);
         if (kind.Design() && s.V_uch > 0)
-            OutOfBounds(errors, "Скорость среды на участке № " + number, s.V_uch, kVelocityBounds);
+            check("Скорость среды на участке № ", s.V_uch, kVelocityBounds);
     }
 }
 
@@ -131,12 +138,11 @@ void FanChecks(const Workspace& ws, ResultsList& errors) {
 }
 
 // Only the kinds that join three sections keep sections in ns, np, no (77 keeps its fabric
-// in ns). A computed one must find each of them in the scheme: looked up in a set, as a
-// network may have thousands of junctions. Kinds this version cannot compute (or codes no
-// kind has) are refused, never guessed.
+// in ns). A computed one must find each of them in the scheme: looked up in the sections'
+// index (built at the first such record), as a network may have thousands of junctions.
+// Kinds this version cannot compute (or codes no kind has) are refused, never guessed.
 void ElementChecks(const Workspace& ws, ResultsList& errors) {
-    std::unordered_set<std::int32_t> numbers;
-    for (const auto& s : ws.scheme.Shem.rows) numbers.insert(s.N_uch);
+    std::optional<SectionIndex> numbers;
     for (const auto& m : ws.scheme.Mest.rows) {
         const KindDescriptor* k = FindKind(m.cod);
         if (!k || (k->layout != KindLayout::Tee && k->layout != KindLayout::Node)) continue;
@@ -149,7 +155,8 @@ void ElementChecks(const Workspace& ws, ResultsList& errors) {
         for (std::int32_t n : {m.ns, m.np, m.no}) {
             if (n == 0 || std::find(listed.begin(), listed.end(), n) != listed.end()) continue;
             listed.push_back(n);
-            if (!numbers.contains(n))
+            if (!numbers) numbers.emplace(ws.scheme.Shem);
+            if (numbers->First(n) < 0)
                 Red(errors, where + " у которого участок № " + std::to_string(n) +
                                 " не существует в схеме !");
         }
@@ -165,11 +172,11 @@ void ElementChecks(const Workspace& ws, ResultsList& errors) {
 // calculated into negative losses that look like a result.
 void NegativeInputs(const Workspace& ws, ResultsList& errors) {
     for (const auto& s : ws.scheme.Shem.rows) {
-        const std::string number = std::to_string(s.N_uch);
-        if (s.L_uch < 0) Red(errors, "Длина участка № " + number + " меньше нуля !");
-        if (s.Rash < 0) Red(errors, "Расход воздуха на участке № " + number + " меньше нуля !");
+        const auto number = [&] { return std::to_string(s.N_uch); };
+        if (s.L_uch < 0) Red(errors, "Длина участка № " + number() + " меньше нуля !");
+        if (s.Rash < 0) Red(errors, "Расход воздуха на участке № " + number() + " меньше нуля !");
         if (IsDesignKind(ws.state.calcKind) && s.V_uch < 0)
-            Red(errors, "Скорость среды на участке № " + number + " меньше нуля !");
+            Red(errors, "Скорость среды на участке № " + number() + " меньше нуля !");
     }
 }
 
@@ -181,15 +188,20 @@ void GivenSizes(const CalcContext& ctx, ResultsList& errors) {
         const bool round = s.Konfig == kRound;
         const bool negative = round ? s.D < 0 : s.A < 0 || s.B < 0;
         const bool missing = round ? !(s.D > 0) : !(s.A > 0 && s.B > 0);
-        const std::string where = "на участке № " + std::to_string(s.N_uch);
+        const auto where = [&] { return "на участке № " + std::to_string(s.N_uch); };
         if (negative) {
-            Red(errors, "Размер сечения воздуховода " + where + " меньше нуля !");
+            Red(errors, "Размер сечения воздуховода " + where() + " меньше нуля !");
         } else if (missing) {
-            Red(errors, "Не задан размер сечения воздуховода " + where + " !");
+            Red(errors, "Не задан размер сечения воздуховода " + where() + " !");
         } else {
-            const std::string field = "Размер сечения воздуховода " + where;
-            if (!OutOfBounds(errors, field, round ? s.D : s.A, kDuctSizeBounds) && !round)
-                OutOfBounds(errors, field, s.B, kDuctSizeBounds);
+            // The field's text is formed only when a side is out of bounds.
+            const double first = round ? s.D : s.A;
+            const double second = round ? first : s.B;
+            if (Outside(first, kDuctSizeBounds) || Outside(second, kDuctSizeBounds)) {
+                const std::string field = "Размер сечения воздуховода " + where();
+                if (!OutOfBounds(errors, field, first, kDuctSizeBounds) && !round)
+                    OutOfBounds(errors, field, s.B, kDuctSizeBounds);
+            }
         }
     }
 }
