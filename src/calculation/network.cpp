@@ -39,20 +39,9 @@ bool CarriesImbalance(const ShemRecord& s) {
     return s.Rash != 0 && Trim(s.N_pred).empty();
 }
 
-namespace {
-
-std::vector<std::int32_t> NumbersOf(const Table<ShemRecord>& shem) {
-    std::vector<std::int32_t> numbers;
-    numbers.reserve(shem.rows.size());
-    for (const auto& s : shem.rows) numbers.push_back(s.N_uch);
-    return numbers;
-}
-
-}  // namespace
-
 // The numbers are read out of the rows once: the passes below then walk four bytes per row
 // rather than a whole row each.
-SectionIndex::SectionIndex(const Table<ShemRecord>& shem) : SectionIndex(NumbersOf(shem)) {}
+SectionIndex::SectionIndex(const Table<ShemRecord>& shem) : SectionIndex(SectionNumbersOf(shem)) {}
 
 SectionIndex::SectionIndex(std::span<const std::int32_t> numbers) {
     const std::size_t n = numbers.size();

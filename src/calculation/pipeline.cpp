@@ -237,17 +237,6 @@ ResultsList ValidateScheme(const CalcContext& ctx) {
 
 // ---------------------------------------------------------------------------------------
 
-namespace {
-
-std::vector<std::int32_t> SectionNumbersOf(const Table<MestRecord>& mest) {
-    std::vector<std::int32_t> numbers;
-    numbers.reserve(mest.rows.size());
-    for (const auto& m : mest.rows) numbers.push_back(m.N_uch);
-    return numbers;
-}
-
-}  // namespace
-
 RunSteps::RunSteps(CalcContext& c)
     : ctx(c), index(c.ws.scheme.Shem), mestIndex(SectionNumbersOf(c.ws.scheme.Mest)) {}
 
