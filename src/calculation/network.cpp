@@ -13,27 +13,16 @@ namespace {
 
 constexpr int kMaxRounds = 10001;
 
-// Every section's predecessor list, parsed once into one array.
-class ParsedLists {
-  public:
-    explicit ParsedLists(const Table<ShemRecord>& shem) {
-        start_.reserve(shem.rows.size() + 1);
-        start_.push_back(0);
-        for (const auto& s : shem.rows) {
-            for (auto p : ParsePredecessors(s.N_pred)) numbers_.push_back(p);
-            start_.push_back(numbers_.size());
-        }
-    }
-    std::span<const std::int32_t> operator[](std::size_t i) const {
-        return {numbers_.data() + start_[i], start_[i + 1] - start_[i]};
-    }
-
-  private:
-    std::vector<std::size_t> start_;
-    std::vector<std::int32_t> numbers_;
-};
-
 }  // namespace
+
+ParsedLists::ParsedLists(const Table<ShemRecord>& shem) {
+    start_.reserve(shem.rows.size() + 1);
+    start_.push_back(0);
+    for (const auto& s : shem.rows) {
+        for (auto p : ParsePredecessors(s.N_pred)) numbers_.push_back(p);
+        start_.push_back(numbers_.size());
+    }
+}
 
 bool CarriesImbalance(const ShemRecord& s) {
     return s.Rash != 0 && Trim(s.N_pred).empty();
@@ -100,12 +89,12 @@ std::span<const std::size_t> SectionIndex::All(std::int32_t number) const {
 }
 
 std::vector<long double> AccumulateFlows(const Table<ShemRecord>& shem) {
-    return AccumulateFlows(shem, SectionIndex(shem));
+    return AccumulateFlows(shem, SectionIndex(shem), ParsedLists(shem));
 }
 
-std::vector<long double> AccumulateFlows(const Table<ShemRecord>& shem, const SectionIndex& index) {
+std::vector<long double> AccumulateFlows(const Table<ShemRecord>& shem, const SectionIndex& index,
+                                         const ParsedLists& lists) {
     const std::size_t n = shem.rows.size();
-    const ParsedLists lists(shem);
     std::vector<long double> flow(n);
     std::vector<std::size_t> waiting(n, 0);  // unresolved upstream sections
     // Who waits for a section: those of section j at downstream[from[j] .. from[j + 1]).
@@ -154,9 +143,9 @@ namespace {
 // The plain rounds over the table, stopping early once a round changes nothing (every
 // later round would repeat it exactly).
 bool PropagateByRounds(Table<ShemRecord>& shem, long double startHead, const ParsedLists& lists,
-                       const SectionIndex& index) {
+                       const SectionIndex& index, const std::vector<std::size_t>& roots) {
     auto& rows = shem.rows;
-    for (auto root : RootSections(shem)) {
+    for (auto root : roots) {
         long t = index.First(rows[root].N_uch);
         if (t >= 0) SetSectionHead(rows[t], startHead);
     }
@@ -186,52 +175,61 @@ bool PropagateByRounds(Table<ShemRecord>& shem, long double startHead, const Par
 
 }  // namespace
 
-bool PropagateHeads(Table<ShemRecord>& shem, long double startHead) {
-    auto& rows = shem.rows;
+HeadWalk::HeadWalk(const Table<ShemRecord>& shem, const SectionIndex& index,
+                   const ParsedLists& lists)
+    : index_(index), lists_(lists), roots_(RootSections(shem)) {
+    const auto& rows = shem.rows;
     const std::size_t n = rows.size();
-    SectionIndex index(shem);
-    const ParsedLists lists(shem);
-
     // In a tree every section has one number of its own and is named by at most one list;
     // then each head depends only on the head of the one section downstream, and a walk
     // from the roots gives what the rounds converge to. Anything else takes the rounds.
     std::vector<long> lister(n, -1);
-    bool tree = true;
-    for (std::size_t i = 0; i < n && tree; ++i) {
-        if (index.All(rows[i].N_uch).size() > 1) tree = false;
+    for (std::size_t i = 0; i < n && tree_; ++i) {
+        if (index.All(rows[i].N_uch).size() > 1) tree_ = false;
         for (auto p : lists[i]) {
             long t = index.First(p);
             if (t < 0) continue;
-            if (lister[t] >= 0 && lister[t] != static_cast<long>(i)) tree = false;
+            if (lister[t] >= 0 && lister[t] != static_cast<long>(i)) tree_ = false;
             lister[t] = static_cast<long>(i);
         }
     }
-    if (!tree) return PropagateByRounds(shem, startHead, lists, index);
+    if (!tree_) return;
+    // The sections section i lists: upstream_[from_[i] .. from_[i + 1]).
+    from_.assign(n + 1, 0);
+    for (std::size_t t = 0; t < n; ++t)
+        if (lister[t] >= 0) ++from_[lister[t] + 1];
+    for (std::size_t i = 0; i < n; ++i) from_[i + 1] += from_[i];
+    upstream_.resize(from_[n]);
+    std::vector<std::size_t> filled(from_.begin(), from_.end() - 1);
+    for (std::size_t t = 0; t < n; ++t)
+        if (lister[t] >= 0) upstream_[filled[lister[t]]++] = t;
+}
 
-    // The sections section i lists: upstream[from[i] .. from[i + 1]).
-    std::vector<std::size_t> from(n + 1, 0);
-    for (std::size_t t = 0; t < n; ++t)
-        if (lister[t] >= 0) ++from[lister[t] + 1];
-    for (std::size_t i = 0; i < n; ++i) from[i + 1] += from[i];
-    std::vector<std::size_t> upstream(from[n]), filled(from.begin(), from.end() - 1);
-    for (std::size_t t = 0; t < n; ++t)
-        if (lister[t] >= 0) upstream[filled[lister[t]]++] = t;
+bool HeadWalk::Propagate(Table<ShemRecord>& shem, long double startHead) const {
+    if (!tree_) return PropagateByRounds(shem, startHead, lists_, index_, roots_);
+    auto& rows = shem.rows;
     std::vector<std::size_t> stack;
-    for (auto root : RootSections(shem)) {
+    for (auto root : roots_) {
         SetSectionHead(rows[root], startHead);
         stack.push_back(root);
     }
     while (!stack.empty()) {
         std::size_t i = stack.back();
         stack.pop_back();
-        for (std::size_t k = from[i]; k < from[i + 1]; ++k) {
-            SetSectionHead(rows[upstream[k]], rows[i].napor);
-            stack.push_back(upstream[k]);
+        for (std::size_t k = from_[i]; k < from_[i + 1]; ++k) {
+            SetSectionHead(rows[upstream_[k]], rows[i].napor);
+            stack.push_back(upstream_[k]);
         }
     }
     for (const auto& s : rows)
         if (s.napor == kUnknownHead) return false;
     return true;
+}
+
+bool PropagateHeads(Table<ShemRecord>& shem, long double startHead) {
+    const SectionIndex index(shem);
+    const ParsedLists lists(shem);
+    return HeadWalk(shem, index, lists).Propagate(shem, startHead);
 }
 
 std::optional<std::size_t> MainLineEnd(const Table<ShemRecord>& shem) {

@@ -50,11 +50,25 @@ class SectionIndex {
     std::vector<std::pair<std::int32_t, Group>> sparse_;
 };
 
+// Every section's predecessor list, parsed once into one array.
+class ParsedLists {
+  public:
+    explicit ParsedLists(const Table<ShemRecord>& shem);
+    std::span<const std::int32_t> operator[](std::size_t i) const {
+        return {numbers_.data() + start_[i], start_[i + 1] - start_[i]};
+    }
+
+  private:
+    std::vector<std::size_t> start_;
+    std::vector<std::int32_t> numbers_;
+};
+
 // Each section's flow: its own Rash plus the flows of every section upstream of it.
 // Sections that cannot be resolved (loops) keep their Rash. Parallel to the table.
 std::vector<long double> AccumulateFlows(const Table<ShemRecord>& shem);
-// The same with the table's index at hand.
-std::vector<long double> AccumulateFlows(const Table<ShemRecord>& shem, const SectionIndex& index);
+// The same with the table's index and lists at hand.
+std::vector<long double> AccumulateFlows(const Table<ShemRecord>& shem, const SectionIndex& index,
+                                         const ParsedLists& lists);
 
 // An end section: air taken in (or given out) and no section before it. Only these carry an
 // imbalance (nev).
@@ -66,6 +80,22 @@ void SetSectionHead(ShemRecord& section, long double head);
 // Heads of all sections from the start head given to the roots. False when some section
 // keeps the unknown head after the last round.
 bool PropagateHeads(Table<ShemRecord>& shem, long double startHead);
+
+// The same for every propagation of one run: the network's shape (a tree is walked from its
+// roots, anything else takes the rounds) found once. The index and lists must outlive it,
+// and the table's numbers and lists stay as they were.
+class HeadWalk {
+  public:
+    HeadWalk(const Table<ShemRecord>& shem, const SectionIndex& index, const ParsedLists& lists);
+    bool Propagate(Table<ShemRecord>& shem, long double startHead) const;
+
+  private:
+    const SectionIndex& index_;
+    const ParsedLists& lists_;
+    std::vector<std::size_t> roots_;
+    bool tree_ = true;
+    std::vector<std::size_t> from_, upstream_;
+};
 
 // The section whose head sets the main-line loss (Poter): the largest |napor| after heads
 // were propagated from a start head of 0; the first in table order among equals.

@@ -238,7 +238,11 @@ ResultsList ValidateScheme(const CalcContext& ctx) {
 // ---------------------------------------------------------------------------------------
 
 RunSteps::RunSteps(CalcContext& c)
-    : ctx(c), index(c.ws.scheme.Shem), mestIndex(SectionNumbersOf(c.ws.scheme.Mest)) {}
+    : ctx(c),
+      index(c.ws.scheme.Shem),
+      mestIndex(SectionNumbersOf(c.ws.scheme.Mest)),
+      lists(c.ws.scheme.Shem),
+      heads(c.ws.scheme.Shem, index, lists) {}
 
 void RunSteps::Line(const std::string& text, const std::string& formula) {
     ctx.report.AddReportLine(text, formula);
@@ -254,7 +258,7 @@ void RunSteps::Zag(const std::string& text) {
 }
 
 void RunSteps::StoreFlows() {
-    auto flows = AccumulateFlows(ctx.ws.scheme.Shem, index);
+    auto flows = AccumulateFlows(ctx.ws.scheme.Shem, index, lists);
     ctx.values.q_obsh = 0;
     auto& rows = ctx.ws.scheme.Shem.rows;
     const auto& carried = ctx.leakageFlows;
@@ -553,7 +557,7 @@ void RunSteps::MarkHeadsUnknown() {
 }
 
 bool RunSteps::Propagate(long double startHead) {
-    return PropagateHeads(ctx.ws.scheme.Shem, startHead);
+    return heads.Propagate(ctx.ws.scheme.Shem, startHead);
 }
 
 long double RunSteps::MainLineLoss() const {

@@ -47,11 +47,16 @@ struct FrictionStyle {
 
 struct RunSteps {
     explicit RunSteps(CalcContext& c);
+    // The head walk refers to the index and lists beside it.
+    RunSteps(const RunSteps&) = delete;
+    RunSteps& operator=(const RunSteps&) = delete;
 
     CalcContext& ctx;
     ResultsList verdict;
     SectionIndex index;      // sections by number: the numbers do not change during a run
     SectionIndex mestIndex;  // the local resistances' records by their section's number
+    ParsedLists lists;       // the predecessor lists, which do not change during a run either
+    HeadWalk heads;
 
     // Whether the run's lines are kept: the per-section lines are formed only then, as a
     // large network's quiet runs (trials, the solve, the balance) would spend most of their
