@@ -15,15 +15,6 @@ namespace kvilon {
 
 inline constexpr double kUnknownHead = -999;
 
-// The section number of each row of a table of sections or of records on sections.
-template <class R>
-std::vector<std::int32_t> SectionNumbersOf(const Table<R>& table) {
-    std::vector<std::int32_t> numbers;
-    numbers.reserve(table.rows.size());
-    for (const R& r : table.rows) numbers.push_back(r.N_uch);
-    return numbers;
-}
-
 // Section number -> the sections with that number, in table order; or, built from the
 // numbers of any table's rows, the rows that name the number.
 class SectionIndex {

@@ -65,9 +65,7 @@ std::vector<std::string> NalVsehUch(const Table<ShemRecord>& shem) {
 }
 
 std::vector<std::int32_t> RepeatedSectionNumbers(const Table<ShemRecord>& shem) {
-    std::vector<std::int32_t> numbers;
-    numbers.reserve(shem.Size());
-    for (const auto& s : shem.rows) numbers.push_back(s.N_uch);
+    std::vector<std::int32_t> numbers = SectionNumbersOf(shem);
     std::sort(numbers.begin(), numbers.end());
     std::vector<std::int32_t> repeated;
     for (std::size_t i = 1; i < numbers.size(); ++i)

@@ -10,6 +10,15 @@
 
 namespace kvilon {
 
+// The section number of each row of a table of sections or of records on sections.
+template <class R>
+std::vector<std::int32_t> SectionNumbersOf(const Table<R>& table) {
+    std::vector<std::int32_t> numbers;
+    numbers.reserve(table.rows.size());
+    for (const R& r : table.rows) numbers.push_back(r.N_uch);
+    return numbers;
+}
+
 // Digits accumulate into a number, a comma ends it, every other character is ignored.
 std::vector<std::int32_t> ParsePredecessors(std::string_view list);
 
