@@ -566,40 +566,36 @@ void Iteration::Evaluate() {
 // take seven before closing in.
 void Iteration::Share() {
     const std::size_t n = loss.size();
-    // Per subtree with air: the pressure its start needs over its open ends' flow squared,
-    // and the flow it is given.
-    std::vector<long double> resistance(n, 0), given(n, 0);
-    auto weight = [&](std::size_t i) { return 1 / std::sqrt(resistance[i]); };
+    // Per subtree with air: the flow it takes per root of the pressure at its start (its
+    // resistance is that pressure over its open ends' flow squared), the same summed over
+    // the subtrees beyond it, and the flow it is given.
+    std::vector<long double> weight(n, 0), beyond(n, 0), given(n, 0);
     for (auto k = tree.PreOrder().rbegin(); k != tree.PreOrder().rend(); ++k) {
         const std::size_t i = *k;
         if (var[i] <= 0) continue;
         // An end with sections beyond it shares its flow in no such way.
         if (ends.open[i] && !tree.IsLeaf(i)) return;
         const long double q = Flow(i);
-        long double sum = 0;
-        for (auto c : tree.Children(i))
-            if (var[c] > 0) sum += weight(c);
-        resistance[i] = (q > 0 ? loss[i] / (q * q) : 0) + (sum > 0 ? 1 / (sum * sum) : 0);
-        if (!(resistance[i] > 0) || !std::isfinite(resistance[i])) return;
+        for (auto c : tree.Children(i)) beyond[i] += weight[c];
+        const long double resistance =
+            (q > 0 ? loss[i] / (q * q) : 0) + (beyond[i] > 0 ? 1 / (beyond[i] * beyond[i]) : 0);
+        if (!(resistance > 0) || !std::isfinite(resistance)) return;
+        weight[i] = 1 / std::sqrt(resistance);
     }
     const std::vector<long double> before = endFlow;
     const long double was = mismatch;
-    auto share = [&](std::span<const std::size_t> branches, long double flow) {
-        long double sum = 0;
-        for (auto c : branches)
-            if (var[c] > 0) sum += weight(c);
-        for (auto c : branches)
-            if (var[c] > 0) given[c] = flow * weight(c) / sum;
-    };
-    long double all = 0;
-    for (auto r : tree.Roots()) all += std::max(var[r], 0.0L);
-    share(tree.Roots(), all);
+    long double all = 0, roots = 0;
+    for (auto r : tree.Roots()) {
+        all += std::max(var[r], 0.0L);
+        roots += weight[r];
+    }
+    for (auto r : tree.Roots())
+        if (var[r] > 0) given[r] = all * weight[r] / roots;
     for (auto i : tree.PreOrder()) {
         if (var[i] <= 0) continue;
-        if (ends.open[i])
-            endFlow[i] = given[i];
-        else
-            share(tree.Children(i), given[i]);
+        if (ends.open[i]) endFlow[i] = given[i];
+        for (auto c : tree.Children(i))
+            if (var[c] > 0) given[c] = given[i] * weight[c] / beyond[i];
     }
     // The shared flows stand in for the first step's, as the step counts go.
     Evaluate();
